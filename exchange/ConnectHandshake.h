@@ -1,0 +1,36 @@
+#pragma once
+
+#include "exchange/ExchangeSequencer.h"
+
+#include <QString>
+
+// What the connect handshake needs from the main window.
+class IConnectHost
+{
+public:
+    virtual ~IConnectHost() = default;
+    // Panel_Connect shows "Connecting to KORVEX (R210/215). Wait...".
+    virtual void showConnecting() = 0;
+    // Closes and reopens the chosen port and sends PKVX,GET,MMSI; false when
+    // the port cannot be reopened (the abort has then already run).
+    virtual bool reopenForHandshake() = 0;
+    // Fehler_Abbruch: shows "Connection failed." when the status is 3.
+    virtual void abortConnection() = 0;
+    // "Connected" on lime green, buttons and region choice updated.
+    virtual void showConnected() = 0;
+};
+
+// Step 1: wait for any sign of life, querying the MMSI at most twice.
+class ConnectHandshake final : public IExchange
+{
+public:
+    static constexpr int kStep = 1;
+
+    explicit ConnectHandshake(IConnectHost &host) : m_host(host) {}
+
+    bool handles(int step) const override { return step == kStep; }
+    void tick(ExchangeSequencer &seq) override;
+
+private:
+    IConnectHost &m_host;
+};

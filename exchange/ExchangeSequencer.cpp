@@ -1,0 +1,124 @@
+#include "exchange/ExchangeSequencer.h"
+
+#include "exchange/SequencerTimer.h"
+
+ExchangeSequencer::ExchangeSequencer(ISequencerTimer &timer, ISequencerHost &host)
+    : m_timer(timer), m_host(host)
+{
+    m_timer.setTickHandler([this] { tick(); });
+}
+
+ExchangeSequencer::~ExchangeSequencer()
+{
+    m_timer.setTickHandler({});
+}
+
+void ExchangeSequencer::ArmSequencer(int intervalMs, quint8 status)
+{
+    if (ExchangeStep != 0)
+        m_host.showProgress(true, ExchangeStep % kProgressMaximum);
+    else
+        m_host.showProgress(false, 0);
+    ResponseStatus = status;
+    m_timer.start(intervalMs);
+}
+
+void ExchangeSequencer::HaltSequencer()
+{
+    m_timer.stop();
+}
+
+void ExchangeSequencer::start(int firstStep, int intervalMs, quint8 status)
+{
+    ExchangeStep = firstStep;
+    ArmSequencer(intervalMs, status);
+}
+
+void ExchangeSequencer::finish(int armMs)
+{
+    ExchangeStep = 0;
+    ArmSequencer(armMs, rs::Finished);
+}
+
+void ExchangeSequencer::advance()
+{
+    ++ExchangeStep;
+    ArmSequencer(10, rs::Start);
+}
+
+void ExchangeSequencer::addExchange(std::shared_ptr<IExchange> exchange)
+{
+    m_exchanges.push_back(std::move(exchange));
+}
+
+void ExchangeSequencer::tick()
+{
+    m_timer.stop();
+    if (ExchangeStep == 0) {
+        m_host.setBusyCursor(false);
+        return;
+    }
+    for (const auto &exchange : m_exchanges) {
+        if (exchange->handles(ExchangeStep)) {
+            exchange->tick(*this);
+            return;
+        }
+    }
+    // Any other step number does nothing and leaves the timer stopped.
+}
+
+void ExchangeSequencer::runCommonStep(const CommonStep &step)
+{
+    const quint8 status = ResponseStatus;
+    if (status == rs::Start) {
+        if (step.busyCursorOnFirstSend)
+            m_host.setBusyCursor(true);
+        if (step.resetRetries)
+            RetryCount = 3;
+        if (step.armBeforeSend) {
+            ArmSequencer(step.timeoutMs, step.waitStatus);
+            m_host.sendNMEA(step.command);
+        } else {
+            m_host.sendNMEA(step.command);
+            ArmSequencer(step.timeoutMs, step.waitStatus);
+        }
+        if (step.pauseAfterFirstSendMs > 0)
+            m_timer.pause(step.pauseAfterFirstSendMs);
+        return;
+    }
+    if (status == rs::Answered) {
+        if (step.onAnswer)
+            step.onAnswer();
+        if (step.answerOverride)
+            step.answerOverride();
+        else
+            advance();
+        return;
+    }
+    if (status == step.waitStatus) {
+        --RetryCount;
+        if (RetryCount > 0) {
+            if (step.armBeforeSend) {
+                ArmSequencer(step.timeoutMs, step.waitStatus);
+                m_host.sendNMEA(step.command);
+            } else {
+                m_host.sendNMEA(step.command);
+                ArmSequencer(step.timeoutMs, step.waitStatus);
+            }
+            return;
+        }
+        if (step.silence == CommonStep::Silence::Skip) {
+            if (step.onSkip)
+                step.onSkip();
+            advance();
+            return;
+        }
+        if (step.onGiveUp)
+            step.onGiveUp();
+        if (!step.giveUpMessage.isEmpty())
+            m_host.showError(step.giveUpMessage);
+        finish(step.giveUpArmMs);
+        return;
+    }
+    // A status the step does not expect: ignored, the timer stays stopped.
+}

@@ -1,0 +1,127 @@
+#include "link/SerialLink.h"
+
+#include "link/VirtualPorts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+namespace {
+
+// Programs known to grab freshly plugged serial adapters.
+QStringList runningPortGrabbers()
+{
+    QStringList found;
+    const QStringList names = {QStringLiteral("ModemManager"), QStringLiteral("brltty")};
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit())
+            continue;
+        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        if (names.contains(name) && !found.contains(name))
+            found.append(name);
+    }
+    return found;
+}
+
+} // namespace
+
+QList<PortEntry> listSerialPorts()
+{
+    QList<PortEntry> ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        ports.append({info.portName(), info.systemLocation()});
+    for (const virtualports::Entry &entry : virtualports::list())
+        ports.append({entry.name, entry.systemLocation});
+    return ports;
+}
+
+SerialLink::SerialLink(QObject *parent) : QObject(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::readAvailable);
+}
+
+bool SerialLink::open(const QString &systemLocation, QString *error)
+{
+    close();
+    m_port.setPortName(systemLocation);
+    m_port.setBaudRate(QSerialPort::Baud19200);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = describeOpenError(m_port.error(), systemLocation, m_port.errorString());
+        return false;
+    }
+    // A pseudo-terminal refuses the modem-line requests; that is no failure.
+    m_port.setDataTerminalReady(false);
+    m_port.setRequestToSend(false);
+    m_port.clearError();
+    m_framer.reset();
+    return true;
+}
+
+void SerialLink::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_framer.reset();
+}
+
+void SerialLink::write(const QByteArray &bytes)
+{
+    if (!m_port.isOpen())
+        return;
+    m_port.write(bytes);
+}
+
+void SerialLink::readAvailable()
+{
+    const QStringList texts = m_framer.feed(m_port.readAll());
+    for (const QString &text : texts)
+        emit captured(text);
+}
+
+QString SerialLink::describeOpenError(QSerialPort::SerialPortError error, const QString &systemLocation,
+                                      const QString &systemText)
+{
+    const QString port = QFileInfo(systemLocation).fileName();
+    switch (error) {
+    case QSerialPort::PermissionError: {
+        if (!QFileInfo::exists(systemLocation))
+            break;
+        QString group = QFileInfo(systemLocation).group();
+        if (group.isEmpty())
+            group = QStringLiteral("dialout");
+        return QStringLiteral("The port %1 could not be opened: permission denied.\r\n"
+                              "Your user must be a member of the group \"%2\" that owns %3 "
+                              "(for example: sudo usermod -aG %2 $USER), and you must log in again "
+                              "after being added.")
+            .arg(port, group, systemLocation);
+    }
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("The port %1 could not be opened: the device is gone.\r\n"
+                              "Check that the cable is plugged in, then choose the port again.")
+            .arg(port);
+    default:
+        break;
+    }
+    if (!QFileInfo::exists(systemLocation))
+        return QStringLiteral("The port %1 could not be opened: the device is gone.\r\n"
+                              "Check that the cable is plugged in, then choose the port again.")
+            .arg(port);
+    QString text = QStringLiteral("The port %1 could not be opened: it is busy (%2).\r\n"
+                                  "Another program holds it; close that program and try again.")
+                       .arg(port, systemText);
+    const QStringList grabbers = runningPortGrabbers();
+    if (!grabbers.isEmpty())
+        text += QStringLiteral("\r\nRunning now: %1, which may hold serial ports; stop or reconfigure it.")
+                    .arg(grabbers.join(QStringLiteral(", ")));
+    return text;
+}

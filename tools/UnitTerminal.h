@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// Program-wide terminal flags.
+inline bool TerminalPaused = false;
+inline bool HideTransmitted = true;
+
+// The NMEA terminal: a read-only view of the sentences sent and received on
+// the main serial port.
+class TFormTerminal : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Lines kept in the view; the oldest go first.
+    static constexpr int kMaxLines = 10000;
+
+    explicit TFormTerminal(QWidget *parent = nullptr);
+
+    // "$" + captured text of an incoming sentence.
+    void AddReceiveText(const QString &line);
+    // "--> " + framed sentence (or the other echo forms) of a sent one.
+    void AddTransmitText(const QString &line);
+
+    QStringList lines() const;
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void append(const QString &line);
+
+    QPlainTextEdit *Memo_Terminal;
+    QPushButton *BitBtn_Stop;
+    QPushButton *BitBtn_Start;
+    QPushButton *BitBtn_Clear;
+};
