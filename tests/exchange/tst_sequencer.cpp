@@ -1,0 +1,327 @@
+#include "support/FakeSequencerTimer.h"
+
+#include "device/ResponseDispatcher.h"
+#include "exchange/ConnectHandshake.h"
+#include "exchange/ExchangeSequencer.h"
+
+#include <QTest>
+
+namespace {
+
+struct Sent
+{
+    qint64 at;
+    QString body;
+};
+
+// Records what the step machine does to its window.
+class RecordingHost : public ISequencerHost, public IConnectHost, public IResponseSink
+{
+public:
+    explicit RecordingHost(FakeSequencerTimer &timer) : timer(timer) {}
+
+    void sendNMEA(const QString &body) override
+    {
+        sent.push_back({timer.now(), body});
+        if (onSend)
+            onSend(body);
+    }
+    void showProgress(bool visible, int value) override
+    {
+        progressVisible = visible;
+        progress = value;
+    }
+    void setBusyCursor(bool b) override { busy = b; }
+    void showError(const QString &m) override { errors << m; }
+    void showInformation(const QString &m) override { infos << m; }
+
+    void showConnecting() override { panel = QStringLiteral("Connecting to KORVEX (R210/215). Wait..."); }
+    bool reopenForHandshake() override
+    {
+        ++reopens;
+        sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
+        return reopenWorks;
+    }
+    void abortConnection() override
+    {
+        ++aborts;
+        panel = QStringLiteral("Disconnected");
+        if (seq && seq->ResponseStatus == rs::ConnectFailed)
+            errors << QStringLiteral("Connection failed.");
+    }
+    void showConnected() override { panel = QStringLiteral("Connected"); }
+
+    bool applyResponse(ResponseKind, const QString &) override { return true; }
+
+    FakeSequencerTimer &timer;
+    ExchangeSequencer *seq = nullptr;
+    std::vector<Sent> sent;
+    std::function<void(const QString &)> onSend;
+    QStringList errors, infos;
+    QString panel;
+    bool progressVisible = false;
+    int progress = -1;
+    bool busy = false;
+    bool reopenWorks = true;
+    int reopens = 0;
+    int aborts = 0;
+};
+
+// A one-step exchange at step 5 built from a CommonStep.
+class OneStep : public IExchange
+{
+public:
+    explicit OneStep(CommonStep step) : step(std::move(step)) {}
+    bool handles(int s) const override { return s == 5; }
+    void tick(ExchangeSequencer &seq) override { seq.runCommonStep(step); }
+    CommonStep step;
+};
+
+} // namespace
+
+class TestSequencer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void silentStepGivesUpAfterThreeSends();
+    void silentStepSkipsAfterThreeSends();
+    void answeredStepAdvances();
+    void answerInsideTheSend_data();
+    void answerInsideTheSend();
+    void progressShowsStepModulo30_data();
+    void progressShowsStepModulo30();
+    void unexpectedStatusLeavesTimerStopped();
+    void keepRetryCountForClosingQuery();
+    void handshakeSilentPeerFails();
+    void handshakeAnsweredAtFirstTick();
+    void handshakeReopenFailureAbortsOnce();
+};
+
+void TestSequencer::silentStepGivesUpAfterThreeSends()
+{
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    CommonStep step;
+    step.command = QStringLiteral("PKVX,GET,ACCU");
+    step.timeoutMs = 1000;
+    step.waitStatus = rs::WaitAccu;
+    step.giveUpMessage = QStringLiteral("No battery response from KORVEX (R210/215).\r\nTry to connect again.");
+    seq.addExchange(std::make_shared<OneStep>(step));
+    seq.start(5, 10);
+    timer.advance(10000);
+
+    QCOMPARE(host.sent.size(), size_t(3));
+    QCOMPARE(host.sent[0].at, 10);
+    QCOMPARE(host.sent[1].at, 1010); // one second apart
+    QCOMPARE(host.sent[2].at, 2010);
+    for (const Sent &s : host.sent)
+        QCOMPARE(s.body, QStringLiteral("PKVX,GET,ACCU"));
+    QCOMPARE(host.errors, QStringList{step.giveUpMessage});
+    QCOMPARE(seq.ExchangeStep, 0);
+    QCOMPARE(seq.ResponseStatus, quint8(rs::Finished));
+    QVERIFY(!host.progressVisible); // the last arm at step 0 hides the bars
+}
+
+void TestSequencer::silentStepSkipsAfterThreeSends()
+{
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    bool hidden = false;
+    CommonStep step;
+    step.command = QStringLiteral("PKVX,GET,SATSETUP");
+    step.timeoutMs = 300;
+    step.waitStatus = rs::WaitSatSetup;
+    step.silence = CommonStep::Silence::Skip;
+    step.onSkip = [&] { hidden = true; };
+    seq.addExchange(std::make_shared<OneStep>(step));
+    seq.start(5, 10);
+    timer.advance(905);
+    QCOMPARE(host.sent.size(), size_t(3));
+    QCOMPARE(host.sent[2].at - host.sent[0].at, 600); // 300 ms apart
+    QVERIFY(!hidden);
+    timer.advance(10);
+    QVERIFY(hidden);
+    QVERIFY(host.errors.isEmpty());
+    QCOMPARE(seq.ExchangeStep, 6);
+    QCOMPARE(seq.ResponseStatus, quint8(rs::Start));
+}
+
+void TestSequencer::answeredStepAdvances()
+{
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    int followUps = 0;
+    CommonStep step;
+    step.command = QStringLiteral("PKVX,GET,RR");
+    step.waitStatus = rs::WaitRR;
+    step.onAnswer = [&] { ++followUps; };
+    seq.addExchange(std::make_shared<OneStep>(step));
+    seq.start(5, 10);
+    timer.advance(10);
+    QCOMPARE(seq.ResponseStatus, quint8(rs::WaitRR));
+    seq.reportAnswer(1);
+    timer.advance(1);
+    QCOMPARE(followUps, 1);
+    QCOMPARE(seq.ExchangeStep, 6);
+    QCOMPARE(timer.interval(), 10);
+    QCOMPARE(host.sent.size(), size_t(1));
+}
+
+void TestSequencer::answerInsideTheSend_data()
+{
+    QTest::addColumn<bool>("armBeforeSend");
+    QTest::addColumn<int>("stepAfter");
+    // Armed first: the answer that arrives inside the send is seen under
+    // the waiting status and taken.
+    QTest::newRow("arm then send") << true << 6;
+    // Sent first: inside the send the status is still "start", so the
+    // dispatcher does not take the answer and the step times out.
+    QTest::newRow("send then arm") << false << 5;
+}
+
+void TestSequencer::answerInsideTheSend()
+{
+    QFETCH(bool, armBeforeSend);
+    QFETCH(int, stepAfter);
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    ResponseDispatcher dispatcher(seq, host);
+    host.onSend = [&](const QString &) { dispatcher.dispatch(QStringLiteral("PKVX,RES,RR,0025,0060*00\r")); };
+    CommonStep step;
+    step.command = QStringLiteral("PKVX,GET,RR");
+    step.timeoutMs = 1000;
+    step.waitStatus = rs::WaitRR;
+    step.armBeforeSend = armBeforeSend;
+    seq.addExchange(std::make_shared<OneStep>(step));
+    seq.start(5, 10);
+    timer.advance(20);
+    QCOMPARE(seq.ExchangeStep, stepAfter);
+}
+
+void TestSequencer::progressShowsStepModulo30_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("value");
+    QTest::newRow("27") << 27 << true << 27;
+    QTest::newRow("100") << 100 << true << 10;
+    QTest::newRow("30") << 30 << true << 0;
+    QTest::newRow("0 hides") << 0 << false << 0;
+}
+
+void TestSequencer::progressShowsStepModulo30()
+{
+    QFETCH(int, step);
+    QFETCH(bool, visible);
+    QFETCH(int, value);
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    seq.ExchangeStep = step;
+    seq.ArmSequencer(10, rs::Start);
+    QCOMPARE(host.progressVisible, visible);
+    QCOMPARE(host.progress, value);
+}
+
+void TestSequencer::unexpectedStatusLeavesTimerStopped()
+{
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    CommonStep step;
+    step.command = QStringLiteral("PKVX,GET,RR");
+    step.waitStatus = rs::WaitRR;
+    seq.addExchange(std::make_shared<OneStep>(step));
+    seq.ExchangeStep = 5;
+    seq.ArmSequencer(10, rs::WaitGeof);
+    timer.advance(10);
+    QVERIFY(!timer.isActive());
+    QVERIFY(host.sent.empty());
+    // An unknown step number does nothing either.
+    seq.ExchangeStep = 77;
+    seq.ArmSequencer(10, rs::Start);
+    timer.advance(10);
+    QVERIFY(!timer.isActive());
+}
+
+void TestSequencer::keepRetryCountForClosingQuery()
+{
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    CommonStep step;
+    step.command = QStringLiteral("PKVX,GET,MMSI");
+    step.waitStatus = rs::WaitMMSI;
+    step.resetRetries = false;
+    step.giveUpArmMs = 100;
+    step.giveUpMessage = QStringLiteral("No MMSI response from KORVEX (R210/215).\r\nTry to connect again.");
+    seq.addExchange(std::make_shared<OneStep>(step));
+    seq.RetryCount = 1; // what the step before left
+    seq.start(5, 10);
+    timer.advance(10 + 1000);
+    QCOMPARE(host.sent.size(), size_t(1));
+    QCOMPARE(host.errors.size(), 1);
+    QCOMPARE(timer.interval(), 100);
+}
+
+void TestSequencer::handshakeSilentPeerFails()
+{
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    host.seq = &seq;
+    seq.addExchange(std::make_shared<ConnectHandshake>(host));
+    seq.start(ConnectHandshake::kStep, 1000);
+    timer.advance(1000);
+    QCOMPARE(host.panel, QStringLiteral("Connecting to KORVEX (R210/215). Wait..."));
+    timer.advance(5000);
+    QCOMPARE(host.sent.size(), size_t(2));
+    QCOMPARE(host.sent[0].at - 1000, 100);  // about 0.1 s after the first tick
+    QCOMPARE(host.sent[1].at - 1000, 1100); // and 1.1 s
+    QCOMPARE(host.errors, QStringList{QStringLiteral("Connection failed.")});
+    QCOMPARE(host.aborts, 1);
+    QCOMPARE(seq.ResponseStatus, quint8(rs::ConnectFailed));
+}
+
+void TestSequencer::handshakeAnsweredAtFirstTick()
+{
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    ResponseDispatcher dispatcher(seq, host);
+    host.seq = &seq;
+    seq.addExchange(std::make_shared<ConnectHandshake>(host));
+    seq.start(ConnectHandshake::kStep, 1000);
+    timer.advance(1000);
+    // A device that reports fixes on its own is connected before any query.
+    QVERIFY(dispatcher.dispatch(QStringLiteral("GPRMC,120000,A*00\r")));
+    timer.advance(1);
+    QCOMPARE(host.panel, QStringLiteral("Connected"));
+    QCOMPARE(seq.ExchangeStep, 2);
+    QVERIFY(host.sent.empty());
+    QVERIFY(!host.busy);
+}
+
+void TestSequencer::handshakeReopenFailureAbortsOnce()
+{
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    host.seq = &seq;
+    host.reopenWorks = false;
+    seq.addExchange(std::make_shared<ConnectHandshake>(host));
+    seq.start(ConnectHandshake::kStep, 1000);
+    timer.advance(1100);
+    QCOMPARE(host.reopens, 1);
+    QCOMPARE(seq.ResponseStatus, quint8(rs::ConnectFailed));
+    QVERIFY(!timer.isActive());
+    QCOMPARE(host.aborts, 0); // the failed reopen reports itself
+}
+
+QTEST_GUILESS_MAIN(TestSequencer)
+#include "tst_sequencer.moc"
