@@ -107,6 +107,10 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
             }
             return;
         }
+        if (step.silenceOverride) {
+            step.silenceOverride();
+            return;
+        }
         if (step.silence == CommonStep::Silence::Skip) {
             if (step.onSkip)
                 step.onSkip();

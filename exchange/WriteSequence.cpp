@@ -1,0 +1,149 @@
+#include "exchange/WriteSequence.h"
+
+#include <array>
+
+namespace {
+
+using Body = QString (*)(const TDeviceData &, const WriteInputs &);
+
+struct WriteStepRow
+{
+    int step;
+    Body body;
+    quint8 waitStatus;
+    const char *giveUpMessage; // nullptr: skip when unanswered
+};
+
+// The order of the write. Rows with a message give up; the others skip.
+const std::array kWriteSteps = {
+    WriteStepRow{101, [](const TDeviceData &, const WriteInputs &) { return QStringLiteral("PKVX,VEND,X"); },
+                 rs::WaitAck, nullptr},
+    WriteStepRow{102, [](const TDeviceData &r, const WriteInputs &) { return writecmd::ssd(r); }, rs::WaitAck,
+                 "No SSD response from KORVEX (R210/215).\r\nTry to connect again."},
+    WriteStepRow{103, [](const TDeviceData &r, const WriteInputs &) { return writecmd::vsd(r); }, rs::WaitAck,
+                 "No VSD response from KORVEX (R210/215).\r\nTry to connect again."},
+    WriteStepRow{104, [](const TDeviceData &r, const WriteInputs &) { return writecmd::tamper(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{105, [](const TDeviceData &r, const WriteInputs &) { return writecmd::secure(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{106, [](const TDeviceData &r, const WriteInputs &) { return writecmd::prox(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{107, [](const TDeviceData &r, const WriteInputs &) { return writecmd::geof(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{108, [](const TDeviceData &r, const WriteInputs &) { return writecmd::repRate(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{109, [](const TDeviceData &, const WriteInputs &in) { return writecmd::gpsTamper(in); },
+                 rs::WaitAck, nullptr},
+    WriteStepRow{110, [](const TDeviceData &r, const WriteInputs &) { return writecmd::freq(r); }, rs::WaitAck,
+                 "No Freq. response from KORVEX (R210/215).\r\nTry to connect again."},
+    WriteStepRow{111, [](const TDeviceData &r, const WriteInputs &) { return writecmd::device(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{112, [](const TDeviceData &, const WriteInputs &in) { return writecmd::mapChecksums(in); },
+                 rs::WaitAck, nullptr},
+    WriteStepRow{113, [](const TDeviceData &, const WriteInputs &in) { return writecmd::trackPage(in); },
+                 rs::WaitAck, nullptr},
+    WriteStepRow{114, [](const TDeviceData &, const WriteInputs &in) { return writecmd::mapReference(in); },
+                 rs::WaitMapAck, nullptr},
+    WriteStepRow{115, [](const TDeviceData &r, const WriteInputs &in) { return writecmd::identity(r, in); },
+                 rs::WaitAck, "You cannot change MMSI. Send unit back to your distributor for programming MMSI!"},
+    WriteStepRow{116, [](const TDeviceData &, const WriteInputs &in) { return writecmd::admin(in); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{117, [](const TDeviceData &r, const WriteInputs &) { return writecmd::carrierSense(r); },
+                 rs::WaitAck, nullptr},
+    WriteStepRow{118, [](const TDeviceData &r, const WriteInputs &) { return writecmd::txPower(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{119, [](const TDeviceData &r, const WriteInputs &) { return writecmd::dsc(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{120, [](const TDeviceData &r, const WriteInputs &) { return writecmd::bluetooth(r); },
+                 rs::WaitAck, nullptr},
+    WriteStepRow{121, [](const TDeviceData &r, const WriteInputs &) { return writecmd::satSetup(r); },
+                 rs::WaitAck, nullptr},
+    WriteStepRow{122, [](const TDeviceData &r, const WriteInputs &) { return writecmd::satNumber(r); },
+                 rs::Start, nullptr},
+    WriteStepRow{123, [](const TDeviceData &r, const WriteInputs &) { return writecmd::satExpand(r); },
+                 rs::WaitAck, nullptr},
+    WriteStepRow{124, [](const TDeviceData &r, const WriteInputs &) { return writecmd::msg27(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{125, [](const TDeviceData &r, const WriteInputs &) { return writecmd::marPin(r); }, rs::WaitAck,
+                 nullptr},
+    WriteStepRow{126, [](const TDeviceData &r, const WriteInputs &) { return writecmd::mmsi(r); }, rs::WaitAck,
+                 "No MMSI response from KORVEX (R210/215).\r\nTry to connect again."},
+    WriteStepRow{127, [](const TDeviceData &, const WriteInputs &) { return QStringLiteral("PKVX,VEND,W"); },
+                 rs::WaitAck, nullptr},
+};
+
+const WriteStepRow *rowFor(int step)
+{
+    for (const WriteStepRow &row : kWriteSteps)
+        if (row.step == step)
+            return &row;
+    return nullptr;
+}
+
+constexpr int kTamperStep = 104;
+constexpr int kSatNumberStep = 122;
+constexpr int kVendWStep = 127;
+
+} // namespace
+
+QString WriteSequence::commandFor(int step, const TDeviceData &record, const WriteInputs &in)
+{
+    const WriteStepRow *row = rowFor(step);
+    return row ? row->body(record, in) : QString();
+}
+
+void WriteSequence::tick(ExchangeSequencer &seq)
+{
+    const int step = seq.ExchangeStep;
+    if (step == kFirstStep) {
+        seq.host().setBusyCursor(true);
+        seq.ExchangeStep = kFirstStep + 1;
+        seq.ArmSequencer(10, rs::Start);
+        return;
+    }
+    const WriteStepRow *row = rowFor(step);
+    if (!row)
+        return;
+    TDeviceData &record = m_host.writtenRecord();
+
+    if (step == kTamperStep && seq.ResponseStatus == rs::Start && !record.AdminEnabled) {
+        seq.advance();
+        return;
+    }
+    if (step == kSatNumberStep) {
+        // Sent once; a lost command shows only in the read-back.
+        if (seq.ResponseStatus == rs::Start) {
+            seq.host().sendNMEA(row->body(record, m_host.writeInputs()));
+            seq.advance();
+        }
+        return;
+    }
+
+    CommonStep common;
+    // A resend repeats exactly what went out first.
+    if (seq.ResponseStatus == rs::Start)
+        m_lastCommand = row->body(record, m_host.writeInputs());
+    common.command = m_lastCommand;
+    common.timeoutMs = kAckTimeoutMs;
+    common.waitStatus = row->waitStatus;
+    common.armBeforeSend = false;
+    if (row->giveUpMessage) {
+        common.silence = CommonStep::Silence::GiveUp;
+        common.giveUpMessage = QString::fromLatin1(row->giveUpMessage);
+    } else {
+        common.silence = CommonStep::Silence::Skip;
+    }
+    if (step == kTamperStep)
+        common.onAnswer = [this] { m_host.tamperAcknowledged(); };
+    if (step == kVendWStep) {
+        // Answered or not: read everything back and compare.
+        auto readBack = [&seq] {
+            seq.VerifyAfterWrite = true;
+            seq.ExchangeStep = 2;
+            seq.ArmSequencer(10, rs::Start);
+        };
+        common.answerOverride = readBack;
+        common.silenceOverride = readBack;
+    }
+    seq.runCommonStep(common);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "exchange/ExchangeSequencer.h"
+#include "exchange/WriteCommands.h"
+
+// What the configuration write needs from the main window.
+class IWriteHost
+{
+public:
+    virtual ~IWriteHost() = default;
+    // DeviceRecord, as staged by "Save to Device".
+    virtual TDeviceData &writtenRecord() = 0;
+    // The controls and identities read when a command is built.
+    virtual WriteInputs writeInputs() = 0;
+    // The device took the bracket command: AdminEnabled is cleared here,
+    // the window shows "Please insert Korvex into desired Bracket !".
+    virtual void tamperAcknowledged() = 0;
+};
+
+// Steps 100..127: one command per setting group between PKVX,VEND,X and
+// PKVX,VEND,W, each acknowledged; then the read-back with verification.
+class WriteSequence final : public IExchange
+{
+public:
+    static constexpr int kFirstStep = 100;
+    static constexpr int kLastStep = 127;
+    static constexpr int kAckTimeoutMs = 200;
+
+    explicit WriteSequence(IWriteHost &host) : m_host(host) {}
+
+    bool handles(int step) const override { return step >= kFirstStep && step <= kLastStep; }
+    void tick(ExchangeSequencer &seq) override;
+
+    // The body step `step` sends for this record (empty for steps that send
+    // nothing); the golden transcripts and the tests use it.
+    static QString commandFor(int step, const TDeviceData &record, const WriteInputs &in);
+
+private:
+    IWriteHost &m_host;
+    QString m_lastCommand;
+};

@@ -1,0 +1,351 @@
+#include "exchange/WriteCommands.h"
+#include "exchange/WriteSequence.h"
+#include "main/StagedRecord.h"
+
+#include <QTest>
+
+namespace {
+
+// The window as the first showing leaves it: the defaults displayed.
+TFormValues defaultsShown()
+{
+    TFormValues v = displayRecord(defaultRecord(), TFormValues{});
+    v.unitId = QStringLiteral("970210001");
+    v.mmsi = QStringLiteral("887210001");
+    return v;
+}
+
+StageResult stage(const TFormValues &v, const QString &admin = QStringLiteral("ADM1"))
+{
+    return stageRecord(v, TDeviceData{}, admin, QStringLiteral("12.12.26 10:00:00"));
+}
+
+} // namespace
+
+class TestStaging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsStageToTheDefaultBodies_data();
+    void defaultsStageToTheDefaultBodies();
+    void zoneWidths_data();
+    void zoneWidths();
+    void msg27ForcesTwentyMiles_data();
+    void msg27ForcesTwentyMiles();
+    void tamperModes_data();
+    void tamperModes();
+    void idChecks_data();
+    void idChecks();
+    void failureKeepsWhatWasStagedBefore();
+    void emptyListsAreRefusedByName_data();
+    void emptyListsAreRefusedByName();
+    void textsUpperCasedWithBlanksKept();
+    void adminIdDefaultsToUser();
+    void supplyCodes_data();
+    void supplyCodes();
+    void displayDefaults();
+};
+
+void TestStaging::defaultsStageToTheDefaultBodies_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("101") << 101 << "PKVX,VEND,X";
+    QTest::newRow("102 SSD") << 102 << "AISSD,,,0,0,0,0,0,AI";
+    QTest::newRow("103 VSD") << 103 << "AIVSD,90,,,,,,,,";
+    QTest::newRow("104 tamper learns") << 104
+                                       << "PKVX,SET,TAMPER,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,L,0";
+    QTest::newRow("105 secure") << 105 << "PKVX,SET,SECURE,0x5A3D,0x91E7,0x2D4B,0xC6B1,0x7F25,0x3E9F,0xA84D,0x6C13,0,1";
+    QTest::newRow("106 prox") << 106 << "PKVX,SET,PROX,0300,0100,0060,1";
+    QTest::newRow("107 geof") << 107 << "PKVX,SET,GEOF,0200,1";
+    QTest::newRow("108 rr") << 108 << "PKVX,SET,RR,0100,0060";
+    QTest::newRow("109 gpstp") << 109 << "PKVX,SET,GPSTP,0,2";
+    QTest::newRow("110 freq") << 110 << "PKVX,SET,FREQ,2087,2088,P";
+    QTest::newRow("111 device") << 111 << "PKVX,SET,DEVICE,0";
+    QTest::newRow("115 imo") << 115 << "PKVX,SET,IMO,000000000,887210001";
+    QTest::newRow("116 adm") << 116 << "PKVX,SET,ADM,ADM1,12.12.26 10:00:00";
+    QTest::newRow("117 cs") << 117 << "PKVX,SET,CS,1";
+    QTest::newRow("118 hfpwr") << 118 << "PKVX,SET,HFPWR,1";
+    QTest::newRow("119 dsc") << 119 << "PKVX,SET,DSC,0";
+    QTest::newRow("120 btm") << 120 << "PKVX,SET,BTM,0";
+    QTest::newRow("121 satsetup") << 121 << "PKVX,SET,SATSETUP,0300,0";
+    QTest::newRow("122 satnumber") << 122 << "PKVX,SET,SATNUMBER,";
+    QTest::newRow("123 satexpand") << 123 << "PKVX,SET,SATEXPAND,01";
+    QTest::newRow("124 msg27") << 124 << "PKVX,SET,MSG27,0";
+    QTest::newRow("125 marpin") << 125 << "PKVX,SET,MARPIN,1,002,002,2021,2021";
+    QTest::newRow("126 mmsi") << 126 << "PKVX,SET,MMSI,970210001";
+    QTest::newRow("127") << 127 << "PKVX,VEND,W";
+}
+
+void TestStaging::defaultsStageToTheDefaultBodies()
+{
+    QFETCH(int, step);
+    QFETCH(QString, body);
+    const StageResult staged = stage(defaultsShown());
+    QVERIFY2(staged.ok, qPrintable(staged.error));
+    WriteInputs in;
+    in.adminMode = true;
+    in.adminId = staged.adminId;
+    in.progDate = staged.progDate;
+    in.solarPanelChosen = true;
+    QCOMPARE(WriteSequence::commandFor(step, staged.record, in), body);
+}
+
+void TestStaging::zoneWidths_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("staged");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("2.57 truncated to tenths") << "2.57" << true << 250 << QString();
+    QTest::newRow("2.345") << "2.345" << true << 230 << QString();
+    QTest::newRow("2.39") << "2.39" << true << 230 << QString();
+    QTest::newRow("1.25 written 0120") << "1.25" << true << 120 << QString();
+    QTest::newRow("99.99 accepted") << "99.99" << true << 9990 << QString();
+    QTest::newRow("100 refused") << "100" << false << 0 << "Coast-Zone must be < 100 nm!";
+    QTest::newRow("decimal comma is no number") << "2,5" << false << 0 << "Coast-Zone is not a number !";
+    QTest::newRow("empty") << "" << false << 0 << "Coast-Zone is not a number !";
+}
+
+void TestStaging::zoneWidths()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, ok);
+    QFETCH(int, staged);
+    QFETCH(QString, error);
+    TFormValues v = defaultsShown();
+    v.proxRadius = typed;
+    const StageResult r = stage(v);
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(r.error, error);
+    if (ok)
+        QCOMPARE(r.record.Prox_rad, staged);
+    else
+        QVERIFY(r.normalCursor);
+}
+
+void TestStaging::msg27ForcesTwentyMiles_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("staged");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("note");
+    QTest::newRow("5 nm forced") << "5" << 2000 << "20" << true;
+    QTest::newRow("19.99 forced") << "19.99" << 2000 << "20" << true;
+    QTest::newRow("25 nm kept") << "25" << 2500 << "25" << false;
+}
+
+void TestStaging::msg27ForcesTwentyMiles()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, staged);
+    QFETCH(QString, shown);
+    QFETCH(bool, note);
+    TFormValues v = defaultsShown();
+    v.msg27 = true;
+    v.proxRadius = typed;
+    const StageResult r = stage(v);
+    QVERIFY(r.ok);
+    QCOMPARE(r.record.Prox_rad, staged);
+    QCOMPARE(r.shown.proxRadius, shown);
+    QCOMPARE(r.msg27Note.isEmpty(), !note);
+    if (note)
+        QCOMPARE(r.msg27Note, QStringLiteral("Coast-Zone is set to 20 nm, because of Msg.27!"));
+}
+
+void TestStaging::tamperModes_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("prohibited");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("command");
+    const QString zero = allZeroKey();
+    const QString key = QStringLiteral("0x1234,0x5678,0x9ABC,0xDEF0,0x1111,0x2222,0x3333,0x4444");
+    QTest::newRow("ticked, zero key: learn") << true << false << zero << 3
+                                             << "PKVX,SET,TAMPER," + zero + ",L,1";
+    QTest::newRow("ticked, paired key") << true << false << key << 1 << "PKVX,SET,TAMPER," + key + ",A,1";
+    QTest::newRow("unticked, any key") << false << false << key << 0 << "PKVX,SET,TAMPER," + key + ",0,1";
+    QTest::newRow("prohibited ticks bracket tamper") << false << true << key << 1
+                                                     << "PKVX,SET,TAMPER," + key + ",A,0";
+}
+
+void TestStaging::tamperModes()
+{
+    QFETCH(bool, ticked);
+    QFETCH(bool, prohibited);
+    QFETCH(QString, key);
+    QFETCH(int, mode);
+    QFETCH(QString, command);
+    TFormValues v = defaultsShown();
+    v.bracketTamper = ticked;
+    v.turnOffProhibited = prohibited;
+    v.tamperKey = key;
+    const StageResult r = stage(v);
+    QVERIFY(r.ok);
+    QCOMPARE(r.record.Tamper_mode, mode);
+    QVERIFY(r.record.AdminEnabled);
+    QCOMPARE(r.shown.bracketTamper, ticked || prohibited);
+    QCOMPARE(writecmd::tamper(r.record), command);
+}
+
+void TestStaging::idChecks_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("mmsi");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("unitShown");
+    QTest::newRow("five digits padded") << "12345" << "1" << "0" << QString() << "000012345";
+    QTest::newRow("negative is out of range") << "-5" << "1" << "0" << "Unit-ID is not in range [0..999999999] !"
+                                              << "-5";
+    QTest::newRow("letters") << "12a" << "1" << "0" << "Unit-ID is not a number !" << "12a";
+    QTest::newRow("ten digits") << "1000000000" << "1" << "0" << "Unit-ID is not in range [0..999999999] !"
+                                << "1000000000";
+    QTest::newRow("MMSI second") << "1" << "x" << "0" << "MMSI is not a number !" << "000000001";
+    QTest::newRow("group third") << "1" << "2" << "-1" << "GroupID is not in range [0..999999999] !" << "000000001";
+}
+
+void TestStaging::idChecks()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, mmsi);
+    QFETCH(QString, group);
+    QFETCH(QString, error);
+    QFETCH(QString, unitShown);
+    TFormValues v = defaultsShown();
+    v.unitId = unit;
+    v.mmsi = mmsi;
+    v.groupId = group;
+    const StageResult r = stage(v);
+    QCOMPARE(r.ok, error.isEmpty());
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.shown.unitId, unitShown);
+}
+
+void TestStaging::failureKeepsWhatWasStagedBefore()
+{
+    TFormValues v = defaultsShown();
+    v.shipsName = QStringLiteral("sea star");
+    v.unitId = QStringLiteral("42");
+    v.mmsi = QStringLiteral("211000001");
+    v.groupId = QStringLiteral("group");
+    const StageResult r = stage(v);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, QStringLiteral("GroupID is not a number !"));
+    QCOMPARE(r.shown.shipsName, QStringLiteral("SEA STAR"));
+    QCOMPARE(r.shown.unitId, QStringLiteral("000000042"));
+    QCOMPARE(r.shown.mmsi, QStringLiteral("211000001"));
+}
+
+void TestStaging::emptyListsAreRefusedByName_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("ship type") << "type" << "Please choose an entry in the list \"Type:\" !";
+    QTest::newRow("channel 1") << "freq1" << "Please choose an entry in the list \"Channel 1\" !";
+    QTest::newRow("channel 2") << "freq2" << "Please choose an entry in the list \"Channel 2\" !";
+    QTest::newRow("coastal interval") << "proxTime" << "Please choose an entry in the list \"Coast-Zone interval\" !";
+    QTest::newRow("high-sea interval") << "repTime" << "Please choose an entry in the list \"High-Sea interval\" !";
+    QTest::newRow("MarPin") << "marpin" << "Please choose an entry in the list \"MarPin interval\" !";
+    QTest::newRow("satellite") << "sat" << "Please choose an entry in the list \"Satellite interval\" !";
+}
+
+void TestStaging::emptyListsAreRefusedByName()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, error);
+    TFormValues v = defaultsShown();
+    if (which == QLatin1String("type"))
+        v.shipTypeItem.clear();
+    else if (which == QLatin1String("freq1"))
+        v.freq1.clear();
+    else if (which == QLatin1String("freq2"))
+        v.freq2.clear();
+    else if (which == QLatin1String("proxTime"))
+        v.proxTimePos = -1;
+    else if (which == QLatin1String("repTime"))
+        v.repRateTimePos = -1;
+    else if (which == QLatin1String("marpin"))
+        v.marPinNmPos = -1;
+    else if (which == QLatin1String("sat"))
+        v.satPos = -1;
+    const StageResult r = stage(v);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, error);
+}
+
+void TestStaging::textsUpperCasedWithBlanksKept()
+{
+    TFormValues v = defaultsShown();
+    v.shipsName = QStringLiteral("  blue whale");
+    v.callSign = QStringLiteral("dk1ab");
+    v.destination = QStringLiteral("north sea");
+    const StageResult r = stage(v);
+    QVERIFY(r.ok);
+    QCOMPARE(r.record.ShipsName, QStringLiteral("  BLUE WHALE"));
+    QCOMPARE(r.shown.shipsName, QStringLiteral("  BLUE WHALE"));
+    QCOMPARE(writecmd::ssd(r.record), QStringLiteral("AISSD,DK1AB,  BLUE WHALE,0,0,0,0,0,AI"));
+    QCOMPARE(writecmd::vsd(r.record), QStringLiteral("AIVSD,90,,,NORTH SEA,,,,,"));
+}
+
+void TestStaging::adminIdDefaultsToUser()
+{
+    QCOMPARE(stage(defaultsShown(), QString()).adminId, QStringLiteral("USER"));
+    QCOMPARE(stage(defaultsShown(), QStringLiteral("ANNA")).adminId, QStringLiteral("ANNA"));
+    const QDateTime when(QDate(2026, 12, 12), QTime(9, 5, 7));
+    QVERIFY(programmingDateText(when, QLocale(QLocale::German)).size() <= 22);
+    QVERIFY(programmingDateText(when, QLocale(QLocale::German)).startsWith(QStringLiteral("12.12.26 09:05:07")));
+}
+
+void TestStaging::supplyCodes_data()
+{
+    QTest::addColumn<bool>("solar");
+    QTest::addColumn<bool>("supplyTicked");
+    QTest::addColumn<bool>("gpsTicked");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("solar, ticked") << true << true << false << "PKVX,SET,GPSTP,0,3";
+    QTest::newRow("solar, unticked") << true << false << true << "PKVX,SET,GPSTP,1,2";
+    QTest::newRow("charger, ticked") << false << true << false << "PKVX,SET,GPSTP,0,1";
+    QTest::newRow("charger, unticked") << false << false << false << "PKVX,SET,GPSTP,0,0";
+}
+
+void TestStaging::supplyCodes()
+{
+    QFETCH(bool, solar);
+    QFETCH(bool, supplyTicked);
+    QFETCH(bool, gpsTicked);
+    QFETCH(QString, body);
+    WriteInputs in;
+    in.solarPanelChosen = solar;
+    in.supplyTamperTicked = supplyTicked;
+    in.gpsTamperTicked = gpsTicked;
+    QCOMPARE(writecmd::gpsTamper(in), body);
+}
+
+void TestStaging::displayDefaults()
+{
+    const TFormValues v = displayRecord(defaultRecord(), TFormValues{});
+    QCOMPARE(v.shipTypeItem, QStringLiteral("090 = Other type of vessel"));
+    QCOMPARE(v.freq1, QStringLiteral("2087"));
+    QCOMPARE(v.freq2, QStringLiteral("2088"));
+    QCOMPARE(v.asm1, QStringLiteral("2021"));
+    QCOMPARE(v.proxRadius, QStringLiteral("3.0"));
+    QCOMPARE(v.geoRadius, QStringLiteral("2.0"));
+    QCOMPARE(v.proxDistPos, 1); // "1" nm
+    QCOMPARE(v.proxTimePos, 6); // "60 sec"
+    QCOMPARE(v.repRateDistPos, 1);
+    QCOMPARE(v.repRateTimePos, 6);
+    QCOMPARE(v.satPos, 7);
+    QCOMPARE(v.serial1, std::optional<QString>(QStringLiteral("970210001")));
+    // An unknown channel leaves the list as it was.
+    TDeviceData odd = defaultRecord();
+    odd.Freq1 = QStringLiteral("9999");
+    TFormValues before;
+    before.freq1 = QStringLiteral("2001");
+    QCOMPARE(displayRecord(odd, before).freq1, QStringLiteral("2001"));
+}
+
+QTEST_GUILESS_MAIN(TestStaging)
+#include "tst_staging.moc"
