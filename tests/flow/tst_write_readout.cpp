@@ -83,7 +83,15 @@ public:
     void showError(const QString &m) override { messages << QStringLiteral("Error: ") + m; }
     void showInformation(const QString &m) override { messages << QStringLiteral("Information: ") + m; }
 
-    bool applyResponse(ResponseKind, const QString &) override { return true; }
+    bool applyResponse(ResponseKind kind, const QString &) override
+    {
+        // The map checksum, track page and map reference parsers report
+        // their answer themselves.
+        if (kind == ResponseKind::MapChecksums || kind == ResponseKind::TrackPage
+            || kind == ResponseKind::MapReference)
+            seq.reportAnswer(100);
+        return true;
+    }
 
     TDeviceData &writtenRecord() override { return record; }
     WriteInputs writeInputs() override { return inputs; }
