@@ -474,7 +474,8 @@ std::optional<DeviceIdentityValues> parseDeviceIdentity(const QString &captured,
     auto next = [&](QStringView stops, qsizetype maxLength) {
         const qsizetype end = endOfField(captured, pos, stops);
         const QString value = captured.mid(pos, std::min(end - pos, maxLength));
-        pos = end < captured.size() ? end + 1 : end;
+        // only a comma leads on to the next field; '*' or the CR ends them all
+        pos = charAt(captured, end) == u',' ? end + 1 : end;
         return value;
     };
     DeviceIdentityValues v;

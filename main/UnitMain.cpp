@@ -2,9 +2,18 @@
 
 #include "ui_UnitMain.h"
 
+#include "device/ChannelTable.h"
+#include "device/FixedLists.h"
+#include "device/UnitDeviceData.h"
+#include "device/UnsolicitedAnswer.h"
 #include "link/CaptureRouting.h"
 #include "link/NmeaCodec.h"
+#include "main/BatteryPixmap.h"
+#include "main/ChangeIndicator.h"
 #include "main/ClickArea.h"
+#include "main/HistoryGrid.h"
+#include "main/HowToConnectPicture.h"
+#include "main/RadioGroup.h"
 #include "tools/UnitTerminal.h"
 
 #include <QApplication>
@@ -12,13 +21,34 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QPixmap>
+#include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTime>
 
 namespace {
 
 const QColor kLime(0x00, 0xFF, 0x00);
+
+// The current date and time in the user's short date and long time format.
+QString nowText()
+{
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(now.time(), QLocale::LongFormat);
+}
+
+
+void fill(QComboBox *list, const QStringList &items)
+{
+    const QSignalBlocker block(list);
+    list->clear();
+    list->addItems(items);
+    list->setCurrentIndex(-1);
+}
 
 } // namespace
 
@@ -35,10 +65,6 @@ TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // Tabs hidden at start; their pages are reached by buttons.
-    ui->PageControl->setTabVisible(ui->PageControl->indexOf(ui->TabSheet_SetupMap), false);
-    ui->PageControl->setTabVisible(ui->PageControl->indexOf(ui->TabSheet_Map), false);
-    ui->PageControl->setCurrentWidget(ui->TabSheet_Static);
 
     // The click areas over the pictures.
     Shape_PassWord = new ClickArea(ui->Image_HowToConnect);
@@ -56,9 +82,9 @@ TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
     Shape_Country->setGeometry(0, 0, 200, 120);
 
     const QPixmap howTo(QStringLiteral("HowToConnect.jpg"));
-    if (!howTo.isNull())
-        ui->Image_HowToConnect->setPixmap(howTo.scaled(ui->Image_HowToConnect->minimumSize(), Qt::KeepAspectRatio,
-                                                       Qt::SmoothTransformation));
+    ui->Image_HowToConnect->setPixmap(howTo.isNull() ? howToConnectPicture(QSize(300, 170))
+                                                     : howTo.scaled(QSize(300, 170), Qt::KeepAspectRatio,
+                                                                    Qt::SmoothTransformation));
 
     for (QWidget *w : {static_cast<QWidget *>(ui->BitBtn_Connect), static_cast<QWidget *>(ui->BitBtn_Disconnect)})
         w->setEnabled(false);
@@ -71,6 +97,282 @@ TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
     connect(ui->BitBtn_Disconnect, &QPushButton::clicked, this, &TFormMain::BitBtn_DisconnectClick);
     connect(Shape_Debug, &ClickArea::clicked, this, &TFormMain::Shape_DebugClick);
     connect(ui->MenuItem_Exit, &QAction::triggered, this, &QWidget::close);
+    connect(Shape_Country, &ClickArea::clicked, this, &TFormMain::Shape_CountryMouseDown);
+
+    // Creation sequence.
+    CmdList.clear();
+    GldList.clear();
+    QFont gridFont = ui->StringGrid_History->font();
+    gridFont.setPointSizeF(gridFont.pointSizeF() * 0.9);
+    ui->StringGrid_History->setFont(gridFont);
+    historygrid::setUp(ui->StringGrid_History);
+    m_seq.VerifyAfterWrite = false;
+    RadiusChangedInMap = false;
+    ui->PageControl->setCurrentWidget(ui->TabSheet_Static);
+    ui->CheckBox_Bracket_Tamper->show();
+    ui->GroupBox_Satellite->hide();
+    ui->GroupBox_Sat_Hali->hide();
+    fillLists();
+    setAdministratorLevel();
+    DeviceRecord().CallSign.clear();
+    DeviceRecord().AdminEnabled = false;
+
+    ui->Image_Accu_0->setPixmap(batteryPixmap(0));
+    ui->Image_Accu_025->setPixmap(batteryPixmap(25));
+    ui->Image_Accu_050->setPixmap(batteryPixmap(50));
+    ui->Image_Accu_075->setPixmap(batteryPixmap(75));
+    ui->Image_Accu_100->setPixmap(batteryPixmap(100));
+    ui->Edit_Thuraya_Number->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,30}")), this));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (QWidget *w : {static_cast<QWidget *>(ui->Edit_StanagKey), static_cast<QWidget *>(ui->Edit_TamperKey),
+                       static_cast<QWidget *>(ui->Edit_MapReference_Dev),
+                       static_cast<QWidget *>(ui->Edit_MapReference_HDD)})
+        w->setFont(mono);
+    ui->RadioGroup_SupplyType->attachButtons();
+    connectCouplings();
+}
+
+void TFormMain::fillLists()
+{
+    const QStringList intervals = intervalList().items.mid(0, kIntervalItemsAdmin);
+    fill(ui->ComboBox_RR_PA, intervals);
+    fill(ui->ComboBox_RepSat_T, satIntervalList().items);
+    fill(ui->ComboBox_RepT_MarPin_MO, marPinMovingList().items);
+    fill(ui->ComboBox_RepT_MarPin_NM, marPinNonMovingList().items);
+    fill(ui->ComboBox_Type, shipTypeItems());
+    // The device reports distances of 0.25 and 0.1 nm as well; the lists
+    // hold all five so that such an answer can be shown and written back.
+    for (QComboBox *list : {ui->ComboBox_ProxDist, ui->ComboBox_RepRate_D}) {
+        fill(list, distanceList().items);
+        list->setCurrentIndex(0);
+    }
+    for (QComboBox *list : {ui->ComboBox_Freq1, ui->ComboBox_Freq2, ui->ComboBox_ASM1, ui->ComboBox_ASM2})
+        fill(list, ChannelList());
+    ui->ComboBox_Freq1->setCurrentIndex(kDefaultFreq1Position);
+    ui->ComboBox_Freq2->setCurrentIndex(kDefaultFreq2Position);
+    ui->ComboBox_ASM1->setCurrentIndex(kDefaultAsmPosition);
+    ui->ComboBox_ASM2->setCurrentIndex(kDefaultAsmPosition);
+    ui->Label_Freq1->setText(channelLabel(kDefaultFreq1Position));
+    ui->Label_Freq2->setText(channelLabel(kDefaultFreq2Position));
+    ui->Label_ASM1->setText(channelLabel(kDefaultAsmPosition));
+    ui->Label_ASM2->setText(channelLabel(kDefaultAsmPosition));
+}
+
+void TFormMain::setAdministratorLevel()
+{
+    AdminMode = true;
+    QTabWidget *pages = ui->PageControl;
+    pages->setTabVisible(pages->indexOf(ui->TabSheet_Admin), true);
+    pages->setTabVisible(pages->indexOf(ui->TabSheet_Map), false);
+    pages->setTabVisible(pages->indexOf(ui->TabSheet_SetupMap), false);
+    pages->setTabVisible(pages->indexOf(ui->TabSheet_History), true);
+    ui->BitBtn_Save->show();
+    ui->Update1->setEnabled(true);
+    ui->Edit_Serial1->setReadOnly(false);
+    ui->ComboBox_Type->setEnabled(true);
+    const QStringList intervals = intervalList().items.mid(0, kIntervalItemsAdmin);
+    fill(ui->ComboBox_RepR_T, intervals);
+    fill(ui->ComboBox_ProxTime, intervals);
+    ui->ComboBox_RR_PA->setEnabled(true);
+}
+
+void TFormMain::connectCouplings()
+{
+    const std::array<std::pair<QComboBox *, QLabel *>, 4> channels = {{{ui->ComboBox_Freq1, ui->Label_Freq1},
+                                                                       {ui->ComboBox_Freq2, ui->Label_Freq2},
+                                                                       {ui->ComboBox_ASM1, ui->Label_ASM1},
+                                                                       {ui->ComboBox_ASM2, ui->Label_ASM2}}};
+    for (const auto &[list, label] : channels)
+        connect(list, &QComboBox::currentIndexChanged, this, [this, list, label] { channelChanged(list, label); });
+    for (QComboBox *list : {ui->ComboBox_RepR_T, ui->ComboBox_ProxTime, ui->ComboBox_RepT_MarPin_MO,
+                            ui->ComboBox_RepT_MarPin_NM})
+        connect(list, &QComboBox::currentIndexChanged, this, &TFormMain::intervalChanged);
+    connect(ui->CheckBox_AIS_ALT, &QCheckBox::clicked, this, &TFormMain::CheckBox_AIS_ALTClick);
+    connect(ui->CheckBox_DSC_Alert, &QCheckBox::clicked, this, &TFormMain::CheckBox_AIS_ALTClick);
+    connect(ui->CheckBox_Bracket_Tamper, &QCheckBox::toggled, this, &TFormMain::CheckBox_Bracket_TamperClick);
+    for (QRadioButton *dt : {ui->RadioButton_DT0, ui->RadioButton_DT1, ui->RadioButton_DT2, ui->RadioButton_DT3,
+                             ui->RadioButton_DT4, ui->RadioButton_DT5})
+        connect(dt, &QRadioButton::clicked, this, &TFormMain::RadioButton_DTClick);
+    connect(ui->RadioGroup_SupplyType, &RadioGroup::itemClicked, this, &TFormMain::RadioGroup_SupplyTypeClick);
+    connect(ui->PageControl, &QTabWidget::currentChanged, this, [this] {
+        QWidget *page = ui->PageControl->currentWidget();
+        if (page == ui->TabSheet_Static)
+            TabSheet_StaticShow();
+        else if (page == ui->TabSheet_Admin)
+            TabSheet_AdminShow();
+    });
+    connect(ui->BitBtn_MapSetup, &QPushButton::clicked, this, &TFormMain::BitBtn_MapSetupClick);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TFormMain::BitBtn1Click);
+    connect(ui->BitBtn_Map_OK, &QPushButton::clicked, this, &TFormMain::BackToAdminClick);
+    connect(ui->BitBtn_Create_OK, &QPushButton::clicked, this, &TFormMain::BackToAdminClick);
+    connect(ui->BitBtn_CreateMap, &QPushButton::clicked, this, &TFormMain::BitBtn_CreateMapClick);
+}
+
+QList<ChangeIndicator *> TFormMain::changeIndicators() const
+{
+    return {ui->SpeedButton_ShipName, ui->SpeedButton_Destination, ui->SpeedButton_Type, ui->SpeedButton_ID,
+            ui->SpeedButton_Admin, ui->SpeedButton_Freq1, ui->SpeedButton_Freq2, ui->SpeedButton_Tamper,
+            ui->SpeedButton_BracketTurnOff, ui->SpeedButton_Secure, ui->SpeedButton_Prox, ui->SpeedButton_Geof,
+            ui->SpeedButton_RR, ui->SpeedButton_GPS_Tamp_en, ui->SpeedButton_Dev, ui->SpeedButton_CS,
+            ui->SpeedButton_Sat, ui->SpeedButton_MarPin};
+}
+
+// ---- first showing ---------------------------------------------------------
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TFormMain::FormShow()
+{
+    ui->Edit_ProgDate->setText(nowText());
+    ProgDate = ui->Edit_ProgDate->text();
+    if (m_terminal) {
+        m_terminal->move(0, 0);
+        m_terminal->show();
+        m_terminal->hide();
+    }
+    ui->GroupBox_MarPin->hide();
+    ui->GroupBox_Satellite->hide();
+    ui->SystemData1->setVisible(true);
+    ui->SystemData1->setEnabled(true);
+    ui->Edit_Serial2->setReadOnly(false);
+}
+
+void TFormMain::Shape_CountryMouseDown()
+{
+    FormShow();
+}
+
+// ---- couplings -------------------------------------------------------------
+
+void TFormMain::channelChanged(QComboBox *list, QLabel *label)
+{
+    const int position = list->currentIndex();
+    if (position >= 0)
+        label->setText(channelLabel(position));
+}
+
+void TFormMain::intervalChanged()
+{
+    ui->Memo_F_SOG->setVisible(ui->ComboBox_RepR_T->currentIndex() == 0
+                               || ui->ComboBox_ProxTime->currentIndex() == 0);
+}
+
+void TFormMain::CheckBox_AIS_ALTClick()
+{
+    const QList<QWidget *> alertControls = {ui->Label_ID_Unit, ui->Label_Serial1, ui->Edit_Serial1,
+                                            ui->Edit_ID_Unit, ui->CheckBox_DSC_Alert};
+    if (ui->CheckBox_AIS_ALT->isChecked()) {
+        for (QWidget *w : alertControls)
+            w->show();
+        if (ui->RadioButton_DT0->isChecked())
+            ui->Button1->setVisible(ui->CheckBox_DSC_Alert->isChecked());
+    } else {
+        for (QWidget *w : alertControls)
+            w->hide();
+        ui->CheckBox_DSC_Alert->setChecked(false);
+        ui->Button1->hide();
+    }
+}
+
+void TFormMain::CheckBox_Bracket_TamperClick()
+{
+    const bool on = ui->CheckBox_Bracket_Tamper->isChecked();
+    ui->GroupBox_Bracket->setVisible(on);
+    ui->Button_TeachIn->setVisible(on);
+}
+
+void TFormMain::RadioButton_DTClick()
+{
+    if (ui->RadioButton_DT0->isChecked()) {
+        ui->GroupBox_TamperSources->show();
+        return;
+    }
+    ui->CheckBox_Bracket_Tamper->setChecked(false);
+    ui->CheckBox_GPS_Tamp_en->setChecked(false);
+    ui->CheckBox_SupplyTamper->setChecked(false);
+    ui->GroupBox_TamperSources->hide();
+}
+
+void TFormMain::RadioGroup_SupplyTypeClick()
+{
+    ui->CheckBox_SupplyTamper->setText(ui->RadioGroup_SupplyType->itemIndex() == 0 ? QStringLiteral("Lo-Bat. Msg.")
+                                                                                   : QStringLiteral("Supply Tamp."));
+    ui->CheckBox_SupplyTamper->setAccessibleName(ui->CheckBox_SupplyTamper->text());
+}
+
+QMessageBox::StandardButton TFormMain::question(const QString &caption, const QString &text)
+{
+    if (questionSink)
+        return questionSink(caption, text);
+    QMessageBox box(QMessageBox::Information, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void TFormMain::askToSaveChangedRadius(bool runEventLoopAgain)
+{
+    if (!RadiusChangedInMap)
+        return;
+    const QMessageBox::StandardButton answer =
+        question(QStringLiteral("Save Settings"),
+                 QStringLiteral("Settings of Geofence or Coastal Zone have changed! Do you want to save them now ?"));
+    RadiusChangedInMap = false;
+    if (answer != QMessageBox::Yes)
+        return;
+    if (runEventLoopAgain)
+        QCoreApplication::processEvents();
+    if (administratorSave)
+        administratorSave();
+}
+
+void TFormMain::TabSheet_StaticShow()
+{
+    QCoreApplication::processEvents();
+    askToSaveChangedRadius(false);
+}
+
+void TFormMain::TabSheet_AdminShow()
+{
+    for (ChangeIndicator *indicator : changeIndicators())
+        if (indicator != ui->SpeedButton_MarPin)
+            indicator->setEnabled(false);
+    QCoreApplication::processEvents();
+    askToSaveChangedRadius(true);
+}
+
+void TFormMain::BitBtn_MapSetupClick()
+{
+    ui->PageControl->setCurrentWidget(ui->TabSheet_SetupMap);
+}
+
+void TFormMain::BitBtn1Click()
+{
+    ui->PageControl->setCurrentWidget(ui->TabSheet_Admin);
+    QCoreApplication::processEvents();
+    if (administratorSave)
+        administratorSave();
+}
+
+void TFormMain::BackToAdminClick()
+{
+    ui->PageControl->setCurrentWidget(ui->TabSheet_Admin);
+    QCoreApplication::processEvents();
+    askToSaveChangedRadius(false);
+}
+
+void TFormMain::BitBtn_CreateMapClick()
+{
+    ui->BitBtn_ProgMap->show();
+    ui->BitBtn_VerifyMap->show();
+    ui->PageControl->setCurrentWidget(ui->TabSheet_Map);
 }
 
 TFormMain::~TFormMain()
@@ -265,7 +567,11 @@ void TFormMain::BitBtn_ConnectClick()
     const QPixmap ship(QStringLiteral("Ship_Symbol.jpg"));
     if (!ship.isNull())
         ui->Image_Logo->setPixmap(ship);
-    ui->Edit_ProgDate->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    for (QLineEdit *dimension : {ui->Edit_A, ui->Edit_B, ui->Edit_C, ui->Edit_D})
+        dimension->show();
+    ui->GroupBox_MarPin->hide();
+    ui->GroupBox_Satellite->hide();
+    ui->Edit_ProgDate->setText(nowText());
 }
 
 void TFormMain::BitBtn_DisconnectClick()
@@ -274,9 +580,29 @@ void TFormMain::BitBtn_DisconnectClick()
     showProgress(ui->ProgressBar_Connect->isVisible(), 0);
     ui->BitBtn_Connect->setEnabled(true);
     ui->BitBtn_Disconnect->setEnabled(false);
+    ui->BitBtn_Save->setEnabled(false);
     Shape_Country->setEnabled(true);
     setPanel(QStringLiteral("Disconnected"), {});
+    for (QLineEdit *field : {ui->Edit_ShipsName, ui->Edit_ID_Unit, ui->Edit_ID_MMSI, ui->Edit_ID_Group,
+                             ui->Edit_Serial1, ui->Edit_Serial2, ui->Edit_IMO, ui->Edit_A, ui->Edit_B, ui->Edit_C,
+                             ui->Edit_D, ui->Edit_CallSign, ui->Edit_Destination})
+        field->clear();
+    ui->ComboBox_Type->setCurrentIndex(-1);
+    historygrid::clearValues(ui->StringGrid_History);
+    // Disabled, keeping their up or down state.
+    for (ChangeIndicator *indicator :
+         {ui->SpeedButton_ShipName, ui->SpeedButton_ID, ui->SpeedButton_Type, ui->SpeedButton_Destination,
+          ui->SpeedButton_Freq1, ui->SpeedButton_Freq2, ui->SpeedButton_Tamper, ui->SpeedButton_Secure,
+          ui->SpeedButton_Prox, ui->SpeedButton_Geof, ui->SpeedButton_Dev, ui->SpeedButton_CS, ui->SpeedButton_Sat,
+          ui->SpeedButton_MarPin})
+        indicator->setEnabled(false);
     m_seq.VerifyAfterWrite = false;
+    for (QLabel *picture : {ui->Image_Accu_0, ui->Image_Accu_025, ui->Image_Accu_050, ui->Image_Accu_075,
+                            ui->Image_Accu_100, ui->Label_TrackData, ui->Label_VerifyMap_OK,
+                            ui->Label_VerifyMap_Fail})
+        picture->hide();
+    for (QLineEdit *dimension : {ui->Edit_A, ui->Edit_B, ui->Edit_C, ui->Edit_D})
+        dimension->hide();
 }
 
 // ---- receiving -------------------------------------------------------------
@@ -301,18 +627,290 @@ void TFormMain::VaCapture_StdMessage(const QString &captured)
 
 bool TFormMain::applyResponse(ResponseKind kind, const QString &captured)
 {
-    Q_UNUSED(captured);
-    switch (kind) {
-    case ResponseKind::Handshake:
+    ParseFailure failure;
+    // Shows the parsed values, or reports why the answer is not taken.
+    const auto take = [this, &failure](const auto &parsed) {
+        if (!parsed) {
+            reportParseFailure(failure);
+            return false;
+        }
+        showValues(*parsed);
         return true;
-    default:
+    };
+    const auto takeFlag = [this, &failure](const std::optional<FlagValues> &parsed, QCheckBox *box) {
+        if (!parsed) {
+            reportParseFailure(failure);
+            return false;
+        }
+        box->setChecked(parsed->on);
+        writeHistory(parsed->history);
+        return true;
+    };
+
+    using K = ResponseKind;
+    switch (kind) {
+    case K::Handshake:
+    case K::Ack:
+    case K::MapAck:
+        return true;
+    case K::Identity: return take(parseIdentity(captured, &failure));
+    case K::StaticData: return take(parseStaticData(captured, &failure));
+    case K::VoyageData: return take(parseVoyageData(captured, &failure));
+    case K::DeviceType: return take(parseDeviceType(captured, &failure));
+    case K::Admin: return take(parseAdmin(captured, &failure));
+    case K::Tamper: return take(parseTamper(captured, &failure));
+    case K::Secure: return take(parseSecure(captured, &failure));
+    case K::GpsTamper: return take(parseGpsTamper(captured, &failure));
+    case K::Prox: return take(parseProx(captured, &failure));
+    case K::Geofence: return take(parseGeofence(captured, &failure));
+    case K::RepRate: return take(parseRepRate(captured, &failure));
+    case K::Frequency: return take(parseFrequency(captured, &failure));
+    case K::CarrierSense: return takeFlag(parseCarrierSense(captured, &failure), ui->CheckBox_CS_en);
+    case K::TxPower: return takeFlag(parseTxPower(captured, &failure), ui->CheckBox_HF_HiPwr);
+    case K::Dsc: return takeFlag(parseDsc(captured, &failure), ui->CheckBox_DSC_Alert);
+    case K::Bluetooth: return takeFlag(parseBluetooth(captured, &failure), ui->CheckBox_BTM_en);
+    case K::Msg27: return takeFlag(parseMsg27(captured, &failure), ui->CheckBox_Msg27);
+    case K::SatSetup:
+        if (!takeFlag(parseSatSetup(captured, &failure), ui->CheckBox_Sat_Enable))
+            return false;
+        ui->GroupBox_Sat_Hali->show();
+        return true;
+    case K::MarPin: return take(parseMarPin(captured, &failure));
+    case K::SatExpand: return take(parseSatExpand(captured, &failure));
+    case K::SatNumber: return take(parseSatNumber(captured, &failure));
+    case K::Battery: return take(parseBattery(captured, &failure));
+    case K::MapChecksums: return take(parseMapChecksums(captured, &failure));
+    case K::TrackPage: return take(parseTrackPage(captured, &failure));
+    case K::DeviceIdentity: return take(parseDeviceIdentity(captured, &failure));
+    case K::MapReference:
+    case K::Track:
+        // Parsed by the map and track windows.
         return false;
     }
+    return false;
+}
+
+void TFormMain::reportParseFailure(const ParseFailure &failure)
+{
+    // A text too short for its fields is dropped silently; the step resends.
+    if (failure.reason == ParseFailure::Reason::TooShort || failure.message.isEmpty())
+        return;
+    message(QMessageBox::Critical, QString::fromLatin1(kConversionErrorCaption), failure.message);
+}
+
+void TFormMain::writeHistory(const HistoryCells &cells)
+{
+    for (const HistoryCell &cell : cells)
+        historygrid::setValue(ui->StringGrid_History, cell.row, m_seq.HistIndex + 1, cell.text);
+}
+
+void TFormMain::chooseChannel(QComboBox *list, QLabel *label, const ChannelChoice &choice)
+{
+    list->setCurrentIndex(choice.position.value_or(-1));
+    label->setText(choice.label);
+}
+
+void TFormMain::showValues(const IdentityValues &v)
+{
+    ui->Edit_Serial1->setText(v.unitId);
+    ui->Edit_ID_Unit->setText(v.unitId);
+    ui->Label_MMSI->setText(v.mmsiStatus);
+    ui->Edit_IMO->setText(v.groupId);
+    ui->Edit_ID_Group->setText(v.groupId);
+    DeviceRecord().SWver = v.swVersion;
+    ui->Edit_Serial2->setText(v.mmsi);
+    ui->Edit_ID_MMSI->setText(v.mmsi);
+    writeHistory(v.history);
+}
+
+void TFormMain::showValues(const StaticDataValues &v)
+{
+    ui->Edit_CallSign->setText(v.callSign);
+    ui->Edit_ShipsName->setText(v.shipsName);
+    ui->Edit_A->setText(v.a);
+    ui->Edit_B->setText(v.b);
+    ui->Edit_C->setText(v.c);
+    ui->Edit_D->setText(v.d);
+    writeHistory(v.history);
+}
+
+void TFormMain::showValues(const VoyageDataValues &v)
+{
+    ui->ComboBox_Type->setCurrentIndex(v.typePosition);
+    ui->Edit_Destination->setText(v.destination);
+    writeHistory(v.history);
+}
+
+void TFormMain::showValues(const DeviceTypeValues &v)
+{
+    const std::array<QRadioButton *, 6> types = {ui->RadioButton_DT0, ui->RadioButton_DT1, ui->RadioButton_DT2,
+                                                 ui->RadioButton_DT3, ui->RadioButton_DT4, ui->RadioButton_DT5};
+    if (v.device && *v.device >= 0 && *v.device < int(types.size()))
+        types[std::size_t(*v.device)]->setChecked(true);
+}
+
+void TFormMain::showValues(const AdminValues &v)
+{
+    AdminIDRead = v.adminId;
+    ProgDateRead = v.progDate;
+    writeHistory(v.history);
+}
+
+void TFormMain::showValues(const TamperValues &v)
+{
+    ui->Edit_TamperKey->setText(v.key);
+    ui->Label70->hide();
+    ui->CheckBox_Bracket_Tamper->setChecked(v.bracketTamper);
+    ui->GroupBox_Bracket->setVisible(v.bracketTamper);
+    ui->Button_TeachIn->setVisible(v.bracketTamper);
+    switch (v.mode) {
+    case TamperMode::ManualReset: ui->RadioButton_TamperManReset->setChecked(true); break;
+    case TamperMode::AutoReset: ui->RadioButton_TamperAutoReset->setChecked(true); break;
+    case TamperMode::PairNew: ui->Label70->show(); break;
+    case TamperMode::Off:
+    case TamperMode::Other: break;
+    }
+    if (v.turnOffAllowed)
+        ui->RadioButton_BracketUsage0->setChecked(true);
+    else
+        ui->RadioButton_BracketUsage1->setChecked(true);
+    writeHistory(v.history);
+}
+
+void TFormMain::showValues(const SecureValues &v)
+{
+    ui->Edit_StanagKey->setText(v.key);
+    ui->CheckBox_Security_en->setChecked(v.enabled);
+    if (v.stanag)
+        ui->RadioButton_STANAG->setChecked(true);
+    else
+        ui->RadioButton_KVX->setChecked(true);
+}
+
+void TFormMain::showValues(const GpsTamperValues &v)
+{
+    ui->CheckBox_GPS_Tamp_en->setChecked(v.gpsTamper);
+    ui->CheckBox_SupplyTamper->setChecked(v.supplyTamper);
+    ui->RadioGroup_SupplyType->setItemIndex(v.supplyTypePosition);
+    writeHistory(v.history);
+    RadioGroup_SupplyTypeClick();
+}
+
+void TFormMain::showValues(const ProxValues &v)
+{
+    ui->Edit_ProxRadius->setText(v.radiusText);
+    if (v.hasDetails) {
+        ui->ComboBox_ProxDist->setCurrentIndex(v.distancePosition);
+        ui->ComboBox_ProxTime->setCurrentIndex(v.intervalPosition);
+        ui->CheckBox_ProxEnable->setChecked(v.enabled);
+    }
+    writeHistory(v.history);
+}
+
+void TFormMain::showValues(const GeofenceValues &v)
+{
+    ui->Edit_GeoRadius->setText(v.radiusText);
+    ui->CheckBox_FenceEnable->setChecked(v.enabled);
+    writeHistory(v.history);
+}
+
+void TFormMain::showValues(const RepRateValues &v)
+{
+    ui->ComboBox_RepRate_D->setCurrentIndex(v.distancePosition);
+    ui->ComboBox_RepR_T->setCurrentIndex(v.intervalPosition);
+    ui->ComboBox_RR_PA->setCurrentIndex(v.intervalPosition);
+    writeHistory(v.history);
+}
+
+void TFormMain::showValues(const FrequencyValues &v)
+{
+    chooseChannel(ui->ComboBox_Freq1, ui->Label_Freq1, v.channel1);
+    chooseChannel(ui->ComboBox_Freq2, ui->Label_Freq2, v.channel2);
+    ui->CheckBox_AIS_ALT->setChecked(v.aisSart);
+    if (v.aisSart)
+        ui->CheckBox_DSC_Alert->show();
+    else
+        ui->CheckBox_DSC_Alert->setChecked(false);
+    writeHistory(v.history);
+    CheckBox_AIS_ALTClick();
+}
+
+void TFormMain::showValues(const MarPinValues &v)
+{
+    ui->CheckBox_MarPin->setChecked(v.enabled);
+    chooseChannel(ui->ComboBox_ASM1, ui->Label_ASM1, v.channel1);
+    chooseChannel(ui->ComboBox_ASM2, ui->Label_ASM2, v.channel2);
+    ui->ComboBox_RepT_MarPin_MO->setCurrentIndex(v.movingPosition);
+    ui->ComboBox_RepT_MarPin_NM->setCurrentIndex(v.nonMovingPosition);
+    writeHistory(v.history);
+    ui->GroupBox_MarPin->show();
+}
+
+void TFormMain::showValues(const SatExpandValues &v)
+{
+    ui->ComboBox_RepSat_T->setCurrentIndex(v.position);
+    ui->GroupBox_Sat_Hali->show();
+}
+
+void TFormMain::showValues(const SatNumberValues &v)
+{
+    ui->Edit_Thuraya_Number->setText(v.number);
+    ui->GroupBox_Thuraya->show();
+    ui->Memo4->show();
+}
+
+void TFormMain::showValues(const BatteryValues &v)
+{
+    ui->Label_AkkuCap->setText(v.text);
+    const std::array<std::pair<BatteryPicture, QLabel *>, 5> pictures = {{{BatteryPicture::Accu0, ui->Image_Accu_0},
+                                                                          {BatteryPicture::Accu25, ui->Image_Accu_025},
+                                                                          {BatteryPicture::Accu50, ui->Image_Accu_050},
+                                                                          {BatteryPicture::Accu75, ui->Image_Accu_075},
+                                                                          {BatteryPicture::Accu100, ui->Image_Accu_100}}};
+    for (const auto &[which, label] : pictures)
+        label->setVisible(which == v.picture);
+}
+
+void TFormMain::showValues(const MapChecksumValues &v)
+{
+    ui->Edit_MapVer_KRV->setText(v.text);
+    writeHistory(v.history);
+    if (MapVerifyActive) {
+        std::copy(v.words.begin(), v.words.end(), DeviceRecord().Map_CheckSum_KRV.begin());
+        ui->Memo_ChkSum_KRV->setPlainText(v.memoLines.join(QLatin1Char('\n')));
+        MapVerify_Result = mapChecksumsMatch(DeviceRecord());
+    }
+    m_seq.ArmSequencer(100, rs::Answered);
+}
+
+void TFormMain::showValues(const TrackPageValues &v)
+{
+    ui->Edit_TrackPage->setText(v.page);
+    m_seq.ArmSequencer(100, rs::Answered);
+}
+
+void TFormMain::showValues(const DeviceIdentityValues &v)
+{
+    DeviceIdentity() = v.identity;
+    message(QMessageBox::Information, QString::fromLatin1(kDeviceInfoCaption), v.messageText);
 }
 
 void TFormMain::secondParser(const QString &captured)
 {
-    Q_UNUSED(captured);
+    const UnsolicitedAnswer answer = parseUnsolicited(captured, TrackDeleteFlag);
+    if (answer.frequency) {
+        chooseChannel(ui->ComboBox_Freq1, ui->Label_Freq1, answer.frequency->channel1);
+        chooseChannel(ui->ComboBox_Freq2, ui->Label_Freq2, answer.frequency->channel2);
+        for (ChangeIndicator *indicator : {ui->SpeedButton_Freq1, ui->SpeedButton_Freq2}) {
+            indicator->setEnabled(true);
+            indicator->setChecked(false);
+        }
+    } else if (answer.trackDeleted) {
+        TrackDeleteFlag = false;
+        ui->Label_TrackData->show();
+    }
+    if (answer.mothership)
+        MothershipMMSI[std::size_t(answer.mothership->slot)] = answer.mothership->mmsi;
 }
 
 void TFormMain::Shape_DebugClick()

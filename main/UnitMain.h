@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/FieldParsers.h"
 #include "device/ResponseDispatcher.h"
 #include "exchange/ConnectHandshake.h"
 #include "exchange/ExchangeSequencer.h"
@@ -10,13 +11,20 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include <QLocale>
+#include <QStringList>
+
+#include <array>
 #include <functional>
 #include <memory>
 
 namespace Ui {
 class TFormMain;
 }
+class ChangeIndicator;
 class ClickArea;
+class QComboBox;
+class QLabel;
 class TFormTerminal;
 
 // The main window: owns the serial line, the sequencer timer and the
@@ -61,6 +69,33 @@ public:
     void Fehler_Abbruch();
     void Shape_DebugClick();
 
+    // Window creation steps that later levels repeat.
+    void setAdministratorLevel();
+
+    // First showing of the window (also repeated by a click on the region logo).
+    void FormShow();
+
+    // Couplings between controls.
+    void channelChanged(QComboBox *list, QLabel *label);
+    void intervalChanged();
+    void CheckBox_AIS_ALTClick();
+    void CheckBox_Bracket_TamperClick();
+    void RadioButton_DTClick();
+    void RadioGroup_SupplyTypeClick();
+    void TabSheet_StaticShow();
+    void TabSheet_AdminShow();
+    void BitBtn_MapSetupClick();
+    void BitBtn1Click();
+    void BackToAdminClick();
+    void BitBtn_CreateMapClick();
+    void Shape_CountryMouseDown();
+
+    // The 18 change indicators, in the order the window lists them.
+    QList<ChangeIndicator *> changeIndicators() const;
+
+    // The second parser: answers that arrive while no exchange waits.
+    void secondParser(const QString &captured);
+
     ExchangeSequencer &sequencer() { return m_seq; }
     SerialLink &link() { return m_link; }
     TrafficLog &trafficLog() { return m_log; }
@@ -71,6 +106,29 @@ public:
 
     // Message boxes go here instead of on screen when set (tests).
     std::function<void(const QString &caption, const QString &text)> messageSink;
+    // Yes/No/Cancel questions go here instead of on screen when set (tests).
+    std::function<QMessageBox::StandardButton(const QString &caption, const QString &text)> questionSink;
+    // The Administrator save ("Save to Device" of the Administrator page).
+    std::function<void()> administratorSave;
+
+    // Unit-level state of the window.
+    bool AdminMode = true;
+    bool ServiceMode = false;
+    QString AdminID;
+    QString ProgDate;
+    QString AdminIDRead;
+    QString ProgDateRead;
+    QStringList CmdList;
+    QStringList GldList;
+    quint8 MapCountry = 0;
+    bool MapVerifyActive = false;
+    bool MapVerify_Result = false;
+    bool MapRef_OK = false;
+    bool RadiusChangedInMap = false;
+    bool TrackDeleteFlag = false;
+    std::array<QString, 8> MothershipMMSI;
+    // Decimal texts of the window always use "." whatever the locale.
+    const QLocale MyFormatSettings = QLocale::c();
 
     Ui::TFormMain *ui;
 
@@ -81,8 +139,38 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
-    void secondParser(const QString &captured);
+    void fillLists();
+    void connectCouplings();
+    void askToSaveChangedRadius(bool runEventLoopAgain);
+    QMessageBox::StandardButton question(const QString &caption, const QString &text);
+    void reportParseFailure(const ParseFailure &failure);
+    void writeHistory(const HistoryCells &cells);
+    void chooseChannel(QComboBox *list, QLabel *label, const ChannelChoice &choice);
+
+    void showValues(const IdentityValues &v);
+    void showValues(const StaticDataValues &v);
+    void showValues(const VoyageDataValues &v);
+    void showValues(const DeviceTypeValues &v);
+    void showValues(const AdminValues &v);
+    void showValues(const TamperValues &v);
+    void showValues(const SecureValues &v);
+    void showValues(const GpsTamperValues &v);
+    void showValues(const ProxValues &v);
+    void showValues(const GeofenceValues &v);
+    void showValues(const RepRateValues &v);
+    void showValues(const FrequencyValues &v);
+    void showValues(const MarPinValues &v);
+    void showValues(const SatExpandValues &v);
+    void showValues(const SatNumberValues &v);
+    void showValues(const BatteryValues &v);
+    void showValues(const MapChecksumValues &v);
+    void showValues(const TrackPageValues &v);
+    void showValues(const DeviceIdentityValues &v);
+
     void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
     void setPanel(const QString &text, const QColor &colour);
     bool openChosenPort(QString *error);
@@ -97,6 +185,7 @@ private:
     ClickArea *Shape_Debug = nullptr;
     ClickArea *Shape_Country = nullptr;
     bool m_busy = false;
+    bool m_shown = false;
 
 public:
     // Port list state of the last scan.
