@@ -1,0 +1,16 @@
+#pragma once
+
+#include "main/StagedRecord.h"
+
+namespace Ui {
+class TFormMain;
+}
+
+// The one path between the main window's configuration controls and the
+// plain values that staging reads and display writes.
+TFormValues readFormValues(const Ui::TFormMain &ui);
+
+// Sets the controls from `values`. A list position the list does not have
+// leaves it without a chosen item; a channel that is no item leaves its
+// list and label unchanged; unset serial numbers stay as they are.
+void writeFormValues(Ui::TFormMain &ui, const TFormValues &values);
