@@ -1,0 +1,196 @@
+#include "sim/PtyDevice.h"
+
+#include "sim/SimStateFile.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+// Bytes kept while nobody reads the terminal; older ones are dropped.
+constexpr qsizetype kMaxPending = 64 * 1024;
+} // namespace
+
+PtyDevice::PtyDevice(SimOptions options, QObject *parent)
+    : QObject(parent)
+    , m_device(std::move(options))
+{
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+    connect(&m_wake, &QTimer::timeout, this, [this] { pump(); });
+    m_clientPoll.setInterval(100);
+    connect(&m_clientPoll, &QTimer::timeout, this, &PtyDevice::pollForClient);
+    m_device.setOutputHandler([this](const QByteArray &bytes) {
+        m_pending.append(bytes);
+        if (m_pending.size() > kMaxPending)
+            m_pending.remove(0, m_pending.size() - kMaxPending);
+    });
+    m_elapsed.start();
+}
+
+PtyDevice::~PtyDevice()
+{
+    unpublish();
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+bool PtyDevice::start()
+{
+    if (m_master >= 0)
+        return true;
+    const QString stateFile = m_device.options().stateFile;
+    if (!stateFile.isEmpty()) {
+        const auto state = simstate::load(stateFile, &m_error);
+        if (!state)
+            return false;
+        if (!state->isEmpty() && !m_device.stateFromJson(*state)) {
+            m_error = QStringLiteral("%1 is not a device state of this simulator").arg(stateFile);
+            return false;
+        }
+        m_device.setStateChangedHandler([this, stateFile] {
+            QString error;
+            if (!simstate::save(stateFile, m_device.stateToJson(), &error))
+                qWarning("%s", qPrintable(error));
+        });
+    }
+
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
+        m_error = QStringLiteral("Cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+        return false;
+    }
+    char name[128] = {};
+    if (::ptsname_r(m_master, name, sizeof name) != 0) {
+        m_error = QStringLiteral("Cannot name the pseudo-terminal");
+        ::close(m_master);
+        m_master = -1;
+        return false;
+    }
+    m_slavePath = QString::fromLocal8Bit(name);
+    termios tio {};
+    if (::tcgetattr(m_master, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(m_master, TCSANOW, &tio);
+    }
+
+    m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyDevice::onReadable);
+    m_writeNotifier = new QSocketNotifier(m_master, QSocketNotifier::Write);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &PtyDevice::onWritable);
+    scheduleWake();
+    return true;
+}
+
+QString PtyDevice::publish(const QString &name, const QString &dir)
+{
+    if (m_slavePath.isEmpty())
+        return {};
+    unpublish();
+    const QString link = virtualports::publish(name, m_slavePath, dir);
+    if (!link.isEmpty()) {
+        m_linkName = name;
+        m_linkDir = dir;
+    }
+    return link;
+}
+
+void PtyDevice::unpublish()
+{
+    if (m_linkName.isEmpty())
+        return;
+    virtualports::unpublish(m_linkName, m_slavePath, m_linkDir);
+    m_linkName.clear();
+}
+
+void PtyDevice::onReadable()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n > 0) {
+            m_device.advanceToUs(elapsedUs());
+            m_device.receive(QByteArray(buffer, static_cast<qsizetype>(n)));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            break;
+        // EIO: nobody has the terminal open. Stop listening (the notifier
+        // would fire without end) and look again now and then.
+        m_readNotifier->setEnabled(false);
+        m_clientPoll.start();
+        break;
+    }
+    pump();
+}
+
+void PtyDevice::pollForClient()
+{
+    char probe[4096];
+    const ssize_t n = ::read(m_master, probe, sizeof probe);
+    if (n < 0 && errno == EIO)
+        return;
+    m_clientPoll.stop();
+    m_readNotifier->setEnabled(true);
+    if (n > 0) {
+        m_device.advanceToUs(elapsedUs());
+        m_device.receive(QByteArray(probe, static_cast<qsizetype>(n)));
+    }
+    pump();
+}
+
+void PtyDevice::onWritable()
+{
+    m_writeNotifier->setEnabled(false);
+    writePending();
+}
+
+void PtyDevice::pump()
+{
+    m_device.advanceToUs(elapsedUs());
+    writePending();
+    scheduleWake();
+}
+
+void PtyDevice::writePending()
+{
+    while (!m_pending.isEmpty() && m_master >= 0) {
+        const ssize_t n = ::write(m_master, m_pending.constData(), static_cast<size_t>(m_pending.size()));
+        if (n > 0) {
+            m_pending.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            m_writeNotifier->setEnabled(true);
+            return;
+        }
+        m_pending.clear(); // nobody listening: the bytes are lost on the line
+        return;
+    }
+}
+
+void PtyDevice::scheduleWake()
+{
+    const auto next = m_device.nextWakeUs();
+    if (!next) {
+        m_wake.stop();
+        return;
+    }
+    const qint64 delayUs = *next - elapsedUs();
+    m_wake.start(static_cast<int>(qBound<qint64>(0, (delayUs + 999) / 1000, qint64(24) * 3600 * 1000)));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Optional functions a device variant may lack.
+enum class SimFeature {
+    Core,       // always present
+    Satellite,  // SATSETUP, SATEXPAND, SATNUMBER
+    MarPin,     // MARPIN
+    DeviceType, // DEVICE
+    Msg27,      // MSG27
+    Identity,   // IMO and OTMMSI are accepted (a locked identity refuses them)
+    History,    // HIST is answered
+};
+
+// How the simulated device behaves: the command line of korvex-sim and the
+// same settings for tests that build a device in-process.
+struct SimOptions
+{
+    QString name = QStringLiteral("KORVEX-SIM"); // link name in the virtual ports folder
+
+    // variant
+    bool satellite = true;
+    bool marpin = true;
+    bool deviceType = true;
+    bool msg27 = true;
+    bool lockedIdentity = false;
+    bool ignoreHist = false;
+
+    int gprmcSeconds = 0;  // periodic fix reports; 0 = none
+    int latencyMs = 0;     // delay before an answer
+    int lineRate = 19200;  // baud for pacing sent bytes; 0 = as fast as possible
+
+    double dropProbability = 0;    // an answer is lost
+    double corruptProbability = 0; // an answer arrives with one character changed; a block asks for a repeat
+    QStringList silent;            // keywords never answered ("MCS", "SET,IMO", "SSD", ...)
+    quint64 seed = 1;
+
+    QString stateFile; // JSON state kept across runs; empty = none
+    bool log = false;  // print every sentence with a time stamp
+
+    // bootloader
+    qint64 imageSize = -1;  // bytes of firmware image after IV and header; -1 = unknown
+    QString updateVersion;  // reported after an update; empty = the current one's last number + 1
+    int resetDelayMs = 100; // restart to identity greeting
+    int bootWindowMs = 2000; // time the bootloader waits for KVbootload
+    int blockGapMs = 50;    // silence that ends a raw data block
+    int bootIdleMs = 30000; // an abandoned bootloader restarts the old firmware
+
+    // UTC time of the device's clock at start (fix reports); invalid = now
+    QDateTime clockStart;
+
+    bool supports(SimFeature f) const;
+};
+
+// Names accepted by --variant, comma separated.
+QStringList simVariantNames();
+
+// Parses the command line (arguments without the program name). On error
+// returns nothing and sets *error; "--help" sets *error to the usage text
+// and *helpRequested.
+std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString *error, bool *helpRequested = nullptr);
