@@ -1,0 +1,210 @@
+#include "SimHarness.h"
+
+#include "link/NmeaCodec.h"
+#include "main/ChangeIndicator.h"
+#include "main/HistoryGrid.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+// The read-out, the write with its read-back, and the history read against
+// the simulated device over the real serial path.
+class TestDeviceSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readOutFillsTheWindow();
+    void writeIsVerified();
+    void lockedIdentityStopsTheWrite();
+    void deviceWithoutSatelliteCompletes();
+    void silentBatteryEndsTheReadOut();
+    void readHistoryFillsThreeColumns();
+    void goldenReadOut();
+    void goldenWriteOfDefaults();
+
+private:
+    static QStringList framed(const QStringList &bodies);
+    static QStringList golden(const QString &name);
+    static QStringList normaliseDates(QStringList sentences);
+};
+
+QStringList TestDeviceSim::framed(const QStringList &bodies)
+{
+    QStringList lines;
+    for (const QString &body : bodies)
+        lines << nmea::framedText(body);
+    return lines;
+}
+
+QStringList TestDeviceSim::golden(const QString &name)
+{
+    QFile file(QStringLiteral(KORVEX_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("missing reference file ") + name};
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\n"));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The programming date is the time of the write; its place is kept.
+QStringList TestDeviceSim::normaliseDates(QStringList sentences)
+{
+    static const QRegularExpression adm(QStringLiteral("^\\$PKVX,SET,ADM,([^,]*),.*$"));
+    for (QString &s : sentences)
+        s.replace(adm, QStringLiteral("$PKVX,SET,ADM,\\1,<date>*<hh>"));
+    return sentences;
+}
+
+void TestDeviceSim::readOutFillsTheWindow()
+{
+    SimOptions options = SimHarness::fastOptions();
+    SimHarness h(options);
+    SimConfig &live = h.device.device().liveConfig();
+    live.shipName = QStringLiteral("SEA STAR");
+    live.callSign = QStringLiteral("DK2XY");
+    live.destination = QStringLiteral("NORTH SEA");
+    live.freq1 = QStringLiteral("2086");
+    live.geofRadius = 600;
+    live.proxRadius = 1250;
+    live.groupId = 4711;
+    QVERIFY(h.connectAndRead());
+    QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Connected"));
+    QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+    const Ui::TFormMain &ui = *h.form.ui;
+    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
+    QCOMPARE(ui.Edit_CallSign->text(), QStringLiteral("DK2XY"));
+    QCOMPARE(ui.Edit_Destination->text(), QStringLiteral("NORTH SEA"));
+    QCOMPARE(ui.ComboBox_Freq1->currentText(), QStringLiteral("2086"));
+    QCOMPARE(ui.Edit_GeoRadius->text(), QStringLiteral("6.0"));
+    QCOMPARE(ui.Edit_ProxRadius->text(), QStringLiteral("12.5"));
+    QCOMPARE(ui.Edit_IMO->text().toInt(), 4711);
+    QCOMPARE(ui.Edit_ID_MMSI->text().toInt(), 887210001);
+    QVERIFY(ui.CheckBox_CS_en->isChecked());
+    QVERIFY(!ui.Edit_TamperKey->text().isEmpty());
+    QVERIFY(!ui.Label_AkkuCap->text().isEmpty());
+    QCOMPARE(ui.Edit_TrackPage->text().size(), 7);
+    QVERIFY(!ui.Edit_MapVer_KRV->text().isEmpty());
+    QCOMPARE(ui.Edit_MapReference_Dev->text(), live.mapReference);
+    QVERIFY(ui.GroupBox_MarPin->isVisibleTo(&h.form));
+    QCOMPARE(historygrid::value(ui.StringGrid_History, 6, 1), QStringLiteral("SEA STAR"));
+    QCOMPARE(historygrid::value(ui.StringGrid_History, 2, 1), QStringLiteral("FACTORY"));
+    QVERIFY(historygrid::value(ui.StringGrid_History, 2, 2).isEmpty());
+}
+
+void TestDeviceSim::writeIsVerified()
+{
+    SimHarness h;
+    QVERIFY(h.connectAndRead());
+    Ui::TFormMain &ui = *h.form.ui;
+    ui.Edit_ShipsName->setText(QStringLiteral("blue whale"));
+    ui.ComboBox_Freq2->setCurrentIndex(ui.ComboBox_Freq2->findText(QStringLiteral("2084")));
+    h.device.device().clearLog();
+    ui.BitBtn_Save->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
+    QCOMPARE(h.device.device().liveConfig().shipName, QStringLiteral("BLUE WHALE"));
+    QCOMPARE(h.device.device().liveConfig().freq2, QStringLiteral("2084"));
+    QCOMPARE(ui.Edit_AdminID->text(), QStringLiteral("USER"));
+    for (const QString &name : ReadOutSequence::verdictIndicators()) {
+        const auto *button = h.form.findChild<ChangeIndicator *>(name);
+        QVERIFY2(button, qPrintable(name));
+        QVERIFY2(button->isEnabled(), qPrintable(name));
+        QVERIFY2(!button->isChecked(), qPrintable(name));
+    }
+    const QStringList sent = h.sentToDevice();
+    QCOMPARE(sent.first(), QStringLiteral("PKVX,VEND,X"));
+    QVERIFY(sent.contains(QStringLiteral("AISSD,,BLUE WHALE,0,0,0,0,0,AI")));
+    QVERIFY(sent.contains(QStringLiteral("PKVX,SET,FREQ,2087,2084,P")));
+}
+
+void TestDeviceSim::lockedIdentityStopsTheWrite()
+{
+    SimOptions options = SimHarness::fastOptions();
+    options.lockedIdentity = true;
+    SimHarness h(options);
+    QVERIFY(h.connectAndRead());
+    h.device.device().clearLog();
+    h.form.ui->BitBtn_Save->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(h.messages, QStringList{QStringLiteral("Error: You cannot change MMSI. Send unit back to your "
+                                                    "distributor for programming MMSI!")});
+    const QStringList sent = h.sentToDevice();
+    QCOMPARE(sent.last(), QStringLiteral("PKVX,SET,IMO,000000000,887210001"));
+    QCOMPARE(sent.count(QStringLiteral("PKVX,SET,IMO,000000000,887210001")), 3);
+}
+
+void TestDeviceSim::deviceWithoutSatelliteCompletes()
+{
+    SimOptions options = SimHarness::fastOptions();
+    options.satellite = false;
+    SimHarness h(options);
+    QVERIFY(h.connectAndRead());
+    QVERIFY(h.messages.isEmpty());
+    QVERIFY(!h.form.ui->GroupBox_Satellite->isVisibleTo(&h.form));
+    QVERIFY(!h.form.ui->GroupBox_Sat_Hali->isVisibleTo(&h.form));
+    QVERIFY(!h.form.ui->GroupBox_Thuraya->isVisibleTo(&h.form));
+    QCOMPARE(h.sentToDevice().count(QStringLiteral("PKVX,GET,SATSETUP")), 3);
+    QCOMPARE(h.sentToDevice().last(), QStringLiteral("PKVX,GET,MMSI"));
+}
+
+void TestDeviceSim::silentBatteryEndsTheReadOut()
+{
+    SimOptions options = SimHarness::fastOptions();
+    options.silent = {QStringLiteral("ACCU")};
+    SimHarness h(options);
+    QVERIFY(h.connectAndRead());
+    QCOMPARE(h.messages,
+             QStringList{QStringLiteral("Error: No battery response from KORVEX (R210/215).\r\nTry to connect again.")});
+    const auto &log = h.device.device().log();
+    QList<qint64> accuAt;
+    for (const SimLogEntry &e : log)
+        if (e.direction == SimLogEntry::Direction::Received && e.text.startsWith(QLatin1String("$PKVX,GET,ACCU")))
+            accuAt << e.timeUs / 1000;
+    QCOMPARE(accuAt.size(), 3);
+    QVERIFY(qAbs(accuAt[1] - accuAt[0] - 1000) < 150);
+    QVERIFY(qAbs(accuAt[2] - accuAt[1] - 1000) < 150);
+    QCOMPARE(h.sentToDevice().last(), QStringLiteral("PKVX,GET,ACCU"));
+}
+
+void TestDeviceSim::readHistoryFillsThreeColumns()
+{
+    SimHarness h;
+    QVERIFY(h.connectAndRead());
+    h.form.ui->Button_History->click();
+    QVERIFY(h.waitForEnd(60000));
+    QVERIFY(h.messages.isEmpty());
+    const QTableWidget *grid = h.form.ui->StringGrid_History;
+    for (int column = 1; column <= 3; ++column)
+        QVERIFY2(!historygrid::value(grid, 2, column).isEmpty(), qPrintable(QString::number(column)));
+    const QStringList sent = h.sentToDevice();
+    QVERIFY(sent.contains(QStringLiteral("PKVX,HIST,2")));
+    QVERIFY(sent.indexOf(QStringLiteral("PKVX,HIST,2")) < sent.indexOf(QStringLiteral("PKVX,HIST,1")));
+    QVERIFY(sent.lastIndexOf(QStringLiteral("PKVX,HIST,1")) < sent.lastIndexOf(QStringLiteral("PKVX,HIST,0")));
+}
+
+// What the tool sends for a connect with a full read-out, sentence by
+// sentence, checksums included.
+void TestDeviceSim::goldenReadOut()
+{
+    SimHarness h;
+    QVERIFY(h.connectAndRead());
+    QCOMPARE(h.device.device().receivedSentences(), golden(QStringLiteral("readout.golden")));
+}
+
+// What the tool sends to write the factory defaults and read them back.
+void TestDeviceSim::goldenWriteOfDefaults()
+{
+    SimHarness h;
+    QVERIFY(h.connectAndRead());
+    h.exchanges->showDefaults();
+    h.device.device().clearLog();
+    h.form.ui->BitBtn_Save->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
+    QCOMPARE(normaliseDates(h.device.device().receivedSentences()), golden(QStringLiteral("write_defaults.golden")));
+}
+
+QTEST_MAIN(TestDeviceSim)
+#include "tst_device_sim.moc"
