@@ -131,10 +131,11 @@ std::optional<QByteArray> GmtTool::landMask(const GeoBox &box, int width, int he
         return std::nullopt;
     }
     const QString grid = scratch.filePath(QStringLiteral("mask.nc"));
-    // Water (ocean, lake, pond) 0, land (also islands in lakes) 1.
+    // Ocean 0; land, lakes and what lies in them 1, as in the coast-line
+    // files (tiny lakes would only speckle a small picture).
     Result r = run({QStringLiteral("grdlandmask"), regionArgument(box),
                     QStringLiteral("-I%1+n/%2+n").arg(width).arg(height), QStringLiteral("-r"), resolutionFlag(),
-                    QStringLiteral("-N0/1/0/1/0"), QStringLiteral("-G") + grid},
+                    QStringLiteral("-N0/1/1/1/1"), QStringLiteral("-G") + grid},
                    {}, scratch.path());
     if (r.ok)
         r = run({QStringLiteral("grd2xyz"), grid, QStringLiteral("-ZTLa")}, {}, scratch.path());

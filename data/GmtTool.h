@@ -38,7 +38,7 @@ public:
     std::optional<std::vector<bool>> inOcean(std::span<const TKoord> points, QString *error = nullptr) const;
 
     // Land mask of the box on a width x height pixel grid, rows from north to
-    // south: 1 for land, 0 for water (sea and lakes).
+    // south: 0 for the ocean, 1 for land (lakes count as land).
     std::optional<QByteArray> landMask(const GeoBox &box, int width, int height, QString *error = nullptr) const;
 
     // The -R argument of a box.

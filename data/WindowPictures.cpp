@@ -192,10 +192,10 @@ QImage zones()
     p.drawText(QRectF(118, 130, 90, 16), Qt::AlignHCenter, QStringLiteral("Zone Width"));
     p.drawText(QRectF(300, 240, 170, 16), Qt::AlignHCenter, QStringLiteral("Geofence: Zone Width"));
     p.setFont(style::font(10));
-    p.drawText(QRectF(125, 266, 170, 28), Qt::AlignLeft | Qt::TextWordWrap,
-               QStringLiteral("AIS Interval inside the coastal zone"));
-    p.drawText(QRectF(300, 266, 170, 28), Qt::AlignRight | Qt::TextWordWrap,
-               QStringLiteral("AIS Interval on the high sea"));
+    p.drawText(QRectF(140, 258, 150, 34), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("AIS Interval inside\nthe coastal zone"));
+    p.drawText(QRectF(300, 258, 170, 34), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("AIS Interval\non the high sea"));
     p.end();
     return image;
 }
