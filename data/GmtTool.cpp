@@ -72,6 +72,8 @@ GmtTool::Result GmtTool::run(const QStringList &arguments, const QByteArray &inp
                            .arg(arguments.value(0))
                            .arg(process.exitCode())
                            .arg(QString::fromLocal8Bit(diagnostics));
+        if (m_resolution == ShorelineResolution::Full)
+            result.error += QStringLiteral(" (the full resolution needs the package gmt-gshhg-full)");
         return result;
     }
     result.ok = true;
