@@ -38,7 +38,7 @@ QImage LogoPainter::paint(const QByteArray &mask, const QString &caption)
     const QRect band(0, LogoSize.height() - CaptionHeight, LogoSize.width(), CaptionHeight);
     painter.fillRect(band, style::Band);
     painter.setPen(Qt::white);
-    QFont font = style::font(15, true);
+    QFont font = style::font(14, true);
     painter.setFont(font);
     // Long names are narrowed until they fit the band.
     while (QFontMetrics(font).horizontalAdvance(caption) > band.width() - 12 && font.pixelSize() > 8) {

@@ -9,8 +9,8 @@
 // traced in dark blue, and the region's name in a band below.
 class LogoPainter {
 public:
-    static constexpr QSize LogoSize{240, 150};
-    static constexpr int CaptionHeight = 30;
+    static constexpr QSize LogoSize{200, 120}; // the main window's logo area
+    static constexpr int CaptionHeight = 24;
     static constexpr int Supersampling = 2;
 
     // Mask grid the logo needs for its map area (width x height values).
