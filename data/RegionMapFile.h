@@ -1,0 +1,21 @@
+#pragma once
+
+#include "map/RegionCatalogue.h"
+
+#include <QByteArray>
+
+#include <array>
+
+// Water flags of a region's full view, in file order: top-left, top-right,
+// bottom-right, bottom-left corner, centre. True means water.
+using WaterFlags = std::array<bool, 5>;
+
+// The region map file: the six page corners (south-west and north-east of
+// pages 0, 1, 2) as "longitude<TAB>latitude", then the five water flags as
+// "1" or "0", one item per line, CR LF line ends.
+QByteArray regionMapFile(const TMapReference &points, const WaterFlags &water);
+
+// A coordinate as the map files write it: put on the 1/120-degree grid,
+// rounded to 7 significant digits, fixed-point with 6 decimals and ".".
+// 1.5083333 gives "1.508333", 103.5083333 gives "103.508300".
+QByteArray gridCoordinateText(double degrees);
