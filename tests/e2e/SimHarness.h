@@ -61,7 +61,7 @@ public:
             timeoutMs);
     }
 
-    QStringList sentToDevice() const { return device.device().receivedBodies(); }
+    QStringList sentToDevice() { return device.device().receivedBodies(); }
 
     QTemporaryDir runtime;
     PtyDevice device;
