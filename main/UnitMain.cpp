@@ -472,6 +472,7 @@ void TFormMain::showConnected()
     setPanel(QStringLiteral("Connected"), kLime);
     ui->BitBtn_Connect->setEnabled(false);
     ui->BitBtn_Disconnect->setEnabled(true);
+    ui->BitBtn_Save->setEnabled(true);
     Shape_Country->setEnabled(false);
 }
 

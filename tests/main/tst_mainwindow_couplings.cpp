@@ -253,6 +253,19 @@ private slots:
         }
     }
 
+    void connectedEnablesSaveAndLocksRegion()
+    {
+        f->form->showConnected();
+        QCOMPARE(f->w<QLabel>("Panel_Connect")->text(), QStringLiteral("Connected"));
+        QVERIFY(f->w("BitBtn_Save")->isEnabled());
+        QVERIFY(f->w("BitBtn_Disconnect")->isEnabled());
+        QVERIFY(!f->w("BitBtn_Connect")->isEnabled());
+        QVERIFY(!f->w("Shape_Country")->isEnabled());
+        f->form->BitBtn_DisconnectClick();
+        QVERIFY(!f->w("BitBtn_Save")->isEnabled());
+        QVERIFY(f->w("Shape_Country")->isEnabled());
+    }
+
 private:
     std::unique_ptr<MainWindowFixture> f;
 };

@@ -208,6 +208,17 @@ private slots:
         QCOMPARE(f->w<QTableWidget>("StringGrid_History")->item(24, 1)->text(), QStringLiteral("no"));
     }
 
+    // A channel the list does not hold is shown as no choice with an empty
+    // label instead of a frequency read from outside the table.
+    void unknownChannelShowsNoChoice()
+    {
+        feed(rs::WaitFreq, "PKVX,RES,FREQ,9999,2088*00\r");
+        QCOMPARE(f->w<QComboBox>("ComboBox_Freq1")->currentIndex(), -1);
+        QCOMPARE(f->w<QLabel>("Label_Freq1")->text(), QString());
+        QCOMPARE(f->w<QComboBox>("ComboBox_Freq2")->currentText(), QStringLiteral("2088"));
+        QCOMPARE(f->form->sequencer().ResponseStatus, quint8(rs::Answered));
+    }
+
     void shortProxSetsRadiusOnly()
     {
         f->w<QComboBox>("ComboBox_ProxTime")->setCurrentIndex(3);
