@@ -19,14 +19,24 @@ class TestMainWindowLayout : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { f = std::make_unique<MainWindowFixture>(); }
-    void cleanup() { f.reset(); }
+    // One window for the checks that only read; tests that change the window
+    // build their own.
+    void initTestCase() { f = std::make_unique<MainWindowFixture>(); }
+    void cleanupTestCase() { f.reset(); }
 
     void windowCaptionAndSize()
     {
+        MainWindowFixture own;
+        auto *f = &own;
         QCOMPARE(f->form->windowTitle(), QStringLiteral("KORVEX (R210/215) Programming Tool (3.72)"));
         f->form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+        // Every page fits the design size.
+        for (int i = 0; i < f->w<QTabWidget>("PageControl")->count(); ++i) {
+            f->w<QTabWidget>("PageControl")->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QCOMPARE(f->form->centralWidget()->size(), QSize(792, 540));
+        }
         QCOMPARE(f->form->centralWidget()->width(), 792);
         QCOMPARE(f->form->centralWidget()->height(), 540);
     }
@@ -297,6 +307,8 @@ private slots:
 
     void thurayaNumberTakesDigitsOnly()
     {
+        MainWindowFixture own;
+        auto *f = &own;
         auto *edit = f->w<QLineEdit>("Edit_Thuraya_Number");
         QTest::keyClicks(edit, QStringLiteral("+49 15a6"));
         QCOMPARE(edit->text(), QStringLiteral("49156"));
@@ -354,6 +366,8 @@ private slots:
 
     void menus()
     {
+        MainWindowFixture own;
+        auto *f = &own;
         const QList<QAction *> top = f->form->menuBar()->actions();
         QCOMPARE(top.size(), 3);
         QCOMPARE(top.at(0)->text(), QStringLiteral("File"));
@@ -446,6 +460,8 @@ private slots:
 
     void indicatorStatesAreIndependent()
     {
+        MainWindowFixture own;
+        auto *f = &own;
         auto *ship = f->w<ChangeIndicator>("SpeedButton_ShipName");
         auto *type = f->w<ChangeIndicator>("SpeedButton_Type");
         QCOMPARE(ship->currentPicture(), ChangeIndicator::Picture::Disabled);
