@@ -92,6 +92,8 @@ void setUp(QTableWidget *grid)
         grid->setItem(0, c, fixedItem(columnTitle(c), bold));
     for (int r = 1; r < hist::kRowCount; ++r)
         grid->setItem(r, 0, fixedItem(rowLabel(r), grid->font()));
+    for (int r = 1; r < hist::kRowCount; ++r)
+        grid->item(r, 0)->setToolTip(rowLabel(r));
     clearValues(grid);
 }
 

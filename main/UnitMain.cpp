@@ -102,9 +102,6 @@ TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
     // Creation sequence.
     CmdList.clear();
     GldList.clear();
-    QFont gridFont = ui->StringGrid_History->font();
-    gridFont.setPointSizeF(gridFont.pointSizeF() * 0.9);
-    ui->StringGrid_History->setFont(gridFont);
     historygrid::setUp(ui->StringGrid_History);
     m_seq.VerifyAfterWrite = false;
     RadiusChangedInMap = false;
@@ -475,6 +472,7 @@ void TFormMain::showConnected()
     setPanel(QStringLiteral("Connected"), kLime);
     ui->BitBtn_Connect->setEnabled(false);
     ui->BitBtn_Disconnect->setEnabled(true);
+    ui->BitBtn_Save->setEnabled(true);
     Shape_Country->setEnabled(false);
 }
 

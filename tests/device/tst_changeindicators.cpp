@@ -2,6 +2,7 @@
 #include "device/FixedLists.h"
 
 #include <QSet>
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -40,6 +41,9 @@ class TestChangeIndicators : public QObject
     Q_OBJECT
 
 private slots:
+    // Whatever the system locale says, numbers use ".".
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
     void names()
     {
         QCOMPARE(indicator::names().size(), 18);

@@ -4,6 +4,7 @@
 #include "device/FixedLists.h"
 #include "device/UnsolicitedAnswer.h"
 
+#include <QLocale>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ResponseKind)
@@ -28,6 +29,9 @@ class TestFieldParsers : public QObject
     Q_OBJECT
 
 private slots:
+    // Whatever the system locale says, numbers use ".".
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
     // Each parser accepts a text exactly as long as the last position it
     // reads, and refuses one character less, quietly.
     void lengthBoundary_data()

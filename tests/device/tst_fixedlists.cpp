@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <limits>
+#include <QLocale>
 #include <QTest>
 
 class TestFixedLists : public QObject
@@ -11,6 +12,9 @@ class TestFixedLists : public QObject
     Q_OBJECT
 
 private slots:
+    // Whatever the system locale says, numbers use ".".
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
     // Both ends of every frequency rule, and every single channel.
     void channels_data()
     {

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "exchange/SequencerTimer.h"
+#include "main/UnitMain.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+// A sequencer timer that never fires by itself.
+class FakeTimer final : public ISequencerTimer
+{
+public:
+    void start(int ms) override
+    {
+        active = true;
+        lastInterval = ms;
+    }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    int interval() const override { return lastInterval; }
+    void pause(int) override {}
+
+    bool active = false;
+    int lastInterval = 0;
+};
+
+struct Question
+{
+    QString caption;
+    QString text;
+};
+
+// A main window on a fake timer whose message boxes and questions are
+// recorded instead of shown.
+struct MainWindowFixture
+{
+    MainWindowFixture()
+    {
+        auto fake = std::make_unique<FakeTimer>();
+        timer = fake.get();
+        form = std::make_unique<TFormMain>(std::move(fake));
+        form->messageSink = [this](const QString &caption, const QString &text) {
+            messages.append(caption + QStringLiteral(": ") + text);
+        };
+        form->questionSink = [this](const QString &caption, const QString &text) {
+            questions.append({caption, text});
+            return answer;
+        };
+        form->administratorSave = [this] { ++saves; };
+    }
+
+    template<typename T = QWidget>
+    T *w(const char *name) const
+    {
+        T *found = form->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qWarning("no widget %s", name);
+        return found;
+    }
+
+    FakeTimer *timer = nullptr;
+    std::unique_ptr<TFormMain> form;
+    QStringList messages;
+    QList<Question> questions;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    int saves = 0;
+};
+
+// The caption a control shows: button text, group title, label or field text.
+inline QString captionOf(const QWidget *widget)
+{
+    if (const auto *b = qobject_cast<const QAbstractButton *>(widget))
+        return b->text();
+    if (const auto *g = qobject_cast<const QGroupBox *>(widget))
+        return g->title();
+    if (const auto *l = qobject_cast<const QLabel *>(widget))
+        return l->text();
+    if (const auto *e = qobject_cast<const QLineEdit *>(widget))
+        return e->text();
+    if (const auto *c = qobject_cast<const QComboBox *>(widget))
+        return c->currentText();
+    return {};
+}
+
+inline QStringList itemsOf(const QComboBox *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->itemText(i));
+    return items;
+}
