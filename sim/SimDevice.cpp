@@ -210,7 +210,12 @@ QStringList SimDevice::sentBodies() const
 
 void SimDevice::receive(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return;
     if (m_mode == Mode::Bootloader) {
+        if (m_imageEndTimer)
+            cancel(*m_imageEndTimer);
+        m_imageEndTimer.reset();
         if (m_bootIdleTimer)
             cancel(*m_bootIdleTimer);
         m_bootIdleTimer = schedule(qint64(m_options.bootIdleMs) * 1000, [this] {
@@ -533,7 +538,7 @@ QString SimDevice::greetingBody(int bootReason) const
 
 void SimDevice::restart(int bootReason)
 {
-    for (auto *timer : {&m_bootWindowTimer, &m_blockGapTimer, &m_bootIdleTimer, &m_fixTimer}) {
+    for (auto *timer : {&m_bootWindowTimer, &m_blockGapTimer, &m_bootIdleTimer, &m_imageEndTimer, &m_fixTimer}) {
         if (*timer)
             cancel(**timer);
         timer->reset();
@@ -579,6 +584,15 @@ void SimDevice::enterBootloader()
             m_blockGapTimer.reset();
             if (m_bootloader)
                 m_bootloader->blockGapElapsed();
+        });
+    };
+    host.armImageEnd = [this] {
+        if (m_imageEndTimer)
+            cancel(*m_imageEndTimer);
+        m_imageEndTimer = schedule(qint64(m_options.imageEndMs) * 1000, [this] {
+            m_imageEndTimer.reset();
+            if (m_bootloader)
+                m_bootloader->imageEndElapsed();
         });
     };
     host.blockFault = [this] { return m_faults.chance(m_options.corruptProbability); };

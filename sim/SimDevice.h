@@ -161,6 +161,7 @@ private:
     std::unique_ptr<SimBootloader> m_bootloader;
     std::optional<TimerKey> m_blockGapTimer;
     std::optional<TimerKey> m_bootIdleTimer;
+    std::optional<TimerKey> m_imageEndTimer;
     std::optional<TimerKey> m_bootWindowTimer;
     std::optional<TimerKey> m_fixTimer;
     quint64 m_restartGeneration = 0;

@@ -158,6 +158,22 @@ private slots:
         QCOMPARE(askBodies(l.device, QStringLiteral("PKVX,GET,MMSI")).value(0).section(QLatin1Char(','), 5, 5), QStringLiteral("4.08"));
     }
 
+    // Without a known image size, an image that ends on a block boundary is
+    // complete when nothing follows its last full block.
+    void imageEndingOnABlockBoundary()
+    {
+        Loader l;
+        l.enter();
+        l.raw("DataStart" + block(32, 1));
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList {kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 3)), QStringList {kNext});
+        QCOMPARE(l.raw({}, 850), QStringList());
+        QCOMPARE(l.raw({}, 100), QStringList {kRestarting});
+        l.device.advance(3000);
+        QCOMPARE(l.device.mode(), SimDevice::Mode::Normal);
+        QCOMPARE(l.device.firmwareVersion(), QStringLiteral("4.08"));
+    }
+
     void lastBlockShorterThanFull_data()
     {
         QTest::addColumn<int>("lastSize");
