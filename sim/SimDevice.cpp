@@ -200,7 +200,7 @@ QStringList SimDevice::sentBodies() const
 {
     QStringList out;
     for (const SimLogEntry &e : m_log) {
-        if (e.direction == SimLogEntry::Direction::Sent && e.note.isEmpty())
+        if (e.direction == SimLogEntry::Direction::Sent && e.note != QLatin1String("dropped"))
             out.append(bodyOf(e.text));
     }
     return out;

@@ -75,7 +75,8 @@ public:
     const QList<SimLogEntry> &log() const { return m_log; }
     // Received sentences as on the wire without CR LF ("$PKVX,GET,MMSI*hh").
     QStringList receivedSentences() const;
-    // Bodies only ("PKVX,GET,MMSI"), of received or of sent sentences.
+    // Bodies only ("PKVX,GET,MMSI"), of received or of sent sentences (a
+    // dropped answer is not sent; a corrupted one is, as corrupted).
     QStringList receivedBodies() const;
     QStringList sentBodies() const;
     void clearLog() { m_log.clear(); }
