@@ -66,6 +66,12 @@ QString nextVersion(const QString &current)
     return current.left(m.capturedStart(1)) + bumped;
 }
 
+QString bodyOf(const QString &line)
+{
+    const qsizetype star = line.lastIndexOf(QLatin1Char('*'));
+    return line.mid(1, star < 0 ? -1 : star - 1);
+}
+
 QStringList withoutTrailingEmpty(QStringList params)
 {
     while (!params.isEmpty() && params.constLast().isEmpty())
@@ -87,6 +93,23 @@ SimDevice::SimDevice(SimOptions options)
 }
 
 SimDevice::~SimDevice() = default;
+
+void SimDevice::setOptions(const SimOptions &options)
+{
+    const bool reseed = options.seed != m_options.seed;
+    const bool fixChanged = options.gprmcSeconds != m_options.gprmcSeconds;
+    m_options = options;
+    m_tx.setLineRate(m_options.lineRate);
+    if (reseed)
+        m_faults.reseed(m_options.seed);
+    if (fixChanged) {
+        if (m_fixTimer)
+            cancel(*m_fixTimer);
+        m_fixTimer.reset();
+        if (m_mode == Mode::Normal)
+            scheduleFixReport();
+    }
+}
 
 // ---------------------------------------------------------------- clock
 
@@ -180,12 +203,6 @@ QStringList SimDevice::receivedSentences() const
             out.append(e.text);
     }
     return out;
-}
-
-static QString bodyOf(const QString &line)
-{
-    const qsizetype star = line.lastIndexOf(QLatin1Char('*'));
-    return line.mid(1, star < 0 ? -1 : star - 1);
 }
 
 QStringList SimDevice::receivedBodies() const

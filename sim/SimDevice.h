@@ -55,6 +55,10 @@ public:
     SimDevice &operator=(const SimDevice &) = delete;
 
     const SimOptions &options() const { return m_options; }
+    // Changes the behaviour while the device runs (variant, faults, delays,
+    // line rate, fix reports); the fault sequence restarts only when the
+    // seed changes.
+    void setOptions(const SimOptions &options);
 
     // --- line and clock ---
     // Bytes arriving from the line now.

@@ -70,6 +70,21 @@ private slots:
             QVERIFY(bad > 0);
     }
 
+    void faultsCanBeSwitchedWhileRunning()
+    {
+        SimDevice device(quickOptions());
+        QCOMPARE(captured(runScript(device)).size(), 200);
+        SimOptions o = device.options();
+        o.dropProbability = 1.0;
+        device.setOptions(o);
+        QCOMPARE(ask(device, QStringLiteral("PKVX,GET,MMSI")), QStringList());
+        o.dropProbability = 0.0;
+        o.silent = QStringList {QStringLiteral("MMSI")};
+        device.setOptions(o);
+        QCOMPARE(ask(device, QStringLiteral("PKVX,GET,MMSI")), QStringList());
+        QCOMPARE(ask(device, QStringLiteral("PKVX,GET,CS")).size(), 1);
+    }
+
     void noFaultsWithoutProbability()
     {
         SimDevice device(quickOptions());
