@@ -61,6 +61,8 @@ bool PtyDevice::start()
             m_error = QStringLiteral("%1 is not a device state of this simulator").arg(stateFile);
             return false;
         }
+        if (state->isEmpty() && !simstate::save(stateFile, m_device.stateToJson(), &m_error))
+            return false; // a state that cannot be kept is refused at once, not lost later
         m_device.setStateChangedHandler([this, stateFile] {
             QString error;
             if (!simstate::save(stateFile, m_device.stateToJson(), &error))

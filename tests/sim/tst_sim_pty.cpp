@@ -103,6 +103,7 @@ private slots:
         {
             PtyDevice pty(o);
             QVERIFY(pty.start());
+            QVERIFY(QFileInfo::exists(o.stateFile)); // written at once, not only after a change
             for (const char *b : {"PKVX,VEND,X", "PKVX,SET,GEOF,0700,0", "PKVX,VEND,W", "PKVX,SET,NSHID,4,211000004"})
                 pty.device().receive(line(QString::fromLatin1(b)));
         }
@@ -120,6 +121,11 @@ private slots:
         PtyDevice refused(o);
         QVERIFY(!refused.start());
         QVERIFY(!refused.errorString().isEmpty());
+        QCOMPARE(QFileInfo(broken.fileName()).size(), qint64(10)); // left as it was
+
+        o.stateFile = dir.filePath(QStringLiteral("no/such/folder/device.json"));
+        PtyDevice unwritable(o);
+        QVERIFY(!unwritable.start());
     }
 
     void programPrintsItsPathAndRemovesItsLinkOnSigterm()
