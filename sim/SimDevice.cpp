@@ -190,6 +190,8 @@ void SimDevice::noteLast(const QString &note)
     for (qsizetype i = m_log.size() - 1; i >= 0; --i) {
         if (m_log.at(i).direction == SimLogEntry::Direction::Received) {
             m_log[i].note = note;
+            if (m_logHandler)
+                m_logHandler({m_nowUs, SimLogEntry::Direction::Received, QString(), note});
             return;
         }
     }
@@ -466,7 +468,7 @@ void SimDevice::handleSet(const QString &keyword, const QStringList &params, con
     } else {
         const auto ack = applyConfigCommand({keyword, params, rest}, m_live, m_options);
         if (!ack)
-            return noteLast(isConfigCommand(keyword) ? QStringLiteral("refused") : QStringLiteral("unknown command"));
+            return noteLast(isConfigCommand(keyword) ? QStringLiteral("malformed or refused") : QStringLiteral("unknown command"));
         changed();
         answer(*ack == SimAck::Map ? kMapAck : kAck);
     }

@@ -84,6 +84,8 @@ public:
     QStringList receivedBodies() const;
     QStringList sentBodies() const;
     void clearLog() { m_log.clear(); }
+    // Sees every entry as it is logged; a line found unfit after it was
+    // logged is followed by an entry with an empty text and the note.
     void setLogHandler(std::function<void(const SimLogEntry &)> handler) { m_logHandler = std::move(handler); }
 
     // --- state ---
