@@ -8,6 +8,7 @@
 #include "main/FormValues.h"
 #include "main/HistoryGrid.h"
 #include "main/UnitMain.h"
+#include "map/RegionCatalogue.h"
 
 #include <QApplication>
 #include <QDir>
@@ -203,6 +204,23 @@ void MainExchanges::Button_SetTrackClick()
 void MainExchanges::showDefaults()
 {
     writeFormValues(*m_form.ui, displayRecord(defaultRecord(), readFormValues(*m_form.ui)));
+}
+
+bool MainExchanges::applyMapReference(const QString &captured)
+{
+    // The reference follows "PKVX,RES,REF,"; what is there of its 59
+    // characters, without the checksum.
+    QString reference = captured.mid(13, 59);
+    const qsizetype star = reference.indexOf(QLatin1Char('*'));
+    if (star >= 0)
+        reference.truncate(star);
+    m_form.ui->Edit_MapReference_Dev->setText(reference);
+    if (m_form.MapVerifyActive)
+        m_form.MapVerify_Result = reference == m_form.ui->Edit_MapReference_HDD->text();
+    m_form.setWindowTitle(QStringLiteral("KORVEX (R210/215) Programming Tool (3.72)  Programmed Map: ")
+                          + region::identifiedName(reference));
+    m_form.sequencer().reportAnswer(100);
+    return true;
 }
 
 // ---- the write -------------------------------------------------------------

@@ -33,6 +33,11 @@ public:
     // The factory defaults shown at the first showing.
     void showDefaults();
 
+    // The device's answer to PKVX,GET,REF: shows the reference, compares
+    // it during a map verification, names the programmed map in the
+    // caption and reports the answer.
+    bool applyMapReference(const QString &captured);
+
     // Chooses the track upload file (a file dialog unless replaced).
     std::function<QString()> chooseTrackFile;
 

@@ -2,6 +2,8 @@
 
 #include "ui_UnitMain.h"
 
+#include "main/MainExchanges.h"
+
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
 #include "device/UnitDeviceData.h"
@@ -128,6 +130,7 @@ TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
         w->setFont(mono);
     ui->RadioGroup_SupplyType->attachButtons();
     connectCouplings();
+    m_exchanges = new MainExchanges(*this);
 }
 
 void TFormMain::fillLists()
@@ -240,6 +243,7 @@ void TFormMain::FormShow()
     ui->SystemData1->setVisible(true);
     ui->SystemData1->setEnabled(true);
     ui->Edit_Serial2->setReadOnly(false);
+    m_exchanges->showDefaults();
 }
 
 void TFormMain::Shape_CountryMouseDown()
@@ -680,9 +684,9 @@ bool TFormMain::applyResponse(ResponseKind kind, const QString &captured)
     case K::MapChecksums: return take(parseMapChecksums(captured, &failure));
     case K::TrackPage: return take(parseTrackPage(captured, &failure));
     case K::DeviceIdentity: return take(parseDeviceIdentity(captured, &failure));
-    case K::MapReference:
+    case K::MapReference: return m_exchanges->applyMapReference(captured);
     case K::Track:
-        // Parsed by the map and track windows.
+        // Parsed by the track window.
         return false;
     }
     return false;

@@ -23,6 +23,7 @@ class TFormMain;
 }
 class ChangeIndicator;
 class ClickArea;
+class MainExchanges;
 class QComboBox;
 class QLabel;
 class TFormTerminal;
@@ -98,6 +99,7 @@ public:
 
     ExchangeSequencer &sequencer() { return m_seq; }
     SerialLink &link() { return m_link; }
+    MainExchanges &exchanges() { return *m_exchanges; }
     TrafficLog &trafficLog() { return m_log; }
 
     bool BootloaderActive = false;
@@ -180,6 +182,7 @@ private:
     ExchangeSequencer m_seq;
     ResponseDispatcher m_dispatcher;
     TrafficLog m_log;
+    MainExchanges *m_exchanges = nullptr;
     TFormTerminal *m_terminal = nullptr;
     ClickArea *Shape_PassWord = nullptr;
     ClickArea *Shape_Debug = nullptr;

@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 namespace {
-// Bytes kept while nobody reads the terminal; older ones are dropped.
-constexpr qsizetype kMaxPending = 64 * 1024;
+// Bytes kept for a reader that is slow; older ones are dropped. Before any
+// program has used the terminal only a little is kept, so that the first
+// one to open it does not get an hour of fix reports.
+constexpr qsizetype kMaxPending = 1024 * 1024;
+constexpr qsizetype kMaxPendingUnknownClient = 4 * 1024;
 } // namespace
 
 PtyDevice::PtyDevice(SimOptions options, QObject *parent)
@@ -23,12 +26,15 @@ PtyDevice::PtyDevice(SimOptions options, QObject *parent)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, [this] { pump(); });
-    m_clientPoll.setInterval(100);
+    m_clientPoll.setInterval(20);
     connect(&m_clientPoll, &QTimer::timeout, this, &PtyDevice::pollForClient);
     m_device.setOutputHandler([this](const QByteArray &bytes) {
+        if (m_client == Client::Gone)
+            return; // nobody listens: the bytes are lost on the line
         m_pending.append(bytes);
-        if (m_pending.size() > kMaxPending)
-            m_pending.remove(0, m_pending.size() - kMaxPending);
+        const qsizetype max = m_client == Client::Present ? kMaxPending : kMaxPendingUnknownClient;
+        if (m_pending.size() > max)
+            m_pending.remove(0, m_pending.size() - max);
     });
     m_elapsed.start();
 }
@@ -55,6 +61,8 @@ bool PtyDevice::start()
             m_error = QStringLiteral("%1 is not a device state of this simulator").arg(stateFile);
             return false;
         }
+        if (state->isEmpty() && !simstate::save(stateFile, m_device.stateToJson(), &m_error))
+            return false; // a state that cannot be kept is refused at once, not lost later
         m_device.setStateChangedHandler([this, stateFile] {
             QString error;
             if (!simstate::save(stateFile, m_device.stateToJson(), &error))
@@ -120,6 +128,7 @@ void PtyDevice::onReadable()
     for (;;) {
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n > 0) {
+            m_client = Client::Present;
             m_device.advanceToUs(elapsedUs());
             m_device.receive(QByteArray(buffer, static_cast<qsizetype>(n)));
             continue;
@@ -130,6 +139,8 @@ void PtyDevice::onReadable()
             break;
         // EIO: nobody has the terminal open. Stop listening (the notifier
         // would fire without end) and look again now and then.
+        m_client = Client::Gone;
+        m_pending.clear();
         m_readNotifier->setEnabled(false);
         m_clientPoll.start();
         break;
@@ -144,6 +155,7 @@ void PtyDevice::pollForClient()
     if (n < 0 && errno == EIO)
         return;
     m_clientPoll.stop();
+    m_client = Client::Present;
     m_readNotifier->setEnabled(true);
     if (n > 0) {
         m_device.advanceToUs(elapsedUs());

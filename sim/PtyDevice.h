@@ -52,6 +52,9 @@ private:
     QTimer m_clientPoll;
     QElapsedTimer m_elapsed;
     QByteArray m_pending;
+    // Whether a program has the terminal open: unknown until it first
+    // writes or first closes (the terminal cannot tell before).
+    enum class Client { Unknown, Present, Gone } m_client = Client::Unknown;
     QString m_linkName;
     QString m_linkDir;
 };

@@ -111,5 +111,14 @@ void SimBootloader::finishBlock()
         m_host.updateComplete();
     } else {
         m_host.notice(QStringLiteral("PKVX,BOO,Next"));
+        m_host.armImageEnd();
     }
+}
+
+void SimBootloader::imageEndElapsed()
+{
+    if (m_state != State::Ready || m_blocks == 0)
+        return;
+    m_host.notice(QStringLiteral("PKVX,BOO,Restarting"));
+    m_host.updateComplete();
 }

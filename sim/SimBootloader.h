@@ -22,6 +22,7 @@ public:
         std::function<void(const QString &captured)> sentence;    // a '$' line received meanwhile
         std::function<void(const QString &what)> logFrame;       // "DataNext[1552]"
         std::function<void()> armBlockGap;                        // (re)start the end-of-block timer
+        std::function<void()> armImageEnd;                        // a full block was taken: start the end-of-image timer
         std::function<bool()> blockFault;                         // an injected fault: ask for a repeat
         std::function<void()> updateComplete;                     // last block accepted
         std::function<void(const QByteArray &record)> configReceived;
@@ -35,6 +36,10 @@ public:
     // The line has been quiet for the block gap: a block being received is
     // complete.
     void blockGapElapsed();
+
+    // Nothing has followed a full block for a while: the image ended on a
+    // block boundary (its size was not known), so it is complete.
+    void imageEndElapsed();
 
     qint64 imageBytesReceived() const { return m_received; }
     int blocksAccepted() const { return m_blocks; }

@@ -66,6 +66,12 @@ QString nextVersion(const QString &current)
     return current.left(m.capturedStart(1)) + bumped;
 }
 
+QString bodyOf(const QString &line)
+{
+    const qsizetype star = line.lastIndexOf(QLatin1Char('*'));
+    return line.mid(1, star < 0 ? -1 : star - 1);
+}
+
 QStringList withoutTrailingEmpty(QStringList params)
 {
     while (!params.isEmpty() && params.constLast().isEmpty())
@@ -87,6 +93,23 @@ SimDevice::SimDevice(SimOptions options)
 }
 
 SimDevice::~SimDevice() = default;
+
+void SimDevice::setOptions(const SimOptions &options)
+{
+    const bool reseed = options.seed != m_options.seed;
+    const bool fixChanged = options.gprmcSeconds != m_options.gprmcSeconds;
+    m_options = options;
+    m_tx.setLineRate(m_options.lineRate);
+    if (reseed)
+        m_faults.reseed(m_options.seed);
+    if (fixChanged) {
+        if (m_fixTimer)
+            cancel(*m_fixTimer);
+        m_fixTimer.reset();
+        if (m_mode == Mode::Normal)
+            scheduleFixReport();
+    }
+}
 
 // ---------------------------------------------------------------- clock
 
@@ -167,6 +190,8 @@ void SimDevice::noteLast(const QString &note)
     for (qsizetype i = m_log.size() - 1; i >= 0; --i) {
         if (m_log.at(i).direction == SimLogEntry::Direction::Received) {
             m_log[i].note = note;
+            if (m_logHandler)
+                m_logHandler({m_nowUs, SimLogEntry::Direction::Received, QString(), note});
             return;
         }
     }
@@ -182,12 +207,6 @@ QStringList SimDevice::receivedSentences() const
     return out;
 }
 
-static QString bodyOf(const QString &line)
-{
-    const qsizetype star = line.lastIndexOf(QLatin1Char('*'));
-    return line.mid(1, star < 0 ? -1 : star - 1);
-}
-
 QStringList SimDevice::receivedBodies() const
 {
     QStringList out;
@@ -200,7 +219,7 @@ QStringList SimDevice::sentBodies() const
 {
     QStringList out;
     for (const SimLogEntry &e : m_log) {
-        if (e.direction == SimLogEntry::Direction::Sent && e.note.isEmpty())
+        if (e.direction == SimLogEntry::Direction::Sent && e.note != QLatin1String("dropped"))
             out.append(bodyOf(e.text));
     }
     return out;
@@ -210,7 +229,12 @@ QStringList SimDevice::sentBodies() const
 
 void SimDevice::receive(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return;
     if (m_mode == Mode::Bootloader) {
+        if (m_imageEndTimer)
+            cancel(*m_imageEndTimer);
+        m_imageEndTimer.reset();
         if (m_bootIdleTimer)
             cancel(*m_bootIdleTimer);
         m_bootIdleTimer = schedule(qint64(m_options.bootIdleMs) * 1000, [this] {
@@ -444,7 +468,7 @@ void SimDevice::handleSet(const QString &keyword, const QStringList &params, con
     } else {
         const auto ack = applyConfigCommand({keyword, params, rest}, m_live, m_options);
         if (!ack)
-            return noteLast(isConfigCommand(keyword) ? QStringLiteral("refused") : QStringLiteral("unknown command"));
+            return noteLast(isConfigCommand(keyword) ? QStringLiteral("malformed or refused") : QStringLiteral("unknown command"));
         changed();
         answer(*ack == SimAck::Map ? kMapAck : kAck);
     }
@@ -533,7 +557,7 @@ QString SimDevice::greetingBody(int bootReason) const
 
 void SimDevice::restart(int bootReason)
 {
-    for (auto *timer : {&m_bootWindowTimer, &m_blockGapTimer, &m_bootIdleTimer, &m_fixTimer}) {
+    for (auto *timer : {&m_bootWindowTimer, &m_blockGapTimer, &m_bootIdleTimer, &m_imageEndTimer, &m_fixTimer}) {
         if (*timer)
             cancel(**timer);
         timer->reset();
@@ -579,6 +603,15 @@ void SimDevice::enterBootloader()
             m_blockGapTimer.reset();
             if (m_bootloader)
                 m_bootloader->blockGapElapsed();
+        });
+    };
+    host.armImageEnd = [this] {
+        if (m_imageEndTimer)
+            cancel(*m_imageEndTimer);
+        m_imageEndTimer = schedule(qint64(m_options.imageEndMs) * 1000, [this] {
+            m_imageEndTimer.reset();
+            if (m_bootloader)
+                m_bootloader->imageEndElapsed();
         });
     };
     host.blockFault = [this] { return m_faults.chance(m_options.corruptProbability); };

@@ -55,6 +55,10 @@ public:
     SimDevice &operator=(const SimDevice &) = delete;
 
     const SimOptions &options() const { return m_options; }
+    // Changes the behaviour while the device runs (variant, faults, delays,
+    // line rate, fix reports); the fault sequence restarts only when the
+    // seed changes.
+    void setOptions(const SimOptions &options);
 
     // --- line and clock ---
     // Bytes arriving from the line now.
@@ -75,10 +79,13 @@ public:
     const QList<SimLogEntry> &log() const { return m_log; }
     // Received sentences as on the wire without CR LF ("$PKVX,GET,MMSI*hh").
     QStringList receivedSentences() const;
-    // Bodies only ("PKVX,GET,MMSI"), of received or of sent sentences.
+    // Bodies only ("PKVX,GET,MMSI"), of received or of sent sentences (a
+    // dropped answer is not sent; a corrupted one is, as corrupted).
     QStringList receivedBodies() const;
     QStringList sentBodies() const;
     void clearLog() { m_log.clear(); }
+    // Sees every entry as it is logged; a line found unfit after it was
+    // logged is followed by an entry with an empty text and the note.
     void setLogHandler(std::function<void(const SimLogEntry &)> handler) { m_logHandler = std::move(handler); }
 
     // --- state ---
@@ -161,6 +168,7 @@ private:
     std::unique_ptr<SimBootloader> m_bootloader;
     std::optional<TimerKey> m_blockGapTimer;
     std::optional<TimerKey> m_bootIdleTimer;
+    std::optional<TimerKey> m_imageEndTimer;
     std::optional<TimerKey> m_bootWindowTimer;
     std::optional<TimerKey> m_fixTimer;
     quint64 m_restartGeneration = 0;

@@ -50,6 +50,7 @@ struct SimOptions
     int bootWindowMs = 2000; // time the bootloader waits for KVbootload
     int blockGapMs = 50;    // silence that ends a raw data block
     int bootIdleMs = 30000; // an abandoned bootloader restarts the old firmware
+    int imageEndMs = 1000;  // silence after a full block that ends an image of unknown size
 
     // UTC time of the device's clock at start (fix reports); invalid = now
     QDateTime clockStart;

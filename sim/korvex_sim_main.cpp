@@ -71,6 +71,11 @@ int main(int argc, char *argv[])
     if (options->log) {
         pty.device().setLogHandler([](const SimLogEntry &e) {
             const bool in = e.direction == SimLogEntry::Direction::Received;
+            if (e.text.isEmpty()) { // why the line above was not carried out
+                std::fprintf(stdout, "%s      (%s)\n", qPrintable(timeStamp(e.timeUs)), qPrintable(e.note));
+                std::fflush(stdout);
+                return;
+            }
             QString line = timeStamp(e.timeUs) + (in ? QStringLiteral(" <-- ") : QStringLiteral(" --> ")) + e.text;
             if (!e.note.isEmpty())
                 line += QStringLiteral("   (") + e.note + QLatin1Char(')');

@@ -7,6 +7,8 @@
 #include "tools/UnitTerminal.h"
 #include "ui_UnitMain.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +61,18 @@ public:
                 return form.sequencer().ExchangeStep == 0 && form.sequencer().ResponseStatus == rs::Finished;
             },
             timeoutMs);
+    }
+
+    // Makes `config` the device's programmed configuration: the live values
+    // and history entry 0, as a write with PKVX,VEND,W would leave them.
+    void program(const SimConfig &config)
+    {
+        QJsonObject state = device.device().stateToJson();
+        QJsonArray history = state.value(QStringLiteral("history")).toArray();
+        history[0] = config.toJson();
+        state[QStringLiteral("history")] = history;
+        state[QStringLiteral("live")] = config.toJson();
+        QVERIFY(device.device().stateFromJson(state));
     }
 
     QStringList sentToDevice() { return device.device().receivedBodies(); }

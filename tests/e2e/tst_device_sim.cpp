@@ -61,7 +61,7 @@ void TestDeviceSim::readOutFillsTheWindow()
 {
     SimOptions options = SimHarness::fastOptions();
     SimHarness h(options);
-    SimConfig &live = h.device.device().liveConfig();
+    SimConfig live = h.device.device().liveConfig();
     live.shipName = QStringLiteral("SEA STAR");
     live.callSign = QStringLiteral("DK2XY");
     live.destination = QStringLiteral("NORTH SEA");
@@ -69,6 +69,7 @@ void TestDeviceSim::readOutFillsTheWindow()
     live.geofRadius = 600;
     live.proxRadius = 1250;
     live.groupId = 4711;
+    h.program(live);
     QVERIFY(h.connectAndRead());
     QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Connected"));
     QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
