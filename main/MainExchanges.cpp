@@ -204,6 +204,10 @@ void MainExchanges::Button_SetTrackClick()
 void MainExchanges::showDefaults()
 {
     writeFormValues(*m_form.ui, displayRecord(defaultRecord(), readFormValues(*m_form.ui)));
+    // The map reference the write sends is the chosen region's.
+    const auto country = region::fromOrdinal(m_form.MapCountry);
+    const QString reference = QString::fromLatin1(region::of(country.value_or(cyAfrica)).mapReference);
+    m_form.ui->Edit_MapReference_HDD->setText(reference);
 }
 
 bool MainExchanges::applyMapReference(const QString &captured)

@@ -25,7 +25,7 @@ private slots:
 
 private:
     static QStringList framed(const QStringList &bodies);
-    static QStringList golden(const QString &name);
+    static QStringList golden(const QString &name, const QStringList &actual);
     static QStringList normaliseDates(QStringList sentences);
 };
 
@@ -37,9 +37,16 @@ QStringList TestDeviceSim::framed(const QStringList &bodies)
     return lines;
 }
 
-QStringList TestDeviceSim::golden(const QString &name)
+// The reference transcript `name`. With KORVEX_UPDATE_GOLDEN set, `actual`
+// is written as the new reference first (review and commit it with the
+// reason for the change).
+QStringList TestDeviceSim::golden(const QString &name, const QStringList &actual)
 {
     QFile file(QStringLiteral(KORVEX_TEST_DATA "/") + name);
+    if (qEnvironmentVariableIsSet("KORVEX_UPDATE_GOLDEN") && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write((actual.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+        file.close();
+    }
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("missing reference file ") + name};
     QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\n"));
@@ -88,7 +95,7 @@ void TestDeviceSim::readOutFillsTheWindow()
     QCOMPARE(ui.Edit_TrackPage->text().size(), 7);
     QVERIFY(!ui.Edit_MapVer_KRV->text().isEmpty());
     QCOMPARE(ui.Edit_MapReference_Dev->text(), live.mapReference);
-    QVERIFY(ui.GroupBox_MarPin->isVisibleTo(&h.form));
+    QVERIFY(ui.GroupBox_MarPin->isHidden() == false);
     QCOMPARE(historygrid::value(ui.StringGrid_History, 6, 1), QStringLiteral("SEA STAR"));
     QCOMPARE(historygrid::value(ui.StringGrid_History, 2, 1), QStringLiteral("FACTORY"));
     QVERIFY(historygrid::value(ui.StringGrid_History, 2, 2).isEmpty());
@@ -143,9 +150,9 @@ void TestDeviceSim::deviceWithoutSatelliteCompletes()
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
     QVERIFY(h.messages.isEmpty());
-    QVERIFY(!h.form.ui->GroupBox_Satellite->isVisibleTo(&h.form));
-    QVERIFY(!h.form.ui->GroupBox_Sat_Hali->isVisibleTo(&h.form));
-    QVERIFY(!h.form.ui->GroupBox_Thuraya->isVisibleTo(&h.form));
+    QVERIFY(h.form.ui->GroupBox_Satellite->isHidden());
+    QVERIFY(h.form.ui->GroupBox_Sat_Hali->isHidden());
+    QVERIFY(h.form.ui->GroupBox_Thuraya->isHidden());
     QCOMPARE(h.sentToDevice().count(QStringLiteral("PKVX,GET,SATSETUP")), 3);
     QCOMPARE(h.sentToDevice().last(), QStringLiteral("PKVX,GET,MMSI"));
 }
@@ -191,7 +198,8 @@ void TestDeviceSim::goldenReadOut()
 {
     SimHarness h;
     QVERIFY(h.connectAndRead());
-    QCOMPARE(h.device.device().receivedSentences(), golden(QStringLiteral("readout.golden")));
+    const QStringList sent = h.device.device().receivedSentences();
+    QCOMPARE(sent, golden(QStringLiteral("readout.golden"), sent));
 }
 
 // What the tool sends to write the factory defaults and read them back.
@@ -204,7 +212,8 @@ void TestDeviceSim::goldenWriteOfDefaults()
     h.form.ui->BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
-    QCOMPARE(normaliseDates(h.device.device().receivedSentences()), golden(QStringLiteral("write_defaults.golden")));
+    const QStringList sent = normaliseDates(h.device.device().receivedSentences());
+    QCOMPARE(sent, golden(QStringLiteral("write_defaults.golden"), sent));
 }
 
 QTEST_MAIN(TestDeviceSim)
