@@ -53,12 +53,14 @@ TFormTerminal::TFormTerminal(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void TFormTerminal::AddReceiveText(const QString &line)
 {
+    emit traffic(line, false);
     if (!TerminalPaused)
         append(line);
 }
 
 void TFormTerminal::AddTransmitText(const QString &line)
 {
+    emit traffic(line, true);
     if (!TerminalPaused && !HideTransmitted)
         append(line);
 }

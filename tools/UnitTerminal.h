@@ -30,6 +30,8 @@ public:
 
 signals:
     void closed();
+    // Every line offered to the view, shown or not (paused, hidden).
+    void traffic(const QString &line, bool transmitted);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

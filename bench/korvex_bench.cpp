@@ -1,0 +1,190 @@
+// Measures the tool against korvex-sim paced at 19200 baud with no added
+// latency: a connect with a full read-out, and a full write with its
+// read-back. Prints each measured time beside the protocol minimum (the line
+// time of every byte sent and received plus every interval the step machine
+// waits on purpose) and their ratio, then the tool's CPU time while idle.
+//
+//   build/korvex-bench [--runs N]
+
+#include "exchange/SequencerTimer.h"
+#include "main/MainExchanges.h"
+#include "main/UnitMain.h"
+#include "tools/UnitTerminal.h"
+#include "ui_UnitMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr double kBaud = 19200.0;
+constexpr double kBitsPerByte = 10.0; // start, 8 data, stop
+
+// The real sequencer timer, adding up the intervals of the ticks that
+// actually fire: the waits the step machine makes on purpose (a timeout that
+// fires would count too, but a healthy exchange has none).
+class MeasuringTimer final : public ISequencerTimer
+{
+public:
+    MeasuringTimer() { m_inner.setTickHandler([this] { tick(); }); }
+    void start(int ms) override
+    {
+        m_armed = ms;
+        m_inner.start(ms);
+    }
+    void stop() override { m_inner.stop(); }
+    bool isActive() const override { return m_inner.isActive(); }
+    int interval() const override { return m_inner.interval(); }
+    void pause(int ms) override { m_inner.pause(ms); }
+
+    qint64 firedMs = 0;
+    int fired = 0;
+    int timeouts = 0;
+
+private:
+    void tick()
+    {
+        firedMs += m_armed;
+        ++fired;
+        if (m_armed >= 200)
+            ++timeouts;
+        fire();
+    }
+    QtSequencerTimer m_inner;
+    int m_armed = 0;
+};
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+struct Measurement
+{
+    double seconds = 0;
+    double minimum = 0;
+    qint64 bytes = 0;
+    qint64 intervalsMs = 0;
+    int timeouts = 0;
+};
+
+void print(const char *what, const Measurement &m)
+{
+    std::printf("%-34s measured %7.3f s   minimum %7.3f s (line %6.3f s for %lld bytes + intervals %5.3f s)   "
+                "ratio %.3f%s\n",
+                what, m.seconds, m.minimum, m.minimum - m.intervalsMs / 1000.0, static_cast<long long>(m.bytes),
+                m.intervalsMs / 1000.0, m.seconds / m.minimum,
+                m.timeouts ? "   (timeouts seen!)" : "");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int runs = 3;
+    const QStringList args = app.arguments();
+    if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0 && i + 1 < args.size())
+        runs = qMax(1, args.at(i + 1).toInt());
+
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QProcess sim;
+    sim.start(QStringLiteral(KORVEX_SIM_PATH), {QStringLiteral("--name"), QStringLiteral("BENCH-SIM"),
+                                                QStringLiteral("--line-rate"), QStringLiteral("19200")});
+    if (!sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "korvex-bench: korvex-sim did not start\n");
+        return 1;
+    }
+
+    auto *timer = new MeasuringTimer;
+    TFormMain form{std::unique_ptr<ISequencerTimer>(timer)};
+    TFormTerminal terminal;
+    form.setTerminal(&terminal);
+    QStringList messages;
+    form.messageSink = [&](const QString &caption, const QString &text) { messages << caption + ": " + text; };
+    form.show();
+
+    // Every byte on the line, counted from the terminal's echo of both ways.
+    qint64 bytes = 0;
+    QObject::connect(&terminal, &TFormTerminal::traffic, [&](const QString &line, bool transmitted) {
+        // "--> $...*hh" went out with CR LF; "$...*hh" CR came in with LF.
+        bytes += transmitted ? line.size() - 4 + 2 : line.size() + 1;
+    });
+
+    auto finished = [&] {
+        return form.sequencer().ExchangeStep == 0 && form.sequencer().ResponseStatus == rs::Finished;
+    };
+    auto measure = [&](const std::function<void()> &startIt) {
+        bytes = 0;
+        timer->firedMs = 0;
+        timer->timeouts = 0;
+        QElapsedTimer clock;
+        clock.start();
+        startIt();
+        if (!waitFor(finished, 120000))
+            std::fprintf(stderr, "korvex-bench: the exchange did not end\n");
+        Measurement m;
+        m.seconds = clock.nsecsElapsed() / 1e9;
+        m.bytes = bytes;
+        m.intervalsMs = timer->firedMs;
+        m.timeouts = timer->timeouts;
+        m.minimum = bytes * kBitsPerByte / kBaud + timer->firedMs / 1000.0;
+        return m;
+    };
+
+    for (int run = 0; run < runs; ++run) {
+        const Measurement connect = measure([&] {
+            form.ComboBox_PortEnter();
+            form.ui->ComboBox_Port->setCurrentIndex(form.ui->ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+            form.BitBtn_ConnectClick();
+        });
+        print("connect with full read-out", connect);
+
+        const Measurement write = measure([&] { form.ui->BitBtn_Save->click(); });
+        print("write with read-back", write);
+
+        if (!messages.isEmpty())
+            std::printf("messages: %s\n", qPrintable(messages.join(QStringLiteral(" | "))));
+        messages.clear();
+        form.BitBtn_DisconnectClick();
+    }
+
+    // Idle after a read-out: the tool should only sleep in its event loop.
+    form.ComboBox_PortEnter();
+    form.ui->ComboBox_Port->setCurrentIndex(form.ui->ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+    form.BitBtn_ConnectClick();
+    waitFor(finished, 60000);
+    const double before = cpuSeconds();
+    QElapsedTimer idle;
+    idle.start();
+    waitFor([&] { return idle.elapsed() >= 10000; }, 11000);
+    std::printf("CPU time while idle for 10 s after a read-out: %.3f s\n", cpuSeconds() - before);
+
+    sim.terminate();
+    sim.waitForFinished(3000);
+    return 0;
+}
