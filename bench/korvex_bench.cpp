@@ -34,6 +34,9 @@ class MeasuringTimer final : public ISequencerTimer
 {
 public:
     MeasuringTimer() { m_inner.setTickHandler([this] { tick(); }); }
+
+    // A tick that comes while the step still waits for its answer.
+    std::function<bool()> waitingForAnswer;
     void start(int ms) override
     {
         m_armed = ms;
@@ -53,7 +56,7 @@ private:
     {
         firedMs += m_armed;
         ++fired;
-        if (m_armed >= 200)
+        if (waitingForAnswer && waitingForAnswer())
             ++timeouts;
         fire();
     }
@@ -69,16 +72,29 @@ double cpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Runs the event loop until `done` holds, looking every millisecond.
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(1);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Lets the event loop alone run for `ms`.
+void idleFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 struct Measurement
@@ -127,6 +143,10 @@ int main(int argc, char *argv[])
     QStringList messages;
     form.messageSink = [&](const QString &caption, const QString &text) { messages << caption + ": " + text; };
     form.show();
+    timer->waitingForAnswer = [&form] {
+        const quint8 status = form.sequencer().ResponseStatus;
+        return status >= 5 && status <= 37;
+    };
 
     // Every byte on the line, counted from the terminal's echo of both ways.
     qint64 bytes = 0;
@@ -179,9 +199,7 @@ int main(int argc, char *argv[])
     form.BitBtn_ConnectClick();
     waitFor(finished, 60000);
     const double before = cpuSeconds();
-    QElapsedTimer idle;
-    idle.start();
-    waitFor([&] { return idle.elapsed() >= 10000; }, 11000);
+    idleFor(10000);
     std::printf("CPU time while idle for 10 s after a read-out: %.3f s\n", cpuSeconds() - before);
 
     sim.terminate();

@@ -130,7 +130,7 @@ void PtyDevice::onReadable()
         if (n > 0) {
             m_client = Client::Present;
             m_device.advanceToUs(elapsedUs());
-            m_device.receive(QByteArray(buffer, static_cast<qsizetype>(n)));
+            m_device.receiveFromLine(QByteArray(buffer, static_cast<qsizetype>(n)));
             continue;
         }
         if (n < 0 && errno == EINTR)

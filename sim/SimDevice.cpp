@@ -227,6 +227,18 @@ QStringList SimDevice::sentBodies() const
 
 // ---------------------------------------------------------------- receive
 
+void SimDevice::receiveFromLine(const QByteArray &bytes)
+{
+    if (m_options.lineRate <= 0 || bytes.isEmpty()) {
+        receive(bytes);
+        return;
+    }
+    // Start bit, 8 data bits, stop bit.
+    const qint64 byteUs = 10'000'000LL / m_options.lineRate;
+    m_receiveLineFreeUs = qMax(m_receiveLineFreeUs, m_nowUs) + byteUs * bytes.size();
+    schedule(m_receiveLineFreeUs - m_nowUs, [this, bytes] { receive(bytes); });
+}
+
 void SimDevice::receive(const QByteArray &bytes)
 {
     if (bytes.isEmpty())

@@ -63,6 +63,10 @@ public:
     // --- line and clock ---
     // Bytes arriving from the line now.
     void receive(const QByteArray &bytes);
+    // Bytes that have just begun to arrive over a line at the configured
+    // rate: they are taken in when their last bit is in, as a real device's
+    // UART would (at once when the line rate is 0).
+    void receiveFromLine(const QByteArray &bytes);
     // Lets time pass: due actions run and due bytes leave the line.
     void advance(qint64 ms) { advanceToUs(m_nowUs + ms * 1000); }
     void advanceToUs(qint64 us);
@@ -153,6 +157,7 @@ private:
 
     SimOptions m_options;
     qint64 m_nowUs = 0;
+    qint64 m_receiveLineFreeUs = 0; // when the incoming line is idle again
     quint64 m_nextSeq = 0;
     std::map<TimerKey, Action> m_timers;
     LineTransmitter m_tx;
