@@ -4,12 +4,22 @@
 
 #include "main/RadioGroup.h"
 
-namespace {
-
 QString chosenText(const QComboBox *list)
 {
     return list->currentIndex() >= 0 ? list->currentText() : QString();
 }
+
+int checkedDeviceType(const Ui::TFormMain &ui)
+{
+    const QRadioButton *const types[] = {ui.RadioButton_DT0, ui.RadioButton_DT1, ui.RadioButton_DT2,
+                                         ui.RadioButton_DT3, ui.RadioButton_DT4, ui.RadioButton_DT5};
+    for (int i = 0; i < 6; ++i)
+        if (types[i]->isChecked())
+            return i;
+    return -1;
+}
+
+namespace {
 
 void choosePosition(QComboBox *list, int position)
 {
@@ -22,16 +32,6 @@ void chooseText(QComboBox *list, const QString &text)
     const int index = list->findText(text, Qt::MatchExactly);
     if (index >= 0)
         list->setCurrentIndex(index);
-}
-
-int checkedDeviceType(const Ui::TFormMain &ui)
-{
-    const QRadioButton *const types[] = {ui.RadioButton_DT0, ui.RadioButton_DT1, ui.RadioButton_DT2,
-                                         ui.RadioButton_DT3, ui.RadioButton_DT4, ui.RadioButton_DT5};
-    for (int i = 0; i < 6; ++i)
-        if (types[i]->isChecked())
-            return i;
-    return -1;
 }
 
 void setChecked(QCheckBox *box, bool on)

@@ -6,6 +6,14 @@ namespace Ui {
 class TFormMain;
 }
 
+class QComboBox;
+
+// The chosen item's text, empty when none is chosen.
+QString chosenText(const QComboBox *list);
+
+// The checked device type radio button 0..5, -1 when none is.
+int checkedDeviceType(const Ui::TFormMain &ui);
+
 // The one path between the main window's configuration controls and the
 // plain values that staging reads and display writes.
 TFormValues readFormValues(const Ui::TFormMain &ui);

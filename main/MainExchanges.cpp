@@ -32,21 +32,6 @@ bool writeLines(const QString &path, const QStringList &lines)
     return true;
 }
 
-int checkedDeviceType(const Ui::TFormMain &ui)
-{
-    const QRadioButton *const types[] = {ui.RadioButton_DT0, ui.RadioButton_DT1, ui.RadioButton_DT2,
-                                         ui.RadioButton_DT3, ui.RadioButton_DT4, ui.RadioButton_DT5};
-    for (int i = 0; i < 6; ++i)
-        if (types[i]->isChecked())
-            return i;
-    return -1;
-}
-
-QString chosenText(const QComboBox *list)
-{
-    return list->currentIndex() >= 0 ? list->currentText() : QString();
-}
-
 } // namespace
 
 MainExchanges::MainExchanges(TFormMain &form) : QObject(&form), m_form(form)

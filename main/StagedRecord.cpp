@@ -61,6 +61,11 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
         out.record = r;
         return out;
     };
+    // A zone width failure also puts the cursor back to normal.
+    auto zoneFail = [&](const char *zone, const char *problem) {
+        out.normalCursor = true;
+        return fail(QLatin1String(zone) + QLatin1String(problem));
+    };
 
     // 1. Texts in upper case, written back as staged.
     r.ShipsName = form.shipsName.toUpper();
@@ -134,20 +139,16 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
 
     // 8. Coastal zone width.
     const auto prox = zoneHundredths(form.proxRadius);
-    if (!prox) {
-        out.normalCursor = true;
-        return fail(QStringLiteral("Coast-Zone is not a number !"));
-    }
+    if (!prox)
+        return zoneFail("Coast-Zone", " is not a number !");
     r.Prox_rad = *prox;
     if (form.msg27 && r.Prox_rad < kMsg27MinZone) {
         r.Prox_rad = kMsg27MinZone;
         out.shown.proxRadius = QStringLiteral("20");
         out.msg27Note = QStringLiteral("Coast-Zone is set to 20 nm, because of Msg.27!");
     }
-    if (r.Prox_rad > kZoneLimit) {
-        out.normalCursor = true;
-        return fail(QStringLiteral("Coast-Zone must be < 100 nm!"));
-    }
+    if (r.Prox_rad > kZoneLimit)
+        return zoneFail("Coast-Zone", " must be < 100 nm!");
 
     // 9.
     r.Prox_Dist = distanceList().valueAt(form.proxDistPos).value_or(0);
@@ -159,15 +160,11 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
 
     // 10. Geofence width.
     const auto geof = zoneHundredths(form.geoRadius);
-    if (!geof) {
-        out.normalCursor = true;
-        return fail(QStringLiteral("Geofence-Zone is not a number !"));
-    }
+    if (!geof)
+        return zoneFail("Geofence-Zone", " is not a number !");
     r.Geof_rad = *geof;
-    if (r.Geof_rad > kZoneLimit) {
-        out.normalCursor = true;
-        return fail(QStringLiteral("Geofence-Zone must be < 100 nm!"));
-    }
+    if (r.Geof_rad > kZoneLimit)
+        return zoneFail("Geofence-Zone", " must be < 100 nm!");
 
     // 11.
     r.RepRate_Dist = distanceList().valueAt(form.repRateDistPos).value_or(0);
