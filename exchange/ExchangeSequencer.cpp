@@ -69,12 +69,9 @@ void ExchangeSequencer::tick()
 
 void ExchangeSequencer::runCommonStep(const CommonStep &step)
 {
-    const quint8 status = ResponseStatus;
-    if (status == rs::Start) {
-        if (step.busyCursorOnFirstSend)
-            m_host.setBusyCursor(true);
-        if (step.resetRetries)
-            RetryCount = 3;
+    // The order decides under which status an answer that is already
+    // waiting during the send is seen.
+    auto sendAndArm = [&] {
         if (step.armBeforeSend) {
             ArmSequencer(step.timeoutMs, step.waitStatus);
             m_host.sendNMEA(step.command);
@@ -82,6 +79,14 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
             m_host.sendNMEA(step.command);
             ArmSequencer(step.timeoutMs, step.waitStatus);
         }
+    };
+    const quint8 status = ResponseStatus;
+    if (status == rs::Start) {
+        if (step.busyCursorOnFirstSend)
+            m_host.setBusyCursor(true);
+        if (step.resetRetries)
+            RetryCount = 3;
+        sendAndArm();
         if (step.pauseAfterFirstSendMs > 0)
             m_timer.pause(step.pauseAfterFirstSendMs);
         return;
@@ -98,13 +103,7 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
     if (status == step.waitStatus) {
         --RetryCount;
         if (RetryCount > 0) {
-            if (step.armBeforeSend) {
-                ArmSequencer(step.timeoutMs, step.waitStatus);
-                m_host.sendNMEA(step.command);
-            } else {
-                m_host.sendNMEA(step.command);
-                ArmSequencer(step.timeoutMs, step.waitStatus);
-            }
+            sendAndArm();
             return;
         }
         if (step.silenceOverride) {
@@ -117,8 +116,6 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
             advance();
             return;
         }
-        if (step.onGiveUp)
-            step.onGiveUp();
         if (!step.giveUpMessage.isEmpty())
             m_host.showError(step.giveUpMessage);
         finish(step.giveUpArmMs);

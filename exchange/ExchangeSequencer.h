@@ -57,7 +57,6 @@ struct CommonStep
     int giveUpArmMs = 10;
     std::function<void()> onAnswer; // follow-up before advancing
     std::function<void()> onSkip;   // hides the optional feature's controls
-    std::function<void()> onGiveUp;
     // Replaces both ways of ending a silent step (the step decides).
     std::function<void()> silenceOverride;
     // Replaces the advance on answer (the step decides where to go next).

@@ -92,10 +92,12 @@ QString SerialLink::describeOpenError(QSerialPort::SerialPortError error, const 
                                       const QString &systemText)
 {
     const QString port = QFileInfo(systemLocation).fileName();
-    switch (error) {
-    case QSerialPort::PermissionError: {
-        if (!QFileInfo::exists(systemLocation))
-            break;
+    const bool present = QFileInfo::exists(systemLocation);
+    if (!present || error == QSerialPort::DeviceNotFoundError)
+        return QStringLiteral("The port %1 could not be opened: the device is gone.\r\n"
+                              "Check that the cable is plugged in, then choose the port again.")
+            .arg(port);
+    if (error == QSerialPort::PermissionError) {
         QString group = QFileInfo(systemLocation).group();
         if (group.isEmpty())
             group = QStringLiteral("dialout");
@@ -105,17 +107,6 @@ QString SerialLink::describeOpenError(QSerialPort::SerialPortError error, const 
                               "after being added.")
             .arg(port, group, systemLocation);
     }
-    case QSerialPort::DeviceNotFoundError:
-        return QStringLiteral("The port %1 could not be opened: the device is gone.\r\n"
-                              "Check that the cable is plugged in, then choose the port again.")
-            .arg(port);
-    default:
-        break;
-    }
-    if (!QFileInfo::exists(systemLocation))
-        return QStringLiteral("The port %1 could not be opened: the device is gone.\r\n"
-                              "Check that the cable is plugged in, then choose the port again.")
-            .arg(port);
     QString text = QStringLiteral("The port %1 could not be opened: it is busy (%2).\r\n"
                                   "Another program holds it; close that program and try again.")
                        .arg(port, systemText);

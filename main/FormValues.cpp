@@ -4,19 +4,16 @@
 
 #include "main/RadioGroup.h"
 
+
 QString chosenText(const QComboBox *list)
 {
     return list->currentIndex() >= 0 ? list->currentText() : QString();
 }
 
-int checkedDeviceType(const Ui::TFormMain &ui)
+std::array<QRadioButton *, 6> deviceTypeButtons(const Ui::TFormMain &ui)
 {
-    const QRadioButton *const types[] = {ui.RadioButton_DT0, ui.RadioButton_DT1, ui.RadioButton_DT2,
-                                         ui.RadioButton_DT3, ui.RadioButton_DT4, ui.RadioButton_DT5};
-    for (int i = 0; i < 6; ++i)
-        if (types[i]->isChecked())
-            return i;
-    return -1;
+    return {ui.RadioButton_DT0, ui.RadioButton_DT1, ui.RadioButton_DT2,
+            ui.RadioButton_DT3, ui.RadioButton_DT4, ui.RadioButton_DT5};
 }
 
 namespace {
@@ -33,6 +30,19 @@ void chooseText(QComboBox *list, const QString &text)
     if (index >= 0)
         list->setCurrentIndex(index);
 }
+
+} // namespace
+
+int checkedDeviceType(const Ui::TFormMain &ui)
+{
+    const auto types = deviceTypeButtons(ui);
+    for (int i = 0; i < int(types.size()); ++i)
+        if (types[size_t(i)]->isChecked())
+            return i;
+    return -1;
+}
+
+namespace {
 
 void setChecked(QCheckBox *box, bool on)
 {
@@ -119,10 +129,9 @@ void writeFormValues(Ui::TFormMain &ui, const TFormValues &v)
     ui.Edit_TamperKey->setText(v.tamperKey);
     setChecked(ui.CheckBox_Bracket_Tamper, v.bracketTamper);
     (v.turnOffProhibited ? ui.RadioButton_BracketUsage1 : ui.RadioButton_BracketUsage0)->setChecked(true);
-    QRadioButton *const types[] = {ui.RadioButton_DT0, ui.RadioButton_DT1, ui.RadioButton_DT2,
-                                   ui.RadioButton_DT3, ui.RadioButton_DT4, ui.RadioButton_DT5};
-    if (v.deviceType >= 0 && v.deviceType < 6 && !types[v.deviceType]->isChecked())
-        types[v.deviceType]->click();
+    const auto types = deviceTypeButtons(ui);
+    if (v.deviceType >= 0 && v.deviceType < int(types.size()) && !types[size_t(v.deviceType)]->isChecked())
+        types[size_t(v.deviceType)]->click();
     ui.CheckBox_Security_en->setChecked(v.securityEnabled);
     ui.Edit_StanagKey->setText(v.stanagKey);
     (v.m400 ? ui.RadioButton_KVX : ui.RadioButton_STANAG)->setChecked(true);

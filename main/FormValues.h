@@ -6,7 +6,13 @@ namespace Ui {
 class TFormMain;
 }
 
+#include <array>
+
 class QComboBox;
+class QRadioButton;
+
+// RadioButton_DT0..5 in device type order.
+std::array<QRadioButton *, 6> deviceTypeButtons(const Ui::TFormMain &ui);
 
 // The chosen item's text, empty when none is chosen.
 QString chosenText(const QComboBox *list);

@@ -53,16 +53,6 @@ MainExchanges::MainExchanges(TFormMain &form) : QObject(&form), m_form(form)
     m_form.administratorSave = [this] { Button_Save_AdminClick(); };
 }
 
-void MainExchanges::note(const QString &caption, const QString &text)
-{
-    if (m_form.messageSink) {
-        m_form.messageSink(caption, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, &m_form);
-    box.exec();
-}
-
 // ---- starting exchanges ----------------------------------------------------
 
 void MainExchanges::BitBtn_SaveClick()
@@ -74,7 +64,7 @@ void MainExchanges::BitBtn_SaveClick()
                                            programmingDateText(QDateTime::currentDateTime()));
     writeFormValues(*m_form.ui, staged.shown);
     if (!staged.msg27Note.isEmpty())
-        note(QStringLiteral("Information."), staged.msg27Note);
+        m_form.message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);
     if (!staged.ok) {
         if (staged.normalCursor)
             m_form.setBusyCursor(false);
@@ -141,14 +131,11 @@ void MainExchanges::Button_Get_AdminClick()
 void MainExchanges::Button_HistoryClick()
 {
     historygrid::clearValues(m_form.ui->StringGrid_History);
-    disableIndicators({QStringLiteral("SpeedButton_ShipName"), QStringLiteral("SpeedButton_ID"),
-                       QStringLiteral("SpeedButton_Destination"), QStringLiteral("SpeedButton_Type"),
-                       QStringLiteral("SpeedButton_Freq1"), QStringLiteral("SpeedButton_Freq2"),
-                       QStringLiteral("SpeedButton_Tamper"), QStringLiteral("SpeedButton_Secure"),
-                       QStringLiteral("SpeedButton_Prox"), QStringLiteral("SpeedButton_Geof"),
-                       QStringLiteral("SpeedButton_RR"), QStringLiteral("SpeedButton_GPS_Tamp_en"),
-                       QStringLiteral("SpeedButton_Dev"), QStringLiteral("SpeedButton_BracketTurnOff"),
-                       QStringLiteral("SpeedButton_CS"), QStringLiteral("SpeedButton_Sat")});
+    // All but the administrator and MarPin indicators.
+    QStringList others = indicator::names();
+    others.removeAll(QStringLiteral("SpeedButton_Admin"));
+    others.removeAll(QStringLiteral("SpeedButton_MarPin"));
+    disableIndicators(others);
     clearForRead();
     ExchangeSequencer &seq = m_form.sequencer();
     seq.VerifyAfterWrite = false;

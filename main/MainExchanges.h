@@ -55,7 +55,6 @@ private:
     void disableIndicators(const QStringList &names);
     void clearForRead();
     bool indicatorDiffers(const QString &name) const;
-    void note(const QString &caption, const QString &text);
 
     TFormMain &m_form;
     std::shared_ptr<CommandListSequence> m_commandList;

@@ -2,6 +2,7 @@
 
 #include "ui_UnitMain.h"
 
+#include "main/FormValues.h"
 #include "main/MainExchanges.h"
 
 #include "device/ChannelTable.h"
@@ -191,8 +192,7 @@ void TFormMain::connectCouplings()
     connect(ui->CheckBox_AIS_ALT, &QCheckBox::clicked, this, &TFormMain::CheckBox_AIS_ALTClick);
     connect(ui->CheckBox_DSC_Alert, &QCheckBox::clicked, this, &TFormMain::CheckBox_AIS_ALTClick);
     connect(ui->CheckBox_Bracket_Tamper, &QCheckBox::toggled, this, &TFormMain::CheckBox_Bracket_TamperClick);
-    for (QRadioButton *dt : {ui->RadioButton_DT0, ui->RadioButton_DT1, ui->RadioButton_DT2, ui->RadioButton_DT3,
-                             ui->RadioButton_DT4, ui->RadioButton_DT5})
+    for (QRadioButton *dt : deviceTypeButtons(*ui))
         connect(dt, &QRadioButton::clicked, this, &TFormMain::RadioButton_DTClick);
     connect(ui->RadioGroup_SupplyType, &RadioGroup::itemClicked, this, &TFormMain::RadioGroup_SupplyTypeClick);
     connect(ui->PageControl, &QTabWidget::currentChanged, this, [this] {
@@ -745,8 +745,7 @@ void TFormMain::showValues(const VoyageDataValues &v)
 
 void TFormMain::showValues(const DeviceTypeValues &v)
 {
-    const std::array<QRadioButton *, 6> types = {ui->RadioButton_DT0, ui->RadioButton_DT1, ui->RadioButton_DT2,
-                                                 ui->RadioButton_DT3, ui->RadioButton_DT4, ui->RadioButton_DT5};
+    const auto types = deviceTypeButtons(*ui);
     if (v.device && *v.device >= 0 && *v.device < int(types.size()))
         types[std::size_t(*v.device)]->setChecked(true);
 }

@@ -47,6 +47,8 @@ public:
     void setBusyCursor(bool busy) override;
     void showError(const QString &message) override;
     void showInformation(const QString &message) override;
+    // A modal box with any caption and icon (or messageSink when set).
+    void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
 
     // IConnectHost
     void showConnecting() override;
@@ -173,7 +175,6 @@ private:
     void showValues(const TrackPageValues &v);
     void showValues(const DeviceIdentityValues &v);
 
-    void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
     void setPanel(const QString &text, const QColor &colour);
     bool openChosenPort(QString *error);
 
