@@ -6,7 +6,9 @@
 //
 //   build/korvex-bench [--runs N]
 
+#include "exchange/DeviceSession.h"
 #include "exchange/SequencerTimer.h"
+#include "link/SerialLink.h"
 #include "main/MainExchanges.h"
 #include "main/UnitMain.h"
 #include "tools/UnitTerminal.h"
@@ -137,14 +139,15 @@ int main(int argc, char *argv[])
     }
 
     auto *timer = new MeasuringTimer;
-    TFormMain form{std::unique_ptr<ISequencerTimer>(timer)};
+    DeviceSession session(std::make_unique<SerialLink>(), std::unique_ptr<ISequencerTimer>(timer));
+    TFormMain form{session};
     TFormTerminal terminal;
     form.setTerminal(&terminal);
     QStringList messages;
     form.messageSink = [&](const QString &caption, const QString &text) { messages << caption + ": " + text; };
     form.show();
-    timer->waitingForAnswer = [&form] {
-        const quint8 status = form.sequencer().ResponseStatus;
+    timer->waitingForAnswer = [&session] {
+        const quint8 status = session.sequencer().ResponseStatus;
         return status >= 5 && status <= 37;
     };
 
@@ -155,10 +158,10 @@ int main(int argc, char *argv[])
         bytes += transmitted ? line.size() - 4 + 2 : line.size() + 1;
     });
 
-    auto finished = [&] {
-        return form.sequencer().ExchangeStep == 0 && form.sequencer().ResponseStatus == rs::Finished;
+    const std::function<bool()> finished = [&] {
+        return session.sequencer().ExchangeStep == 0 && session.sequencer().ResponseStatus == rs::Finished;
     };
-    auto measure = [&](const std::function<void()> &startIt) {
+    const auto measure = [&](const std::function<void()> &startIt) {
         bytes = 0;
         timer->firedMs = 0;
         timer->timeouts = 0;

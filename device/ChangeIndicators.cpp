@@ -1,5 +1,8 @@
 #include "device/ChangeIndicators.h"
 
+#include <array>
+
+#include "device/ChannelTable.h"
 #include "device/FixedLists.h"
 #include "device/NumberText.h"
 
@@ -31,13 +34,12 @@ bool differs(const std::optional<qint64> &shown, qint64 written)
 
 const QStringList &names()
 {
-    static const QStringList list{
-        "SpeedButton_ShipName", "SpeedButton_Destination", "SpeedButton_Type",  "SpeedButton_ID",
-        "SpeedButton_Admin",    "SpeedButton_Freq1",       "SpeedButton_Freq2", "SpeedButton_Tamper",
-        "SpeedButton_BracketTurnOff", "SpeedButton_Secure", "SpeedButton_Prox", "SpeedButton_Geof",
-        "SpeedButton_RR",       "SpeedButton_GPS_Tamp_en", "SpeedButton_Dev",   "SpeedButton_CS",
-        "SpeedButton_Sat",      "SpeedButton_MarPin",
-    };
+    static const QStringList list = [] {
+        QStringList all;
+        for (const IndicatorRow &row : indicatorTable())
+            all.append(QString::fromLatin1(row.objectName));
+        return all;
+    }();
     return list;
 }
 
@@ -140,3 +142,123 @@ bool idDown(const QString &editIdMmsi, const QString &editIdUnit, const QString 
 }
 
 } // namespace indicator
+
+namespace {
+
+using indicator::bracketTurnOffDown;
+
+// A comparison that needs one answer of the report.
+template <class T>
+std::optional<bool> with(const std::optional<T> &answer, auto compare)
+{
+    if (!answer)
+        return std::nullopt;
+    return compare(*answer);
+}
+
+QString channelText(const ChannelChoice &choice)
+{
+    return choice.position ? ChannelList().at(*choice.position) : QString();
+}
+
+const std::array<IndicatorRow, IndicatorCount> kIndicators = {{
+    {IndicatorId::ShipName, "SpeedButton_ShipName", "Vessel's / Divers's / Buoy's Name", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.staticData, [&](const StaticDataValues &v) { return indicator::shipNameDown(v.shipsName, w); });
+     }},
+    {IndicatorId::Destination, "SpeedButton_Destination", "Area of Activity", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.voyageData,
+                     [&](const VoyageDataValues &v) { return indicator::destinationDown(v.destination, w); });
+     }},
+    {IndicatorId::Type, "SpeedButton_Type", "Type", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.voyageData, [&](const VoyageDataValues &v) {
+             return indicator::typeDown(shipTypeItems().value(v.typePosition), w);
+         });
+     }},
+    {IndicatorId::ID, "SpeedButton_ID", "Identifiers", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.identity,
+                     [&](const IdentityValues &v) { return indicator::idDown(v.mmsi, v.unitId, v.groupId, w); });
+     }},
+    {IndicatorId::Admin, "SpeedButton_Admin", "Administrator ID", true,
+     [](const DeviceReport &r, const TDeviceData &, const AdminWritten &a) {
+         return with(r.admin, [&](const AdminValues &v) {
+             return indicator::adminDown(v.adminId, v.progDate, a.adminId, a.progDate);
+         });
+     }},
+    {IndicatorId::Freq1, "SpeedButton_Freq1", "Proprietary Frequency Channel 1", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.frequency,
+                     [&](const FrequencyValues &v) { return indicator::freq1Down(channelText(v.channel1), w); });
+     }},
+    {IndicatorId::Freq2, "SpeedButton_Freq2", "Proprietary Frequency Channel 2", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.frequency,
+                     [&](const FrequencyValues &v) { return indicator::freq2Down(channelText(v.channel2), w); });
+     }},
+    {IndicatorId::Tamper, "SpeedButton_Tamper", "Bracket Allocation", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.tamper, [&](const TamperValues &v) { return indicator::tamperDown(v.key, w); });
+     }},
+    {IndicatorId::BracketTurnOff, "SpeedButton_BracketTurnOff", "Bracket Usage", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.tamper, [&](const TamperValues &v) { return bracketTurnOffDown(v.turnOffAllowed, w); });
+     }},
+    {IndicatorId::Secure, "SpeedButton_Secure", "Security-Encyption", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.secure, [&](const SecureValues &v) { return indicator::secureDown(v.key, w); });
+     }},
+    {IndicatorId::Prox, "SpeedButton_Prox", "Coastal Zone", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) -> std::optional<bool> {
+         if (!r.prox || !r.prox->hasDetails)
+             return std::nullopt;
+         return indicator::proxDown(r.prox->intervalPosition, w);
+     }},
+    {IndicatorId::Geof, "SpeedButton_Geof", "Geofence Zone", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.geofence, [&](const GeofenceValues &v) { return indicator::geofDown(v.radiusText, w); });
+     }},
+    {IndicatorId::RR, "SpeedButton_RR", "High Sea Reporting", false,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.repRate, [&](const RepRateValues &v) {
+             return indicator::repRateDown(distanceList().itemAt(v.distancePosition), w);
+         });
+     }},
+    {IndicatorId::GpsTamp, "SpeedButton_GPS_Tamp_en", "GPS-Tamp.", false,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.gpsTamper, [&](const GpsTamperValues &v) { return indicator::gpsTamperDown(v.gpsTamper, w); });
+     }},
+    {IndicatorId::Dev, "SpeedButton_Dev", "Device-Type", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.deviceType,
+                     [&](const DeviceTypeValues &v) { return indicator::deviceDown(v.device.value_or(-1), w); });
+     }},
+    {IndicatorId::CS, "SpeedButton_CS", "Carrier-Sense and HF-High-Power", true,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) -> std::optional<bool> {
+         if (!r.carrierSense || !r.txPower)
+             return std::nullopt;
+         return indicator::carrierSenseDown(r.carrierSense->on, r.txPower->on, w);
+     }},
+    {IndicatorId::Sat, "SpeedButton_Sat", "Satellite Interval", false,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.satExpand, [&](const SatExpandValues &v) { return indicator::satDown(v.position, w); });
+     }},
+    {IndicatorId::MarPin, "SpeedButton_MarPin", "MarPin (TM) Settings", false,
+     [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
+         return with(r.marPin, [&](const MarPinValues &v) { return indicator::marPinDown(v.enabled, w); });
+     }},
+}};
+
+} // namespace
+
+std::span<const IndicatorRow, IndicatorCount> indicatorTable()
+{
+    return kIndicators;
+}
+
+const IndicatorRow &indicatorRow(IndicatorId id)
+{
+    return kIndicators[std::size_t(id)];
+}

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "device/DeviceReport.h"
 #include "device/UnitDeviceData.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <span>
 
 // The change indicators beside each setting group. After a write, the
 // read-back compares what the controls now show (the device's answer) with
@@ -11,9 +15,55 @@
 // indicator is to be down, i.e. the device reports a different value.
 // A control value that cannot be read as the number the comparison needs
 // (no chosen entry, an empty or non-numeric field) counts as different.
+// The 18 change indicators, in the order the window lists them.
+enum class IndicatorId {
+    ShipName,
+    Destination,
+    Type,
+    ID,
+    Admin,
+    Freq1,
+    Freq2,
+    Tamper,
+    BracketTurnOff,
+    Secure,
+    Prox,
+    Geof,
+    RR,
+    GpsTamp,
+    Dev,
+    CS,
+    Sat,
+    MarPin,
+};
+inline constexpr int IndicatorCount = 18;
+
+// The administrator entry as written with the last write.
+struct AdminWritten
+{
+    QString adminId;
+    QString progDate;
+};
+
+// One indicator: the button that shows it, the group it stands for, whether
+// it takes part in the verdict of a write, and its comparison. The
+// comparison says whether the device's answer differs from what was
+// written (down), or nothing when the read lacks an answer it needs.
+struct IndicatorRow
+{
+    IndicatorId id;
+    const char *objectName;
+    const char *caption;
+    bool inVerdict;
+    std::optional<bool> (*down)(const DeviceReport &report, const TDeviceData &written, const AdminWritten &admin);
+};
+
+std::span<const IndicatorRow, IndicatorCount> indicatorTable();
+const IndicatorRow &indicatorRow(IndicatorId id);
+
 namespace indicator {
 
-// The object names of the 18 indicators.
+// The object names of the 18 indicators, in table order.
 const QStringList &names();
 
 bool shipNameDown(const QString &editShipsName, const TDeviceData &written);       // SpeedButton_ShipName
@@ -45,3 +95,15 @@ bool idDown(const QString &editIdMmsi, const QString &editIdUnit, const QString 
             const TDeviceData &written);                                           // SpeedButton_ID
 
 } // namespace indicator
+
+// What an indicator shows: enabled after a read-back set it, down when the
+// device's value differs. `confirmed` is true only when the read-back of
+// the last write set it from an answer.
+struct IndicatorState
+{
+    bool enabled = false;
+    bool down = false;
+    bool confirmed = false;
+
+    bool operator==(const IndicatorState &) const = default;
+};

@@ -2,6 +2,7 @@
 
 #include "device/FixedLists.h"
 #include "device/NumberText.h"
+#include "map/RegionCatalogue.h"
 
 namespace {
 
@@ -494,80 +495,20 @@ std::optional<DeviceIdentityValues> parseDeviceIdentity(const QString &captured,
     return v;
 }
 
-// ---- all parsers by response kind ---------------------------------------
+// ---- map reference ---------------------------------------------------------
 
-namespace {
-
-template <class T>
-std::optional<ResponseValues> widen(std::optional<T> &&values)
+std::optional<MapReferenceValues> parseMapReference(const QString &captured, ParseFailure *)
 {
-    if (!values)
-        return std::nullopt;
-    return ResponseValues(std::move(*values));
+    // What there is of the 59 characters after "PKVX,RES,REF,", without the
+    // checksum of a short answer.
+    QString reference = captured.mid(13, ReferenceTextLength);
+    const qsizetype star = reference.indexOf(QLatin1Char('*'));
+    if (star >= 0)
+        reference.truncate(star);
+    return MapReferenceValues{reference, region::identifiedName(reference)};
 }
 
-} // namespace
-
-std::optional<ResponseValues> parseResponse(ResponseKind kind, const QString &captured, ParseFailure *failure)
+std::optional<std::monostate> parseNothing(const QString &, ParseFailure *)
 {
-    using K = ResponseKind;
-    switch (kind) {
-    case K::Handshake:
-    case K::Ack:
-    case K::MapAck:
-    case K::Track:
-    case K::MapReference:
-        return ResponseValues(std::monostate{});
-    case K::StaticData:
-        return widen(parseStaticData(captured, failure));
-    case K::Battery:
-        return widen(parseBattery(captured, failure));
-    case K::Identity:
-        return widen(parseIdentity(captured, failure));
-    case K::Tamper:
-        return widen(parseTamper(captured, failure));
-    case K::Secure:
-        return widen(parseSecure(captured, failure));
-    case K::DeviceIdentity:
-        return widen(parseDeviceIdentity(captured, failure));
-    case K::Prox:
-        return widen(parseProx(captured, failure));
-    case K::RepRate:
-        return widen(parseRepRate(captured, failure));
-    case K::Admin:
-        return widen(parseAdmin(captured, failure));
-    case K::GpsTamper:
-        return widen(parseGpsTamper(captured, failure));
-    case K::Geofence:
-        return widen(parseGeofence(captured, failure));
-    case K::MapChecksums:
-        return widen(parseMapChecksums(captured, failure));
-    case K::TrackPage:
-        return widen(parseTrackPage(captured, failure));
-    case K::Frequency:
-        return widen(parseFrequency(captured, failure));
-    case K::VoyageData:
-        return widen(parseVoyageData(captured, failure));
-    case K::CarrierSense:
-        return widen(parseCarrierSense(captured, failure));
-    case K::Dsc:
-        return widen(parseDsc(captured, failure));
-    case K::Bluetooth:
-        return widen(parseBluetooth(captured, failure));
-    case K::Msg27:
-        return widen(parseMsg27(captured, failure));
-    case K::MarPin:
-        return widen(parseMarPin(captured, failure));
-    case K::TxPower:
-        return widen(parseTxPower(captured, failure));
-    case K::SatSetup:
-        return widen(parseSatSetup(captured, failure));
-    case K::SatNumber:
-        return widen(parseSatNumber(captured, failure));
-    case K::SatExpand:
-        return widen(parseSatExpand(captured, failure));
-    case K::DeviceType:
-        return widen(parseDeviceType(captured, failure));
-    }
-    return std::nullopt;
+    return std::monostate{};
 }

@@ -2,7 +2,7 @@
 
 #include "device/ChannelTable.h"
 #include "device/HistoryRows.h"
-#include "device/RecognitionTable.h"
+#include "device/ResponseKind.h"
 #include "device/UnitDeviceData.h"
 
 #include <QString>
@@ -264,6 +264,18 @@ struct DeviceIdentityValues
 inline constexpr const char *kDeviceInfoCaption = "Device-Information";
 std::optional<DeviceIdentityValues> parseDeviceIdentity(const QString &captured, ParseFailure *failure = nullptr);
 
+// PKVX,RES,REF,<59 characters from 13>: the map reference the device holds.
+struct MapReferenceValues
+{
+    QString reference;      // Edit_MapReference_Dev: what there is of the 59 characters, without the checksum
+    QString identifiedName; // the region whose reference it is, or "Unknown Map"
+};
+std::optional<MapReferenceValues> parseMapReference(const QString &captured, ParseFailure *failure = nullptr);
+
+// Responses without fields of their own (handshake, acknowledgements, and
+// the track data that the download reads word by word).
+std::optional<std::monostate> parseNothing(const QString &captured, ParseFailure *failure = nullptr);
+
 // ---- all parsers by response kind ---------------------------------------
 
 using ResponseValues = std::variant<std::monostate, // kinds parsed elsewhere or without fields
@@ -271,9 +283,9 @@ using ResponseValues = std::variant<std::monostate, // kinds parsed elsewhere or
                                     AdminValues, TamperValues, SecureValues, GpsTamperValues, ProxValues,
                                     GeofenceValues, RepRateValues, FrequencyValues, FlagValues, MarPinValues,
                                     SatExpandValues, SatNumberValues, BatteryValues, MapChecksumValues,
-                                    TrackPageValues, DeviceIdentityValues>;
+                                    TrackPageValues, DeviceIdentityValues, MapReferenceValues>;
 
-// Runs the parser of `kind`. Handshake, Ack, MapAck, Track and MapReference
-// have no parser here and give std::monostate.
+// Runs the parser that the recognition table names for `kind`. Handshake,
+// Ack, MapAck and Track give std::monostate.
 std::optional<ResponseValues> parseResponse(ResponseKind kind, const QString &captured,
                                             ParseFailure *failure = nullptr);

@@ -1,6 +1,6 @@
 #include "device/RecognitionTable.h"
 
-#include "exchange/ResponseStatus.h"
+#include "device/ResponseStatus.h"
 
 #include <array>
 
@@ -42,37 +42,47 @@ constexpr std::array kDevice = {L("DEVICE,")};
 using K = ResponseKind;
 using A = ArmAfter;
 
+// A parser of one kind, widened to the values of every kind.
+template <auto parse>
+std::optional<ResponseValues> by(const QString &captured, ParseFailure *failure)
+{
+    auto values = parse(captured, failure);
+    if (!values)
+        return std::nullopt;
+    return ResponseValues(std::move(*values));
+}
+
 const std::array kRows = {
-    RecognitionRow{rs::Handshake, 0, kSignOfLife, K::Handshake, A::HaltThen1},
-    RecognitionRow{rs::WaitAck, 5, kResAck, K::Ack, A::Answered1},
-    RecognitionRow{rs::WaitSSD, 0, kAissd, K::StaticData, A::Answered1},
-    RecognitionRow{rs::WaitAccu, 9, kAccu, K::Battery, A::Answered100},
-    RecognitionRow{rs::WaitMMSI, 9, kMmsi, K::Identity, A::Answered1},
-    RecognitionRow{rs::WaitTamper, 9, kTamper, K::Tamper, A::Answered1},
-    RecognitionRow{rs::WaitSecure, 9, kSecure, K::Secure, A::Answered1},
-    RecognitionRow{rs::WaitBooDev, 5, kBooDev, K::DeviceIdentity, A::ParserDecides},
-    RecognitionRow{rs::WaitProx, 9, kProx, K::Prox, A::Answered1},
-    RecognitionRow{rs::WaitRR, 9, kRr, K::RepRate, A::Answered1},
-    RecognitionRow{rs::WaitADM, 9, kAdm, K::Admin, A::Answered1},
-    RecognitionRow{rs::WaitGpsTp, 9, kGpstp, K::GpsTamper, A::Answered1},
-    RecognitionRow{rs::WaitGeof, 9, kGeof, K::Geofence, A::Answered1},
-    RecognitionRow{rs::WaitTrack, 9, kTrack, K::Track, A::ParserDecides},
-    RecognitionRow{rs::WaitMCS, 9, kMcs, K::MapChecksums, A::ParserDecides},
-    RecognitionRow{rs::WaitTPG, 9, kTpg, K::TrackPage, A::ParserDecides},
-    RecognitionRow{rs::WaitRef, 9, kRef, K::MapReference, A::ParserDecides},
-    RecognitionRow{rs::WaitFreq, 9, kFreq, K::Frequency, A::Answered1},
-    RecognitionRow{rs::WaitVSD, 0, kAivsd, K::VoyageData, A::Answered1},
-    RecognitionRow{rs::WaitMapAck, 9, kMapAck, K::MapAck, A::Answered1},
-    RecognitionRow{rs::WaitCS, 5, kCs, K::CarrierSense, A::Answered1},
-    RecognitionRow{rs::WaitDSC, 5, kDsc, K::Dsc, A::Answered1},
-    RecognitionRow{rs::WaitBTM, 5, kBtm, K::Bluetooth, A::Answered1},
-    RecognitionRow{rs::WaitMsg27, 5, kMsg27, K::Msg27, A::Answered1},
-    RecognitionRow{rs::WaitMarPin, 5, kMarPin, K::MarPin, A::Answered1},
-    RecognitionRow{rs::WaitHFPWR, 5, kHfpwr, K::TxPower, A::Answered1},
-    RecognitionRow{rs::WaitSatSetup, 9, kSatSetup, K::SatSetup, A::Answered1},
-    RecognitionRow{rs::WaitSatNumber, 9, kSatNumber, K::SatNumber, A::Answered1},
-    RecognitionRow{rs::WaitSatExpand, 9, kSatExpand, K::SatExpand, A::Answered1},
-    RecognitionRow{rs::WaitDevice, 9, kDevice, K::DeviceType, A::Answered100},
+    RecognitionRow{rs::Handshake, 0, kSignOfLife, K::Handshake, A::HaltThen1, by<parseNothing>},
+    RecognitionRow{rs::WaitAck, 5, kResAck, K::Ack, A::Answered1, by<parseNothing>},
+    RecognitionRow{rs::WaitSSD, 0, kAissd, K::StaticData, A::Answered1, by<parseStaticData>},
+    RecognitionRow{rs::WaitAccu, 9, kAccu, K::Battery, A::Answered100, by<parseBattery>},
+    RecognitionRow{rs::WaitMMSI, 9, kMmsi, K::Identity, A::Answered1, by<parseIdentity>},
+    RecognitionRow{rs::WaitTamper, 9, kTamper, K::Tamper, A::Answered1, by<parseTamper>},
+    RecognitionRow{rs::WaitSecure, 9, kSecure, K::Secure, A::Answered1, by<parseSecure>},
+    RecognitionRow{rs::WaitBooDev, 5, kBooDev, K::DeviceIdentity, A::Nothing, by<parseDeviceIdentity>},
+    RecognitionRow{rs::WaitProx, 9, kProx, K::Prox, A::Answered1, by<parseProx>},
+    RecognitionRow{rs::WaitRR, 9, kRr, K::RepRate, A::Answered1, by<parseRepRate>},
+    RecognitionRow{rs::WaitADM, 9, kAdm, K::Admin, A::Answered1, by<parseAdmin>},
+    RecognitionRow{rs::WaitGpsTp, 9, kGpstp, K::GpsTamper, A::Answered1, by<parseGpsTamper>},
+    RecognitionRow{rs::WaitGeof, 9, kGeof, K::Geofence, A::Answered1, by<parseGeofence>},
+    RecognitionRow{rs::WaitTrack, 9, kTrack, K::Track, A::Exchange, by<parseNothing>},
+    RecognitionRow{rs::WaitMCS, 9, kMcs, K::MapChecksums, A::Answered100, by<parseMapChecksums>},
+    RecognitionRow{rs::WaitTPG, 9, kTpg, K::TrackPage, A::Answered100, by<parseTrackPage>},
+    RecognitionRow{rs::WaitRef, 9, kRef, K::MapReference, A::Answered100, by<parseMapReference>},
+    RecognitionRow{rs::WaitFreq, 9, kFreq, K::Frequency, A::Answered1, by<parseFrequency>},
+    RecognitionRow{rs::WaitVSD, 0, kAivsd, K::VoyageData, A::Answered1, by<parseVoyageData>},
+    RecognitionRow{rs::WaitMapAck, 9, kMapAck, K::MapAck, A::Answered1, by<parseNothing>},
+    RecognitionRow{rs::WaitCS, 5, kCs, K::CarrierSense, A::Answered1, by<parseCarrierSense>},
+    RecognitionRow{rs::WaitDSC, 5, kDsc, K::Dsc, A::Answered1, by<parseDsc>},
+    RecognitionRow{rs::WaitBTM, 5, kBtm, K::Bluetooth, A::Answered1, by<parseBluetooth>},
+    RecognitionRow{rs::WaitMsg27, 5, kMsg27, K::Msg27, A::Answered1, by<parseMsg27>},
+    RecognitionRow{rs::WaitMarPin, 5, kMarPin, K::MarPin, A::Answered1, by<parseMarPin>},
+    RecognitionRow{rs::WaitHFPWR, 5, kHfpwr, K::TxPower, A::Answered1, by<parseTxPower>},
+    RecognitionRow{rs::WaitSatSetup, 9, kSatSetup, K::SatSetup, A::Answered1, by<parseSatSetup>},
+    RecognitionRow{rs::WaitSatNumber, 9, kSatNumber, K::SatNumber, A::Answered1, by<parseSatNumber>},
+    RecognitionRow{rs::WaitSatExpand, 9, kSatExpand, K::SatExpand, A::Answered1, by<parseSatExpand>},
+    RecognitionRow{rs::WaitDevice, 9, kDevice, K::DeviceType, A::Answered100, by<parseDeviceType>},
 };
 
 bool matchesAt(const QString &text, int position, QLatin1String keyword)
@@ -99,4 +109,12 @@ const RecognitionRow *recogniseResponse(quint8 status, const QString &captured)
                 return &row;
     }
     return nullptr;
+}
+
+std::optional<ResponseValues> parseResponse(ResponseKind kind, const QString &captured, ParseFailure *failure)
+{
+    for (const RecognitionRow &row : kRows)
+        if (row.kind == kind)
+            return row.parser(captured, failure);
+    return std::nullopt;
 }

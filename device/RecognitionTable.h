@@ -1,52 +1,26 @@
 #pragma once
 
+#include "device/FieldParsers.h"
+#include "device/ResponseKind.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <QtGlobal>
 
 #include <span>
 
-// Which field parser a recognised response goes to.
-enum class ResponseKind {
-    Handshake,
-    Ack,
-    StaticData,   // AISSD
-    Battery,      // ACCU
-    Identity,     // MMSI
-    Tamper,
-    Secure,
-    DeviceIdentity, // BOO,DEV greeting
-    Prox,
-    RepRate,
-    Admin,
-    GpsTamper,
-    Geofence,
-    Track,
-    MapChecksums, // MCS
-    TrackPage,    // TPG
-    MapReference, // REF
-    Frequency,
-    VoyageData,   // AIVSD
-    MapAck,
-    CarrierSense,
-    Dsc,
-    Bluetooth,
-    Msg27,
-    MarPin,
-    TxPower,      // HFPWR
-    SatSetup,
-    SatNumber,
-    SatExpand,
-    DeviceType,
-};
-
 // What the dispatcher does after the parser.
 enum class ArmAfter {
-    Answered1,     // ArmSequencer(1, 2)
-    Answered100,   // ArmSequencer(100, 2)
-    HaltThen1,     // stop the timer, then ArmSequencer(1, 2)
-    ParserDecides, // the parser arms (or leaves the status as it is)
+    Answered1,   // ArmSequencer(1, 2)
+    Answered100, // ArmSequencer(100, 2)
+    HaltThen1,   // stop the timer, then ArmSequencer(1, 2)
+    Nothing,     // the status stays as it is (the identity greeting)
+    Exchange,    // the running exchange decides (track data)
 };
+
+// The parser a row names: the captured text to its values, or nothing with
+// the reason in `failure`.
+using ResponseParser = std::optional<ResponseValues> (*)(const QString &captured, ParseFailure *failure);
 
 // One row: under `status`, the text matches when the characters at
 // `position` equal one of the keywords.
@@ -57,6 +31,7 @@ struct RecognitionRow
     std::span<const QLatin1String> keywords;
     ResponseKind kind;
     ArmAfter arm;
+    ResponseParser parser;
 };
 
 // The rows in test order; the first row whose status and keyword match wins.

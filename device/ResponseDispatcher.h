@@ -1,31 +1,24 @@
 #pragma once
 
+#include "device/FieldParsers.h"
 #include "device/RecognitionTable.h"
 
 #include <QString>
 
-class ExchangeSequencer;
+#include <optional>
 
-// Receives a recognised response. Returns false when a field did not
-// convert: the answer is then not reported and the step times out.
-class IResponseSink
+// What the dispatcher made of one captured text under a response status.
+struct DispatchResult
 {
-public:
-    virtual ~IResponseSink() = default;
-    virtual bool applyResponse(ResponseKind kind, const QString &captured) = 0;
+    const RecognitionRow *row = nullptr;      // nullptr: not the awaited answer, dropped
+    std::optional<ResponseValues> values;     // the row's parser result; empty when it failed
+    ParseFailure failure;                     // why the parser failed
+
+    bool recognised() const { return row != nullptr; }
+    bool parsed() const { return values.has_value(); }
 };
 
-// Recognises each captured text under the current response status, hands it
-// to its parser and reports the answer to the sequencer.
-class ResponseDispatcher
-{
-public:
-    ResponseDispatcher(ExchangeSequencer &sequencer, IResponseSink &sink) : m_seq(sequencer), m_sink(sink) {}
-
-    // Returns the kind handled, if any row matched.
-    const RecognitionRow *dispatch(const QString &captured);
-
-private:
-    ExchangeSequencer &m_seq;
-    IResponseSink &m_sink;
-};
+// Recognises `captured` under `status` by the recognition table and runs
+// the parser its row names. Stateless: reporting the answer to the
+// sequencer is the caller's part (the row says how).
+DispatchResult dispatchResponse(quint8 status, const QString &captured);

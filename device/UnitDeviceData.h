@@ -78,12 +78,6 @@ struct TDevice
     bool operator==(const TDevice &) const = default;
 };
 
-// The one long-lived configuration record of the program.
-TDeviceData &DeviceRecord();
-
-// The one long-lived device identity.
-TDevice &DeviceIdentity();
-
 // True when all six checksums of the map in the device equal those of the
 // map on the PC.
 bool mapChecksumsMatch(const TDeviceData &record);

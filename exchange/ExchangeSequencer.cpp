@@ -51,11 +51,40 @@ void ExchangeSequencer::addExchange(std::shared_ptr<IExchange> exchange)
     m_exchanges.push_back(std::move(exchange));
 }
 
+bool ExchangeSequencer::reportRecognised(ArmAfter arm)
+{
+    switch (arm) {
+    case ArmAfter::HaltThen1:
+        HaltSequencer();
+        reportAnswer(1);
+        return true;
+    case ArmAfter::Answered1:
+        reportAnswer(1);
+        return true;
+    case ArmAfter::Answered100:
+        reportAnswer(100);
+        return true;
+    case ArmAfter::Nothing:
+    case ArmAfter::Exchange:
+        break;
+    }
+    return false;
+}
+
+IExchange *ExchangeSequencer::exchangeFor(int step) const
+{
+    for (const auto &exchange : m_exchanges)
+        if (exchange->handles(step))
+            return exchange.get();
+    return nullptr;
+}
+
 void ExchangeSequencer::tick()
 {
     m_timer.stop();
     if (ExchangeStep == 0) {
         m_host.setBusyCursor(false);
+        m_host.sequencerIdle();
         return;
     }
     for (const auto &exchange : m_exchanges) {
@@ -116,9 +145,10 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
             advance();
             return;
         }
+        // The exchange has ended before the user reads why.
+        finish(step.giveUpArmMs);
         if (!step.giveUpMessage.isEmpty())
             m_host.showError(step.giveUpMessage);
-        finish(step.giveUpArmMs);
         return;
     }
     // A status the step does not expect: ignored, the timer stays stopped.

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "exchange/ResponseStatus.h"
+#include "device/RecognitionTable.h"
+#include "device/ResponseKind.h"
+#include "device/ResponseStatus.h"
 
 #include <QString>
 
@@ -17,13 +19,17 @@ class ISequencerHost
 public:
     virtual ~ISequencerHost() = default;
 
-    // Frames and sends one sentence, then lets the event loop run once: an
-    // answer that is already waiting is handled inside this call.
+    // Frames and sends one sentence. An answer is never handled inside this
+    // call: it is dispatched after the step's code has returned, under the
+    // status the step armed.
     virtual void sendNMEA(const QString &body) = 0;
 
-    // ProgressBar_Connect and ProgressBar_Save.
+    // ProgressBar_Connect and ProgressBar_Save; called at every arm.
     virtual void showProgress(bool visible, int value) = 0;
     virtual void setBusyCursor(bool busy) = 0;
+
+    // The tick at step 0: the step machine is at rest after an exchange.
+    virtual void sequencerIdle() {}
 
     // Modal boxes, caption "Error" with the error icon / "Information".
     virtual void showError(const QString &message) = 0;
@@ -37,6 +43,15 @@ public:
     virtual ~IExchange() = default;
     virtual bool handles(int step) const = 0;
     virtual void tick(ExchangeSequencer &seq) = 0;
+};
+
+// An exchange that reads answers itself (the recognition table says so for
+// the kind), such as the track data of a download.
+class IResponseConsumer
+{
+public:
+    virtual ~IResponseConsumer() = default;
+    virtual void takeResponse(ResponseKind kind, const QString &captured, ExchangeSequencer &seq) = 0;
 };
 
 // A step that follows the common pattern: send, wait under a status, resend
@@ -97,6 +112,9 @@ public:
 
     // A parser or the dispatcher saw the awaited answer.
     void reportAnswer(int armMs = 1) { ArmSequencer(armMs, rs::Answered); }
+    // The dispatcher recognised and parsed the awaited answer: report it as
+    // its recognition row says. True when the step machine was told.
+    bool reportRecognised(ArmAfter arm);
 
     // Timer_ScanTimer.
     void tick();
@@ -105,6 +123,8 @@ public:
     void runCommonStep(const CommonStep &step);
 
     void addExchange(std::shared_ptr<IExchange> exchange);
+    // The exchange that runs `step`, if any.
+    IExchange *exchangeFor(int step) const;
 
     ISequencerHost &host() { return m_host; }
     ISequencerTimer &timer() { return m_timer; }

@@ -1,19 +1,32 @@
 #pragma once
 
+#include "device/ChangeIndicators.h"
 #include "exchange/ExchangeSequencer.h"
 
-#include <QStringList>
+#include <span>
 
-// What the read-out needs from the main window.
+// Groups of controls that exist only when the device answers their query.
+enum class OptionalGroup {
+    Satellite,   // GroupBox_Satellite
+    SatInterval, // GroupBox_Sat_Hali
+    Thuraya,     // GroupBox_Thuraya
+    Msg27,       // CheckBox_Msg27
+    MarPin,      // GroupBox_MarPin
+};
+
+// What the read-out needs from the session that runs it.
 class IReadOutHost
 {
 public:
     virtual ~IReadOutHost() = default;
-    // Enables each named change indicator and sets it down where the
-    // device's value (now in the controls) differs from DeviceRecord.
-    virtual void updateIndicators(const QStringList &indicators) = 0;
-    virtual bool isIndicatorDown(const QString &indicator) const = 0;
-    virtual void setControlsVisible(const QStringList &controls, bool visible) = 0;
+    // A pass over the history entry `HistIndex` begins: what the device
+    // reported in an earlier pass no longer counts.
+    virtual void readPassStarted() = 0;
+    // Enables each indicator and sets it by its comparison (read-back only).
+    virtual void updateIndicators(std::span<const IndicatorId> indicators) = 0;
+    virtual void setGroupVisible(OptionalGroup group, bool visible) = 0;
+    // The read-back after a write has read every group: judge the write.
+    virtual void readBackFinished() = 0;
 };
 
 // Steps 2..27: the history entry, then one query per setting group. Also
@@ -31,9 +44,6 @@ public:
 
     // The query step `step` sends ("PKVX,HIST,<n>" for step 2).
     static QString commandFor(int step, int histIndex);
-
-    // The indicators that decide the verdict of a write.
-    static const QStringList &verdictIndicators();
 
 private:
     void closingAnswer(ExchangeSequencer &seq);

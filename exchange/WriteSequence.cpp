@@ -134,7 +134,7 @@ void WriteSequence::tick(ExchangeSequencer &seq)
         common.silence = CommonStep::Silence::Skip;
     }
     if (step == kTamperStep)
-        common.onAnswer = [this] { m_host.tamperAcknowledged(); };
+        common.onAnswer = [this] { m_host.tamperCommandAcknowledged(); };
     if (step == kVendWStep) {
         // Answered or not: read everything back and compare.
         auto readBack = [&seq] {

@@ -14,7 +14,7 @@ public:
     virtual WriteInputs writeInputs() = 0;
     // The device took the bracket command: AdminEnabled is cleared here,
     // the window shows "Please insert Korvex into desired Bracket !".
-    virtual void tamperAcknowledged() = 0;
+    virtual void tamperCommandAcknowledged() = 0;
 };
 
 // Steps 100..127: one command per setting group between PKVX,VEND,X and

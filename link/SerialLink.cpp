@@ -40,9 +40,25 @@ QList<PortEntry> listSerialPorts()
     return ports;
 }
 
-SerialLink::SerialLink(QObject *parent) : QObject(parent)
+SerialLink::SerialLink(QObject *parent) : IDeviceLine(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::readAvailable);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::portError);
+}
+
+void SerialLink::portError(QSerialPort::SerialPortError error)
+{
+    // Only a port that was open can be lost; open failures are reported by
+    // open() itself.
+    if (!m_port.isOpen())
+        return;
+    const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError
+        || error == QSerialPort::PermissionError;
+    if (!gone)
+        return;
+    const QString reason = m_port.errorString();
+    close();
+    emit lost(reason.isEmpty() ? QStringLiteral("the port stopped working") : reason);
 }
 
 bool SerialLink::open(const QString &systemLocation, QString *error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/CaptureFramer.h"
+#include "link/DeviceLine.h"
 
 #include <QList>
 #include <QObject>
@@ -19,8 +20,9 @@ QList<PortEntry> listSerialPorts();
 
 // The one serial line to the device: 19200 baud, 8N1, no flow control,
 // DTR and RTS off. Every complete sentence is delivered as a captured text
-// on the thread that owns this object, in arrival order.
-class SerialLink : public QObject
+// on the thread that owns this object, in arrival order. A port that breaks
+// while open (adapter pulled, device gone) is closed and reported as lost.
+class SerialLink : public IDeviceLine
 {
     Q_OBJECT
 
@@ -29,22 +31,20 @@ public:
 
     // Opens `systemLocation`; on failure `error` says why, in words a user
     // can act on.
-    bool open(const QString &systemLocation, QString *error = nullptr);
-    void close();
-    bool isOpen() const { return m_port.isOpen(); }
+    bool open(const QString &systemLocation, QString *error = nullptr) override;
+    void close() override;
+    bool isOpen() const override { return m_port.isOpen(); }
 
     // Writes the bytes; does nothing on a closed port.
-    void write(const QByteArray &bytes);
+    void write(const QByteArray &bytes) override;
 
     // A readable reason for a failed open of `systemLocation`.
     static QString describeOpenError(QSerialPort::SerialPortError error, const QString &systemLocation,
                                      const QString &systemText);
 
-signals:
-    void captured(const QString &text);
-
 private:
     void readAvailable();
+    void portError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
     CaptureFramer m_framer;

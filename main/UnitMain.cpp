@@ -4,13 +4,11 @@
 
 #include "main/FormValues.h"
 #include "main/MainExchanges.h"
+#include "main/ProgramVersion.h"
 
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
 #include "device/UnitDeviceData.h"
-#include "device/UnsolicitedAnswer.h"
-#include "link/CaptureRouting.h"
-#include "link/NmeaCodec.h"
 #include "main/BatteryPixmap.h"
 #include "main/ChangeIndicator.h"
 #include "main/ClickArea.h"
@@ -19,6 +17,7 @@
 #include "main/RadioGroup.h"
 #include "tools/UnitTerminal.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -44,7 +43,6 @@ QString nowText()
         + locale.toString(now.time(), QLocale::LongFormat);
 }
 
-
 void fill(QComboBox *list, const QStringList &items)
 {
     const QSignalBlocker block(list);
@@ -53,21 +51,25 @@ void fill(QComboBox *list, const QStringList &items)
     list->setCurrentIndex(-1);
 }
 
+// A label whose text is a status: screen readers read the text itself.
+void setStatusText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setAccessibleName(text);
+    QAccessibleEvent event(label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
-TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
-    : QMainWindow(parent),
-      ui(new Ui::TFormMain),
-      m_timer(timer ? std::move(timer) : std::make_unique<QtSequencerTimer>()),
-      m_seq(*m_timer, *this),
-      m_dispatcher(m_seq, *this)
+TFormMain::TFormMain(DeviceSession &session, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::TFormMain), m_session(session)
 {
     ui->setupUi(this);
-    setWindowTitle(QStringLiteral("KORVEX (R210/215) Programming Tool (3.72)"));
+    setWindowTitle(QString::fromLatin1(kProgramTitle));
     resize(792, 540 + menuBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-
 
     // The click areas over the pictures.
     Shape_PassWord = new ClickArea(ui->Image_HowToConnect);
@@ -91,10 +93,9 @@ TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
 
     for (QWidget *w : {static_cast<QWidget *>(ui->BitBtn_Connect), static_cast<QWidget *>(ui->BitBtn_Disconnect)})
         w->setEnabled(false);
+    for (QLabel *status : {ui->Panel_Connect, ui->Label_AkkuCap, ui->Label_VerifyMap_OK, ui->Label_VerifyMap_Fail})
+        setStatusText(status, status->text());
 
-    m_seq.addExchange(std::make_shared<ConnectHandshake>(*this));
-
-    connect(&m_link, &SerialLink::captured, this, &TFormMain::VaCapture_StdMessage);
     connect(ui->ComboBox_Port, &PortComboBox::entered, this, &TFormMain::ComboBox_PortEnter);
     connect(ui->BitBtn_Connect, &QPushButton::clicked, this, &TFormMain::BitBtn_ConnectClick);
     connect(ui->BitBtn_Disconnect, &QPushButton::clicked, this, &TFormMain::BitBtn_DisconnectClick);
@@ -106,7 +107,6 @@ TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
     CmdList.clear();
     GldList.clear();
     historygrid::setUp(ui->StringGrid_History);
-    m_seq.VerifyAfterWrite = false;
     RadiusChangedInMap = false;
     ui->PageControl->setCurrentWidget(ui->TabSheet_Static);
     ui->CheckBox_Bracket_Tamper->show();
@@ -114,8 +114,8 @@ TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
     ui->GroupBox_Sat_Hali->hide();
     fillLists();
     setAdministratorLevel();
-    DeviceRecord().CallSign.clear();
-    DeviceRecord().AdminEnabled = false;
+    m_session.deviceRecord().CallSign.clear();
+    m_session.deviceRecord().AdminEnabled = false;
 
     ui->Image_Accu_0->setPixmap(batteryPixmap(0));
     ui->Image_Accu_025->setPixmap(batteryPixmap(25));
@@ -131,7 +131,61 @@ TFormMain::TFormMain(std::unique_ptr<ISequencerTimer> timer, QWidget *parent)
         w->setFont(mono);
     ui->RadioGroup_SupplyType->attachButtons();
     connectCouplings();
-    m_exchanges = new MainExchanges(*this);
+    m_exchanges = new MainExchanges(*this, m_session);
+    connectSession();
+}
+
+TFormMain::~TFormMain()
+{
+    m_session.disconnect(this);
+    delete ui;
+}
+
+void TFormMain::connectSession()
+{
+    DeviceSession *s = &m_session;
+    // Boxes open after the session's handler has returned, never inside it.
+    connect(s, &DeviceSession::message, this, &TFormMain::showMessage, Qt::QueuedConnection);
+    connect(s, &DeviceSession::connectionChanged, this, &TFormMain::connectionChanged);
+    connect(s, &DeviceSession::busyChanged, this, &TFormMain::busyChanged);
+    connect(s, &DeviceSession::progressChanged, this, [this](bool visible, int value) {
+        for (QProgressBar *bar : {ui->ProgressBar_Connect, ui->ProgressBar_Save}) {
+            bar->setVisible(visible);
+            bar->setValue(value);
+        }
+    });
+    connect(s, &DeviceSession::answered, this, &TFormMain::showAnswer);
+    connect(s, &DeviceSession::unsolicited, this, &TFormMain::showUnsolicited);
+    connect(s, &DeviceSession::indicatorChanged, this, [this](IndicatorId id, const IndicatorState &state) {
+        ChangeIndicator *button = indicatorWidget(id);
+        button->setEnabled(state.enabled);
+        button->setChecked(state.down);
+    });
+    connect(s, &DeviceSession::groupVisibilityChanged, this, [this](OptionalGroup group, bool visible) {
+        QWidget *widget = nullptr;
+        switch (group) {
+        case OptionalGroup::Satellite: widget = ui->GroupBox_Satellite; break;
+        case OptionalGroup::SatInterval: widget = ui->GroupBox_Sat_Hali; break;
+        case OptionalGroup::Thuraya: widget = ui->GroupBox_Thuraya; break;
+        case OptionalGroup::Msg27: widget = ui->CheckBox_Msg27; break;
+        case OptionalGroup::MarPin: widget = ui->GroupBox_MarPin; break;
+        }
+        widget->setVisible(visible);
+    });
+    connect(s, &DeviceSession::traffic, this, [this](const QString &line, TrafficDirection direction) {
+        if (!m_terminal)
+            return;
+        if (direction == TrafficDirection::Received)
+            m_terminal->AddReceiveText(line);
+        else
+            m_terminal->AddTransmitText(line);
+    });
+    connect(s, &DeviceSession::tamperAcknowledged, this, [this] { ui->Label70->show(); });
+    connect(s, &DeviceSession::commandListProgress, ui->ProgressBar_TrackProg, &QProgressBar::setValue);
+    connect(s, &DeviceSession::expectedMapReferenceChanged, ui->Edit_MapReference_HDD, &QLineEdit::setText);
+    connect(s, &DeviceSession::disconnected, this, &TFormMain::resetDisplay);
+    connect(s, &DeviceSession::lineLost, this, &TFormMain::lineLost);
+    ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
 }
 
 void TFormMain::fillLists()
@@ -209,13 +263,17 @@ void TFormMain::connectCouplings()
     connect(ui->BitBtn_CreateMap, &QPushButton::clicked, this, &TFormMain::BitBtn_CreateMapClick);
 }
 
+ChangeIndicator *TFormMain::indicatorWidget(IndicatorId id) const
+{
+    return findChild<ChangeIndicator *>(QString::fromLatin1(indicatorRow(id).objectName));
+}
+
 QList<ChangeIndicator *> TFormMain::changeIndicators() const
 {
-    return {ui->SpeedButton_ShipName, ui->SpeedButton_Destination, ui->SpeedButton_Type, ui->SpeedButton_ID,
-            ui->SpeedButton_Admin, ui->SpeedButton_Freq1, ui->SpeedButton_Freq2, ui->SpeedButton_Tamper,
-            ui->SpeedButton_BracketTurnOff, ui->SpeedButton_Secure, ui->SpeedButton_Prox, ui->SpeedButton_Geof,
-            ui->SpeedButton_RR, ui->SpeedButton_GPS_Tamp_en, ui->SpeedButton_Dev, ui->SpeedButton_CS,
-            ui->SpeedButton_Sat, ui->SpeedButton_MarPin};
+    QList<ChangeIndicator *> all;
+    for (const IndicatorRow &row : indicatorTable())
+        all.append(indicatorWidget(row.id));
+    return all;
 }
 
 // ---- first showing ---------------------------------------------------------
@@ -232,7 +290,7 @@ void TFormMain::showEvent(QShowEvent *event)
 void TFormMain::FormShow()
 {
     ui->Edit_ProgDate->setText(nowText());
-    ProgDate = ui->Edit_ProgDate->text();
+    m_session.ProgDate = ui->Edit_ProgDate->text();
     if (m_terminal) {
         m_terminal->move(0, 0);
         m_terminal->show();
@@ -342,9 +400,8 @@ void TFormMain::TabSheet_StaticShow()
 
 void TFormMain::TabSheet_AdminShow()
 {
-    for (ChangeIndicator *indicator : changeIndicators())
-        if (indicator != ui->SpeedButton_MarPin)
-            indicator->setEnabled(false);
+    static constexpr IndicatorId kMarPin[] = {IndicatorId::MarPin};
+    m_session.setAllIndicatorsEnabled(false, kMarPin);
     QCoreApplication::processEvents();
     askToSaveChangedRadius(true);
 }
@@ -376,12 +433,6 @@ void TFormMain::BitBtn_CreateMapClick()
     ui->PageControl->setCurrentWidget(ui->TabSheet_Map);
 }
 
-TFormMain::~TFormMain()
-{
-    m_timer->stop();
-    delete ui;
-}
-
 void TFormMain::setTerminal(TFormTerminal *terminal)
 {
     m_terminal = terminal;
@@ -389,51 +440,7 @@ void TFormMain::setTerminal(TFormTerminal *terminal)
         connect(m_terminal, &TFormTerminal::closed, this, [this] { Shape_Debug->setEnabled(true); });
 }
 
-// ---- sending ---------------------------------------------------------------
-
-void TFormMain::sendNMEA(const QString &body)
-{
-    m_link.write(nmea::frame(body));
-    if (m_terminal)
-        m_terminal->AddTransmitText(QStringLiteral("--> ") + nmea::framedText(body));
-    QCoreApplication::processEvents();
-}
-
-void TFormMain::SendComPort(const QString &line)
-{
-    const QString withEnd = line + QStringLiteral("\r\n");
-    m_link.write(withEnd.toLatin1());
-    if (m_terminal)
-        m_terminal->AddTransmitText(QStringLiteral("--> ") + withEnd);
-}
-
-void TFormMain::SendComPort_woCRLF(const QByteArray &data)
-{
-    m_link.write(data);
-    if (m_terminal)
-        m_terminal->AddTransmitText(QStringLiteral("-->  binary data[%1]").arg(data.size()));
-}
-
-// ---- sequencer host --------------------------------------------------------
-
-void TFormMain::showProgress(bool visible, int value)
-{
-    for (QProgressBar *bar : {ui->ProgressBar_Connect, ui->ProgressBar_Save}) {
-        bar->setVisible(visible);
-        bar->setValue(value);
-    }
-}
-
-void TFormMain::setBusyCursor(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+// ---- messages ----------------------------------------------------------------
 
 void TFormMain::message(QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
@@ -443,6 +450,15 @@ void TFormMain::message(QMessageBox::Icon icon, const QString &caption, const QS
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
     box.exec();
+}
+
+void TFormMain::showMessage(MessageKind kind, const QString &caption, const QString &text)
+{
+    switch (kind) {
+    case MessageKind::Error: message(QMessageBox::Critical, caption, text); break;
+    case MessageKind::Information: message(QMessageBox::Information, caption, text); break;
+    case MessageKind::Warning: message(QMessageBox::Warning, caption, text); break;
+    }
 }
 
 void TFormMain::showError(const QString &text)
@@ -459,87 +475,57 @@ void TFormMain::showInformation(const QString &text)
 
 void TFormMain::setPanel(const QString &text, const QColor &colour)
 {
-    ui->Panel_Connect->setText(text);
+    setStatusText(ui->Panel_Connect, text);
     QPalette pal = ui->Panel_Connect->palette();
     pal.setColor(QPalette::Window, colour.isValid() ? colour : palette().color(QPalette::Button));
     ui->Panel_Connect->setPalette(pal);
     ui->Panel_Connect->repaint();
 }
 
-void TFormMain::showConnecting()
+void TFormMain::connectionChanged(ConnectionState state)
 {
-    setPanel(QStringLiteral("Connecting to KORVEX (R210/215). Wait..."), {});
-}
-
-void TFormMain::showConnected()
-{
-    setPanel(QStringLiteral("Connected"), kLime);
-    ui->BitBtn_Connect->setEnabled(false);
-    ui->BitBtn_Disconnect->setEnabled(true);
-    ui->BitBtn_Save->setEnabled(true);
-    Shape_Country->setEnabled(false);
-}
-
-bool TFormMain::openChosenPort(QString *error)
-{
-    if (PortIndex < 1 || PortIndex > PortNumbers.size())
-        return false;
-    ActivePortNumber = PortNumbers.at(PortIndex - 1).systemLocation;
-    return m_link.open(ActivePortNumber, error);
-}
-
-bool TFormMain::reopenForHandshake()
-{
-    m_link.close();
-    if (PortIndex > PortCount) {
-        Fehler_Abbruch();
-        return false;
+    switch (state) {
+    case ConnectionState::Connecting:
+        setPanel(QStringLiteral("Connecting to KORVEX (R210/215). Wait..."), {});
+        ui->BitBtn_Connect->setEnabled(false);
+        ui->BitBtn_Disconnect->setEnabled(true);
+        break;
+    case ConnectionState::Connected:
+        setPanel(QStringLiteral("Connected"), kLime);
+        ui->BitBtn_Connect->setEnabled(false);
+        ui->BitBtn_Disconnect->setEnabled(true);
+        ui->BitBtn_Save->setEnabled(true);
+        Shape_Country->setEnabled(false);
+        break;
+    case ConnectionState::Disconnected:
+        setPanel(QStringLiteral("Disconnected"), {});
+        ui->BitBtn_Connect->setEnabled(true);
+        ui->BitBtn_Disconnect->setEnabled(false);
+        break;
     }
-    QString error;
-    if (!openChosenPort(&error)) {
-        Fehler_Abbruch();
-        showError(error);
-        return false;
-    }
-    sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
-    return true;
 }
 
-void TFormMain::Fehler_Abbruch()
+void TFormMain::busyChanged(bool busy)
 {
-    m_seq.HaltSequencer();
-    setBusyCursor(false);
-    ui->BitBtn_Connect->setEnabled(true);
-    ui->BitBtn_Disconnect->setEnabled(false);
-    setPanel(QStringLiteral("Disconnected"), {});
-    m_link.close();
-    if (m_seq.ResponseStatus == rs::ConnectFailed)
-        showError(QStringLiteral("Connection failed."));
-}
-
-void TFormMain::abortConnection()
-{
-    Fehler_Abbruch();
+    m_busyCursor.set(busy);
+    // While an exchange runs, nothing may start another one.
+    for (QWidget *w : {static_cast<QWidget *>(ui->BitBtn_Save), static_cast<QWidget *>(ui->Button_Save_Admin),
+                       static_cast<QWidget *>(ui->Button_Get_Admin), static_cast<QWidget *>(ui->Button_History),
+                       static_cast<QWidget *>(ui->Button_TeachIn), static_cast<QWidget *>(ui->Button_SetTrack),
+                       static_cast<QWidget *>(ui->BitBtn1)})
+        w->setEnabled(!busy && (w != ui->BitBtn_Save || m_session.connectionState() == ConnectionState::Connected));
 }
 
 void TFormMain::ComboBox_PortEnter()
 {
-    if (m_link.isOpen())
+    if (m_session.isOpen())
         return;
     setPanel(QStringLiteral("Scanning for COM-Ports. Wait..."), {});
-    setBusyCursor(true);
-    m_link.close();
-    PortCount = 0;
     ui->ComboBox_Port->clear();
     PortNumbers = listSerialPorts();
     for (const PortEntry &entry : PortNumbers)
         ui->ComboBox_Port->addItem(entry.name, entry.systemLocation);
     ui->ComboBox_Port->setCurrentIndex(-1);
-    PortCount = static_cast<int>(PortNumbers.size());
-    PortIndex = 0;
-    // With no port found the busy cursor stays, as a hint that nothing is there.
-    if (PortCount > 0)
-        setBusyCursor(false);
     BitBtn_DisconnectClick();
     setPanel(QStringLiteral("Disconnected"), {});
 }
@@ -548,23 +534,14 @@ void TFormMain::BitBtn_ConnectClick()
 {
     ui->BitBtn_Connect->setEnabled(false);
     const int chosen = ui->ComboBox_Port->currentIndex();
-    if (chosen < 0) {
+    if (chosen < 0 || chosen >= PortNumbers.size()) {
         showError(QStringLiteral("Select COM-Port first !"));
         return;
     }
-    setBusyCursor(true);
     BitBtn_DisconnectClick();
     ui->BitBtn_Connect->setEnabled(false);
-    PortIndex = chosen + 1;
-    QString error;
-    if (openChosenPort(&error)) {
-        m_seq.start(ConnectHandshake::kStep, 1000, rs::Start);
-    } else {
-        Fehler_Abbruch();
-        if (error.isEmpty())
-            error = QStringLiteral("The chosen port is no longer listed. Choose the port again.");
-        showError(error);
-    }
+    const PortEntry &port = PortNumbers.at(chosen);
+    m_session.connectPort(port.name, port.systemLocation);
     ui->Label70->hide();
     const QPixmap ship(QStringLiteral("Ship_Symbol.jpg"));
     if (!ship.isNull())
@@ -578,8 +555,19 @@ void TFormMain::BitBtn_ConnectClick()
 
 void TFormMain::BitBtn_DisconnectClick()
 {
-    m_link.close();
-    showProgress(ui->ProgressBar_Connect->isVisible(), 0);
+    m_session.disconnectPort();
+}
+
+void TFormMain::lineLost(const QString &)
+{
+    // The session has reset and says what happened; Connect is usable again.
+    ui->BitBtn_Connect->setEnabled(ui->ComboBox_Port->currentIndex() >= 0);
+}
+
+void TFormMain::resetDisplay()
+{
+    for (QProgressBar *bar : {ui->ProgressBar_Connect, ui->ProgressBar_Save})
+        bar->setValue(0);
     ui->BitBtn_Connect->setEnabled(true);
     ui->BitBtn_Disconnect->setEnabled(false);
     ui->BitBtn_Save->setEnabled(false);
@@ -591,14 +579,6 @@ void TFormMain::BitBtn_DisconnectClick()
         field->clear();
     ui->ComboBox_Type->setCurrentIndex(-1);
     historygrid::clearValues(ui->StringGrid_History);
-    // Disabled, keeping their up or down state.
-    for (ChangeIndicator *indicator :
-         {ui->SpeedButton_ShipName, ui->SpeedButton_ID, ui->SpeedButton_Type, ui->SpeedButton_Destination,
-          ui->SpeedButton_Freq1, ui->SpeedButton_Freq2, ui->SpeedButton_Tamper, ui->SpeedButton_Secure,
-          ui->SpeedButton_Prox, ui->SpeedButton_Geof, ui->SpeedButton_Dev, ui->SpeedButton_CS, ui->SpeedButton_Sat,
-          ui->SpeedButton_MarPin})
-        indicator->setEnabled(false);
-    m_seq.VerifyAfterWrite = false;
     for (QLabel *picture : {ui->Image_Accu_0, ui->Image_Accu_025, ui->Image_Accu_050, ui->Image_Accu_075,
                             ui->Image_Accu_100, ui->Label_TrackData, ui->Label_VerifyMap_OK,
                             ui->Label_VerifyMap_Fail})
@@ -607,103 +587,64 @@ void TFormMain::BitBtn_DisconnectClick()
         dimension->hide();
 }
 
-// ---- receiving -------------------------------------------------------------
+// ---- what the device reports ---------------------------------------------------
 
-void TFormMain::VaCapture_StdMessage(const QString &captured)
+void TFormMain::showAnswer(const DeviceAnswer &answer)
 {
-    const CaptureReceiver receiver = routeCapture(BootloaderActive, m_seq.ResponseStatus);
-    if (receiver == CaptureReceiver::Bootloader) {
-        if (bootloaderReceiver)
-            bootloaderReceiver(captured);
-        return;
-    }
-    if (m_terminal)
-        m_terminal->AddReceiveText(QStringLiteral("$") + captured);
-    if (LogToFile)
-        m_log.append(captured);
-    if (receiver == CaptureReceiver::Dispatcher)
-        m_dispatcher.dispatch(captured);
-    else
-        secondParser(captured);
+    const int column = answer.historyColumn;
+    std::visit(
+        [&](const auto &v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                // Acknowledgements and the like carry nothing to show.
+            } else if constexpr (std::is_same_v<T, FlagValues>) {
+                showFlag(answer.kind, v, column);
+            } else if constexpr (std::is_same_v<T, DeviceTypeValues> || std::is_same_v<T, SecureValues>
+                                 || std::is_same_v<T, SatExpandValues> || std::is_same_v<T, SatNumberValues>
+                                 || std::is_same_v<T, BatteryValues> || std::is_same_v<T, TrackPageValues>
+                                 || std::is_same_v<T, DeviceIdentityValues>
+                                 || std::is_same_v<T, MapReferenceValues>) {
+                showValues(v);
+            } else {
+                showValues(v, column);
+            }
+        },
+        answer.values);
 }
 
-bool TFormMain::applyResponse(ResponseKind kind, const QString &captured)
+void TFormMain::showFlag(ResponseKind kind, const FlagValues &v, int column)
 {
-    ParseFailure failure;
-    // Shows the parsed values, or reports why the answer is not taken.
-    const auto take = [this, &failure](const auto &parsed) {
-        if (!parsed) {
-            reportParseFailure(failure);
-            return false;
-        }
-        showValues(*parsed);
-        return true;
-    };
-    const auto takeFlag = [this, &failure](const std::optional<FlagValues> &parsed, QCheckBox *box) {
-        if (!parsed) {
-            reportParseFailure(failure);
-            return false;
-        }
-        box->setChecked(parsed->on);
-        writeHistory(parsed->history);
-        return true;
-    };
-
-    using K = ResponseKind;
+    QCheckBox *box = nullptr;
     switch (kind) {
-    case K::Handshake:
-    case K::Ack:
-    case K::MapAck:
-        return true;
-    case K::Identity: return take(parseIdentity(captured, &failure));
-    case K::StaticData: return take(parseStaticData(captured, &failure));
-    case K::VoyageData: return take(parseVoyageData(captured, &failure));
-    case K::DeviceType: return take(parseDeviceType(captured, &failure));
-    case K::Admin: return take(parseAdmin(captured, &failure));
-    case K::Tamper: return take(parseTamper(captured, &failure));
-    case K::Secure: return take(parseSecure(captured, &failure));
-    case K::GpsTamper: return take(parseGpsTamper(captured, &failure));
-    case K::Prox: return take(parseProx(captured, &failure));
-    case K::Geofence: return take(parseGeofence(captured, &failure));
-    case K::RepRate: return take(parseRepRate(captured, &failure));
-    case K::Frequency: return take(parseFrequency(captured, &failure));
-    case K::CarrierSense: return takeFlag(parseCarrierSense(captured, &failure), ui->CheckBox_CS_en);
-    case K::TxPower: return takeFlag(parseTxPower(captured, &failure), ui->CheckBox_HF_HiPwr);
-    case K::Dsc: return takeFlag(parseDsc(captured, &failure), ui->CheckBox_DSC_Alert);
-    case K::Bluetooth: return takeFlag(parseBluetooth(captured, &failure), ui->CheckBox_BTM_en);
-    case K::Msg27: return takeFlag(parseMsg27(captured, &failure), ui->CheckBox_Msg27);
-    case K::SatSetup:
-        if (!takeFlag(parseSatSetup(captured, &failure), ui->CheckBox_Sat_Enable))
-            return false;
+    case ResponseKind::CarrierSense: box = ui->CheckBox_CS_en; break;
+    case ResponseKind::TxPower: box = ui->CheckBox_HF_HiPwr; break;
+    case ResponseKind::Dsc: box = ui->CheckBox_DSC_Alert; break;
+    case ResponseKind::Bluetooth: box = ui->CheckBox_BTM_en; break;
+    case ResponseKind::Msg27: box = ui->CheckBox_Msg27; break;
+    case ResponseKind::SatSetup:
+        box = ui->CheckBox_Sat_Enable;
         ui->GroupBox_Sat_Hali->show();
-        return true;
-    case K::MarPin: return take(parseMarPin(captured, &failure));
-    case K::SatExpand: return take(parseSatExpand(captured, &failure));
-    case K::SatNumber: return take(parseSatNumber(captured, &failure));
-    case K::Battery: return take(parseBattery(captured, &failure));
-    case K::MapChecksums: return take(parseMapChecksums(captured, &failure));
-    case K::TrackPage: return take(parseTrackPage(captured, &failure));
-    case K::DeviceIdentity: return take(parseDeviceIdentity(captured, &failure));
-    case K::MapReference: return m_exchanges->applyMapReference(captured);
-    case K::Track:
-        // Parsed by the track window.
-        return false;
+        break;
+    default: return;
     }
-    return false;
+    box->setChecked(v.on);
+    writeHistory(v.history, column);
 }
 
-void TFormMain::reportParseFailure(const ParseFailure &failure)
+void TFormMain::showUnsolicited(const UnsolicitedAnswer &answer)
 {
-    // A text too short for its fields is dropped silently; the step resends.
-    if (failure.reason == ParseFailure::Reason::TooShort || failure.message.isEmpty())
-        return;
-    message(QMessageBox::Critical, QString::fromLatin1(kConversionErrorCaption), failure.message);
+    if (answer.frequency) {
+        chooseChannel(ui->ComboBox_Freq1, ui->Label_Freq1, answer.frequency->channel1);
+        chooseChannel(ui->ComboBox_Freq2, ui->Label_Freq2, answer.frequency->channel2);
+    } else if (answer.trackDeleted) {
+        ui->Label_TrackData->show();
+    }
 }
 
-void TFormMain::writeHistory(const HistoryCells &cells)
+void TFormMain::writeHistory(const HistoryCells &cells, int column)
 {
     for (const HistoryCell &cell : cells)
-        historygrid::setValue(ui->StringGrid_History, cell.row, m_seq.HistIndex + 1, cell.text);
+        historygrid::setValue(ui->StringGrid_History, cell.row, column, cell.text);
 }
 
 void TFormMain::chooseChannel(QComboBox *list, QLabel *label, const ChannelChoice &choice)
@@ -712,20 +653,19 @@ void TFormMain::chooseChannel(QComboBox *list, QLabel *label, const ChannelChoic
     label->setText(choice.label);
 }
 
-void TFormMain::showValues(const IdentityValues &v)
+void TFormMain::showValues(const IdentityValues &v, int column)
 {
     ui->Edit_Serial1->setText(v.unitId);
     ui->Edit_ID_Unit->setText(v.unitId);
     ui->Label_MMSI->setText(v.mmsiStatus);
     ui->Edit_IMO->setText(v.groupId);
     ui->Edit_ID_Group->setText(v.groupId);
-    DeviceRecord().SWver = v.swVersion;
     ui->Edit_Serial2->setText(v.mmsi);
     ui->Edit_ID_MMSI->setText(v.mmsi);
-    writeHistory(v.history);
+    writeHistory(v.history, column);
 }
 
-void TFormMain::showValues(const StaticDataValues &v)
+void TFormMain::showValues(const StaticDataValues &v, int column)
 {
     ui->Edit_CallSign->setText(v.callSign);
     ui->Edit_ShipsName->setText(v.shipsName);
@@ -733,14 +673,14 @@ void TFormMain::showValues(const StaticDataValues &v)
     ui->Edit_B->setText(v.b);
     ui->Edit_C->setText(v.c);
     ui->Edit_D->setText(v.d);
-    writeHistory(v.history);
+    writeHistory(v.history, column);
 }
 
-void TFormMain::showValues(const VoyageDataValues &v)
+void TFormMain::showValues(const VoyageDataValues &v, int column)
 {
     ui->ComboBox_Type->setCurrentIndex(v.typePosition);
     ui->Edit_Destination->setText(v.destination);
-    writeHistory(v.history);
+    writeHistory(v.history, column);
 }
 
 void TFormMain::showValues(const DeviceTypeValues &v)
@@ -750,14 +690,12 @@ void TFormMain::showValues(const DeviceTypeValues &v)
         types[std::size_t(*v.device)]->setChecked(true);
 }
 
-void TFormMain::showValues(const AdminValues &v)
+void TFormMain::showValues(const AdminValues &v, int column)
 {
-    AdminIDRead = v.adminId;
-    ProgDateRead = v.progDate;
-    writeHistory(v.history);
+    writeHistory(v.history, column);
 }
 
-void TFormMain::showValues(const TamperValues &v)
+void TFormMain::showValues(const TamperValues &v, int column)
 {
     ui->Edit_TamperKey->setText(v.key);
     ui->Label70->hide();
@@ -775,7 +713,7 @@ void TFormMain::showValues(const TamperValues &v)
         ui->RadioButton_BracketUsage0->setChecked(true);
     else
         ui->RadioButton_BracketUsage1->setChecked(true);
-    writeHistory(v.history);
+    writeHistory(v.history, column);
 }
 
 void TFormMain::showValues(const SecureValues &v)
@@ -788,16 +726,16 @@ void TFormMain::showValues(const SecureValues &v)
         ui->RadioButton_KVX->setChecked(true);
 }
 
-void TFormMain::showValues(const GpsTamperValues &v)
+void TFormMain::showValues(const GpsTamperValues &v, int column)
 {
     ui->CheckBox_GPS_Tamp_en->setChecked(v.gpsTamper);
     ui->CheckBox_SupplyTamper->setChecked(v.supplyTamper);
     ui->RadioGroup_SupplyType->setItemIndex(v.supplyTypePosition);
-    writeHistory(v.history);
+    writeHistory(v.history, column);
     RadioGroup_SupplyTypeClick();
 }
 
-void TFormMain::showValues(const ProxValues &v)
+void TFormMain::showValues(const ProxValues &v, int column)
 {
     ui->Edit_ProxRadius->setText(v.radiusText);
     if (v.hasDetails) {
@@ -805,25 +743,25 @@ void TFormMain::showValues(const ProxValues &v)
         ui->ComboBox_ProxTime->setCurrentIndex(v.intervalPosition);
         ui->CheckBox_ProxEnable->setChecked(v.enabled);
     }
-    writeHistory(v.history);
+    writeHistory(v.history, column);
 }
 
-void TFormMain::showValues(const GeofenceValues &v)
+void TFormMain::showValues(const GeofenceValues &v, int column)
 {
     ui->Edit_GeoRadius->setText(v.radiusText);
     ui->CheckBox_FenceEnable->setChecked(v.enabled);
-    writeHistory(v.history);
+    writeHistory(v.history, column);
 }
 
-void TFormMain::showValues(const RepRateValues &v)
+void TFormMain::showValues(const RepRateValues &v, int column)
 {
     ui->ComboBox_RepRate_D->setCurrentIndex(v.distancePosition);
     ui->ComboBox_RepR_T->setCurrentIndex(v.intervalPosition);
     ui->ComboBox_RR_PA->setCurrentIndex(v.intervalPosition);
-    writeHistory(v.history);
+    writeHistory(v.history, column);
 }
 
-void TFormMain::showValues(const FrequencyValues &v)
+void TFormMain::showValues(const FrequencyValues &v, int column)
 {
     chooseChannel(ui->ComboBox_Freq1, ui->Label_Freq1, v.channel1);
     chooseChannel(ui->ComboBox_Freq2, ui->Label_Freq2, v.channel2);
@@ -832,18 +770,18 @@ void TFormMain::showValues(const FrequencyValues &v)
         ui->CheckBox_DSC_Alert->show();
     else
         ui->CheckBox_DSC_Alert->setChecked(false);
-    writeHistory(v.history);
+    writeHistory(v.history, column);
     CheckBox_AIS_ALTClick();
 }
 
-void TFormMain::showValues(const MarPinValues &v)
+void TFormMain::showValues(const MarPinValues &v, int column)
 {
     ui->CheckBox_MarPin->setChecked(v.enabled);
     chooseChannel(ui->ComboBox_ASM1, ui->Label_ASM1, v.channel1);
     chooseChannel(ui->ComboBox_ASM2, ui->Label_ASM2, v.channel2);
     ui->ComboBox_RepT_MarPin_MO->setCurrentIndex(v.movingPosition);
     ui->ComboBox_RepT_MarPin_NM->setCurrentIndex(v.nonMovingPosition);
-    writeHistory(v.history);
+    writeHistory(v.history, column);
     ui->GroupBox_MarPin->show();
 }
 
@@ -862,7 +800,7 @@ void TFormMain::showValues(const SatNumberValues &v)
 
 void TFormMain::showValues(const BatteryValues &v)
 {
-    ui->Label_AkkuCap->setText(v.text);
+    setStatusText(ui->Label_AkkuCap, v.text);
     const std::array<std::pair<BatteryPicture, QLabel *>, 5> pictures = {{{BatteryPicture::Accu0, ui->Image_Accu_0},
                                                                           {BatteryPicture::Accu25, ui->Image_Accu_025},
                                                                           {BatteryPicture::Accu50, ui->Image_Accu_050},
@@ -872,47 +810,31 @@ void TFormMain::showValues(const BatteryValues &v)
         label->setVisible(which == v.picture);
 }
 
-void TFormMain::showValues(const MapChecksumValues &v)
+void TFormMain::showValues(const MapChecksumValues &v, int column)
 {
     ui->Edit_MapVer_KRV->setText(v.text);
-    writeHistory(v.history);
-    if (MapVerifyActive) {
-        std::copy(v.words.begin(), v.words.end(), DeviceRecord().Map_CheckSum_KRV.begin());
+    writeHistory(v.history, column);
+    if (m_session.MapVerifyActive)
         ui->Memo_ChkSum_KRV->setPlainText(v.memoLines.join(QLatin1Char('\n')));
-        MapVerify_Result = mapChecksumsMatch(DeviceRecord());
-    }
-    m_seq.ArmSequencer(100, rs::Answered);
 }
 
 void TFormMain::showValues(const TrackPageValues &v)
 {
     ui->Edit_TrackPage->setText(v.page);
-    m_seq.ArmSequencer(100, rs::Answered);
 }
 
 void TFormMain::showValues(const DeviceIdentityValues &v)
 {
-    DeviceIdentity() = v.identity;
     message(QMessageBox::Information, QString::fromLatin1(kDeviceInfoCaption), v.messageText);
 }
 
-void TFormMain::secondParser(const QString &captured)
+void TFormMain::showValues(const MapReferenceValues &v)
 {
-    const UnsolicitedAnswer answer = parseUnsolicited(captured, TrackDeleteFlag);
-    if (answer.frequency) {
-        chooseChannel(ui->ComboBox_Freq1, ui->Label_Freq1, answer.frequency->channel1);
-        chooseChannel(ui->ComboBox_Freq2, ui->Label_Freq2, answer.frequency->channel2);
-        for (ChangeIndicator *indicator : {ui->SpeedButton_Freq1, ui->SpeedButton_Freq2}) {
-            indicator->setEnabled(true);
-            indicator->setChecked(false);
-        }
-    } else if (answer.trackDeleted) {
-        TrackDeleteFlag = false;
-        ui->Label_TrackData->show();
-    }
-    if (answer.mothership)
-        MothershipMMSI[std::size_t(answer.mothership->slot)] = answer.mothership->mmsi;
+    ui->Edit_MapReference_Dev->setText(v.reference);
+    setWindowTitle(QString::fromLatin1(kProgramTitle) + QStringLiteral("  Programmed Map: ") + v.identifiedName);
 }
+
+// ---- service ---------------------------------------------------------------
 
 void TFormMain::Shape_DebugClick()
 {
@@ -921,15 +843,13 @@ void TFormMain::Shape_DebugClick()
         m_terminal->show();
         m_terminal->raise();
     }
-    if (!LogToFile) {
-        m_log.open(QDir::currentPath(), QDate::currentDate());
-        LogToFile = m_log.isOpen();
-    }
-    if (!m_link.isOpen()) {
+    if (!m_session.trafficLogOpen())
+        m_session.openTrafficLog(QDir::currentPath());
+    if (!m_session.isOpen()) {
         const int chosen = ui->ComboBox_Port->currentIndex();
         QString error;
         const bool opened = chosen >= 0 && chosen < PortNumbers.size()
-            && m_link.open(PortNumbers.at(chosen).systemLocation, &error);
+            && m_session.openForService(PortNumbers.at(chosen).name, PortNumbers.at(chosen).systemLocation, &error);
         if (!opened)
             message(QMessageBox::Critical, QStringLiteral("ERROR"), QStringLiteral("Could not open COM-Port."));
     }
@@ -938,7 +858,7 @@ void TFormMain::Shape_DebugClick()
 void TFormMain::closeEvent(QCloseEvent *event)
 {
     BitBtn_DisconnectClick();
-    m_log.close();
+    m_busyCursor.set(false);
     if (m_terminal)
         m_terminal->hide();
     QMainWindow::closeEvent(event);

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "device/FieldParsers.h"
-#include "device/ResponseDispatcher.h"
-#include "exchange/ConnectHandshake.h"
-#include "exchange/ExchangeSequencer.h"
-#include "exchange/SequencerTimer.h"
+#include "exchange/DeviceSession.h"
 #include "link/SerialLink.h"
-#include "link/TrafficLog.h"
+#include "main/BusyCursor.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -16,7 +12,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 namespace Ui {
 class TFormMain;
@@ -28,48 +23,28 @@ class QComboBox;
 class QLabel;
 class TFormTerminal;
 
-// The main window: owns the serial line, the sequencer timer and the
-// exchange state; every configuration control lives here.
-class TFormMain : public QMainWindow, public ISequencerHost, public IConnectHost, public IResponseSink
+// The main window: every configuration control, the connection group and
+// the thin handlers that start exchanges through the device session and
+// show what it reports.
+class TFormMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // The sequencer timer can be replaced (tests drive a fake one).
-    explicit TFormMain(std::unique_ptr<ISequencerTimer> timer = nullptr, QWidget *parent = nullptr);
+    explicit TFormMain(DeviceSession &session, QWidget *parent = nullptr);
     ~TFormMain() override;
 
     void setTerminal(TFormTerminal *terminal);
+    DeviceSession &session() { return m_session; }
 
-    // ISequencerHost
-    void sendNMEA(const QString &body) override;
-    void showProgress(bool visible, int value) override;
-    void setBusyCursor(bool busy) override;
-    void showError(const QString &message) override;
-    void showInformation(const QString &message) override;
     // A modal box with any caption and icon (or messageSink when set).
     void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
-
-    // IConnectHost
-    void showConnecting() override;
-    bool reopenForHandshake() override;
-    void abortConnection() override;
-    void showConnected() override;
-
-    // IResponseSink
-    bool applyResponse(ResponseKind kind, const QString &captured) override;
-
-    // Raw sends kept for service traffic.
-    void SendComPort(const QString &line);
-    void SendComPort_woCRLF(const QByteArray &data);
-
-    // The receive routing of every captured text.
-    void VaCapture_StdMessage(const QString &captured);
+    void showError(const QString &text);
+    void showInformation(const QString &text);
 
     void ComboBox_PortEnter();
     void BitBtn_ConnectClick();
     void BitBtn_DisconnectClick();
-    void Fehler_Abbruch();
     void Shape_DebugClick();
 
     // Window creation steps that later levels repeat.
@@ -93,20 +68,12 @@ public:
     void BitBtn_CreateMapClick();
     void Shape_CountryMouseDown();
 
+    // The change indicator widget of an indicator.
+    ChangeIndicator *indicatorWidget(IndicatorId id) const;
     // The 18 change indicators, in the order the window lists them.
     QList<ChangeIndicator *> changeIndicators() const;
 
-    // The second parser: answers that arrive while no exchange waits.
-    void secondParser(const QString &captured);
-
-    ExchangeSequencer &sequencer() { return m_seq; }
-    SerialLink &link() { return m_link; }
     MainExchanges &exchanges() { return *m_exchanges; }
-    TrafficLog &trafficLog() { return m_log; }
-
-    bool BootloaderActive = false;
-    // The update window's receiver while it owns the line.
-    std::function<void(const QString &)> bootloaderReceiver;
 
     // Message boxes go here instead of on screen when set (tests).
     std::function<void(const QString &caption, const QString &text)> messageSink;
@@ -115,22 +82,13 @@ public:
     // The Administrator save ("Save to Device" of the Administrator page).
     std::function<void()> administratorSave;
 
-    // Unit-level state of the window.
+    // Window-level state.
     bool AdminMode = true;
     bool ServiceMode = false;
-    QString AdminID;
-    QString ProgDate;
-    QString AdminIDRead;
-    QString ProgDateRead;
     QStringList CmdList;
     QStringList GldList;
-    quint8 MapCountry = 0;
-    bool MapVerifyActive = false;
-    bool MapVerify_Result = false;
     bool MapRef_OK = false;
     bool RadiusChangedInMap = false;
-    bool TrackDeleteFlag = false;
-    std::array<QString, 8> MothershipMMSI;
     // Decimal texts of the window always use "." whatever the locale.
     const QLocale MyFormatSettings = QLocale::c();
 
@@ -142,60 +100,58 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-
-protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void fillLists();
     void connectCouplings();
+    void connectSession();
     void askToSaveChangedRadius(bool runEventLoopAgain);
     QMessageBox::StandardButton question(const QString &caption, const QString &text);
-    void reportParseFailure(const ParseFailure &failure);
-    void writeHistory(const HistoryCells &cells);
+    void showMessage(MessageKind kind, const QString &caption, const QString &text);
+    void writeHistory(const HistoryCells &cells, int column);
     void chooseChannel(QComboBox *list, QLabel *label, const ChannelChoice &choice);
+    void connectionChanged(ConnectionState state);
+    void busyChanged(bool busy);
+    void resetDisplay();
+    void lineLost(const QString &portName);
 
-    void showValues(const IdentityValues &v);
-    void showValues(const StaticDataValues &v);
-    void showValues(const VoyageDataValues &v);
+    void showAnswer(const DeviceAnswer &answer);
+    void showUnsolicited(const UnsolicitedAnswer &answer);
+    void showValues(const IdentityValues &v, int column);
+    void showValues(const StaticDataValues &v, int column);
+    void showValues(const VoyageDataValues &v, int column);
     void showValues(const DeviceTypeValues &v);
-    void showValues(const AdminValues &v);
-    void showValues(const TamperValues &v);
+    void showValues(const AdminValues &v, int column);
+    void showValues(const TamperValues &v, int column);
     void showValues(const SecureValues &v);
-    void showValues(const GpsTamperValues &v);
-    void showValues(const ProxValues &v);
-    void showValues(const GeofenceValues &v);
-    void showValues(const RepRateValues &v);
-    void showValues(const FrequencyValues &v);
-    void showValues(const MarPinValues &v);
+    void showValues(const GpsTamperValues &v, int column);
+    void showValues(const ProxValues &v, int column);
+    void showValues(const GeofenceValues &v, int column);
+    void showValues(const RepRateValues &v, int column);
+    void showValues(const FrequencyValues &v, int column);
+    void showValues(const MarPinValues &v, int column);
     void showValues(const SatExpandValues &v);
     void showValues(const SatNumberValues &v);
     void showValues(const BatteryValues &v);
-    void showValues(const MapChecksumValues &v);
+    void showValues(const MapChecksumValues &v, int column);
     void showValues(const TrackPageValues &v);
     void showValues(const DeviceIdentityValues &v);
+    void showValues(const MapReferenceValues &v);
+    void showFlag(ResponseKind kind, const FlagValues &v, int column);
 
     void setPanel(const QString &text, const QColor &colour);
-    bool openChosenPort(QString *error);
 
-    SerialLink m_link;
-    std::unique_ptr<ISequencerTimer> m_timer;
-    ExchangeSequencer m_seq;
-    ResponseDispatcher m_dispatcher;
-    TrafficLog m_log;
+    DeviceSession &m_session;
+    BusyCursor m_busyCursor;
     MainExchanges *m_exchanges = nullptr;
     TFormTerminal *m_terminal = nullptr;
     ClickArea *Shape_PassWord = nullptr;
     ClickArea *Shape_Debug = nullptr;
     ClickArea *Shape_Country = nullptr;
-    bool m_busy = false;
     bool m_shown = false;
 
 public:
-    // Port list state of the last scan.
+    // Port list of the last scan.
     QList<PortEntry> PortNumbers;
-    int PortCount = 0;
-    int PortIndex = 0;
-    QString ActivePortNumber;
-    bool LogToFile = false;
 };

@@ -1,3 +1,5 @@
+#include "exchange/DeviceSession.h"
+#include "link/SerialLink.h"
 #include "main/UnitMain.h"
 #include "tools/UnitTerminal.h"
 
@@ -8,8 +10,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvex"));
 
+    // The one owner of the line to the device; every window works through it.
+    DeviceSession session(std::make_unique<SerialLink>());
+
     // The windows live for the whole run and are created once, in order.
-    TFormMain formMain;
+    TFormMain formMain(session);
     TFormTerminal formTerminal;
     formMain.setTerminal(&formTerminal);
     formTerminal.move(0, 0);

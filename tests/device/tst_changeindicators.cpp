@@ -1,4 +1,7 @@
+#include "Captured.h"
+
 #include "device/ChangeIndicators.h"
+#include "device/RecognitionTable.h"
 #include "device/FixedLists.h"
 
 #include <QSet>
@@ -242,13 +245,64 @@ private slots:
         QCOMPARE(indicator::idDown(mmsi, unit, imo, written()), down);
     }
 
-    void record()
+    // The table compares what the device reported with what was written;
+    // a group whose answer is missing is neither up nor down.
+    void tableComparesTheReport_data()
     {
-        QCOMPARE(DeviceRecord(), TDeviceData());
-        QCOMPARE(DeviceIdentity(), TDevice());
-        DeviceRecord().SWver = "V3.72";
-        QCOMPARE(DeviceRecord().SWver, QStringLiteral("V3.72"));
-        DeviceRecord() = TDeviceData();
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("equal");     // answers that report the written values
+        QTest::addColumn<QString>("different"); // answers that report something else
+        const QString key = "0x1234,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0xABCD";
+        const QString other = "0x9999,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0xABCD";
+        using I = IndicatorId;
+        QTest::newRow("ship name") << int(I::ShipName) << "AISSD,@@@@@@@,SEA DIVER@@@@@@@@@@@,000,000,00,00,0,AI"
+                                   << "AISSD,@@@@@@@,SEA DIVERS@@@@@@@@@@,000,000,00,00,0,AI";
+        QTest::newRow("destination") << int(I::Destination) << "AIVSD,030,,,NORTH SEA@@@@@@@@@@@,,,,,"
+                                     << "AIVSD,030,,,SOUTH SEA@@@@@@@@@@@,,,,,";
+        QTest::newRow("type") << int(I::Type) << "AIVSD,030,,,NORTH SEA@@@@@@@@@@@,,,,,"
+                              << "AIVSD,031,,,NORTH SEA@@@@@@@@@@@,,,,,";
+        QTest::newRow("identifiers") << int(I::ID) << "PKVX,RES,MMSI,970210001,000000007,V3.72,211000000"
+                                     << "PKVX,RES,MMSI,970210001,000000008,V3.72,211000000";
+        QTest::newRow("tamper key") << int(I::Tamper) << "PKVX,RES,TAMPER," + key + ",A,1"
+                                    << "PKVX,RES,TAMPER," + other + ",A,1";
+        QTest::newRow("turn-off") << int(I::BracketTurnOff) << "PKVX,RES,TAMPER," + key + ",A,1"
+                                  << "PKVX,RES,TAMPER," + key + ",A,0";
+        QTest::newRow("geofence") << int(I::Geof) << "PKVX,RES,GEOF,0600,1" << "PKVX,RES,GEOF,0500,1";
+        QTest::newRow("channel 2") << int(I::Freq2) << "PKVX,RES,FREQ,2087,2088,P" << "PKVX,RES,FREQ,2087,2087,P";
+        QTest::newRow("device type") << int(I::Dev) << "PKVX,RES,DEVICE,3" << "PKVX,RES,DEVICE,0";
+        QTest::newRow("satellite") << int(I::Sat) << "PKVX,RES,SATEXPAND,12" << "PKVX,RES,SATEXPAND,24";
+    }
+
+    void tableComparesTheReport()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, equal);
+        QFETCH(QString, different);
+        const IndicatorRow &row = indicatorRow(IndicatorId(id));
+        const auto reportOf = [](const QString &body) {
+            DeviceReport report;
+            for (const RecognitionRow &r : recognitionTable()) {
+                if (r.position == 0 ? body.startsWith(r.keywords.front())
+                                    : QStringView(body).mid(r.position).startsWith(r.keywords.front())) {
+                    const auto values = parseResponse(r.kind, captured(body));
+                    if (values)
+                        report.take(r.kind, *values);
+                }
+            }
+            return report;
+        };
+        QCOMPARE(row.down(DeviceReport{}, written(), {}), std::optional<bool>());
+        QCOMPARE(row.down(reportOf(equal), written(), {}), std::optional<bool>(false));
+        QCOMPARE(row.down(reportOf(different), written(), {}), std::optional<bool>(true));
+    }
+
+    void tableIsInWindowOrder()
+    {
+        // Ids index the table.
+        for (int i = 0; i < IndicatorCount; ++i)
+            QCOMPARE(int(indicatorTable()[std::size_t(i)].id), i);
+        QCOMPARE(indicator::names().size(), IndicatorCount);
+        QCOMPARE(indicator::names().front(), QStringLiteral("SpeedButton_ShipName"));
     }
 };
 

@@ -663,11 +663,37 @@ private slots:
     void responseKindsWithoutParser()
     {
         using K = ResponseKind;
-        for (K kind : {K::Handshake, K::Ack, K::MapAck, K::Track, K::MapReference}) {
+        for (K kind : {K::Handshake, K::Ack, K::MapAck, K::Track}) {
             const auto v = parseResponse(kind, QString());
             QVERIFY(v);
             QVERIFY(std::holds_alternative<std::monostate>(*v));
         }
+    }
+
+    void mapReference_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("name");
+        const QString uk = "1680,FA60,1C98,FDE4,1680,FDE4,1C98,FF10,1680,FF10,1C98,04B0";
+        QTest::newRow("UK") << captured("PKVX,RES,REF," + uk) << uk << "UK";
+        QTest::newRow("lower case twin") << captured("PKVX,RES,REF," + uk.toLower()) << uk.toLower() << "Unknown Map";
+        QTest::newRow("Bahrain") << captured("PKVX,RES,REF,0CE4,1608,0E4C,18D8,0B04,1608,0CE4,18D8,0B04,18D8,0CE4,1B9C")
+                                 << "0CE4,1608,0E4C,18D8,0B04,1608,0CE4,18D8,0B04,18D8,0CE4,1B9C" << "Bahrain";
+        // A short answer is cut at its checksum.
+        QTest::newRow("short") << captured("PKVX,RES,REF,0000") << "0000" << "Unknown Map";
+    }
+
+    void mapReference()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, reference);
+        QFETCH(QString, name);
+        const auto v = parseResponse(ResponseKind::MapReference, text);
+        QVERIFY(v);
+        const auto &values = std::get<MapReferenceValues>(*v);
+        QCOMPARE(values.reference, reference);
+        QCOMPARE(values.identifiedName, name);
     }
 
     void unsolicited_data()

@@ -4,7 +4,7 @@
 #include "device/RecognitionTable.h"
 #include "device/ResponseDispatcher.h"
 #include "exchange/ExchangeSequencer.h"
-#include "exchange/ResponseStatus.h"
+#include "device/ResponseStatus.h"
 #include "exchange/SequencerTimer.h"
 
 #include <QTest>
@@ -84,18 +84,6 @@ public:
     void setBusyCursor(bool) override {}
     void showError(const QString &) override {}
     void showInformation(const QString &) override {}
-};
-
-// Runs the real parsers, as the window does.
-class ParsingSink : public IResponseSink
-{
-public:
-    bool applyResponse(ResponseKind kind, const QString &text) override
-    {
-        ++calls;
-        return parseResponse(kind, text).has_value();
-    }
-    int calls = 0;
 };
 
 } // namespace
@@ -224,9 +212,14 @@ private slots:
             << int(rs::WaitAccu) << captured("PKVX,RES,ACCU,0000000870,0000000000,0000000000,0000000000,368") << true
             << int(rs::WaitAccu) << -1;
         QTest::newRow("device type") << int(rs::WaitDevice) << captured("PKVX,RES,DEVICE,2") << true << int(rs::Answered) << 100;
-        QTest::newRow("map checksums: parser arms") << int(rs::WaitMCS)
-                                                    << captured("PKVX,RES,MCS,1A2B,0000,FFFF,0001,0002,0003") << true
-                                                    << int(rs::WaitMCS) << -1;
+        QTest::newRow("map checksums") << int(rs::WaitMCS) << captured("PKVX,RES,MCS,1A2B,0000,FFFF,0001,0002,0003")
+                                       << true << int(rs::Answered) << 100;
+        QTest::newRow("map reference") << int(rs::WaitRef)
+                                       << captured("PKVX,RES,REF,EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,"
+                                                   "F448,1068")
+                                       << true << int(rs::Answered) << 100;
+        QTest::newRow("track data: the download decides") << int(rs::WaitTrack) << captured("PKVX,RES,TRACK,0")
+                                                          << true << int(rs::WaitTrack) << -1;
         QTest::newRow("greeting keeps status") << int(rs::WaitBooDev)
                                                << captured("PKVX,BOO,DEV,01,R210,HW01,BL1,SW3,2026,SN1") << true
                                                << int(rs::WaitBooDev) << -1;
@@ -248,10 +241,10 @@ private slots:
         seq.ResponseStatus = quint8(status);
         timer.active = true;
         timer.ms_ = -1;
-        ParsingSink sink;
-        ResponseDispatcher dispatcher(seq, sink);
-        QCOMPARE(dispatcher.dispatch(text) != nullptr, recognised);
-        QCOMPARE(sink.calls, recognised ? 1 : 0);
+        const DispatchResult result = dispatchResponse(seq.ResponseStatus, text);
+        QCOMPARE(result.recognised(), recognised);
+        if (result.parsed())
+            seq.reportRecognised(result.row->arm);
         QCOMPARE(int(seq.ResponseStatus), statusAfter);
         QCOMPARE(timer.ms_, armedMs);
     }

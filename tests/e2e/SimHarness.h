@@ -56,11 +56,14 @@ public:
     bool waitForEnd(int timeoutMs = 30000)
     {
         QTest::qWait(20);
-        return QTest::qWaitFor(
+        const bool ended = QTest::qWaitFor(
             [this] {
-                return form.sequencer().ExchangeStep == 0 && form.sequencer().ResponseStatus == rs::Finished;
+                return session.sequencer().ExchangeStep == 0 && session.sequencer().ResponseStatus == rs::Finished;
             },
             timeoutMs);
+        // Message boxes open once the exchange's own handler has returned.
+        QCoreApplication::processEvents();
+        return ended;
     }
 
     // Makes `config` the device's programmed configuration: the live values
@@ -80,7 +83,8 @@ public:
     QTemporaryDir runtime;
     PtyDevice device;
     TFormTerminal terminal;
-    TFormMain form;
+    DeviceSession session{std::make_unique<SerialLink>()};
+    TFormMain form{session};
     MainExchanges *exchanges = nullptr;
     QStringList messages;
 };

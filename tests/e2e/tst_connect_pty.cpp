@@ -44,7 +44,8 @@ private:
             form.ui->ComboBox_Port->setCurrentIndex(index);
             return index >= 0;
         }
-        TFormMain form;
+        DeviceSession session{std::make_unique<SerialLink>()};
+        TFormMain form{session};
         TFormTerminal terminal;
         QStringList messages;
     };
@@ -111,7 +112,7 @@ void TestConnectPty::silentPeerFailsAfterTwoQueries()
     QVERIFY2(elapsed >= 3000 && elapsed < 4500, QByteArray::number(elapsed));
     QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
     QVERIFY(h.form.ui->BitBtn_Connect->isEnabled());
-    QVERIFY(!h.form.link().isOpen());
+    QVERIFY(!h.session.isOpen());
     virtualports::unpublish(QStringLiteral("PEER-SILENT"), peer.slavePath());
 }
 
@@ -152,7 +153,7 @@ void TestConnectPty::vanishedPortNamesTheReason()
     QVERIFY(h.choose(QStringLiteral("PEER-GONE")));
     peer.reset(); // the device disappears between the scan and Connect
     h.form.BitBtn_ConnectClick();
-    QCOMPARE(h.messages.size(), 1);
+    QTRY_COMPARE(h.messages.size(), 1);
     QVERIFY2(h.messages.first().startsWith(QStringLiteral("Error: The port ")), qPrintable(h.messages.first()));
     QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
     QVERIFY(h.form.ui->BitBtn_Connect->isEnabled());

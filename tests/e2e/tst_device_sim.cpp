@@ -115,11 +115,11 @@ void TestDeviceSim::writeIsVerified()
     QCOMPARE(h.device.device().liveConfig().shipName, QStringLiteral("BLUE WHALE"));
     QCOMPARE(h.device.device().liveConfig().freq2, QStringLiteral("2084"));
     QCOMPARE(ui.Edit_AdminID->text(), QStringLiteral("USER"));
-    for (const QString &name : ReadOutSequence::verdictIndicators()) {
-        const auto *button = h.form.findChild<ChangeIndicator *>(name);
-        QVERIFY2(button, qPrintable(name));
-        QVERIFY2(button->isEnabled(), qPrintable(name));
-        QVERIFY2(!button->isChecked(), qPrintable(name));
+    for (const IndicatorRow &row : indicatorTable()) {
+        const auto *button = h.form.indicatorWidget(row.id);
+        QVERIFY2(button, row.objectName);
+        QVERIFY2(button->isEnabled(), row.objectName);
+        QVERIFY2(!button->isChecked(), row.objectName);
     }
     const QStringList sent = h.sentToDevice();
     QCOMPARE(sent.first(), QStringLiteral("PKVX,VEND,X"));

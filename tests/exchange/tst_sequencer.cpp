@@ -15,7 +15,7 @@ struct Sent
 };
 
 // Records what the step machine does to its window.
-class RecordingHost : public ISequencerHost, public IConnectHost, public IResponseSink
+class RecordingHost : public ISequencerHost, public IConnectHost
 {
 public:
     explicit RecordingHost(FakeSequencerTimer &timer) : timer(timer) {}
@@ -51,8 +51,6 @@ public:
     }
     void showConnected() override { panel = QStringLiteral("Connected"); }
 
-    bool applyResponse(ResponseKind, const QString &) override { return true; }
-
     FakeSequencerTimer &timer;
     ExchangeSequencer *seq = nullptr;
     std::vector<Sent> sent;
@@ -76,6 +74,17 @@ public:
     void tick(ExchangeSequencer &seq) override { seq.runCommonStep(step); }
     CommonStep step;
 };
+
+// What the device session does with a captured text: recognise it under
+// the current status, parse it and report it as its row says.
+bool dispatch(ExchangeSequencer &seq, const QString &text)
+{
+    const DispatchResult result = dispatchResponse(seq.ResponseStatus, text);
+    if (!result.recognised() || !result.parsed())
+        return false;
+    seq.reportRecognised(result.row->arm);
+    return true;
+}
 
 } // namespace
 
@@ -190,8 +199,7 @@ void TestSequencer::answerInsideTheSend()
     FakeSequencerTimer timer;
     RecordingHost host(timer);
     ExchangeSequencer seq(timer, host);
-    ResponseDispatcher dispatcher(seq, host);
-    host.onSend = [&](const QString &) { dispatcher.dispatch(QStringLiteral("PKVX,RES,RR,0025,0060*00\r")); };
+    host.onSend = [&](const QString &) { dispatch(seq, QStringLiteral("PKVX,RES,RR,0025,0060*00\r")); };
     CommonStep step;
     step.command = QStringLiteral("PKVX,GET,RR");
     step.timeoutMs = 1000;
@@ -293,13 +301,12 @@ void TestSequencer::handshakeAnsweredAtFirstTick()
     FakeSequencerTimer timer;
     RecordingHost host(timer);
     ExchangeSequencer seq(timer, host);
-    ResponseDispatcher dispatcher(seq, host);
     host.seq = &seq;
     seq.addExchange(std::make_shared<ConnectHandshake>(host));
     seq.start(ConnectHandshake::kStep, 1000);
     timer.advance(1000);
     // A device that reports fixes on its own is connected before any query.
-    QVERIFY(dispatcher.dispatch(QStringLiteral("GPRMC,120000,A*00\r")));
+    QVERIFY(dispatch(seq, QStringLiteral("GPRMC,120000,A*00\r")));
     timer.advance(1);
     QCOMPARE(host.panel, QStringLiteral("Connected"));
     QCOMPARE(seq.ExchangeStep, 2);

@@ -1,5 +1,6 @@
-// Feeds arbitrary captured texts to the recognition table, the dispatcher
-// (with a sink that runs the parsers), every field parser directly, the
+// Feeds arbitrary captured texts to the device session's receive path under
+// every response status (recognition, parsers, the second parser, the
+// indicator comparisons of a read-back), every field parser directly, the
 // parser of unsolicited answers and the change indicator comparisons.
 // Input: first byte = response status and decoding choice, rest = text.
 
@@ -9,8 +10,9 @@
 #include "device/RecognitionTable.h"
 #include "device/ResponseDispatcher.h"
 #include "device/UnsolicitedAnswer.h"
-#include "exchange/ExchangeSequencer.h"
+#include "exchange/DeviceSession.h"
 #include "exchange/SequencerTimer.h"
+#include "link/DeviceLine.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,14 +46,15 @@ private:
     int m_ms = 0;
 };
 
-class NullHost : public ISequencerHost
+// A line that is always open and hands the fuzz input to the session.
+class FuzzLine final : public IDeviceLine
 {
 public:
-    void sendNMEA(const QString &) override {}
-    void showProgress(bool, int) override {}
-    void setBusyCursor(bool) override {}
-    void showError(const QString &) override {}
-    void showInformation(const QString &) override {}
+    bool open(const QString &, QString *) override { return true; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    void write(const QByteArray &) override {}
+    void feed(const QString &text) { emit captured(text); }
 };
 
 void checkHistory(const HistoryCells &cells)
@@ -92,12 +95,6 @@ std::optional<ResponseValues> parseChecked(ResponseKind kind, const QString &tex
     return values;
 }
 
-class ParsingSink : public IResponseSink
-{
-public:
-    bool applyResponse(ResponseKind kind, const QString &text) override { return parseChecked(kind, text).has_value(); }
-};
-
 constexpr ResponseKind kAllKinds[] = {
     ResponseKind::Handshake,    ResponseKind::Ack,          ResponseKind::StaticData,   ResponseKind::Battery,
     ResponseKind::Identity,     ResponseKind::Tamper,       ResponseKind::Secure,       ResponseKind::DeviceIdentity,
@@ -121,20 +118,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The capture decodes code page bytes; UTF-8 reaches other code points.
     const QString text = (selector & 0x80) ? QString::fromUtf8(bytes, length) : QString::fromLatin1(bytes, length);
 
-    static FakeTimer timer;
-    static NullHost host;
-    static ExchangeSequencer seq(timer, host);
-    static ParsingSink sink;
-    static ResponseDispatcher dispatcher(seq, sink);
+    static FuzzLine *line = new FuzzLine;
+    static DeviceSession session(std::unique_ptr<IDeviceLine>(line), std::make_unique<FakeTimer>());
 
-    // Every response status, through the dispatcher.
+    // Every response status, through the dispatcher and the session, in a
+    // plain read and in the read-back after a write.
+    session.MapVerifyActive = selector & 2;
+    session.TrackDeleteFlag = selector & 4;
+    session.sequencer().VerifyAfterWrite = selector & 8;
+    session.sequencer().ExchangeStep = (selector & 16) ? 27 : 0;
     for (int status = 0; status < 40; ++status) {
         const RecognitionRow *row = recogniseResponse(quint8(status), text);
         check(!row || row->status == status, "row status");
-        seq.ResponseStatus = quint8(status);
-        const RecognitionRow *handled = dispatcher.dispatch(text);
-        check(handled == row, "dispatcher and table agree");
+        const DispatchResult result = dispatchResponse(quint8(status), text);
+        check(result.row == row, "dispatcher and table agree");
+        if (result.parsed())
+            checkValues(*result.values);
+        session.expectResponse(quint8(status));
+        line->feed(text);
     }
+    // The comparisons of a read-back over whatever the session now holds.
+    for (const IndicatorRow &row : indicatorTable())
+        (void)row.down(session.report(), session.deviceRecord(), AdminWritten{text, text});
 
     // Every parser directly.
     for (ResponseKind kind : kAllKinds)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "exchange/DeviceSession.h"
+#include "support/FakeLine.h"
 #include "exchange/SequencerTimer.h"
 #include "main/UnitMain.h"
+
+#include <QCoreApplication>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,6 +31,13 @@ public:
     int interval() const override { return lastInterval; }
     void pause(int) override {}
 
+    // The pending tick, now.
+    void fireNow()
+    {
+        active = false;
+        fire();
+    }
+
     bool active = false;
     int lastInterval = 0;
 };
@@ -45,7 +56,10 @@ struct MainWindowFixture
     {
         auto fake = std::make_unique<FakeTimer>();
         timer = fake.get();
-        form = std::make_unique<TFormMain>(std::move(fake));
+        auto fakeLine = std::make_unique<FakeLine>();
+        line = fakeLine.get();
+        session = std::make_unique<DeviceSession>(std::move(fakeLine), std::move(fake));
+        form = std::make_unique<TFormMain>(*session);
         form->messageSink = [this](const QString &caption, const QString &text) {
             messages.append(caption + QStringLiteral(": ") + text);
         };
@@ -55,6 +69,17 @@ struct MainWindowFixture
         };
         form->administratorSave = [this] { ++saves; };
     }
+
+    // A sentence from the device, routed as the line delivers it; message
+    // boxes it causes are shown before this returns.
+    void feed(const QString &captured)
+    {
+        line->feed(captured);
+        QCoreApplication::processEvents();
+    }
+
+    // Lets queued message boxes open.
+    void flush() { QCoreApplication::processEvents(); }
 
     template<typename T = QWidget>
     T *w(const char *name) const
@@ -66,6 +91,8 @@ struct MainWindowFixture
     }
 
     FakeTimer *timer = nullptr;
+    FakeLine *line = nullptr;
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<TFormMain> form;
     QStringList messages;
     QList<Question> questions;

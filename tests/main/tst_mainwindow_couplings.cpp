@@ -197,8 +197,8 @@ private slots:
 
     void administratorPageDisablesIndicatorsButMarPin()
     {
-        for (ChangeIndicator *indicator : f->form->changeIndicators())
-            indicator->showVerdict(true);
+        for (const IndicatorRow &row : indicatorTable())
+            f->session->setIndicator(row.id, IndicatorState{true, true, true});
         f->w<QTabWidget>("PageControl")->setCurrentIndex(1);
         for (ChangeIndicator *indicator : f->form->changeIndicators()) {
             QCOMPARE(indicator->isEnabled(), indicator->objectName() == QLatin1String("SpeedButton_MarPin"));
@@ -218,9 +218,9 @@ private slots:
         for (const char *name : {"Image_Accu_050", "Label_TrackData", "Label_VerifyMap_OK", "Label_VerifyMap_Fail",
                                  "Edit_A"})
             f->w<QWidget>(name)->show();
-        for (ChangeIndicator *indicator : f->form->changeIndicators())
-            indicator->showVerdict(indicator->objectName() != QLatin1String("SpeedButton_Type"));
-        f->form->sequencer().VerifyAfterWrite = true;
+        for (const IndicatorRow &row : indicatorTable())
+            f->session->setIndicator(row.id, IndicatorState{true, row.id != IndicatorId::Type, true});
+        f->session->sequencer().VerifyAfterWrite = true;
         f->w<QWidget>("BitBtn_Save")->setEnabled(true);
 
         f->form->BitBtn_DisconnectClick();
@@ -236,7 +236,7 @@ private slots:
         for (const char *name : {"Image_Accu_050", "Label_TrackData", "Label_VerifyMap_OK", "Label_VerifyMap_Fail",
                                  "Edit_A"})
             QVERIFY2(f->w<QWidget>(name)->isHidden(), name);
-        QVERIFY(!f->form->sequencer().VerifyAfterWrite);
+        QVERIFY(!f->session->sequencer().VerifyAfterWrite);
         QVERIFY(!f->w<QWidget>("BitBtn_Save")->isEnabled());
         QVERIFY(f->w<QWidget>("BitBtn_Connect")->isEnabled());
         QCOMPARE(f->w<QLabel>("Panel_Connect")->text(), QStringLiteral("Disconnected"));
@@ -255,7 +255,11 @@ private slots:
 
     void connectedEnablesSaveAndLocksRegion()
     {
-        f->form->showConnected();
+        // Connect, and the device answers the handshake.
+        QVERIFY(f->session->connectPort(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/null")));
+        f->timer->fireNow();
+        f->feed(QStringLiteral("PKVX,RES,ACK*2D\r"));
+        f->timer->fireNow();
         QCOMPARE(f->w<QLabel>("Panel_Connect")->text(), QStringLiteral("Connected"));
         QVERIFY(f->w("BitBtn_Save")->isEnabled());
         QVERIFY(f->w("BitBtn_Disconnect")->isEnabled());

@@ -386,8 +386,8 @@ private slots:
         QVERIFY(file.at(1)->isVisible());
         QVERIFY(file.at(1)->isEnabled());
         QVERIFY(!f->w<QLineEdit>("Edit_Serial2")->isReadOnly());
-        QCOMPARE(f->form->ProgDate, f->w<QLineEdit>("Edit_ProgDate")->text());
-        QVERIFY(!f->form->ProgDate.isEmpty());
+        QCOMPARE(f->session->ProgDate, f->w<QLineEdit>("Edit_ProgDate")->text());
+        QVERIFY(!f->session->ProgDate.isEmpty());
     }
 
     // Every control can be found by the caption or label a user sees.

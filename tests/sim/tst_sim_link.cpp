@@ -5,7 +5,7 @@
 
 #include "SimTestSupport.h"
 #include "device/RecognitionTable.h"
-#include "exchange/ResponseStatus.h"
+#include "device/ResponseStatus.h"
 #include "link/NmeaCodec.h"
 #include "link/SerialLink.h"
 #include "sim/PtyDevice.h"

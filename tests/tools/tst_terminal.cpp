@@ -1,3 +1,4 @@
+#include "support/FakeLine.h"
 #include "support/FakeSequencerTimer.h"
 
 #include "link/TrafficLog.h"
@@ -26,12 +27,19 @@ private slots:
 private:
     struct Window
     {
-        Window() : form(std::make_unique<FakeSequencerTimer>())
+        Window()
+            : line(new FakeLine),
+              session(std::unique_ptr<IDeviceLine>(line), std::make_unique<FakeSequencerTimer>()),
+              form(session)
         {
             form.setTerminal(&terminal);
             form.messageSink = [this](const QString &c, const QString &t) { messages << c + ": " + t; };
         }
+        void receive(const QString &captured) { line->feed(captured); }
+        void send(const QString &body) { session.sendNMEA(body); }
         TFormTerminal terminal;
+        FakeLine *line;
+        DeviceSession session;
         TFormMain form;
         QStringList messages;
     };
@@ -46,12 +54,12 @@ void TestTerminal::init()
 void TestTerminal::onlyReceivedLinesBeforeTheAccessCode()
 {
     Window w;
-    w.form.sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
-    w.form.VaCapture_StdMessage(QStringLiteral("PKVX,RES,ACK*18\r"));
+    w.send(QStringLiteral("PKVX,GET,MMSI"));
+    w.receive(QStringLiteral("PKVX,RES,ACK*18\r"));
     QCOMPARE(w.terminal.lines(), QStringList{QStringLiteral("$PKVX,RES,ACK*18")});
 
     HideTransmitted = false; // the trace level shows what was sent too
-    w.form.sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
+    w.send(QStringLiteral("PKVX,GET,MMSI"));
     QCOMPARE(w.terminal.lines().last(), QStringLiteral("--> $PKVX,GET,MMSI*59"));
 }
 
@@ -60,18 +68,18 @@ void TestTerminal::pauseDropsBothWays()
     Window w;
     HideTransmitted = false;
     w.terminal.findChild<QPushButton *>(QStringLiteral("BitBtn_Stop"))->click();
-    w.form.sendNMEA(QStringLiteral("PKVX,GET,RR"));
-    w.form.VaCapture_StdMessage(QStringLiteral("PKVX,RES,ACK*18\r"));
+    w.send(QStringLiteral("PKVX,GET,RR"));
+    w.receive(QStringLiteral("PKVX,RES,ACK*18\r"));
     QVERIFY(w.terminal.lines().isEmpty());
     w.terminal.findChild<QPushButton *>(QStringLiteral("BitBtn_Start"))->click();
-    w.form.VaCapture_StdMessage(QStringLiteral("GPRMC,1*00\r"));
+    w.receive(QStringLiteral("GPRMC,1*00\r"));
     QCOMPARE(w.terminal.lines(), QStringList{QStringLiteral("$GPRMC,1*00")});
 }
 
 void TestTerminal::clearEmptiesTheView()
 {
     Window w;
-    w.form.VaCapture_StdMessage(QStringLiteral("GPRMC,1*00\r"));
+    w.receive(QStringLiteral("GPRMC,1*00\r"));
     w.terminal.findChild<QPushButton *>(QStringLiteral("BitBtn_Clear"))->click();
     QVERIFY(w.terminal.lines().isEmpty());
 }
@@ -96,14 +104,14 @@ void TestTerminal::bootloaderLineBypassesViewAndLog()
         Window w;
         w.form.Shape_DebugClick(); // opens the terminal and the log; no port to open
         QCOMPARE(w.messages, QStringList{QStringLiteral("ERROR: Could not open COM-Port.")});
-        QVERIFY(w.form.LogToFile);
+        QVERIFY(w.session.trafficLogOpen());
         QStringList toBootloader;
-        w.form.bootloaderReceiver = [&](const QString &t) { toBootloader << t; };
-        w.form.BootloaderActive = true;
-        w.form.VaCapture_StdMessage(QStringLiteral("PKVX,BOO,Next*5B\r"));
+        QObject::connect(&w.session, &DeviceSession::bootloaderText, [&](const QString &t) { toBootloader << t; });
+        w.session.BootloaderActive = true;
+        w.receive(QStringLiteral("PKVX,BOO,Next*5B\r"));
         QCOMPARE(toBootloader, QStringList{QStringLiteral("PKVX,BOO,Next*5B\r")});
         QVERIFY(w.terminal.lines().isEmpty());
-        QFile log(w.form.trafficLog().path());
+        QFile log(w.session.trafficLogPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().isEmpty());
     }
@@ -119,8 +127,8 @@ void TestTerminal::logHoldsReceivedSentencesMasked()
         Window w;
         w.form.Shape_DebugClick();
         const QString key = QStringLiteral("0x1A2B,0x3C4D,0x5E6F,0x7081,0x92A3,0xB4C5,0xD6E7,0xF809");
-        w.form.VaCapture_StdMessage(QStringLiteral("PKVX,RES,SECURE,") + key + QStringLiteral(",1,1*00\r"));
-        w.form.sendNMEA(QStringLiteral("PKVX,GET,SECURE")); // sent lines are not logged
+        w.receive(QStringLiteral("PKVX,RES,SECURE,") + key + QStringLiteral(",1,1*00\r"));
+        w.send(QStringLiteral("PKVX,GET,SECURE")); // sent lines are not logged
         // The live view shows the key as received.
         QVERIFY(w.terminal.lines().first().contains(key));
         QFile log(dir.filePath(TrafficLog::fileName(QDate::currentDate())));
