@@ -323,6 +323,8 @@ void BootloaderRun::stopQuietly()
     m_state = Idle;
     m_awaitingConfirmation = false;
     m_timer.stop();
+    m_sent = 0;
+    m_confirmedBytes = 0;
     m_host.showProgress({0, m_total, std::nullopt});
 }
 

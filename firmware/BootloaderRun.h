@@ -148,6 +148,10 @@ public:
     // Set at start, cleared by the end of any run.
     bool leaveVendorMode() const { return m_leaveVendorMode; }
 
+    // The update file of the run (open while an update run goes on); its
+    // header and sizes stay readable after the run.
+    const UpdateFile &updateFile() const { return m_file; }
+
     TransferProgress progress() const;
     // Time still needed for the transfer: from the pace of the blocks the
     // bootloader has taken so far, before that from the line rate.
