@@ -50,7 +50,7 @@ UpdateFile::Header UpdateFile::readHeader(QIODevice &device)
         }
         // Every CR and every LF ends a line.
         if (line.startsWith(kVersionTag)) {
-            h.version = cp1252::decode(line.mid(int(sizeof kVersionTag) - 1));
+            h.version = displayText(line.mid(int(sizeof kVersionTag) - 1));
             h.hasVersion = true;
         }
         line.clear();
