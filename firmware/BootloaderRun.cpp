@@ -118,6 +118,15 @@ BootloaderRun::StartResult BootloaderRun::startConfiguration(const ConfigRecordI
     return StartResult::Started;
 }
 
+bool BootloaderRun::readConfiguration()
+{
+    if (isRunning())
+        return false;
+    m_line.setBootloaderActive(false);
+    send(kReset);
+    return true;
+}
+
 // ---------------------------------------------------------------- the timer
 
 void BootloaderRun::setInterval(int ms)

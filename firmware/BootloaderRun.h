@@ -130,6 +130,12 @@ public:
     // "CRC-32", log line "-> Conf-String = ..."), then enters the bootloader.
     StartResult startConfiguration(const ConfigRecordInput &input);
 
+    // "Read Config": lets go of the line and sends PKVX,SET,RESET. The
+    // device's identity greeting then goes to the response dispatcher, so
+    // the caller sets the response status to 21 (waiting for the greeting)
+    // before this. Refused (false) while a run is going.
+    bool readConfiguration();
+
     // Eval_BootL_Comm: one captured text while BootloaderActive is set.
     void evaluateNotice(const QString &captured);
 

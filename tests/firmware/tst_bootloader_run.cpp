@@ -595,6 +595,23 @@ private slots:
         QVERIFY(r.line.writes.empty());
     }
 
+    void readConfiguration()
+    {
+        Rig r;
+        r.line.active = true;
+        QVERIFY(r.run.readConfiguration());
+        QVERIFY(!r.line.active);
+        QCOMPARE(r.line.sentences(), QStringList{QStringLiteral("PKVX,SET,RESET")});
+        QCOMPARE(r.host.log, QStringList{QStringLiteral("-->") + framed(QStringLiteral("PKVX,SET,RESET")) + QStringLiteral("\r\n")});
+
+        // Not in the middle of a run.
+        r.startUpdate(100);
+        r.timer.advance(500);
+        QVERIFY(!r.run.readConfiguration());
+        QVERIFY(r.line.active);
+        QCOMPARE(r.line.sentences().count(QStringLiteral("PKVX,SET,RESET")), 1);
+    }
+
     void closingTheWindowStopsARun()
     {
         Rig r;

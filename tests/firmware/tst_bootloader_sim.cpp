@@ -72,12 +72,13 @@ struct Bench
             advance(5);
     }
 
-    // The greeting after a PKVX,SET,RESET once the run has let go of the line.
+    // "Read Config" once the run is over: the greeting after PKVX,SET,RESET.
     std::optional<DeviceIdentityValues> greetingAfterReset()
     {
         advance(3000);
         elsewhere.clear();
-        line.writeSentence(QStringLiteral("PKVX,SET,RESET"));
+        if (!run.readConfiguration())
+            return std::nullopt;
         advance(500);
         for (const QString &text : elsewhere)
             if (text.startsWith(QLatin1String("PKVX,BOO,DEV,")))
