@@ -1,7 +1,8 @@
 // Feeds arbitrary captured texts to the device session's receive path under
 // every response status (recognition, parsers, the second parser, the
 // indicator comparisons of a read-back), every field parser directly, the
-// parser of unsolicited answers and the change indicator comparisons.
+// parser of unsolicited answers, the change indicator comparisons and the
+// bootloader notice recognition; the same bytes are read as an update file.
 // Input: first byte = response status and decoding choice, rest = text.
 
 #include "device/ChangeIndicators.h"
@@ -12,7 +13,11 @@
 #include "device/UnsolicitedAnswer.h"
 #include "exchange/DeviceSession.h"
 #include "exchange/SequencerTimer.h"
+#include "firmware/BootloaderNotice.h"
+#include "firmware/UpdateFile.h"
 #include "link/DeviceLine.h"
+
+#include <QBuffer>
 
 #include <cstdint>
 #include <cstdlib>
@@ -106,6 +111,38 @@ constexpr ResponseKind kAllKinds[] = {
     ResponseKind::SatExpand,    ResponseKind::DeviceType,
 };
 
+// The bytes as an update file: header, IV and header, every block.
+void readUpdateFile(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    UpdateFile file;
+    const UpdateFile::Error error = file.open(&buffer);
+    const UpdateFile::Header &h = file.header();
+    check(h.bytes.size() <= bytes.size() && bytes.startsWith(h.bytes), "header is a prefix of the file");
+    check(h.bytes.size() <= UpdateFile::kMaxHeaderSize, "header within its limit");
+    check(h.complete == (error != UpdateFile::Error::HeaderWithoutEnd), "header end and error agree");
+    check(!h.hasVersion || h.text.contains(QLatin1String("SWver: ") + h.version), "version comes from the header");
+    if (error != UpdateFile::Error::None) {
+        check(!file.isOpen(), "refused file is closed");
+        return;
+    }
+    check(h.bytes.size() + file.binarySize() == bytes.size(), "header and binary part make the file");
+    QByteArray binary = file.readIvAndHeader();
+    check(binary.size() == UpdateFile::kIvHeaderSize, "IV and header");
+    int blocks = 0;
+    do {
+        const QByteArray block = file.readBlock();
+        check(block.size() <= UpdateFile::kBlockSize, "block size");
+        binary += block;
+        ++blocks;
+    } while (!file.atEnd());
+    check(blocks == file.blockCount(), "block count");
+    check(binary == bytes.mid(h.bytes.size()), "binary part unchanged");
+    check(file.expectedDurationMs() >= UpdateFile::kEntryMs, "duration");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -160,5 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)indicator::typeDown(text, record);
     (void)indicator::idDown(text, text, text, record);
     (void)chooseChannel(text);
+
+    // Bootloader notices and update files.
+    const BootloaderNotice notice = recogniseNotice(text);
+    check(notice == BootloaderNotice::None || text.startsWith(QLatin1String("PKVX,BOO,")), "notice prefix");
+    readUpdateFile(QByteArray(bytes, length));
     return 0;
 }

@@ -1,0 +1,161 @@
+// Steps 150 and 151: PKVX,VEND,X and the administrator command before the
+// update window opens, answered or not; the exchange ends when the window
+// closes.
+
+#include "support/FakeSequencerTimer.h"
+
+#include "firmware/AdminEntrySequence.h"
+
+#include <QTest>
+
+namespace {
+
+struct Sent
+{
+    qint64 at;
+    QString body;
+};
+
+class Host : public ISequencerHost, public IAdminEntryHost
+{
+public:
+    explicit Host(FakeSequencerTimer &timer) : timer(timer) {}
+
+    void sendNMEA(const QString &body) override { sent.push_back({timer.now(), body}); }
+    void showProgress(bool, int) override {}
+    void setBusyCursor(bool b) override { busy = b; }
+    void showError(const QString &m) override { errors << m; }
+    void showInformation(const QString &m) override { errors << m; }
+
+    QString adminId() override { return QStringLiteral("ADMIN01"); }
+    QString progDate() override { return progDateText; }
+    void openUpdateWindow() override
+    {
+        ++windowOpened;
+        openedAt = timer.now();
+        if (onOpen)
+            onOpen();
+    }
+
+    QStringList bodies() const
+    {
+        QStringList out;
+        for (const Sent &s : sent)
+            out << s.body;
+        return out;
+    }
+
+    FakeSequencerTimer &timer;
+    std::vector<Sent> sent;
+    QStringList errors;
+    bool busy = false;
+    int windowOpened = 0;
+    qint64 openedAt = -1;
+    std::function<void()> onOpen;
+    QString progDateText = QStringLiteral("12.12.2026 21:00:00");
+};
+
+const QString kVendX = QStringLiteral("PKVX,VEND,X");
+const QString kAdm = QStringLiteral("PKVX,SET,ADM,ADMIN01,12.12.2026 21:00:00");
+
+struct Rig
+{
+    Rig()
+    {
+        seq.addExchange(entry);
+        AdminEntrySequence::start(seq);
+    }
+    FakeSequencerTimer timer;
+    Host host{timer};
+    ExchangeSequencer seq{timer, host};
+    std::shared_ptr<AdminEntrySequence> entry = std::make_shared<AdminEntrySequence>(host);
+};
+
+} // namespace
+
+class TestAdminEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answeredEntryOpensTheWindow()
+    {
+        Rig r;
+        r.timer.advance(10);
+        QVERIFY(r.host.busy);
+        QCOMPARE(r.host.bodies(), QStringList{kVendX});
+        QCOMPARE(r.seq.ResponseStatus, quint8(rs::WaitAck));
+        r.seq.reportAnswer();
+        r.timer.advance(20);
+        QCOMPARE(r.seq.ExchangeStep, AdminEntrySequence::kAdminStep);
+        QCOMPARE(r.host.bodies(), (QStringList{kVendX, kAdm}));
+        QCOMPARE(r.host.windowOpened, 0);
+        r.seq.reportAnswer();
+        r.timer.advance(1);
+        QCOMPARE(r.host.windowOpened, 1);
+
+        // The exchange waits for the window as long as it is open.
+        r.timer.advance(60000);
+        QCOMPARE(r.seq.ExchangeStep, AdminEntrySequence::kAdminStep);
+        QCOMPARE(r.host.sent.size(), std::size_t(2));
+        QCOMPARE(r.host.windowOpened, 1);
+        QVERIFY(r.entry->updateWindowOpen());
+
+        r.entry->updateWindowClosed(r.seq);
+        QCOMPARE(r.seq.ExchangeStep, 0);
+        QCOMPARE(r.seq.ResponseStatus, quint8(rs::Finished));
+        r.timer.advance(10);
+        QVERIFY(!r.host.busy);
+        QVERIFY(r.host.errors.isEmpty());
+        // A second report of the closing changes nothing.
+        r.entry->updateWindowClosed(r.seq);
+        QCOMPARE(r.seq.ExchangeStep, 0);
+    }
+
+    // A silent device: each command three times 200 ms apart, no message,
+    // and the window opens all the same 10 ms after the last timeout.
+    void silentDeviceStillOpensTheWindow()
+    {
+        Rig r;
+        r.timer.advance(10 + 600 + 10 + 600 + 10);
+        QCOMPARE(r.host.bodies(), (QStringList{kVendX, kVendX, kVendX, kAdm, kAdm, kAdm}));
+        const qint64 times[] = {10, 210, 410, 620, 820, 1020};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(r.host.sent[std::size_t(i)].at, times[i]);
+        QCOMPARE(r.host.windowOpened, 1);
+        QCOMPARE(r.host.openedAt, qint64(1230));
+        QVERIFY(r.host.errors.isEmpty());
+    }
+
+    // A modal window reports its closing before openUpdateWindow returns.
+    void modalWindowClosesInsideTheCall()
+    {
+        Rig r;
+        r.host.onOpen = [&r] { r.entry->updateWindowClosed(r.seq); };
+        r.timer.advance(10);
+        r.seq.reportAnswer();
+        r.timer.advance(20);
+        r.seq.reportAnswer();
+        r.timer.advance(1);
+        QCOMPARE(r.host.windowOpened, 1);
+        QCOMPARE(r.seq.ExchangeStep, 0);
+        QCOMPARE(r.seq.ResponseStatus, quint8(rs::Finished));
+        r.timer.advance(100);
+        QVERIFY(!r.entry->updateWindowOpen());
+        QCOMPARE(r.host.windowOpened, 1);
+    }
+
+    void resendRepeatsTheFirstCommand()
+    {
+        Rig r;
+        r.timer.advance(10);
+        r.seq.reportAnswer();
+        r.timer.advance(20);
+        r.host.progDateText = QStringLiteral("13.12.2026 08:00:00");
+        r.timer.advance(200); // one timeout: the same text again
+        QCOMPARE(r.host.bodies().mid(1), (QStringList{kAdm, kAdm}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdminEntry)
+#include "tst_admin_entry.moc"
