@@ -1,6 +1,7 @@
 // Feeds arbitrary captured texts to the recognition table, the dispatcher
 // (with a sink that runs the parsers), every field parser directly, the
-// parser of unsolicited answers and the change indicator comparisons.
+// parser of unsolicited answers, the change indicator comparisons and the
+// map verification's comparisons.
 // Input: first byte = response status and decoding choice, rest = text.
 
 #include "device/ChangeIndicators.h"
@@ -11,6 +12,7 @@
 #include "device/UnsolicitedAnswer.h"
 #include "exchange/ExchangeSequencer.h"
 #include "exchange/SequencerTimer.h"
+#include "map/MapVerification.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -155,5 +157,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)indicator::typeDown(text, record);
     (void)indicator::idDown(text, text, text, record);
     (void)chooseChannel(text);
+
+    // The map verification's reading of the reference and checksum answers.
+    const QString reference = mapverify::deviceReference(text);
+    check(reference.size() <= 59 && !reference.contains(u'*') && !reference.contains(u'\r'), "device reference");
+    check(mapverify::afterReferenceAnswer(text, reference, true).value_or(false), "own reference matches");
+    check(!mapverify::afterReferenceAnswer(text, reference, false).has_value(), "reference compared while inactive");
+    if (const std::optional<MapChecksumValues> sums = parseMapChecksums(text)) {
+        const std::array<int, 6> words = sums->words;
+        check(mapverify::checksumsMatch(words, words), "checksums match themselves");
+        check(sums->memoLines == checksumMemoLines(words), "checksum memo lines");
+    }
     return 0;
 }
