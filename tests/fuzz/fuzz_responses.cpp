@@ -1,8 +1,9 @@
 // Feeds arbitrary captured texts to the device session's receive path under
 // every response status (recognition, parsers, the second parser, the
 // indicator comparisons of a read-back), every field parser directly, the
-// parser of unsolicited answers, the change indicator comparisons and the
-// bootloader notice recognition; the same bytes are read as an update file.
+// parser of unsolicited answers, the change indicator comparisons, the
+// bootloader notice recognition and the map verification's comparisons; the
+// same bytes are read as an update file.
 // Input: first byte = response status and decoding choice, rest = text.
 
 #include "device/ChangeIndicators.h"
@@ -16,6 +17,7 @@
 #include "firmware/BootloaderNotice.h"
 #include "firmware/UpdateFile.h"
 #include "link/DeviceLine.h"
+#include "map/MapVerification.h"
 
 #include <QBuffer>
 
@@ -202,5 +204,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const BootloaderNotice notice = recogniseNotice(text);
     check(notice == BootloaderNotice::None || text.startsWith(QLatin1String("PKVX,BOO,")), "notice prefix");
     readUpdateFile(QByteArray(bytes, length));
+    // The map verification's reading of the reference and checksum answers.
+    const QString reference = mapverify::deviceReference(text);
+    check(reference.size() <= 59 && !reference.contains(u'*') && !reference.contains(u'\r'), "device reference");
+    check(mapverify::afterReferenceAnswer(text, reference, true).value_or(false), "own reference matches");
+    check(!mapverify::afterReferenceAnswer(text, reference, false).has_value(), "reference compared while inactive");
+    if (const std::optional<MapChecksumValues> sums = parseMapChecksums(text)) {
+        const std::array<int, 6> words = sums->words;
+        check(mapverify::checksumsMatch(words, words), "checksums match themselves");
+        check(sums->memoLines == checksumMemoLines(words), "checksum memo lines");
+    }
     return 0;
 }

@@ -1,0 +1,292 @@
+#include "exchange/MapTransferSequence.h"
+
+#include "map/MapChecksum.h"
+
+#include <array>
+
+namespace {
+
+// One step of a map run: what it sends, how long it waits under which
+// status, and in which order it arms and sends. Every step sends at most
+// three times; what happens on an answer and on silence is in the code of
+// the step.
+struct MapStepRow
+{
+    int step;
+    const char *command; // nullptr: built when the step starts
+    int firstWaitMs;     // after the first send
+    int resendWaitMs;    // after each resend
+    quint8 waitStatus;
+    bool armBeforeSend;
+};
+
+const std::array kMapSteps = {
+    MapStepRow{50, "PKVX,VEND,X", 200, 200, rs::WaitAck, false},
+    MapStepRow{51, nullptr, 200, 200, rs::WaitAck, false},        // PKVX,SET,ADM,<AdminID>,<ProgDate>
+    MapStepRow{52, nullptr, 1000, 2000, rs::WaitMapAck, false},   // the reference, then the map sentences
+    MapStepRow{53, "PKVX,VEND,W", 200, 200, rs::WaitAck, false},
+    MapStepRow{54, "PKVX,GET,REF", 300, 300, rs::WaitRef, true},
+    MapStepRow{55, "PKVX,GET,MCS", 500, 500, rs::WaitMCS, true},
+};
+
+const MapStepRow &rowFor(int step)
+{
+    for (const MapStepRow &row : kMapSteps)
+        if (row.step == step)
+            return row;
+    Q_UNREACHABLE();
+}
+
+CommonStep commonFor(const MapStepRow &row, quint8 status, const QString &command)
+{
+    CommonStep c;
+    c.command = command;
+    c.timeoutMs = status == rs::Start ? row.firstWaitMs : row.resendWaitMs;
+    c.waitStatus = row.waitStatus;
+    c.armBeforeSend = row.armBeforeSend;
+    return c;
+}
+
+constexpr int kAdminStep = 51;
+constexpr int kVendWStep = 53;
+constexpr int kChecksumStep = 55;
+
+} // namespace
+
+const QString &MapTransferSequence::noMapResponseMessage()
+{
+    static const QString text = QStringLiteral("No Map response from KORVEX (R210/215).\r\nTry to connect again.");
+    return text;
+}
+
+const QString &MapTransferSequence::programmedMessage()
+{
+    static const QString text = QStringLiteral("Map-Data programming was successful!");
+    return text;
+}
+
+const QString &MapTransferSequence::notConfirmedMessage()
+{
+    static const QString text = QStringLiteral(
+        "Map-Data was sent, but KORVEX (R210/215) did not confirm storing it.\r\nThe map verification follows.");
+    return text;
+}
+
+const QString &MapTransferSequence::unencodableMessage()
+{
+    static const QString text =
+        QStringLiteral("Map-Data cannot be sent: the map holds a position that is not a valid number.");
+    return text;
+}
+
+bool MapTransferSequence::startProgramming(ExchangeSequencer &seq)
+{
+    m_sends = 0;
+    m_staleAcks = 0;
+    m_awaitingStale = false;
+    if (!m_builder.start(m_host.mapContent(), m_host.mapPages())) {
+        seq.host().showError(unencodableMessage());
+        return false;
+    }
+    m_host.showVerdict(MapVerdict::Hidden);
+    m_host.showPageProgress(m_builder.progress());
+    // The run is verified against the map it sends, not against whatever
+    // was verified last.
+    m_host.setExpectedChecksums(lowChecksums(CalcMap_CheckSum(m_builder.words())));
+    seq.start(kFirstStep, 10);
+    return true;
+}
+
+bool MapTransferSequence::startVerification(ExchangeSequencer &seq)
+{
+    m_sends = 0;
+    m_staleAcks = 0;
+    m_awaitingStale = false;
+    const std::optional<TMapWords> words = encodeMapWords(m_host.mapContent(), m_host.mapPages());
+    if (!words) {
+        seq.host().showError(unencodableMessage());
+        return false;
+    }
+    m_host.showVerdict(MapVerdict::Hidden);
+    m_host.setExpectedReference(words->reference);
+    m_host.setExpectedChecksums(lowChecksums(CalcMap_CheckSum(*words)));
+    seq.start(kVerifyStep, 100);
+    return true;
+}
+
+void MapTransferSequence::startMapEditor(ExchangeSequencer &seq)
+{
+    seq.start(kOpenEditorStep, 100, rs::OpenMapEditor);
+}
+
+void MapTransferSequence::tick(ExchangeSequencer &seq)
+{
+    switch (seq.ExchangeStep) {
+    case 50:
+    case 51:
+    case 53:
+        confirmationStep(seq);
+        return;
+    case kMapStep:
+        mapSentenceStep(seq);
+        return;
+    case 54:
+    case 55:
+        verificationStep(seq);
+        return;
+    case kOpenEditorStep:
+        openEditorStep(seq);
+        return;
+    default:
+        return;
+    }
+}
+
+// VEND,X and SET,ADM go on to the next step whether answered or not. VEND,W
+// asks the device to store what it received: only its acknowledgement says
+// that the map was programmed; the verification follows in either case and
+// tells what the device really holds.
+void MapTransferSequence::confirmationStep(ExchangeSequencer &seq)
+{
+    const int step = seq.ExchangeStep;
+    const MapStepRow &row = rowFor(step);
+    // A resend repeats exactly what went out first.
+    if (seq.ResponseStatus == rs::Start)
+        m_command = step == kAdminStep ? QStringLiteral("PKVX,SET,ADM,") + m_host.adminId() + QLatin1Char(',')
+                                             + m_host.progDate()
+                                       : QString::fromLatin1(row.command);
+    CommonStep c = commonFor(row, seq.ResponseStatus, m_command);
+    c.busyCursorOnFirstSend = step == kFirstStep;
+    if (step == kVendWStep) {
+        auto verify = [&seq] {
+            seq.ExchangeStep = kVerifyStep;
+            seq.ArmSequencer(100, rs::Start);
+        };
+        c.answerOverride = [&seq, verify] {
+            seq.host().showInformation(programmedMessage());
+            verify();
+        };
+        c.silenceOverride = [&seq, verify] {
+            seq.host().showError(notConfirmedMessage());
+            verify();
+        };
+    } else {
+        c.silence = CommonStep::Silence::Skip;
+    }
+    seq.runCommonStep(c);
+}
+
+// Acknowledgements of map sentences.
+//
+// PKVX,RES,MAP,ACK carries no page and no sequence number, so on the wire
+// one acknowledgement looks like any other. What can be told apart:
+//  - An acknowledgement that arrives while no map sentence is outstanding
+//    (between an answer and the next send, or during the send itself, which
+//    goes out before the wait is armed) meets a status other than 26 and is
+//    never counted: the dispatcher only takes MAP,ACK under status 26.
+//  - The number of acknowledgements still owed: a sentence sent k times can
+//    bring up to k acknowledgements, and only one of them is needed. When a
+//    sentence was acknowledged after a resend, the others may still be on
+//    their way (the device was slow, not deaf), and the first of them would
+//    be taken for the answer to the next sentence. That next sentence may
+//    itself have been lost; counting a stale acknowledgement for it would
+//    leave a gap in the device's map that no resend repairs.
+// What cannot be told apart: once the next sentence is on the line, an
+// acknowledgement is either its own or a stale one. So the next sentence is
+// held back until the owed acknowledgements have come in (each is absorbed
+// here and not counted) or kStaleAckWaitMs has passed without them (they
+// were lost, or are later than the time the device is granted for any
+// answer). An acknowledgement later than that can still be miscounted; the
+// run then ends with the checksum verification, which compares what the
+// device really holds and is the proof of the programmed map.
+void MapTransferSequence::mapSentenceStep(ExchangeSequencer &seq)
+{
+    if (m_awaitingStale) {
+        staleAckTick(seq);
+        return;
+    }
+    const quint8 status = seq.ResponseStatus;
+    if (status == rs::Start) {
+        const bool reference = m_builder.status().MapDataType == dtRef;
+        const std::optional<TMapSentence> sentence = m_builder.MakeMapSendStr();
+        if (!sentence) {
+            seq.advance();
+            return;
+        }
+        if (reference)
+            m_host.setExpectedReference(m_builder.reference());
+        m_host.showPageProgress(sentence->progress);
+        m_sends = 1;
+    } else if (status == rs::WaitMapAck && seq.RetryCount > 1) {
+        ++m_sends; // the resend that goes out in this tick
+    }
+    CommonStep c = commonFor(rowFor(kMapStep), status, m_builder.status().SendStr);
+    c.giveUpMessage = noMapResponseMessage();
+    c.giveUpArmMs = 100;
+    c.answerOverride = [this, &seq] {
+        m_builder.setAcknowledged();
+        m_staleAcks = m_sends - 1;
+        if (m_staleAcks > 0) {
+            m_awaitingStale = true;
+            seq.ArmSequencer(kStaleAckWaitMs, rs::WaitMapAck);
+        } else {
+            // Stay in this step: the next tick builds the next sentence.
+            seq.ArmSequencer(10, rs::Start);
+        }
+    };
+    seq.runCommonStep(c);
+}
+
+void MapTransferSequence::staleAckTick(ExchangeSequencer &seq)
+{
+    if (seq.ResponseStatus == rs::Answered)
+        --m_staleAcks; // absorbed: it belongs to the sentence already acknowledged
+    else if (seq.ResponseStatus == rs::WaitMapAck)
+        m_staleAcks = 0; // waited long enough
+    else
+        return;
+    if (m_staleAcks > 0) {
+        seq.ArmSequencer(kStaleAckWaitMs, rs::WaitMapAck);
+        return;
+    }
+    m_awaitingStale = false;
+    seq.ArmSequencer(10, rs::Start);
+}
+
+// The device's reference first: a different one ends the verification at
+// once; a silent device is checked by its checksums alone. Then the six
+// page checksums decide; a device that does not report them gets no verdict.
+void MapTransferSequence::verificationStep(ExchangeSequencer &seq)
+{
+    const int step = seq.ExchangeStep;
+    const MapStepRow &row = rowFor(step);
+    CommonStep c = commonFor(row, seq.ResponseStatus, QString::fromLatin1(row.command));
+    if (step == kChecksumStep) {
+        c.answerOverride = [this, &seq] {
+            m_host.showVerdict(m_host.mapVerifyResult() ? MapVerdict::Same : MapVerdict::Different);
+            seq.finish(10);
+        };
+        c.silenceOverride = [&seq] { seq.finish(10); };
+    } else {
+        c.silence = CommonStep::Silence::Skip;
+        c.answerOverride = [this, &seq] {
+            if (m_host.mapVerifyResult()) {
+                seq.advance();
+                return;
+            }
+            m_host.showVerdict(MapVerdict::Different);
+            seq.finish(10);
+        };
+    }
+    seq.runCommonStep(c);
+}
+
+// The exchange ends before the editor opens: the editor is modal, and
+// closing it starts a verification of its own.
+void MapTransferSequence::openEditorStep(ExchangeSequencer &seq)
+{
+    if (seq.ResponseStatus != rs::OpenMapEditor)
+        return;
+    seq.finish(10);
+    m_host.openMapEditor();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "exchange/ExchangeSequencer.h"
+#include "map/MapSentenceBuilder.h"
+
+#include <QString>
+
+#include <array>
+
+// The verdict labels of the "Create Map" page.
+enum class MapVerdict {
+    Hidden,    // both labels hidden
+    Same,      // Label_VerifyMap_OK: "Korvex map verify: OK !"
+    Different, // Label_VerifyMap_Fail: "Korvex has different map !"
+};
+
+// What programming and verifying a map need from the windows.
+class IMapTransferHost
+{
+public:
+    virtual ~IMapTransferHost() = default;
+
+    // The map as loaded for the run (the map window's lists) and the three
+    // pages of its region (MapReference).
+    virtual TMapContent mapContent() = 0;
+    virtual TMapReference mapPages() = 0;
+
+    // AdminID and ProgDate, recorded in the device with the map.
+    virtual QString adminId() = 0;
+    virtual QString progDate() = 0;
+
+    // ProgressBar_P0..ProgressBar_P5 by wire page.
+    virtual void showPageProgress(const TPageProgress &values) = 0;
+
+    // Edit_MapReference_HDD: the reference the device should hold.
+    virtual void setExpectedReference(const QString &reference) = 0;
+
+    // The checksums the device should report (low 16 bits): into
+    // Map_CheckSum_HDD, Memo_ChkSum_HDD (checksumMemoLines) and
+    // Edit_MapVer_HDD (checksumText). From here on MapVerifyActive is set:
+    // the reference and checksum answers compare (see MapVerification.h).
+    virtual void setExpectedChecksums(const std::array<int, WirePageCount> &sums) = 0;
+
+    // MapVerify_Result as the last reference or checksum answer left it.
+    virtual bool mapVerifyResult() = 0;
+
+    virtual void showVerdict(MapVerdict verdict) = 0;
+
+    // Shows the map window modally (as "Edit Map-Data  (HDD)" does).
+    virtual void openMapEditor() = 0;
+};
+
+// Steps 50..56: programming a map into the device (50 PKVX,VEND,X; 51
+// PKVX,SET,ADM; 52 the reference and the map sentences; 53 PKVX,VEND,W),
+// verifying it by its reference (54) and its page checksums (55), and
+// opening the map editor after a track download (56).
+class MapTransferSequence final : public IExchange
+{
+public:
+    static constexpr int kFirstStep = 50;
+    static constexpr int kMapStep = 52;
+    static constexpr int kVerifyStep = 54;
+    static constexpr int kOpenEditorStep = 56;
+    static constexpr int kLastStep = 56;
+
+    // How long acknowledgements still owed for an earlier send of the
+    // sentence just acknowledged are waited for before the next sentence
+    // goes out (see the source).
+    static constexpr int kStaleAckWaitMs = 1000;
+
+    static const QString &noMapResponseMessage();
+    static const QString &programmedMessage();
+    static const QString &notConfirmedMessage();
+    static const QString &unencodableMessage();
+
+    explicit MapTransferSequence(IMapTransferHost &host) : m_host(host) {}
+
+    bool handles(int step) const override { return step >= kFirstStep && step <= kLastStep; }
+    void tick(ExchangeSequencer &seq) override;
+
+    // "Program Map", once the map is loaded: takes the host's map, sets the
+    // checksums to verify against, and starts step 50. False when the map
+    // cannot be encoded: nothing is started and the error box says so.
+    bool startProgramming(ExchangeSequencer &seq);
+
+    // Verify map, once the map is loaded: the expected reference and
+    // checksums from the host's map, then steps 54 and 55. False as above.
+    bool startVerification(ExchangeSequencer &seq);
+
+    // After a track download: step 56 opens the map editor.
+    static void startMapEditor(ExchangeSequencer &seq);
+
+    const MapSentenceBuilder &builder() const { return m_builder; }
+
+private:
+    bool setExpectations(ExchangeSequencer &seq);
+    void confirmationStep(ExchangeSequencer &seq);
+    void mapSentenceStep(ExchangeSequencer &seq);
+    void staleAckTick(ExchangeSequencer &seq);
+    void verificationStep(ExchangeSequencer &seq);
+    void openEditorStep(ExchangeSequencer &seq);
+
+    IMapTransferHost &m_host;
+    MapSentenceBuilder m_builder;
+    QString m_command;      // of steps 50, 51 and 53
+    int m_sends = 0;        // sends of the current map sentence
+    int m_staleAcks = 0;    // acknowledgements still owed for earlier sends
+    bool m_awaitingStale = false;
+};
