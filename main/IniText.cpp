@@ -72,7 +72,7 @@ QString unwritable(const TSettingEntries &entries)
             return QStringLiteral("The section name \"%1\" cannot be written to a settings file.").arg(e.section);
         if (e.key.isEmpty() || hasLineBreak(e.key) || e.key.contains(QLatin1Char('=')) || e.key != e.key.trimmed()
             || e.key.startsWith(QLatin1Char('[')) || e.key.startsWith(QLatin1Char(';'))
-            || e.key.startsWith(QLatin1Char('#')))
+            || e.key.startsWith(QLatin1Char('#')) || e.key.startsWith(QChar(0xFEFF)))
             return QStringLiteral("The key \"%1\" cannot be written to a settings file.").arg(where);
         if (hasLineBreak(e.value))
             return QStringLiteral("The value of %1 contains a line break.").arg(where);
@@ -82,26 +82,20 @@ QString unwritable(const TSettingEntries &entries)
 
 QByteArray write(const TSettingEntries &entries)
 {
-    // Sections in the order of their first entry; "" always first.
     QStringList sections;
     for (const TSettingEntry &e : entries)
-        if (!e.section.isEmpty() && !sections.contains(e.section))
+        if (!sections.contains(e.section))
             sections.append(e.section);
 
     QString text;
     const QLatin1String crlf("\r\n");
-    bool first = true;
-    for (const TSettingEntry &e : entries) {
-        if (e.section.isEmpty()) {
-            text += e.key + QLatin1Char('=') + e.value + crlf;
-            first = false;
-        }
-    }
-    for (const QString &section : sections) {
-        if (!first)
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const QString &section = sections.at(i);
+        // Keys of the section "" need no header when they come first.
+        if (i > 0)
             text += crlf;
-        first = false;
-        text += QLatin1Char('[') + section + QLatin1Char(']') + crlf;
+        if (i > 0 || !section.isEmpty())
+            text += QLatin1Char('[') + section + QLatin1Char(']') + crlf;
         for (const TSettingEntry &e : entries)
             if (e.section == section)
                 text += e.key + QLatin1Char('=') + e.value + crlf;

@@ -24,10 +24,10 @@ TSettingEntries read(const QByteArray &bytes);
 // breaks (blanks around a value are dropped by every INI reader).
 QString unwritable(const TSettingEntries &entries);
 
-// The entries as INI text: sections in the order of their first entry (the
-// entries of section "" first, without a header), each section's entries in
-// list order as "key=value", a blank line between sections, CR LF line
-// ends, UTF-8. Call unwritable() first.
+// The entries as INI text: sections in the order of their first entry, each
+// section's entries in list order as "key=value", a blank line between
+// sections, CR LF line ends, UTF-8. The section "" has no header when it
+// comes first and "[]" otherwise. Call unwritable() first.
 QByteArray write(const TSettingEntries &entries);
 
 } // namespace ini

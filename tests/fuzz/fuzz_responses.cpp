@@ -2,6 +2,8 @@
 // (with a sink that runs the parsers), every field parser directly, the
 // parser of unsolicited answers and the change indicator comparisons.
 // Input: first byte = response status and decoding choice, rest = text.
+// The same bytes also go, as a file, to the INI reader and the user
+// settings loader.
 
 #include "device/ChangeIndicators.h"
 #include "device/FieldParsers.h"
@@ -11,6 +13,8 @@
 #include "device/UnsolicitedAnswer.h"
 #include "exchange/ExchangeSequencer.h"
 #include "exchange/SequencerTimer.h"
+#include "main/IniText.h"
+#include "main/UserSettings.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -109,6 +113,36 @@ constexpr ResponseKind kAllKinds[] = {
     ResponseKind::SatExpand,    ResponseKind::DeviceType,
 };
 
+// A settings file: read, loaded into a record, and written back.
+void fuzzSettingsFile(const QByteArray &bytes)
+{
+    const TSettingEntries entries = ini::read(bytes);
+    for (const TSettingEntry &e : entries)
+        check(!e.key.isEmpty() && e.key == e.key.trimmed() && e.value == e.value.trimmed(), "entry trimmed");
+    // Whatever the reader gives, the writer gives back unchanged.
+    if (ini::unwritable(entries).isEmpty())
+        check(ini::read(ini::write(entries)) == entries, "ini round trip");
+
+    TSettings store;
+    for (const TSettingEntry &e : entries)
+        store.SetSetting(e.section, e.key, e.value);
+    const usersettings::LoadResult loaded = usersettings::fromSettings(store);
+    check(loaded.record.has_value() != !loaded.error.isEmpty(), "record or error");
+    if (!loaded.record)
+        return;
+    check(loaded.record->MMSI == 0 && loaded.record->MMSI_SV == 0, "identifiers never loaded");
+    // A loaded record saves and loads again to itself.
+    TSettings again;
+    if (usersettings::toSettings(again, QStringLiteral("fuzz"), *loaded.record).isEmpty()
+        && ini::unwritable(again.entries()).isEmpty()) {
+        TSettings reread;
+        for (const TSettingEntry &e : ini::read(ini::write(again.entries())))
+            reread.SetSetting(e.section, e.key, e.value);
+        const usersettings::LoadResult back = usersettings::fromSettings(reread);
+        check(back.record && *back.record == *loaded.record, "settings round trip");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -155,5 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)indicator::typeDown(text, record);
     (void)indicator::idDown(text, text, text, record);
     (void)chooseChannel(text);
+
+    fuzzSettingsFile(QByteArray(bytes, length));
     return 0;
 }

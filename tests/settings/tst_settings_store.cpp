@@ -53,6 +53,8 @@ private slots:
     void readerAcceptsIniVariants();
     void firstEntryWinsAndKeysAreExact();
     void writerGroupsSectionsInOrderOfFirstEntry();
+    void writerKeepsKeysOfNoSection_data();
+    void writerKeepsKeysOfNoSection();
     void unwritableEntriesAreRefused_data();
     void unwritableEntriesAreRefused();
     void saveAsAsksObserversInOrderAndWritesTheirEntries();
@@ -134,6 +136,24 @@ void TestSettingsStore::writerGroupsSectionsInOrderOfFirstEntry()
     QCOMPARE(ini::read(ini::write(umlaut)), umlaut);
 }
 
+void TestSettingsStore::writerKeepsKeysOfNoSection_data()
+{
+    QTest::addColumn<TSettingEntries>("entries");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("first, without header") << TSettingEntries{{"", "k", "v"}, {"S", "a", "1"}}
+                                           << QByteArray("k=v\r\n\r\n[S]\r\na=1\r\n");
+    QTest::newRow("later, under []") << TSettingEntries{{"S", "a", "1"}, {"", "k", "v"}}
+                                     << QByteArray("[S]\r\na=1\r\n\r\n[]\r\nk=v\r\n");
+}
+
+void TestSettingsStore::writerKeepsKeysOfNoSection()
+{
+    QFETCH(TSettingEntries, entries);
+    QFETCH(QByteArray, text);
+    QCOMPARE(ini::write(entries), text);
+    QCOMPARE(ini::read(text), entries);
+}
+
 void TestSettingsStore::unwritableEntriesAreRefused_data()
 {
     QTest::addColumn<TSettingEntry>("entry");
@@ -143,6 +163,7 @@ void TestSettingsStore::unwritableEntriesAreRefused_data()
     QTest::newRow("= in key") << TSettingEntry{"S", "a=b", "v"} << "a=b";
     QTest::newRow("empty key") << TSettingEntry{"S", "", "v"} << "S/";
     QTest::newRow("comment key") << TSettingEntry{"S", ";k", "v"} << ";k";
+    QTest::newRow("header key") << TSettingEntry{"S", "[k", "v"} << "[k";
     QTest::newRow("] in section") << TSettingEntry{"S]x", "k", "v"} << "S]x";
 }
 
