@@ -94,6 +94,12 @@ QString AccessCodes::filePath() const
     return QDir(m_folder).filePath(QLatin1String(kFileName));
 }
 
+bool AccessCodes::prepare()
+{
+    ensureLoaded();
+    return m_lastError.isEmpty();
+}
+
 void AccessCodes::ensureLoaded()
 {
     if (m_loaded)

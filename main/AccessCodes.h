@@ -26,6 +26,11 @@ public:
 
     QString filePath() const;
 
+    // Reads the stored codes, creating the file with the factory hashes on
+    // the tool's first start; false when that went wrong (lastError()).
+    // checkCode() and setCode() do it themselves when it was not done.
+    bool prepare();
+
     // The level `text` opens: exact comparison, letter case included;
     // anything that is neither code (also an empty text) locks. The derived
     // bytes are compared in constant time.

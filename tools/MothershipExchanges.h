@@ -6,7 +6,10 @@
 
 #include <QList>
 
-// How a write of the eight slots ended.
+// How a write of the eight slots ended. A number outside the valid range
+// sends nothing and asks for no acknowledgement: its slot is listed as
+// unchanged (the device keeps its value) and does not count against
+// success, since "000000000" as read from a cleared slot is the usual case.
 struct MothershipWriteResult
 {
     QList<int> unacknowledged; // slots sent three times without PKVX,RES,ACK

@@ -119,9 +119,20 @@ void fuzzSettingsFile(const QByteArray &bytes)
     const TSettingEntries entries = ini::read(bytes);
     for (const TSettingEntry &e : entries)
         check(!e.key.isEmpty() && e.key == e.key.trimmed() && e.value == e.value.trimmed(), "entry trimmed");
-    // Whatever the reader gives, the writer gives back unchanged.
-    if (ini::unwritable(entries).isEmpty())
-        check(ini::read(ini::write(entries)) == entries, "ini round trip");
+    // Whatever the reader gives, the writer gives back, each section's
+    // entries gathered under its first header.
+    if (ini::unwritable(entries).isEmpty()) {
+        TSettingEntries grouped;
+        QStringList sections;
+        for (const TSettingEntry &e : entries)
+            if (!sections.contains(e.section))
+                sections.append(e.section);
+        for (const QString &section : sections)
+            for (const TSettingEntry &e : entries)
+                if (e.section == section)
+                    grouped.append(e);
+        check(ini::read(ini::write(entries)) == grouped, "ini round trip");
+    }
 
     TSettings store;
     for (const TSettingEntry &e : entries)

@@ -50,6 +50,7 @@ private slots:
     void setCodeRoundTrip();
     void setCodeRefusals();
     void unreadableEntryOpensNothing();
+    void unwritableFolderIsNamed();
 };
 
 void TestAccessCodes::pbkdf2KnownVectors_data()
@@ -105,7 +106,7 @@ void TestAccessCodes::firstUseWritesOwnerOnlyHashFile()
     QTemporaryDir dir;
     AccessCodes codes(dir.filePath("config"));
     QVERIFY(!QFile::exists(codes.filePath()));
-    QCOMPARE(codes.checkCode(QStringLiteral("nothing")), AccessLevel::Lock);
+    QVERIFY2(codes.prepare(), qPrintable(codes.lastError()));
     QVERIFY(QFile::exists(codes.filePath()));
     QCOMPARE(modeOf(codes.filePath()), 0600u);
     const QByteArray text = readAll(codes.filePath());
@@ -175,6 +176,20 @@ void TestAccessCodes::unreadableEntryOpensNothing()
     QCOMPARE(damaged.checkCode(kServiceCode), AccessLevel::Lock);
     QVERIFY(!damaged.lastError().isEmpty());
     QCOMPARE(damaged.checkCode(kTraceCode), AccessLevel::Trace);
+}
+
+void TestAccessCodes::unwritableFolderIsNamed()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.filePath("plain"), "not a folder"));
+    AccessCodes codes(dir.filePath("plain/config"));
+    QVERIFY(!codes.prepare());
+    QVERIFY2(codes.lastError().contains(dir.filePath("plain/config")), qPrintable(codes.lastError()));
+    // The factory codes still work for this run.
+    QCOMPARE(codes.checkCode(kTraceCode), AccessLevel::Trace);
+    QString error;
+    QVERIFY(!codes.setCode(AccessLevel::Trace, QStringLiteral("Deck-7"), &error));
+    QVERIFY2(error.contains(dir.filePath("plain/config")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestAccessCodes)
