@@ -5,6 +5,8 @@
 // bootloader notice recognition and the map verification's comparisons; the
 // same bytes are read as an update file.
 // Input: first byte = response status and decoding choice, rest = text.
+// The same bytes also go, as a file, to the INI reader and the user
+// settings loader.
 
 #include "device/ChangeIndicators.h"
 #include "device/FieldParsers.h"
@@ -18,6 +20,8 @@
 #include "firmware/UpdateFile.h"
 #include "link/DeviceLine.h"
 #include "map/MapVerification.h"
+#include "main/IniText.h"
+#include "main/UserSettings.h"
 
 #include <QBuffer>
 
@@ -145,6 +149,47 @@ void readUpdateFile(const QByteArray &bytes)
     check(file.expectedDurationMs() >= UpdateFile::kEntryMs, "duration");
 }
 
+// A settings file: read, loaded into a record, and written back.
+void fuzzSettingsFile(const QByteArray &bytes)
+{
+    const TSettingEntries entries = ini::read(bytes);
+    for (const TSettingEntry &e : entries)
+        check(!e.key.isEmpty() && e.key == e.key.trimmed() && e.value == e.value.trimmed(), "entry trimmed");
+    // Whatever the reader gives, the writer gives back, each section's
+    // entries gathered under its first header.
+    if (ini::unwritable(entries).isEmpty()) {
+        TSettingEntries grouped;
+        QStringList sections;
+        for (const TSettingEntry &e : entries)
+            if (!sections.contains(e.section))
+                sections.append(e.section);
+        for (const QString &section : sections)
+            for (const TSettingEntry &e : entries)
+                if (e.section == section)
+                    grouped.append(e);
+        check(ini::read(ini::write(entries)) == grouped, "ini round trip");
+    }
+
+    TSettings store;
+    for (const TSettingEntry &e : entries)
+        store.SetSetting(e.section, e.key, e.value);
+    const usersettings::LoadResult loaded = usersettings::fromSettings(store);
+    check(loaded.record.has_value() != !loaded.error.isEmpty(), "record or error");
+    if (!loaded.record)
+        return;
+    check(loaded.record->MMSI == 0 && loaded.record->MMSI_SV == 0, "identifiers never loaded");
+    // A loaded record saves and loads again to itself.
+    TSettings again;
+    if (usersettings::toSettings(again, QStringLiteral("fuzz"), *loaded.record).isEmpty()
+        && ini::unwritable(again.entries()).isEmpty()) {
+        TSettings reread;
+        for (const TSettingEntry &e : ini::read(ini::write(again.entries())))
+            reread.SetSetting(e.section, e.key, e.value);
+        const usersettings::LoadResult back = usersettings::fromSettings(reread);
+        check(back.record && *back.record == *loaded.record, "settings round trip");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -214,5 +259,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(mapverify::checksumsMatch(words, words), "checksums match themselves");
         check(sums->memoLines == checksumMemoLines(words), "checksum memo lines");
     }
+    fuzzSettingsFile(QByteArray(bytes, length));
     return 0;
 }

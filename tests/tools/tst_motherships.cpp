@@ -1,0 +1,424 @@
+#include "support/FakeSequencerTimer.h"
+
+#include "device/ResponseDispatcher.h"
+#include "device/UnsolicitedAnswer.h"
+#include "link/CaptureRouting.h"
+#include "link/NmeaCodec.h"
+#include "sim/SimDevice.h"
+#include "tools/MothershipExchanges.h"
+
+#include <QTest>
+
+#include <deque>
+#include <map>
+
+namespace {
+
+struct Sent
+{
+    qint64 at;
+    QString body;
+};
+
+using mothership::Slots;
+
+// The sequencer, the dispatcher and the second parser as the main window
+// wires them, the mothership window, and a device on the same virtual clock.
+class Harness : public ISequencerHost, public IMothershipHost, public IResponseSink
+{
+public:
+    Harness()
+    {
+        seq.addExchange(queries);
+        seq.addExchange(settings);
+    }
+
+    // ISequencerHost
+    void sendNMEA(const QString &body) override
+    {
+        sent.push_back({timer.now(), body});
+        if (sim) {
+            sim->receive(nmea::frame(body));
+            return;
+        }
+        fakeDevice(body);
+    }
+    void showProgress(bool, int) override {}
+    void setBusyCursor(bool) override {}
+    void showError(const QString &m) override { errors << m; }
+    void showInformation(const QString &m) override { infos << m; }
+
+    // IMothershipHost
+    void showMothershipSlots(const Slots &s) override { shown.push_back({timer.now(), s}); }
+    void mothershipsWritten(const MothershipWriteResult &r) override { written.push_back(r); }
+
+    // IResponseSink: the acknowledgement needs no parser.
+    bool applyResponse(ResponseKind, const QString &) override { return true; }
+
+    // One captured text, routed by the status in force.
+    void capture(const QString &text)
+    {
+        if (routeCapture(false, seq.ResponseStatus) == CaptureReceiver::Dispatcher) {
+            dispatcher.dispatch(text);
+            return;
+        }
+        const UnsolicitedAnswer answer = parseUnsolicited(text, false);
+        if (answer.mothership)
+            store.apply(*answer.mothership);
+    }
+
+    // Lets `ms` pass in steps of 1 ms, delivering the device's answers.
+    void run(qint64 ms)
+    {
+        for (qint64 i = 0; i < ms; ++i) {
+            timer.advance(1);
+            if (sim) {
+                sim->advance(1);
+                // The line paces its bytes: keep a sentence until its LF is in.
+                simLine += sim->takeOutput();
+                qsizetype lf;
+                while ((lf = simLine.indexOf('\n')) >= 0) {
+                    const qsizetype dollar = simLine.lastIndexOf('$', lf);
+                    if (dollar >= 0)
+                        capture(QString::fromLatin1(simLine.mid(dollar + 1, lf - dollar - 1)));
+                    simLine.remove(0, lf + 1);
+                }
+            }
+            while (!pending.empty() && pending.front().first <= timer.now()) {
+                const QString text = pending.front().second;
+                pending.pop_front();
+                capture(text);
+            }
+        }
+    }
+
+    QStringList sentBodies() const
+    {
+        QStringList bodies;
+        for (const Sent &s : sent)
+            bodies << s.body;
+        return bodies;
+    }
+
+    std::vector<qint64> sendTimes() const
+    {
+        std::vector<qint64> times;
+        for (const Sent &s : sent)
+            times.push_back(s.at);
+        return times;
+    }
+
+    FakeSequencerTimer timer;
+    ExchangeSequencer seq{timer, *this};
+    ResponseDispatcher dispatcher{seq, *this};
+    MothershipSlots store;
+    std::shared_ptr<MothershipQueries> queries = std::make_shared<MothershipQueries>(store, *this);
+    std::shared_ptr<MothershipSettings> settings = std::make_shared<MothershipSettings>(store, *this);
+
+    // The hand-made device: its slots, its answer delay, the slots whose
+    // queries it ignores and how many SET sends of a slot it ignores
+    // before acknowledging (-1: never).
+    Slots device;
+    int latencyMs = 20;
+    QList<int> silentQueries;
+    std::map<int, int> ignoredSets;
+    std::unique_ptr<SimDevice> sim;
+    QByteArray simLine;
+
+    std::vector<Sent> sent;
+    QStringList errors, infos;
+    std::vector<std::pair<qint64, Slots>> shown;
+    std::vector<MothershipWriteResult> written;
+
+private:
+    void answer(const QString &body) { pending.push_back({timer.now() + latencyMs, nmea::withChecksum(body) + '\r'}); }
+
+    void fakeDevice(const QString &body)
+    {
+        const QStringList p = body.split(',');
+        if (p.size() == 4 && p[1] == "GET" && p[2] == "NSHID") {
+            const int slot = p[3].toInt();
+            if (!silentQueries.contains(slot))
+                answer(QStringLiteral("PKVX,RES,NSHID,0%1,%2").arg(slot).arg(device[size_t(slot)]));
+        } else if (p.size() == 5 && p[1] == "SET" && p[2] == "NSHID") {
+            const int slot = p[3].toInt();
+            auto ignore = ignoredSets.find(slot);
+            if (ignore != ignoredSets.end() && ignore->second != 0) {
+                if (ignore->second > 0)
+                    --ignore->second;
+                return;
+            }
+            device[size_t(slot)] = p[4];
+            answer(QStringLiteral("PKVX,RES,ACK"));
+        }
+    }
+
+    std::deque<std::pair<qint64, QString>> pending;
+};
+
+Slots slotsOf(std::initializer_list<const char *> texts)
+{
+    Slots s;
+    size_t i = 0;
+    for (const char *t : texts)
+        s[i++] = QString::fromLatin1(t);
+    return s;
+}
+
+QStringList clearCommands()
+{
+    QStringList c;
+    for (int n = 0; n < 8; ++n)
+        c << QStringLiteral("PKVX,SET,NSHID,%1,000000000").arg(n);
+    return c;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Slots)
+
+class TestMotherships : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validity_data();
+    void validity();
+    void queriesAreSpacedAndTheWindowFilledAfterwards();
+    void unansweredQueryKeepsThePreviousSlot();
+    void emptyFieldsClearEverySlotSpacedByAcknowledgements();
+    void unacknowledgedSlotsAreNamed();
+    void lateAcknowledgementCounts();
+    void nonNumberIsRefusedBeforeAnythingIsSent_data();
+    void nonNumberIsRefusedBeforeAnythingIsSent();
+    void rangeBoundsSendNothingForThatSlot();
+    void busySequencerStartsNothing();
+    void roundTripWithSimulatedDevice();
+};
+
+void TestMotherships::validity_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("command"); // empty: nothing sent
+    QTest::newRow("lower bound") << "100000000" << "";
+    QTest::newRow("just above") << "100000001" << "PKVX,SET,NSHID,0,100000001";
+    QTest::newRow("just below upper") << "999999998" << "PKVX,SET,NSHID,0,999999998";
+    QTest::newRow("upper bound") << "999999999" << "";
+    QTest::newRow("zeros from the device") << "000000000" << "";
+    QTest::newRow("short number") << "12345" << "";
+    QTest::newRow("negative") << "-211000000" << "";
+    QTest::newRow("blanks around") << " 211000000 " << "PKVX,SET,NSHID,0,211000000";
+    QTest::newRow("plus sign") << "+21100000" << "";
+    QTest::newRow("leading zero kept out") << "0211000000" << "PKVX,SET,NSHID,0,211000000";
+    QTest::newRow("empty clears") << "" << "PKVX,SET,NSHID,0,000000000";
+    QTest::newRow("blanks clear") << "   " << "PKVX,SET,NSHID,0,000000000";
+}
+
+void TestMotherships::validity()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, command);
+    Slots fields;
+    fields[0] = field;
+    const mothership::WritePlan plan = mothership::planWrite(fields);
+    QCOMPARE(plan.error, QString());
+    QCOMPARE(plan.commands[0].value_or(QString()), command);
+    QCOMPARE(mothership::isValidMmsi(field), command.startsWith("PKVX") && !command.endsWith(",000000000"));
+}
+
+void TestMotherships::queriesAreSpacedAndTheWindowFilledAfterwards()
+{
+    Harness h;
+    h.device = slotsOf({"211000001", "211000002", "000000000", "211000004", "211000005", "211000006", "211000007",
+                        "211000008"});
+    QVERIFY(MothershipQueries::begin(h.seq));
+    h.run(3000);
+    QStringList expected;
+    for (int n = 0; n < 8; ++n)
+        expected << QStringLiteral("PKVX,GET,NSHID,%1").arg(n);
+    QCOMPARE(h.sentBodies(), expected);
+    const std::vector<qint64> t = h.sendTimes();
+    for (size_t i = 1; i < t.size(); ++i)
+        QCOMPARE(t[i] - t[i - 1], qint64(160));
+    QCOMPARE(h.shown.size(), size_t(1));
+    QCOMPARE(h.shown[0].first, t.back() + 200);
+    QCOMPARE(h.shown[0].second, h.device);
+    QCOMPARE(h.seq.ExchangeStep, 0);
+    QVERIFY(h.errors.isEmpty() && h.infos.isEmpty());
+}
+
+void TestMotherships::unansweredQueryKeepsThePreviousSlot()
+{
+    Harness h;
+    h.store.setValues(slotsOf({"", "", "", "211000099", "", "", "", ""}));
+    h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
+                        "211000008"});
+    h.silentQueries = {3};
+    QVERIFY(MothershipQueries::begin(h.seq));
+    h.run(3000);
+    QCOMPARE(h.shown.size(), size_t(1));
+    Slots expected = h.device;
+    expected[3] = QStringLiteral("211000099");
+    QCOMPARE(h.shown[0].second, expected);
+}
+
+void TestMotherships::emptyFieldsClearEverySlotSpacedByAcknowledgements()
+{
+    Harness h;
+    h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
+                        "211000008"});
+    h.store.setValues(h.device);
+    QVERIFY(h.settings->begin(h.seq, Slots{}));
+    h.run(5000);
+    QCOMPARE(h.sentBodies(), clearCommands());
+    const std::vector<qint64> t = h.sendTimes();
+    QCOMPARE(t.front(), qint64(10)); // the first at once
+    // Each next command 100 ms after the acknowledgement of the one before
+    // (which takes the device 20 ms, and the sequencer 1 ms to take in).
+    for (size_t i = 1; i < t.size(); ++i)
+        QCOMPARE(t[i] - t[i - 1], qint64(20 + 1 + 100));
+    QCOMPARE(h.device, slotsOf({"000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
+                                "000000000", "000000000"}));
+    QCOMPARE(h.store.values(), Slots{});
+    QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
+    QVERIFY(h.errors.isEmpty());
+    QCOMPARE(h.written.size(), size_t(1));
+    QVERIFY(h.written[0].success());
+    QCOMPARE(h.seq.ExchangeStep, 0);
+}
+
+void TestMotherships::unacknowledgedSlotsAreNamed()
+{
+    Harness h;
+    h.ignoredSets = {{2, -1}, {5, -1}};
+    const Slots fields = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006",
+                                  "211000007", "211000008"});
+    QVERIFY(h.settings->begin(h.seq, fields));
+    h.run(12000);
+    // Slots 2 and 5 are sent three times, a second apart; the others once.
+    QStringList expected;
+    std::vector<qint64> gaps;
+    for (int n = 0; n < 8; ++n) {
+        const QString c = mothership::setCommand(n, fields[size_t(n)]);
+        expected << c;
+        if (n == 2 || n == 5)
+            expected << c << c;
+    }
+    QCOMPARE(h.sentBodies(), expected);
+    const std::vector<qint64> t = h.sendTimes();
+    QCOMPARE(t[3] - t[2], qint64(1000)); // slot 2, first resend
+    QCOMPARE(t[4] - t[3], qint64(1000)); // second resend
+    QCOMPARE(t[5] - t[4], qint64(1000 + 100)); // given up, then slot 3 after the pause
+    QVERIFY(h.infos.isEmpty());
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY2(h.errors[0].contains("ShipID #3, ShipID #6"), qPrintable(h.errors[0]));
+    QCOMPARE(h.written.size(), size_t(1));
+    QCOMPARE(h.written[0].unacknowledged, QList<int>({2, 5}));
+    QVERIFY(!h.written[0].success());
+    // The acknowledged ones did reach the device.
+    QCOMPARE(h.device[7], QStringLiteral("211000008"));
+    QCOMPARE(h.device[2], QString());
+    QCOMPARE(h.seq.ExchangeStep, 0);
+}
+
+void TestMotherships::lateAcknowledgementCounts()
+{
+    Harness h;
+    h.ignoredSets = {{0, 1}}; // the first send of slot 0 is lost
+    QVERIFY(h.settings->begin(h.seq, Slots{}));
+    h.run(6000);
+    QCOMPARE(h.sentBodies().count(mothership::clearCommand(0)), 2);
+    QCOMPARE(h.sentBodies().size(), 9);
+    QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
+    QVERIFY(h.errors.isEmpty());
+}
+
+void TestMotherships::nonNumberIsRefusedBeforeAnythingIsSent_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters in slot 4") << 4 << "21100a001";
+    QTest::newRow("decimal in slot 0") << 0 << "2.11e8";
+    QTest::newRow("sign only in slot 7") << 7 << "-";
+    QTest::newRow("inner blank in slot 2") << 2 << "211 000001";
+}
+
+void TestMotherships::nonNumberIsRefusedBeforeAnythingIsSent()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, text);
+    Harness h;
+    const Slots before = slotsOf({"211000001", "", "", "", "", "", "", ""});
+    h.store.setValues(before);
+    Slots fields = slotsOf({"211000009", "211000002", "", "", "", "", "", ""});
+    fields[size_t(slot)] = text;
+    QVERIFY(!h.settings->begin(h.seq, fields));
+    h.run(3000);
+    QVERIFY(h.sent.empty());
+    QCOMPARE(h.errors, QStringList({QStringLiteral("ShipID #%1 is not a number !").arg(slot + 1)}));
+    QVERIFY(h.infos.isEmpty());
+    QVERIFY(h.written.empty()); // the window stays open
+    QCOMPARE(h.store.values(), before);
+    QCOMPARE(h.seq.ExchangeStep, 0);
+}
+
+void TestMotherships::rangeBoundsSendNothingForThatSlot()
+{
+    Harness h;
+    h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
+                        "211000008"});
+    const Slots fields = slotsOf({"100000000", "100000001", "999999999", "999999998", "000000000", "", "12345",
+                                  "211000008"});
+    QVERIFY(h.settings->begin(h.seq, fields));
+    h.run(5000);
+    QCOMPARE(h.sentBodies(), QStringList({"PKVX,SET,NSHID,1,100000001", "PKVX,SET,NSHID,3,999999998",
+                                          "PKVX,SET,NSHID,5,000000000", "PKVX,SET,NSHID,7,211000008"}));
+    // A slot with nothing to send still keeps its pause: slot 1 comes
+    // 100 ms after slot 0's turn.
+    QCOMPARE(h.sendTimes().front(), qint64(10 + 100));
+    // The device keeps what it had where nothing was sent.
+    QCOMPARE(h.device, slotsOf({"211000001", "100000001", "211000003", "999999998", "211000005", "000000000",
+                                "211000007", "211000008"}));
+    // The window's texts are kept as the slots.
+    QCOMPARE(h.store.values(), fields);
+    QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
+    QCOMPARE(h.written.size(), size_t(1));
+    QCOMPARE(h.written[0].unchanged, QList<int>({0, 2, 4, 6}));
+    QVERIFY(h.written[0].unacknowledged.isEmpty());
+}
+
+void TestMotherships::busySequencerStartsNothing()
+{
+    Harness h;
+    h.seq.ExchangeStep = 12; // a read-out is running
+    QVERIFY(!MothershipQueries::begin(h.seq));
+    QVERIFY(!h.settings->begin(h.seq, Slots{}));
+    QCOMPARE(h.seq.ExchangeStep, 12);
+    QVERIFY(!h.timer.isActive());
+    QVERIFY(h.sent.empty());
+}
+
+void TestMotherships::roundTripWithSimulatedDevice()
+{
+    Harness h;
+    SimOptions options;
+    options.lineRate = 19200;
+    options.latencyMs = 5;
+    h.sim = std::make_unique<SimDevice>(options);
+    const Slots fields = slotsOf({"211000001", "", "366999001", "", "", "", "", "999999998"});
+    QVERIFY(h.settings->begin(h.seq, fields));
+    h.run(5000);
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('|') + h.sentBodies().join('|')));
+    QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
+
+    h.store.setValues(Slots{});
+    h.sent.clear();
+    QVERIFY(MothershipQueries::begin(h.seq));
+    h.run(3000);
+    QCOMPARE(h.shown.size(), size_t(1));
+    QCOMPARE(h.shown[0].second, slotsOf({"211000001", "000000000", "366999001", "000000000", "000000000",
+                                         "000000000", "000000000", "999999998"}));
+}
+
+QTEST_GUILESS_MAIN(TestMotherships)
+#include "tst_motherships.moc"
