@@ -1,6 +1,6 @@
 #include "support/FakeSequencerTimer.h"
 
-#include "device/ResponseDispatcher.h"
+#include "support/ScriptedDispatcher.h"
 #include "device/UnsolicitedAnswer.h"
 #include "link/CaptureRouting.h"
 #include "link/NmeaCodec.h"
@@ -110,7 +110,7 @@ public:
 
     FakeSequencerTimer timer;
     ExchangeSequencer seq{timer, *this};
-    ResponseDispatcher dispatcher{seq, *this};
+    ScriptedDispatcher dispatcher{seq, *this};
     MothershipSlots store;
     std::shared_ptr<MothershipQueries> queries = std::make_shared<MothershipQueries>(store, *this);
     std::shared_ptr<MothershipSettings> settings = std::make_shared<MothershipSettings>(store, *this);
