@@ -310,14 +310,14 @@ void DeviceSession::handleResponse(const QString &text)
         return;
     }
     const RecognitionRow &row = *result.row;
-    applyAnswer(row.kind, *result.values);
+    applyAnswer(row.kind, *result.values, text);
     if (m_seq.reportRecognised(row.arm) || row.arm != ArmAfter::Exchange)
         return;
     if (auto *consumer = dynamic_cast<IResponseConsumer *>(m_seq.exchangeFor(m_seq.ExchangeStep)))
         consumer->takeResponse(row.kind, text, m_seq);
 }
 
-void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
+void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values, const QString &captured)
 {
     m_report.take(kind, values);
     using K = ResponseKind;
@@ -347,7 +347,7 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
     default:
         break;
     }
-    emit answered(DeviceAnswer{kind, values, m_seq.HistIndex + 1});
+    emit answered(DeviceAnswer{kind, values, m_seq.HistIndex + 1, captured});
 }
 
 void DeviceSession::reportParseFailure(const ParseFailure &failure)

@@ -41,6 +41,7 @@ struct DeviceAnswer
     ResponseKind kind = ResponseKind::Ack;
     ResponseValues values;
     int historyColumn = 1;
+    QString captured; // the sentence as received (track data is read from it)
 };
 
 // The one owner of the line to the device: the serial line, the exchange
@@ -228,7 +229,7 @@ private:
     void onCaptured(const QString &text);
     void onLineLost(const QString &reason);
     void handleResponse(const QString &text);
-    void applyAnswer(ResponseKind kind, const ResponseValues &values);
+    void applyAnswer(ResponseKind kind, const ResponseValues &values, const QString &captured);
     void secondParser(const QString &text);
     void reportParseFailure(const ParseFailure &failure);
     void setState(ConnectionState state);
