@@ -10,17 +10,11 @@ namespace maptext {
 
 namespace {
 
-// Powers of ten that a double holds exactly.
-constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using detail::ExactPowersOfTen;
+using detail::isDigit;
+using detail::MaxExactMantissa;
+using detail::MaxFastDigits;
 constexpr int MaxExactPower = 22;
-constexpr std::uint64_t MaxExactMantissa = std::uint64_t(1) << 53;
-constexpr int MaxFastDigits = 19; // fits in 64 bits
-
-inline bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 inline const char *skipBlanks(const char *p, const char *end)
 {

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstdint>
 #include <string_view>
 
 // Lines and fields of the map's plain text files (coast lines, region map
@@ -15,6 +16,22 @@
 // of the line. Numbers use "." as decimal separator whatever the locale;
 // blanks around a number are allowed, anything else is not.
 namespace maptext {
+
+namespace detail {
+
+// Powers of ten that a double holds exactly.
+inline constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr std::uint64_t MaxExactMantissa = std::uint64_t(1) << 53;
+inline constexpr int MaxFastDigits = 19; // fit in 64 bits
+
+inline bool isDigit(char c)
+{
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+} // namespace detail
 
 // Walks the lines of a file's bytes. `next` hands out each line without its
 // LF (a CR is still part of it) and counts lines from 1.
@@ -40,6 +57,14 @@ private:
 // number stands there. The result is the correctly rounded double of the
 // text, the same as the C library gives.
 const char *readDecimal(const char *at, const char *end, double &value);
+
+// The bulk reader's shortcut for the usual number form "-ddd.dddd": an
+// optional minus, digits, optionally a point and digits, 19 digits at most,
+// no blanks or exponent. Reads at most PlainDecimalReach bytes from `p`
+// (the caller makes sure they are there) and advances `p` past the number.
+// False for any other form; the general reader then takes the line.
+inline constexpr int PlainDecimalReach = 24;
+inline bool readPlainDecimal(const char *&p, double &value);
 
 // A whole field as a decimal number / decimal integer (32 bits).
 bool parseDecimal(std::string_view field, double &value);
@@ -74,3 +99,36 @@ QString notAnInteger(std::string_view field);
 QString cannotOpen(const QString &path, const QString &reason);
 
 } // namespace maptext
+
+inline bool maptext::readPlainDecimal(const char *&p, double &value)
+{
+    using namespace maptext::detail;
+    const char *q = p;
+    const bool negative = *q == '-';
+    q += negative ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    const char *const digitsStart = q;
+    const char *limit = digitsStart + MaxFastDigits;
+    while (q < limit && isDigit(*q)) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+        ++q;
+    }
+    const char *const integerEnd = q;
+    if (*q == '.') {
+        ++q;
+        ++limit; // the point is not a digit
+        while (q < limit && isDigit(*q)) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+            ++q;
+        }
+    }
+    const int fractionDigits = q > integerEnd ? static_cast<int>(q - integerEnd) - 1 : 0;
+    // More digits, an exponent, no digit at all: the general reader.
+    if (q == digitsStart || (q == integerEnd + 1 && integerEnd == digitsStart) || isDigit(*q) || *q == 'e'
+        || *q == 'E' || *q == '.' || mantissa > MaxExactMantissa)
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / ExactPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    p = q;
+    return true;
+}
