@@ -25,7 +25,7 @@ inline std::uint64_t zeroBytes(std::uint64_t word)
 inline std::uint32_t fourDigits(std::uint32_t digits)
 {
     digits = digits * 10 + (digits >> 8); // pairs in bytes 0 and 2
-    return ((digits & 0x00FF00FFu) * (100u + (1u << 16))) >> 16;
+    return ((digits & 0x00FF00FFu) * (1u + (100u << 16))) >> 16;
 }
 
 // The coast-line files' own number form "I.FFFF": an optional minus, one to

@@ -181,7 +181,7 @@ QString quoted(std::string_view text)
     QString shown;
     for (std::size_t i = 0; i < text.size() && i < MaxShown; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        shown += (c >= 0x20 && c < 0x7F) ? QChar(c) : QChar(u'?');
+        shown += ((c >= 0x20 && c < 0x7F) || c == '\t') ? QChar(c) : QChar(u'?');
     }
     if (text.size() > MaxShown)
         shown += QStringLiteral("...");

@@ -87,8 +87,8 @@ bool splitFields(std::string_view line, std::string_view *fields, int count);
 // "<file>, line <n>: <what>".
 QString lineError(const QString &fileName, int lineNumber, const QString &what);
 
-// A line or field quoted for an error message: at most 40 characters, bytes
-// outside printable ASCII shown as "?".
+// A line or field quoted for an error message: at most 40 characters, TAB
+// kept, other bytes outside printable ASCII shown as "?".
 QString quoted(std::string_view text);
 
 // "'<text>' is not a valid floating point value" / "... integer value".
