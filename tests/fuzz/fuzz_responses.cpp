@@ -1,6 +1,7 @@
 // Feeds arbitrary captured texts to the recognition table, the dispatcher
 // (with a sink that runs the parsers), every field parser directly, the
-// parser of unsolicited answers and the change indicator comparisons.
+// parser of unsolicited answers and the change indicator comparisons; and
+// the same bytes as a file to the readers of the map's text files.
 // Input: first byte = response status and decoding choice, rest = text.
 
 #include "device/ChangeIndicators.h"
@@ -15,6 +16,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+
+// fuzz_map_text_files.cpp
+void fuzzMapTextFiles(const std::uint8_t *data, std::size_t size);
 
 namespace {
 
@@ -155,5 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)indicator::typeDown(text, record);
     (void)indicator::idDown(text, text, text, record);
     (void)chooseChannel(text);
+
+    fuzzMapTextFiles(data + 1, size - 1);
     return 0;
 }

@@ -3,9 +3,11 @@
 
 #include "data/CoastLineFile.h"
 #include "map/CoastLineFile.h"
+#include "map/MapRegionData.h"
 #include "map/MapTextFields.h"
 #include "map/RegionMapFile.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +84,7 @@ private slots:
     void regionMapFileKeepsEveryLine();
     void regionMapFileFaults_data();
     void regionMapFileFaults();
+    void regionDataIsReadOncePerRegion();
 };
 
 void TestMapTextFiles::coastLineShapes_data()
@@ -357,6 +360,48 @@ void TestMapTextFiles::regionMapFileFaults()
     const TRegionMapLoad loaded = regionfile::parse(file, QStringLiteral("Norway.no"));
     QVERIFY(!loaded.ok);
     QVERIFY2(loaded.error.startsWith(start), qPrintable(loaded.error));
+}
+
+// The region map file is read at the first load and kept; another region
+// reads its own file, a disconnect (forget) reads it again.
+void TestMapTextFiles::regionDataIsReadOncePerRegion()
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray singapore = "99.000000\t0.000000\r\n108.000000\t8.000000\r\n108.000000\t0.000000\r\n"
+                                 "115.000000\t8.000000\r\n115.000000\t0.000000\r\n120.000000\t8.000000\r\n"
+                                 "0\r\n0\r\n0\r\n0\r\n1\r\n";
+    QVERIFY(write(QStringLiteral("Norway.no"), NorwayFile));
+    QVERIFY(write(QStringLiteral("Singapore.sg"), singapore));
+
+    TMapRegionData data;
+    QVERIFY(!data.loaded());
+    QCOMPARE(data.load(cyNorway, dir.path()), QString());
+    QCOMPARE(data.country(), std::optional<TCountry>(cyNorway));
+    QCOMPARE(data.file().MapWaterKoord, (TWaterFlags{1, 1, 0, 1, 0}));
+
+    QVERIFY(write(QStringLiteral("Norway.no"), QByteArray(NorwayFile).replace("0\r\n1\r\n0\r\n", "1\r\n1\r\n1\r\n")));
+    QCOMPARE(data.load(cyNorway, dir.path()), QString());
+    QCOMPARE(data.file().MapWaterKoord, (TWaterFlags{1, 1, 0, 1, 0})); // kept, not read again
+
+    QCOMPARE(data.load(cySingapore, dir.path()), QString());
+    QCOMPARE(data.country(), std::optional<TCountry>(cySingapore));
+    QCOMPARE(data.file().MapWaterKoord, (TWaterFlags{0, 0, 0, 0, 1}));
+    QCOMPARE(mapref::encode(data.file().MapReference),
+             std::optional<QString>(QString::fromLatin1(region::of(cySingapore).mapReference.data(), 59)));
+
+    const QString error = data.load(cyUK, dir.path());
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\"").arg(dir.filePath(QStringLiteral("UK.uk")))),
+             qPrintable(error));
+    QCOMPARE(data.country(), std::optional<TCountry>(cySingapore));
+
+    data.forget();
+    QVERIFY(!data.loaded());
+    QCOMPARE(data.load(cyNorway, dir.path()), QString());
+    QCOMPARE(data.file().MapWaterKoord, (TWaterFlags{1, 1, 1, 1, 1}));
 }
 
 QTEST_GUILESS_MAIN(TestMapTextFiles)
