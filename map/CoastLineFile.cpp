@@ -143,7 +143,7 @@ TCoastLineLoad parse(QByteArrayView bytes, const QString &fileName)
         if (end - p >= FastLineReach && *p != '>' && readUsualPoint(p, lon, lat)) {
             if (!curve)
                 startPolyline(lineStart);
-            curve->emplaceBack(lat, lon);
+            curve->append(TKoord{lat, lon});
             pointSeen = true;
             continue;
         }
