@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <cstring>
 
+// Coast-line files are large (close to a million points for a region at
+// full detail), so the reader works on bytes without a text object per
+// line. A point line of the files' own form ("I.FFFF TAB I.FFFF", CR LF) is
+// read with word operations; any other line (separators, other number
+// forms, faults) goes through the general reader of the map's text files,
+// which gives the same values. Each polyline's list is sized once from the
+// count of lines up to the next separator.
+
 namespace coastline {
 
 namespace {
