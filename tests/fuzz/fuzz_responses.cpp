@@ -3,7 +3,8 @@
 // indicator comparisons of a read-back), every field parser directly, the
 // parser of unsolicited answers, the change indicator comparisons, the
 // bootloader notice recognition and the map verification's comparisons; the
-// same bytes are read as an update file.
+// same bytes are read as an update file and by the readers of the map's
+// text files.
 // Input: first byte = response status and decoding choice, rest = text.
 // The same bytes also go, as a file, to the INI reader and the user
 // settings loader.
@@ -28,6 +29,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+
+// fuzz_map_text_files.cpp
+void fuzzMapTextFiles(const std::uint8_t *data, std::size_t size);
 
 namespace {
 
@@ -260,5 +264,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(sums->memoLines == checksumMemoLines(words), "checksum memo lines");
     }
     fuzzSettingsFile(QByteArray(bytes, length));
+    fuzzMapTextFiles(data + 1, size - 1);
     return 0;
 }

@@ -1,0 +1,209 @@
+#include "map/MapEditing.h"
+
+#include "map/MapMemory.h"
+#include "map/MapTextFields.h"
+
+#include <algorithm>
+
+namespace {
+
+// Where a region whose corners lie in two different pages is cut: at the
+// east edge or the south edge of one page.
+enum class TCutEdge { East, South };
+
+struct TCutRule {
+    TPageLayout layout;
+    int upper; // page of the upper-left corner
+    int lower; // page of the lower-right corner
+    TCutEdge edge;
+    int edgePage;
+};
+
+// The cutting table. Any other pair of pages is not divided. The two
+// northern pages of layout 4 are cut at page 0's east edge in every region
+// of that layout (Mexico too).
+constexpr TCutRule CutRules[] = {
+    {plStrips, 0, 1, TCutEdge::East, 0},       {plStrips, 1, 2, TCutEdge::East, 1},
+    {plNorthOverTwo, 0, 1, TCutEdge::South, 0}, {plNorthOverTwo, 1, 2, TCutEdge::East, 1},
+    {plBands, 0, 1, TCutEdge::South, 0},       {plBands, 1, 2, TCutEdge::South, 1},
+    {plTwoOverSouth, 0, 1, TCutEdge::East, 0}, {plTwoOverSouth, 0, 2, TCutEdge::South, 0},
+    {plTwoOverSouth, 1, 2, TCutEdge::South, 1}, {plIndia, 0, 1, TCutEdge::South, 0},
+    {plIndia, 2, 1, TCutEdge::South, 2},
+};
+
+std::size_t at(int page)
+{
+    return static_cast<std::size_t>(page);
+}
+
+TGeoMap regionOnly(const TGeoMap &r)
+{
+    TGeoMap region;
+    region.Top = r.Top;
+    region.Left = r.Left;
+    region.Right = r.Right;
+    region.Bottom = r.Bottom;
+    return region;
+}
+
+QString text(const char *latin)
+{
+    return QString::fromLatin1(latin);
+}
+
+// Stores one piece of a region in its page, within the memory limit.
+void storePiece(TMapContent &content, int page, const TGeoMap &piece, TRegionOutcome &outcome)
+{
+    if (!mapmemory::regionPieceFits(content, page)) {
+        outcome.messages.append(text(mapedit::MemoryFull));
+        return;
+    }
+    content.regions[at(page)].append(piece);
+    outcome.storedPages.append(page);
+}
+
+} // namespace
+
+namespace mapedit {
+
+int pageOf(const TMapPages &map, const TKoord &point)
+{
+    return region::pageOfPoint(map.layout(), map.pages, point.Lat, point.Lon);
+}
+
+int cornerPage(const TMapPages &map, double lat, double lon)
+{
+    if (map.country != cyIndia)
+        return region::pageOfPoint(map.layout(), map.pages, lat, lon);
+    const TPage p0 = mapref::page(map.pages, 0);
+    const TPage p2 = mapref::page(map.pages, 2);
+    if (lon > p0.West)
+        return lat > p0.South ? 0 : 1;
+    return lat > p2.South ? 2 : 1;
+}
+
+std::optional<std::pair<TGeoMap, TGeoMap>> cutRegion(const TMapPages &map, int upper, int lower,
+                                                     const TGeoMap &region)
+{
+    const TPageLayout layout = map.layout();
+    const auto rule = std::find_if(std::begin(CutRules), std::end(CutRules), [&](const TCutRule &r) {
+        return r.layout == layout && r.upper == upper && r.lower == lower;
+    });
+    if (rule == std::end(CutRules))
+        return std::nullopt;
+    const TPage edgePage = mapref::page(map.pages, rule->edgePage);
+    TGeoMap first = regionOnly(region);
+    TGeoMap second = first;
+    if (rule->edge == TCutEdge::East) {
+        first.Right = edgePage.East;
+        second.Left = edgePage.East;
+    } else {
+        first.Bottom = edgePage.South;
+        second.Top = edgePage.South;
+    }
+    return std::make_pair(first, second);
+}
+
+TAddOutcome addMark(TMapContent &content, const TMapPages &map, const TKoord &centre)
+{
+    TAddOutcome outcome;
+    outcome.page = pageOf(map, centre);
+    if (!mapmemory::markFits(content, outcome.page)) {
+        outcome.message = text(MemoryFull);
+        return outcome;
+    }
+    content.marks[at(outcome.page)].append(centre);
+    outcome.stored = true;
+    return outcome;
+}
+
+TAddOutcome addCircle(TMapContent &content, const TMapPages &map, const TKoord &centre)
+{
+    TAddOutcome outcome;
+    outcome.page = pageOf(map, centre);
+    if (!mapmemory::circleFits(content, outcome.page)) {
+        outcome.message = text(MemoryFull);
+        return outcome;
+    }
+    content.circles[at(outcome.page)].append(centre);
+    outcome.stored = true;
+    return outcome;
+}
+
+TRegionOutcome storeRegion(TMapContent &content, const TMapPages &map, const TGeoMap &region)
+{
+    TRegionOutcome outcome;
+    const TGeoMap rect = regionOnly(region);
+    const int upper = cornerPage(map, rect.Top, rect.Left);
+    const int lower = cornerPage(map, rect.Bottom, rect.Right);
+    if (upper == lower) {
+        storePiece(content, upper, rect, outcome);
+        return outcome;
+    }
+    const auto pieces = cutRegion(map, upper, lower, rect);
+    if (!pieces) {
+        outcome.messages.append(text(RegionNotDivisible));
+        return outcome;
+    }
+    storePiece(content, upper, pieces->first, outcome);
+    storePiece(content, lower, pieces->second, outcome);
+    return outcome;
+}
+
+void deleteInside(TMapContent &content, TMapObject kind, const TGeoMap &d)
+{
+    const auto centreInside = [&](const TKoord &k) {
+        return d.Bottom < k.Lat && k.Lat < d.Top && d.Left < k.Lon && k.Lon < d.Right;
+    };
+    const auto regionInside = [&](const TGeoMap &r) {
+        return r.Top < d.Top && r.Bottom > d.Bottom && r.Left > d.Left && r.Right < d.Right;
+    };
+    for (std::size_t p = 0; p < MapPageCount; ++p) {
+        switch (kind) {
+        case TMapObject::Circle:
+            content.circles[p].removeIf(centreInside);
+            break;
+        case TMapObject::Mark:
+            content.marks[p].removeIf(centreInside);
+            break;
+        case TMapObject::Region:
+            content.regions[p].removeIf(regionInside);
+            break;
+        }
+    }
+}
+
+TManualOutcome addManual(TMapContent &content, const TMapPages &map, TMapObject kind, const TManualEntry &entry)
+{
+    TManualOutcome outcome;
+    const auto read = [&](const QString &box, double &value) {
+        if (maptext::parseDecimal(QStringView(box), value))
+            return true;
+        const QByteArray latin = box.toLatin1();
+        outcome.error = maptext::notANumber(std::string_view(latin.constData(), static_cast<std::size_t>(latin.size())));
+        return false;
+    };
+
+    if (kind == TMapObject::Region) {
+        TGeoMap region;
+        if (!read(entry.lonTL, region.Left) || !read(entry.latTL, region.Top) || !read(entry.lonBR, region.Right)
+            || !read(entry.latBR, region.Bottom))
+            return outcome;
+        if (!(region.Top > region.Bottom) || !(region.Right > region.Left)) {
+            outcome.error = text(RegionWithoutExtent);
+            return outcome;
+        }
+        outcome.messages = storeRegion(content, map, region).messages;
+        return outcome;
+    }
+
+    TKoord centre;
+    if (!read(entry.lonTL, centre.Lon) || !read(entry.latTL, centre.Lat))
+        return outcome;
+    const TAddOutcome added = kind == TMapObject::Mark ? addMark(content, map, centre) : addCircle(content, map, centre);
+    if (!added.stored)
+        outcome.messages.append(added.message);
+    return outcome;
+}
+
+} // namespace mapedit

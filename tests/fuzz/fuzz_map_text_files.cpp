@@ -1,0 +1,72 @@
+// The readers of the map's text files under arbitrary bytes: coast lines,
+// region map files, mark, circle and region lists. Called by the fuzzer's
+// entry point with the input after its first byte.
+
+#include "map/CoastLineFile.h"
+#include "map/MapFiles.h"
+#include "map/RegionMapFile.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool finite(const TKoord &k)
+{
+    return std::isfinite(k.Lat) && std::isfinite(k.Lon);
+}
+
+} // namespace
+
+void fuzzMapTextFiles(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString name = QStringLiteral("fuzz");
+
+    const TCoastLineLoad coast = coastline::parse(bytes, name);
+    require(coast.ok == coast.error.isEmpty(), "coast line: error exactly on failure");
+    require(coast.ok || coast.coastLine.isEmpty(), "coast line: nothing kept on failure");
+    for (const TSegment &segment : coast.coastLine)
+        for (const TKoord &k : segment.Curve)
+            require(finite(k), "coast line: finite points");
+
+    const TRegionMapLoad region = regionfile::parse(bytes, name);
+    require(region.ok == region.error.isEmpty(), "region map file: error exactly on failure");
+    if (region.ok) {
+        require(region.file.MapFile.size() >= regionfile::ReadLines, "region map file: all lines kept");
+        for (int p = 0; p < 3; ++p) {
+            const TPage page = mapref::page(region.file.MapReference, p);
+            require(page.South < page.North && page.West < page.East, "region map file: pages with extent");
+        }
+        require(mapref::encode(region.file.MapReference).has_value(), "region map file: pages encode");
+    }
+
+    // A list read, written and read again keeps its length; the second
+    // writing equals the first (the grid is stable).
+    TCircleF points;
+    if (mapfiles::parsePointList(bytes, name, points).ok) {
+        const QByteArray written = mapfiles::pointListFile(points);
+        TCircleF again;
+        require(mapfiles::parsePointList(written, name, again).ok, "point list: own file reads");
+        require(again.size() == points.size(), "point list: length kept");
+        require(mapfiles::pointListFile(again) == written, "point list: stable");
+    }
+    TRegionF regions;
+    if (mapfiles::parseRegionList(bytes, name, regions).ok) {
+        const QByteArray written = mapfiles::regionListFile(regions);
+        TRegionF again;
+        require(mapfiles::parseRegionList(written, name, again).ok, "region list: own file reads");
+        require(again.size() == regions.size(), "region list: length kept");
+        require(mapfiles::regionListFile(again) == written, "region list: stable");
+    }
+}
