@@ -43,7 +43,8 @@ public:
         std::optional<QString> conversionError;
     };
 
-    // `timer` must be the download's own timer, not the step machine's.
+    // `timer` must be the download's own timer, not the step machine's, and
+    // live longer than the download.
     TrackDownload(ITrackLine &line, ISequencerTimer &timer);
     ~TrackDownload();
 
