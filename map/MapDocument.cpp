@@ -1,0 +1,71 @@
+#include "map/MapDocument.h"
+
+#include "map/CoastLineFile.h"
+#include "map/MapFiles.h"
+#include "track/TrackFile.h"
+
+#include <QDir>
+
+MapDocument::MapDocument(QObject *parent) : QObject(parent), m_dataFolder(QDir::currentPath()) {}
+
+void MapDocument::setDataFolder(const QString &folder)
+{
+    m_dataFolder = folder;
+    m_region.forget();
+    m_coastLineCountry.reset();
+}
+
+QString MapDocument::loadRegionPages(TCountry country)
+{
+    const QString error = m_region.load(country, m_dataFolder);
+    if (error.isEmpty())
+        emit loaded();
+    return error;
+}
+
+QString MapDocument::loadCoastLine(TCountry country)
+{
+    if (m_coastLineCountry == country)
+        return {};
+    TCoastLineLoad load = coastline::load(QDir(m_dataFolder).filePath(region::coastLineFileName(country)));
+    if (!load.ok)
+        return load.error;
+    m_coastLine = std::move(load.coastLine);
+    m_coastLineCountry = country;
+    emit loaded();
+    return {};
+}
+
+QString MapDocument::reference() const
+{
+    if (!m_region.loaded())
+        return {};
+    return mapref::encode(m_region.file().MapReference).value_or(QString());
+}
+
+QString MapDocument::loadMap(TCountry country)
+{
+    if (QString error = loadRegionPages(country); !error.isEmpty())
+        return error;
+    if (QString error = loadCoastLine(country); !error.isEmpty())
+        return error;
+    const mapfiles::TListLoad lists = mapfiles::loadLists(m_mapName, content);
+    GeoListsLoaded = true;
+    emit loaded();
+    if (!lists.ok)
+        return lists.error;
+    const trackfile::Content file = trackfile::read(trackfile::fileName(m_mapName));
+    track.Path = file.points;
+    TrackLoaded = file.loaded();
+    if (file.error)
+        return *file.error;
+    return {};
+}
+
+void MapDocument::setMapName(const QString &path, bool chosen)
+{
+    m_mapName = path;
+    if (chosen)
+        m_mapFileChosen = true;
+    emit mapNameChanged(path);
+}
