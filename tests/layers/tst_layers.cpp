@@ -1,0 +1,159 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+// The protocol and domain layers stay free of windows: no source of link/,
+// exchange/ or device/ reaches a Qt GUI or Widgets header, directly or
+// through another header of the project, however the include is spelled;
+// and device/ never includes exchange/, so the two do not form a cycle.
+namespace {
+
+QSet<QString> headerNames(const char *dirs)
+{
+    QSet<QString> names;
+    for (const QString &dir : QString::fromLatin1(dirs).split(u'|', Qt::SkipEmptyParts)) {
+        QDirIterator it(dir, QDir::Files);
+        while (it.hasNext())
+            names.insert(QFileInfo(it.next()).fileName().toLower());
+    }
+    return names;
+}
+
+// Header names of the GUI modules that are not also Qt Core's.
+const QSet<QString> &guiNames()
+{
+    static const QSet<QString> names = headerNames(KORVEX_GUI_INCLUDE_DIRS) - headerNames(KORVEX_CORE_INCLUDE_DIRS);
+    return names;
+}
+
+QStringList includesOf(const QString &text)
+{
+    // ^ blanks # blanks include blanks, then <path> or "path"
+    static const QRegularExpression re(QStringLiteral("^\\s*#\\s*include\\s*[<\"]([^>\"]+)[>\"]"),
+                                       QRegularExpression::MultilineOption);
+    QStringList found;
+    auto it = re.globalMatch(text);
+    while (it.hasNext())
+        found << it.next().captured(1).trimmed();
+    return found;
+}
+
+QString projectFile(const QString &include)
+{
+    const QString path = QDir::cleanPath(QStringLiteral(KORVEX_SOURCE_DIR "/") + include);
+    return QFile::exists(path) ? path : QString();
+}
+
+// True when the include names a header of a GUI module.
+bool isGuiInclude(const QString &include)
+{
+    const QString path = QDir::cleanPath(include).toLower();
+    for (const char *module : {"qtgui", "qtwidgets", "qtopengl", "qtopenglwidgets", "qtprintsupport", "qtsvg"}) {
+        const QString m = QString::fromLatin1(module);
+        if (path == m || path.startsWith(m + u'/'))
+            return true;
+    }
+    return projectFile(include).isEmpty() && guiNames().contains(path.section(u'/', -1));
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The first GUI include reached from `path` through project headers, as a
+// chain "file -> file -> include"; empty when there is none.
+QString guiChain(const QString &path, QSet<QString> &seen)
+{
+    if (seen.contains(path))
+        return {};
+    seen.insert(path);
+    const QString relative = QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(path);
+    for (const QString &include : includesOf(readAll(path))) {
+        if (isGuiInclude(include))
+            return relative + QStringLiteral(" -> <") + include + u'>';
+        const QString next = projectFile(include);
+        if (!next.isEmpty()) {
+            const QString chain = guiChain(next, seen);
+            if (!chain.isEmpty())
+                return relative + QStringLiteral(" -> ") + chain;
+        }
+    }
+    return {};
+}
+
+QStringList sourcesOf(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(KORVEX_SOURCE_DIR "/") + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                    QDir::Files);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestLayers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void spellingsAreRecognised_data()
+    {
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<bool>("gui");
+        QTest::newRow("class header") << "QWidget" << true;
+        QTest::newRow("module path") << "QtWidgets/QWidget" << true;
+        QTest::newRow("lower-case file") << "qwidget.h" << true;
+        QTest::newRow("module file") << "QtGui/qimage.h" << true;
+        QTest::newRow("whole module") << "QtGui" << true;
+        QTest::newRow("gui class") << "QPainter" << true;
+        QTest::newRow("core class") << "QString" << false;
+        QTest::newRow("core module path") << "QtCore/QObject" << false;
+        QTest::newRow("project header") << "device/FieldParsers.h" << false;
+        QTest::newRow("standard header") << "optional" << false;
+    }
+
+    void spellingsAreRecognised()
+    {
+        QFETCH(QString, include);
+        QFETCH(bool, gui);
+        QCOMPARE(isGuiInclude(include), gui);
+        // Spaced and quoted forms are read as includes too.
+        QCOMPARE(includesOf(QStringLiteral("  #  include \"") + include + QStringLiteral("\"\n")),
+                 QStringList{include});
+    }
+
+    void noGuiInTheProtocolLayers_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *folder : {"link", "exchange", "device"})
+            for (const QString &file : sourcesOf(QString::fromLatin1(folder)))
+                QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file))) << file;
+    }
+
+    void noGuiInTheProtocolLayers()
+    {
+        QFETCH(QString, file);
+        QSet<QString> seen;
+        const QString chain = guiChain(file, seen);
+        QVERIFY2(chain.isEmpty(), qPrintable(chain));
+    }
+
+    void deviceDoesNotIncludeExchange()
+    {
+        for (const QString &file : sourcesOf(QStringLiteral("device")))
+            for (const QString &include : includesOf(readAll(file)))
+                QVERIFY2(!QDir::cleanPath(include).startsWith(QLatin1String("exchange/")),
+                         qPrintable(file + QStringLiteral(" includes ") + include));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayers)
+#include "tst_layers.moc"
