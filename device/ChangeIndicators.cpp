@@ -212,13 +212,17 @@ const std::array<IndicatorRow, IndicatorCount> kIndicators = {{
      }},
     {IndicatorId::Prox, "SpeedButton_Prox", "Coastal Zone", true,
      [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) -> std::optional<bool> {
+         // Width, distance and time: a width the device did not store must
+         // not pass for a stored interval.
          if (!r.prox || !r.prox->hasDetails)
              return std::nullopt;
-         return indicator::proxDown(r.prox->intervalPosition, w);
+         return r.prox->radius != w.Prox_rad || distanceList().valueAt(r.prox->distancePosition) != w.Prox_Dist
+             || indicator::proxDown(r.prox->intervalPosition, w);
      }},
     {IndicatorId::Geof, "SpeedButton_Geof", "Geofence Zone", true,
      [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {
-         return with(r.geofence, [&](const GeofenceValues &v) { return indicator::geofDown(v.radiusText, w); });
+         // The width as the device reported it, not its one-decimal text.
+         return with(r.geofence, [&](const GeofenceValues &v) { return v.radius != w.Geof_rad; });
      }},
     {IndicatorId::RR, "SpeedButton_RR", "High Sea Reporting", false,
      [](const DeviceReport &r, const TDeviceData &w, const AdminWritten &) {

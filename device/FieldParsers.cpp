@@ -153,7 +153,9 @@ std::optional<VoyageDataValues> parseVoyageData(const QString &captured, ParseFa
         return Fail{failure}.tooShort();
     VoyageDataValues v;
     v.typeCode = field(captured, 6, typeLength).toString();
-    v.typePosition = shipTypePositionForCode(v.typeCode);
+    // The type is a number: "90" is the entry "090 = ...", as "090" is.
+    const std::optional<qint64> type = numtext::parseDigits(v.typeCode);
+    v.typePosition = type ? shipTypePositionForType(int(*type)) : shipTypePositionForCode(v.typeCode);
     v.destination = textField(field(captured, destinationStart, 20));
     v.history << HistoryCell{hist::VesselType, shipTypeItems().value(v.typePosition)}
               << HistoryCell{hist::Destination, v.destination};

@@ -1,14 +1,48 @@
 #include "device/WriteVerdict.h"
 
+namespace {
+
+const char *const kFailed = "Programming failed!\n\r";
+const char *const kMmsi = "You cannot change MMSI. Send unit back to your distributor for programming MMSI!";
+
+} // namespace
+
 WriteVerdict judgeWrite(const std::array<IndicatorState, IndicatorCount> &states)
 {
-    bool anyDown = false;
-    for (const IndicatorRow &row : indicatorTable())
-        if (row.inVerdict && states[std::size_t(row.id)].down)
-            anyDown = true;
-    if (!anyDown)
-        return {true, QStringLiteral("Information"), QStringLiteral("Programming was successful")};
-    return {false, QStringLiteral("Error"),
-            QStringLiteral("Programming failed!\n\rYou cannot change MMSI. Send unit back to your distributor for "
-                           "programming MMSI!")};
+    WriteVerdict v;
+    bool idDiffers = false;
+    for (const IndicatorRow &row : indicatorTable()) {
+        if (!row.inVerdict)
+            continue;
+        const IndicatorState &state = states[std::size_t(row.id)];
+        if (!state.enabled || !state.confirmed) {
+            v.unconfirmed << QString::fromLatin1(row.caption);
+        } else if (state.down) {
+            v.differing << QString::fromLatin1(row.caption);
+            idDiffers = idDiffers || row.id == IndicatorId::ID;
+        }
+    }
+    v.success = v.differing.isEmpty() && v.unconfirmed.isEmpty();
+    if (v.success) {
+        v.caption = QStringLiteral("Information");
+        v.text = QStringLiteral("Programming was successful");
+        return v;
+    }
+    v.caption = QStringLiteral("Error");
+    // The identifiers alone: the device refuses them, and only the
+    // distributor can program them.
+    if (idDiffers && v.differing.size() == 1 && v.unconfirmed.isEmpty()) {
+        v.text = QString::fromLatin1(kFailed) + QString::fromLatin1(kMmsi);
+        return v;
+    }
+    QStringList lines{QString::fromLatin1(kFailed).chopped(2)};
+    if (!v.differing.isEmpty())
+        lines << QStringLiteral("The device reports other values for:") << v.differing;
+    if (!v.unconfirmed.isEmpty())
+        lines << QStringLiteral("The device did not confirm:") << v.unconfirmed;
+    if (idDiffers)
+        lines << QString::fromLatin1(kMmsi);
+    lines << QStringLiteral("Check the device and the connection, then press \"Save to Device\" again.");
+    v.text = lines.join(QStringLiteral("\r\n"));
+    return v;
 }

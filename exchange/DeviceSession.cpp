@@ -193,6 +193,10 @@ bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inp
         return false;
     m_record = record;
     m_writeInputs = inputs;
+    // The map reference the device holds stays unless it has none: only
+    // programming a map moves the corners its map words are relative to.
+    m_writeInputs.mapReferencePc = writecmd::referenceToWrite(m_deviceReference, inputs.mapReferencePc);
+    m_writeUnanswered.fill(false);
     AdminID = inputs.adminId;
     ProgDate = inputs.progDate;
     AdminIDRead.clear();
@@ -389,8 +393,15 @@ void DeviceSession::updateIndicators(std::span<const IndicatorId> ids)
 {
     const AdminWritten admin{m_writeInputs.adminId, m_writeInputs.progDate};
     for (IndicatorId id : ids) {
+        // A group whose write went unanswered is not verified, whatever the
+        // device reports now.
+        if (m_writeUnanswered[std::size_t(id)]) {
+            setIndicator(id, IndicatorState{false, false, false});
+            continue;
+        }
         const std::optional<bool> down = indicatorRow(id).down(m_report, m_record, admin);
-        // A group the device did not report counts as different.
+        // A group the device reported without the fields the comparison
+        // needs counts as different and unconfirmed.
         setIndicator(id, IndicatorState{true, down.value_or(true), down.has_value()});
     }
 }
@@ -408,6 +419,12 @@ void DeviceSession::readBackFinished()
 }
 
 // ---- IWriteHost --------------------------------------------------------------
+
+void DeviceSession::writeStepUnanswered(std::span<const IndicatorId> indicators)
+{
+    for (IndicatorId id : indicators)
+        m_writeUnanswered[std::size_t(id)] = true;
+}
 
 void DeviceSession::tamperCommandAcknowledged()
 {

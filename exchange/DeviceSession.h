@@ -225,6 +225,7 @@ private:
     TDeviceData &writtenRecord() override { return m_record; }
     WriteInputs writeInputs() override { return m_writeInputs; }
     void tamperCommandAcknowledged() override;
+    void writeStepUnanswered(std::span<const IndicatorId> indicators) override;
 
     void onCaptured(const QString &text);
     void onLineLost(const QString &reason);
@@ -263,6 +264,8 @@ private:
     DeviceReport m_report;
     WriteInputs m_writeInputs;
     std::array<IndicatorState, IndicatorCount> m_indicators{};
+    // Groups whose write step the device left unanswered in this write.
+    std::array<bool, IndicatorCount> m_writeUnanswered{};
 
     TCountry m_country = cyAfrica;
     QString m_expectedReference;

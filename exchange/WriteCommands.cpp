@@ -1,5 +1,7 @@
 #include "exchange/WriteCommands.h"
 
+#include "map/RegionCatalogue.h"
+
 #include <QStringList>
 
 namespace {
@@ -169,6 +171,13 @@ QString marPin(const TDeviceData &r)
 QString mmsi(const TDeviceData &r)
 {
     return QStringLiteral("PKVX,SET,MMSI,") + padded(r.MMSI, 9);
+}
+
+QString referenceToWrite(const QString &deviceReported, const QString &regionReference)
+{
+    const bool wellFormed = mapref::parseWords(deviceReported).has_value();
+    const bool allZero = deviceReported == QLatin1String(mapref::AllZero.data(), qsizetype(mapref::AllZero.size()));
+    return wellFormed && !allZero ? deviceReported : regionReference;
 }
 
 } // namespace writecmd

@@ -56,4 +56,9 @@ QString msg27(const TDeviceData &r);                       // 124
 QString marPin(const TDeviceData &r);                      // 125
 QString mmsi(const TDeviceData &r);                        // 126
 
+// The map reference a configuration write sends: the one the device
+// reported in this connection when it is well formed and not all zeros,
+// otherwise the chosen region's.
+QString referenceToWrite(const QString &deviceReported, const QString &regionReference);
+
 } // namespace writecmd

@@ -1,10 +1,14 @@
 #include "exchange/WriteSequence.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
 using Body = QString (*)(const TDeviceData &, const WriteInputs &);
+
+using I = IndicatorId;
+using Ids = std::vector<IndicatorId>;
 
 struct WriteStepRow
 {
@@ -12,32 +16,33 @@ struct WriteStepRow
     Body body;
     quint8 waitStatus;
     const char *giveUpMessage; // nullptr: skip when unanswered
+    Ids indicators = {};       // groups the device has not confirmed when the step goes unanswered
 };
 
 // The order of the write. Rows with a message give up; the others skip.
-const std::array kWriteSteps = {
+const std::array<WriteStepRow, 27> kWriteSteps = {
     WriteStepRow{101, [](const TDeviceData &, const WriteInputs &) { return QStringLiteral("PKVX,VEND,X"); },
                  rs::WaitAck, nullptr},
     WriteStepRow{102, [](const TDeviceData &r, const WriteInputs &) { return writecmd::ssd(r); }, rs::WaitAck,
-                 "No SSD response from KORVEX (R210/215).\r\nTry to connect again."},
+                 "No SSD response from KORVEX (R210/215).\r\nTry to connect again.", Ids{I::ShipName}},
     WriteStepRow{103, [](const TDeviceData &r, const WriteInputs &) { return writecmd::vsd(r); }, rs::WaitAck,
-                 "No VSD response from KORVEX (R210/215).\r\nTry to connect again."},
+                 "No VSD response from KORVEX (R210/215).\r\nTry to connect again.", Ids{I::Destination, I::Type}},
     WriteStepRow{104, [](const TDeviceData &r, const WriteInputs &) { return writecmd::tamper(r); }, rs::WaitAck,
-                 nullptr},
+                 nullptr, Ids{I::Tamper, I::BracketTurnOff}},
     WriteStepRow{105, [](const TDeviceData &r, const WriteInputs &) { return writecmd::secure(r); }, rs::WaitAck,
-                 nullptr},
+                 nullptr, Ids{I::Secure}},
     WriteStepRow{106, [](const TDeviceData &r, const WriteInputs &) { return writecmd::prox(r); }, rs::WaitAck,
-                 nullptr},
+                 nullptr, Ids{I::Prox}},
     WriteStepRow{107, [](const TDeviceData &r, const WriteInputs &) { return writecmd::geof(r); }, rs::WaitAck,
-                 nullptr},
+                 nullptr, Ids{I::Geof}},
     WriteStepRow{108, [](const TDeviceData &r, const WriteInputs &) { return writecmd::repRate(r); }, rs::WaitAck,
-                 nullptr},
+                 nullptr, Ids{I::RR}},
     WriteStepRow{109, [](const TDeviceData &, const WriteInputs &in) { return writecmd::gpsTamper(in); },
-                 rs::WaitAck, nullptr},
+                 rs::WaitAck, nullptr, Ids{I::GpsTamp}},
     WriteStepRow{110, [](const TDeviceData &r, const WriteInputs &) { return writecmd::freq(r); }, rs::WaitAck,
-                 "No Freq. response from KORVEX (R210/215).\r\nTry to connect again."},
+                 "No Freq. response from KORVEX (R210/215).\r\nTry to connect again.", Ids{I::Freq1, I::Freq2}},
     WriteStepRow{111, [](const TDeviceData &r, const WriteInputs &) { return writecmd::device(r); }, rs::WaitAck,
-                 nullptr},
+                 nullptr, Ids{I::Dev}},
     WriteStepRow{112, [](const TDeviceData &, const WriteInputs &in) { return writecmd::mapChecksums(in); },
                  rs::WaitAck, nullptr},
     WriteStepRow{113, [](const TDeviceData &, const WriteInputs &in) { return writecmd::trackPage(in); },
@@ -45,13 +50,13 @@ const std::array kWriteSteps = {
     WriteStepRow{114, [](const TDeviceData &, const WriteInputs &in) { return writecmd::mapReference(in); },
                  rs::WaitMapAck, nullptr},
     WriteStepRow{115, [](const TDeviceData &r, const WriteInputs &in) { return writecmd::identity(r, in); },
-                 rs::WaitAck, "You cannot change MMSI. Send unit back to your distributor for programming MMSI!"},
+                 rs::WaitAck, "You cannot change MMSI. Send unit back to your distributor for programming MMSI!", Ids{I::ID}},
     WriteStepRow{116, [](const TDeviceData &, const WriteInputs &in) { return writecmd::admin(in); }, rs::WaitAck,
-                 nullptr},
+                 nullptr, Ids{I::Admin}},
     WriteStepRow{117, [](const TDeviceData &r, const WriteInputs &) { return writecmd::carrierSense(r); },
-                 rs::WaitAck, nullptr},
+                 rs::WaitAck, nullptr, Ids{I::CS}},
     WriteStepRow{118, [](const TDeviceData &r, const WriteInputs &) { return writecmd::txPower(r); }, rs::WaitAck,
-                 nullptr},
+                 nullptr, Ids{I::CS}},
     WriteStepRow{119, [](const TDeviceData &r, const WriteInputs &) { return writecmd::dsc(r); }, rs::WaitAck,
                  nullptr},
     WriteStepRow{120, [](const TDeviceData &r, const WriteInputs &) { return writecmd::bluetooth(r); },
@@ -59,15 +64,15 @@ const std::array kWriteSteps = {
     WriteStepRow{121, [](const TDeviceData &r, const WriteInputs &) { return writecmd::satSetup(r); },
                  rs::WaitAck, nullptr},
     WriteStepRow{122, [](const TDeviceData &r, const WriteInputs &) { return writecmd::satNumber(r); },
-                 rs::Start, nullptr},
-    WriteStepRow{123, [](const TDeviceData &r, const WriteInputs &) { return writecmd::satExpand(r); },
                  rs::WaitAck, nullptr},
+    WriteStepRow{123, [](const TDeviceData &r, const WriteInputs &) { return writecmd::satExpand(r); },
+                 rs::WaitAck, nullptr, Ids{I::Sat}},
     WriteStepRow{124, [](const TDeviceData &r, const WriteInputs &) { return writecmd::msg27(r); }, rs::WaitAck,
                  nullptr},
     WriteStepRow{125, [](const TDeviceData &r, const WriteInputs &) { return writecmd::marPin(r); }, rs::WaitAck,
-                 nullptr},
+                 nullptr, Ids{I::MarPin}},
     WriteStepRow{126, [](const TDeviceData &r, const WriteInputs &) { return writecmd::mmsi(r); }, rs::WaitAck,
-                 "No MMSI response from KORVEX (R210/215).\r\nTry to connect again."},
+                 "No MMSI response from KORVEX (R210/215).\r\nTry to connect again.", Ids{I::ID}},
     WriteStepRow{127, [](const TDeviceData &, const WriteInputs &) { return QStringLiteral("PKVX,VEND,W"); },
                  rs::WaitAck, nullptr},
 };
@@ -111,9 +116,12 @@ void WriteSequence::tick(ExchangeSequencer &seq)
         return;
     }
     if (step == kSatNumberStep) {
-        // Sent once; a lost command shows only in the read-back.
+        // Sent once and never repeated, but its acknowledgement is waited
+        // for (200 ms), so that it cannot be taken for the next command's.
         if (seq.ResponseStatus == rs::Start) {
+            seq.ArmSequencer(kAckTimeoutMs, rs::WaitAck);
             seq.host().sendNMEA(row->body(record, m_host.writeInputs()));
+        } else if (seq.ResponseStatus == rs::Answered || seq.ResponseStatus == rs::WaitAck) {
             seq.advance();
         }
         return;
@@ -132,6 +140,8 @@ void WriteSequence::tick(ExchangeSequencer &seq)
         common.giveUpMessage = QString::fromLatin1(row->giveUpMessage);
     } else {
         common.silence = CommonStep::Silence::Skip;
+        if (!row->indicators.empty())
+            common.onSkip = [this, row] { m_host.writeStepUnanswered(row->indicators); };
     }
     if (step == kTamperStep)
         common.onAnswer = [this] { m_host.tamperCommandAcknowledged(); };

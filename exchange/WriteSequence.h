@@ -1,7 +1,10 @@
 #pragma once
 
 #include "exchange/ExchangeSequencer.h"
+#include "device/ChangeIndicators.h"
 #include "exchange/WriteCommands.h"
+
+#include <span>
 
 // What the configuration write needs from the main window.
 class IWriteHost
@@ -15,6 +18,9 @@ public:
     // The device took the bracket command: AdminEnabled is cleared here,
     // the window shows "Please insert Korvex into desired Bracket !".
     virtual void tamperCommandAcknowledged() = 0;
+    // A step went unanswered after its sends and was skipped: the device
+    // has not confirmed these groups, whatever it reports afterwards.
+    virtual void writeStepUnanswered(std::span<const IndicatorId> indicators) = 0;
 };
 
 // Steps 100..127: one command per setting group between PKVX,VEND,X and

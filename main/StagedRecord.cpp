@@ -41,13 +41,33 @@ QString chooseMessage(const char *list)
     return QStringLiteral("Please choose an entry in the list \"%1\" !").arg(QLatin1String(list));
 }
 
+// Characters that NMEA 0183 reserves: inside a text field they would end
+// the field or the sentence on the device's side.
+std::optional<QString> reservedCharacter(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("a control character");
+        if (QStringView(u",*$!\\^~").contains(c))
+            return QStringLiteral("the character '%1'").arg(c);
+    }
+    return std::nullopt;
+}
+
+QString reservedMessage(const char *field, const QString &what)
+{
+    return QStringLiteral("%1 contains %2, which the device cannot take in a text.\r\n"
+                          "Remove it and save again.")
+        .arg(QLatin1String(field), what);
+}
+
 } // namespace
 
-QString programmingDateText(const QDateTime &now, const QLocale &locale)
+QString programmingDateText(const QDateTime &now)
 {
-    const QString text = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QLocale::LongFormat);
-    return text.left(22);
+    // One numeric form in every locale: no month names, no AM/PM, no time
+    // zone, so that the device gives back exactly what was written.
+    return QLocale::c().toString(now, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
 StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString &adminId, const QString &progDate)
@@ -74,6 +94,14 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     out.shown.shipsName = r.ShipsName;
     out.shown.destination = r.Destination;
     out.shown.callSign = r.CallSign;
+    const std::pair<const QString *, const char *> texts[] = {
+        {&r.ShipsName, "Vessel's / Divers's / Buoy's Name"},
+        {&r.CallSign, "Call-Sign"},
+        {&r.Destination, "Area of Activity"},
+    };
+    for (const auto &[text, field] : texts)
+        if (const auto what = reservedCharacter(*text))
+            return fail(reservedMessage(field, *what));
 
     // 2. Dimensions and ship type.
     const auto a = parseWhole(form.a), b = parseWhole(form.b), c = parseWhole(form.c), d = parseWhole(form.d);
@@ -149,9 +177,14 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     }
     if (r.Prox_rad > kZoneLimit)
         return zoneFail("Coast-Zone", " must be < 100 nm!");
+    if (r.Prox_rad < 0)
+        return zoneFail("Coast-Zone", " must not be negative!");
 
     // 9.
-    r.Prox_Dist = distanceList().valueAt(form.proxDistPos).value_or(0);
+    const auto proxDist = distanceList().valueAt(form.proxDistPos);
+    if (!proxDist)
+        return fail(chooseMessage("Coast-Zone distance"));
+    r.Prox_Dist = *proxDist;
     const auto proxTime = intervalList().valueAt(form.proxTimePos);
     if (!proxTime)
         return fail(chooseMessage("Coast-Zone interval"));
@@ -165,9 +198,14 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     r.Geof_rad = *geof;
     if (r.Geof_rad > kZoneLimit)
         return zoneFail("Geofence-Zone", " must be < 100 nm!");
+    if (r.Geof_rad < 0)
+        return zoneFail("Geofence-Zone", " must not be negative!");
 
     // 11.
-    r.RepRate_Dist = distanceList().valueAt(form.repRateDistPos).value_or(0);
+    const auto repDist = distanceList().valueAt(form.repRateDistPos);
+    if (!repDist)
+        return fail(chooseMessage("High-Sea distance"));
+    r.RepRate_Dist = *repDist;
     const auto repTime = intervalList().valueAt(form.repRateTimePos);
     if (!repTime)
         return fail(chooseMessage("High-Sea interval"));
@@ -214,6 +252,10 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     r.Sat_en = form.satEnabled;
     r.Sat_EMail = form.satEmail;
     r.Sat_Number = form.satNumber;
+    if (const auto what = reservedCharacter(r.Sat_EMail))
+        return fail(reservedMessage("Satellite E-Mail Address", *what));
+    if (const auto what = reservedCharacter(r.Sat_Number))
+        return fail(reservedMessage("Thuraya Satellite Number", *what));
     r.MapName = form.mapName.isEmpty() ? QString() : QStringLiteral(".\\") + form.mapName;
     r.MapReference = form.mapReferenceDev;
 

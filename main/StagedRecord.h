@@ -64,8 +64,9 @@ struct StageResult
 // The administrator ID's stand-in when none was entered.
 inline constexpr const char *kDefaultAdminId = "USER";
 
-// The system's short date and long time, cut to 22 characters.
-QString programmingDateText(const QDateTime &now, const QLocale &locale = QLocale::system());
+// The programming date the write sends with the administrator entry:
+// "dd.MM.yyyy HH:mm:ss" in every locale.
+QString programmingDateText(const QDateTime &now);
 
 // Stages the window's values into `base` (a zero-filled record for a write,
 // the defaults for a settings file). The first failing check ends staging;

@@ -5,6 +5,7 @@
 #include "main/FormValues.h"
 #include "main/MainExchanges.h"
 #include "main/ProgramVersion.h"
+#include "main/StagedRecord.h"
 
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
@@ -34,13 +35,10 @@ namespace {
 
 const QColor kLime(0x00, 0xFF, 0x00);
 
-// The current date and time in the user's short date and long time format.
+// The current date and time in the one form the device is given it.
 QString nowText()
 {
-    const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
-    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QLocale::LongFormat);
+    return programmingDateText(QDateTime::currentDateTime());
 }
 
 void fill(QComboBox *list, const QStringList &items)

@@ -323,6 +323,14 @@ bool SimDevice::isSilent(const QString &verb, const QString &keyword) const
     return false;
 }
 
+int SimDevice::extraDelayMs(const QString &verb, const QString &keyword) const
+{
+    for (const auto &[key, ms] : m_options.delayed)
+        if (key == keyword || key == verb || key == verb + QLatin1Char(',') + keyword)
+            return ms;
+    return 0;
+}
+
 void SimDevice::handleBody(const QString &body)
 {
     if (m_mode == Mode::Restarting) {
@@ -358,6 +366,12 @@ void SimDevice::handleBody(const QString &body)
         noteLast(QStringLiteral("silent"));
         return;
     }
+    m_answerDelayMs = extraDelayMs(verb, keyword);
+    struct Reset
+    {
+        int &delay;
+        ~Reset() { delay = 0; }
+    } reset{m_answerDelayMs};
 
     if (head != QLatin1String("PKVX")) {
         if (verb == QLatin1String("GET"))
@@ -532,8 +546,9 @@ void SimDevice::changed()
 
 void SimDevice::answer(const QString &body)
 {
-    if (m_options.latencyMs > 0)
-        schedule(qint64(m_options.latencyMs) * 1000, [this, body] { sendSentence(body, true); });
+    const int delayMs = m_options.latencyMs + m_answerDelayMs;
+    if (delayMs > 0)
+        schedule(qint64(delayMs) * 1000, [this, body] { sendSentence(body, true); });
     else
         sendSentence(body, true);
 }

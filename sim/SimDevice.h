@@ -137,6 +137,7 @@ private:
     void handleCaptured(const QString &captured, bool inBootloader);
     void handleBody(const QString &body);
     bool isSilent(const QString &verb, const QString &keyword) const;
+    int extraDelayMs(const QString &verb, const QString &keyword) const;
     void answer(const QString &body);
     void answerNow(const QString &body);
     void sendSentence(const QString &body, bool faults);
@@ -169,6 +170,7 @@ private:
     QDateTime m_clockStart;
 
     Mode m_mode = Mode::Normal;
+    int m_answerDelayMs = 0; // the extra delay of the command being answered
     CaptureFramer m_framer;
     std::unique_ptr<SimBootloader> m_bootloader;
     std::optional<TimerKey> m_blockGapTimer;

@@ -83,7 +83,8 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Print every sentence received and sent with a time stamp."));
     const QCommandLineOption imageSize(QStringLiteral("image-size"), QStringLiteral("Firmware image bytes after IV and header; the update ends when they are in."), QStringLiteral("BYTES"));
     const QCommandLineOption updateVersion(QStringLiteral("update-version"), QStringLiteral("Software version reported after an update."), QStringLiteral("VERSION"));
-    p.addOptions({help, name, variant, gprmc, latency, lineRate, drop, corrupt, silent, seed, state, log, imageSize, updateVersion});
+    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Answer these commands late: KEYWORD=MS, comma separated (SATNUMBER=150); VERB:KEYWORD for one verb only (SET:SATNUMBER=150)."), QStringLiteral("LIST"));
+    p.addOptions({help, name, variant, gprmc, latency, lineRate, drop, corrupt, silent, delay, seed, state, log, imageSize, updateVersion});
 
     if (helpRequested)
         *helpRequested = false;
@@ -150,6 +151,15 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
     }
     for (const QString &k : p.value(silent).split(QLatin1Char(','), Qt::SkipEmptyParts))
         o.silent.append(k.trimmed().toUpper().replace(QLatin1Char(':'), QLatin1Char(',')));
+    for (const QString &d : p.value(delay).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = d.trimmed().split(QLatin1Char('='));
+        int ms = 0;
+        if (parts.size() != 2 || parts.at(0).isEmpty() || !parseInt(parts.at(1), 0, 60000, ms)) {
+            *error = QStringLiteral("--delay needs KEYWORD=MS entries with MS from 0 to 60000: %1").arg(d);
+            return std::nullopt;
+        }
+        o.delayed.append({parts.at(0).trimmed().toUpper().replace(QLatin1Char(':'), QLatin1Char(',')), ms});
+    }
     if (p.isSet(seed)) {
         bool ok = false;
         o.seed = p.value(seed).toULongLong(&ok);

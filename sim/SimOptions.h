@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <optional>
@@ -38,6 +40,9 @@ struct SimOptions
     double dropProbability = 0;    // an answer is lost
     double corruptProbability = 0; // an answer arrives with one character changed; a block asks for a repeat
     QStringList silent;            // keywords never answered ("MCS", "SET,IMO", "SSD", ...)
+    // Answers to these commands come late: keyword (as for `silent`) to the
+    // delay in milliseconds, added to the latency.
+    QList<QPair<QString, int>> delayed;
     quint64 seed = 1;
 
     QString stateFile; // JSON state kept across runs; empty = none

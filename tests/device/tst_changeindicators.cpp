@@ -24,6 +24,8 @@ TDeviceData written()
     d.Freq1 = "2087";
     d.Freq2 = "2088";
     d.Prox_Time = 60;
+    d.Prox_rad = 300;
+    d.Prox_Dist = 100;
     d.RepRate_Dist = 25;
     d.Geof_rad = 600;
     d.Tamper_Key = "0x1234,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0xABCD";
@@ -268,6 +270,11 @@ private slots:
         QTest::newRow("turn-off") << int(I::BracketTurnOff) << "PKVX,RES,TAMPER," + key + ",A,1"
                                   << "PKVX,RES,TAMPER," + key + ",A,0";
         QTest::newRow("geofence") << int(I::Geof) << "PKVX,RES,GEOF,0600,1" << "PKVX,RES,GEOF,0500,1";
+        QTest::newRow("geofence off by 5") << int(I::Geof) << "PKVX,RES,GEOF,0600,1" << "PKVX,RES,GEOF,0605,1";
+        QTest::newRow("coastal width") << int(I::Prox) << "PKVX,RES,PROX,0300,0100,0060,1" << "PKVX,RES,PROX,0250,0100,0060,1";
+        QTest::newRow("coastal distance") << int(I::Prox) << "PKVX,RES,PROX,0300,0100,0060,1"
+                                          << "PKVX,RES,PROX,0300,0050,0060,1";
+        QTest::newRow("coastal time") << int(I::Prox) << "PKVX,RES,PROX,0300,0100,0060,1" << "PKVX,RES,PROX,0300,0100,0030,1";
         QTest::newRow("channel 2") << int(I::Freq2) << "PKVX,RES,FREQ,2087,2088,P" << "PKVX,RES,FREQ,2087,2087,P";
         QTest::newRow("device type") << int(I::Dev) << "PKVX,RES,DEVICE,3" << "PKVX,RES,DEVICE,0";
         QTest::newRow("satellite") << int(I::Sat) << "PKVX,RES,SATEXPAND,12" << "PKVX,RES,SATEXPAND,24";

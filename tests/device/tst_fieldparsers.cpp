@@ -197,7 +197,9 @@ private slots:
         QTest::newRow("tugs") << captured("AIVSD,052,,,NORTH SEA@@@@@@@@@@@,,,,,") << 13 << "NORTH SEA";
         QTest::newRow("DGLL") << captured("AIVSD,200,,,@@@@@@@@@@@@@@@@@@@@,,,,,") << 23 << "";
         QTest::newRow("unknown type") << captured("AIVSD,099,,,AREA 51@@@@@@@@@@@@@,,,,,") << 0 << "AREA 51";
-        QTest::newRow("two-digit type") << captured("AIVSD,52,,,NORTH SEA@@@@@@@@@@@,,,,,") << 0 << "NORTH SEA";
+        // The type is a number: two digits name the same entry as three.
+        QTest::newRow("two-digit type") << captured("AIVSD,52,,,NORTH SEA@@@@@@@@@@@,,,,,") << 13 << "NORTH SEA";
+        QTest::newRow("two-digit 90") << captured("AIVSD,90,,,NORTH SEA@@@@@@@@@@@,,,,,") << 22 << "NORTH SEA";
         QTest::newRow("full destination") << captured("AIVSD,036,,,ABCDEFGHIJKLMNOPQRST,,,,,") << 6
                                           << "ABCDEFGHIJKLMNOPQRST";
     }

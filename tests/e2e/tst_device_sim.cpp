@@ -1,6 +1,7 @@
 #include "SimHarness.h"
 
 #include "link/NmeaCodec.h"
+#include "map/RegionCatalogue.h"
 #include "main/ChangeIndicator.h"
 #include "main/HistoryGrid.h"
 
@@ -20,6 +21,9 @@ private slots:
     void deviceWithoutSatelliteCompletes();
     void silentBatteryEndsTheReadOut();
     void readHistoryFillsThreeColumns();
+    void silentAdministratorIsNotConfirmed();
+    void anotherRegionsReferenceIsKept();
+    void lateSatNumberAckStaysWithItsCommand();
     void goldenReadOut();
     void goldenWriteOfDefaults();
 
@@ -190,6 +194,71 @@ void TestDeviceSim::readHistoryFillsThreeColumns()
     QVERIFY(sent.contains(QStringLiteral("PKVX,HIST,2")));
     QVERIFY(sent.indexOf(QStringLiteral("PKVX,HIST,2")) < sent.indexOf(QStringLiteral("PKVX,HIST,1")));
     QVERIFY(sent.lastIndexOf(QStringLiteral("PKVX,HIST,1")) < sent.lastIndexOf(QStringLiteral("PKVX,HIST,0")));
+}
+
+// A device that neither stores nor reports the administrator entry: the
+// write is not a success, and the message names the group.
+void TestDeviceSim::silentAdministratorIsNotConfirmed()
+{
+    SimOptions options = SimHarness::fastOptions();
+    options.silent = {QStringLiteral("ADM")};
+    SimHarness h(options);
+    QVERIFY(h.connectAndRead());
+    h.form.ui->BitBtn_Save->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(h.messages.size(), 1);
+    const QString verdict = h.messages.first();
+    QVERIFY2(verdict.startsWith(QStringLiteral("Error: Programming failed!")), qPrintable(verdict));
+    QVERIFY2(verdict.contains(QStringLiteral("The device did not confirm:\r\nAdministrator ID\r\n")), qPrintable(verdict));
+    QVERIFY(!verdict.contains(QStringLiteral("You cannot change MMSI")));
+    QVERIFY(!h.form.ui->SpeedButton_Admin->isEnabled());
+}
+
+// Writing the configuration never moves the corners the device's map words
+// are relative to: the device's own reference goes back unchanged.
+void TestDeviceSim::anotherRegionsReferenceIsKept()
+{
+    SimHarness h;
+    SimConfig live = h.device.device().liveConfig();
+    const QString uk = QString::fromLatin1(region::of(cyUK).mapReference);
+    live.mapReference = uk;
+    h.program(live);
+    QVERIFY(h.connectAndRead());
+    QCOMPARE(h.session.mapCountry(), cyAfrica);
+    h.device.device().clearLog();
+    h.form.ui->BitBtn_Save->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
+    QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,REF,") + uk));
+    QCOMPARE(h.device.device().liveConfig().mapReference, uk);
+}
+
+// An acknowledgement 150 ms late is still its own command's: the next
+// command goes out only after it.
+void TestDeviceSim::lateSatNumberAckStaysWithItsCommand()
+{
+    SimOptions options = SimHarness::fastOptions();
+    options.delayed = {{QStringLiteral("SET,SATNUMBER"), 150}};
+    SimHarness h(options);
+    QVERIFY(h.connectAndRead());
+    h.device.device().clearLog();
+    h.form.ui->BitBtn_Save->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
+    qint64 satNumberAt = -1, ackAt = -1, satExpandAt = -1;
+    for (const SimLogEntry &e : h.device.device().log()) {
+        if (e.direction == SimLogEntry::Direction::Received && e.text.startsWith(QLatin1String("$PKVX,SET,SATNUMBER")))
+            satNumberAt = e.timeUs;
+        else if (satNumberAt >= 0 && ackAt < 0 && e.direction == SimLogEntry::Direction::Sent
+                 && e.text.startsWith(QLatin1String("$PKVX,RES,ACK")))
+            ackAt = e.timeUs;
+        else if (e.direction == SimLogEntry::Direction::Received && e.text.startsWith(QLatin1String("$PKVX,SET,SATEXPAND")))
+            satExpandAt = e.timeUs;
+    }
+    QVERIFY(satNumberAt >= 0 && ackAt >= 0 && satExpandAt >= 0);
+    QVERIFY2(ackAt - satNumberAt >= 150000, qPrintable(QString::number(ackAt - satNumberAt)));
+    QVERIFY2(satExpandAt > ackAt, qPrintable(QStringLiteral("%1 %2").arg(satExpandAt).arg(ackAt)));
+    QCOMPARE(h.sentToDevice().count(QStringLiteral("PKVX,SET,SATNUMBER,")), 1);
 }
 
 // What the tool sends for a connect with a full read-out, sentence by

@@ -2,6 +2,7 @@
 #include "exchange/WriteSequence.h"
 #include "main/StagedRecord.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -42,6 +43,12 @@ private slots:
     void emptyListsAreRefusedByName();
     void textsUpperCasedWithBlanksKept();
     void adminIdDefaultsToUser();
+    void programmingDateIsLocaleFree_data();
+    void programmingDateIsLocaleFree();
+    void referenceToWrite_data();
+    void referenceToWrite();
+    void reservedCharactersAreRefused_data();
+    void reservedCharactersAreRefused();
     void supplyCodes_data();
     void supplyCodes();
     void displayDefaults();
@@ -106,6 +113,7 @@ void TestStaging::zoneWidths_data()
     QTest::newRow("100 refused") << "100" << false << 0 << "Coast-Zone must be < 100 nm!";
     QTest::newRow("decimal comma is no number") << "2,5" << false << 0 << "Coast-Zone is not a number !";
     QTest::newRow("empty") << "" << false << 0 << "Coast-Zone is not a number !";
+    QTest::newRow("negative refused") << "-1" << false << 0 << "Coast-Zone must not be negative!";
 }
 
 void TestStaging::zoneWidths()
@@ -250,6 +258,8 @@ void TestStaging::emptyListsAreRefusedByName_data()
     QTest::newRow("high-sea interval") << "repTime" << "Please choose an entry in the list \"High-Sea interval\" !";
     QTest::newRow("MarPin") << "marpin" << "Please choose an entry in the list \"MarPin interval\" !";
     QTest::newRow("satellite") << "sat" << "Please choose an entry in the list \"Satellite interval\" !";
+    QTest::newRow("coastal distance") << "proxDist" << "Please choose an entry in the list \"Coast-Zone distance\" !";
+    QTest::newRow("high-sea distance") << "repDist" << "Please choose an entry in the list \"High-Sea distance\" !";
 }
 
 void TestStaging::emptyListsAreRefusedByName()
@@ -271,6 +281,10 @@ void TestStaging::emptyListsAreRefusedByName()
         v.marPinNmPos = -1;
     else if (which == QLatin1String("sat"))
         v.satPos = -1;
+    else if (which == QLatin1String("proxDist"))
+        v.proxDistPos = -1;
+    else if (which == QLatin1String("repDist"))
+        v.repRateDistPos = -1;
     const StageResult r = stage(v);
     QVERIFY(!r.ok);
     QCOMPARE(r.error, error);
@@ -294,9 +308,99 @@ void TestStaging::adminIdDefaultsToUser()
 {
     QCOMPARE(stage(defaultsShown(), QString()).adminId, QStringLiteral("USER"));
     QCOMPARE(stage(defaultsShown(), QStringLiteral("ANNA")).adminId, QStringLiteral("ANNA"));
-    const QDateTime when(QDate(2026, 12, 12), QTime(9, 5, 7));
-    QVERIFY(programmingDateText(when, QLocale(QLocale::German)).size() <= 22);
-    QVERIFY(programmingDateText(when, QLocale(QLocale::German)).startsWith(QStringLiteral("12.12.26 09:05:07")));
+}
+
+// The date sent with the administrator entry has one numeric form in every
+// locale, so that its read-back matches wherever the tool runs.
+void TestStaging::programmingDateIsLocaleFree_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan);
+    QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt);
+}
+
+void TestStaging::programmingDateIsLocaleFree()
+{
+    QFETCH(QLocale, locale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const QDateTime when(QDate(2026, 12, 12), QTime(21, 5, 7));
+    const QString text = programmingDateText(when);
+    QLocale::setDefault(before);
+    QCOMPARE(text, QStringLiteral("12.12.2026 21:05:07"));
+}
+
+// The configuration write sends the device's own map reference unless it
+// reported none that could be one.
+void TestStaging::referenceToWrite_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("keepsDevices");
+    const QString uk = QStringLiteral("1680,FA60,1C98,FDE4,1680,FDE4,1C98,FF10,1680,FF10,1C98,04B0");
+    QTest::newRow("another region's") << uk << true;
+    QTest::newRow("none reported") << QString() << false;
+    QTest::newRow("all zeros") << QStringLiteral("0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000") << false;
+    QTest::newRow("cut short") << uk.left(30) << false;
+    QTest::newRow("lower case") << uk.toLower() << false;
+    QTest::newRow("not hex") << QString(uk).replace(0, 1, QLatin1Char('X')) << false;
+}
+
+void TestStaging::referenceToWrite()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, keepsDevices);
+    const QString africa = QStringLiteral("EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448,1068");
+    QCOMPARE(writecmd::referenceToWrite(device, africa), keepsDevices ? device : africa);
+}
+
+// Texts that would break a sentence are refused, naming the field.
+void TestStaging::reservedCharactersAreRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    const QString tail = QStringLiteral(", which the device cannot take in a text.\r\nRemove it and save again.");
+    QTest::newRow("comma in the name") << "name" << "SEA,DIVER"
+                                       << "Vessel's / Divers's / Buoy's Name contains the character ','" + tail;
+    QTest::newRow("star in the call sign") << "callSign" << "DK*1" << "Call-Sign contains the character '*'" + tail;
+    QTest::newRow("dollar in the area") << "destination" << "A$B" << "Area of Activity contains the character '$'" + tail;
+    QTest::newRow("backslash in the e-mail") << "email" << "a\\b@c.d"
+                                             << "Satellite E-Mail Address contains the character '\\'" + tail;
+    QTest::newRow("tilde in the number") << "number" << "49~1" << "Thuraya Satellite Number contains the character '~'" + tail;
+    QTest::newRow("caret") << "name" << "A^B" << "Vessel's / Divers's / Buoy's Name contains the character '^'" + tail;
+    QTest::newRow("exclamation") << "name" << "HI!" << "Vessel's / Divers's / Buoy's Name contains the character '!'" + tail;
+    QTest::newRow("control character") << "destination" << QStringLiteral("A\tB")
+                                       << "Area of Activity contains a control character" + tail;
+}
+
+void TestStaging::reservedCharactersAreRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    TFormValues v = defaultsShown();
+    if (field == QLatin1String("name"))
+        v.shipsName = text;
+    else if (field == QLatin1String("callSign"))
+        v.callSign = text;
+    else if (field == QLatin1String("destination"))
+        v.destination = text;
+    else if (field == QLatin1String("email"))
+        v.satEmail = text;
+    else
+        v.satNumber = text;
+    const StageResult r = stage(v);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, error);
+    // The same text with the character removed is taken.
+    v.shipsName.remove(QRegularExpression(QStringLiteral("[,*$!\\\\^~\\t]")));
+    v.callSign.remove(QRegularExpression(QStringLiteral("[,*$!\\\\^~\\t]")));
+    v.destination.remove(QRegularExpression(QStringLiteral("[,*$!\\\\^~\\t]")));
+    v.satEmail.remove(QRegularExpression(QStringLiteral("[,*$!\\\\^~\\t]")));
+    v.satNumber.remove(QRegularExpression(QStringLiteral("[,*$!\\\\^~\\t]")));
+    QVERIFY2(stage(v).ok, qPrintable(stage(v).error));
 }
 
 void TestStaging::supplyCodes_data()

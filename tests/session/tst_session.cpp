@@ -57,6 +57,7 @@ private slots:
     void readOutWithoutWindow();
     void writeAndReadBackWithoutWindow();
     void differenceFailsTheVerdict();
+    void unansweredWriteIsNotConfirmed();
     void silentDeviceGivesUpAtSsd();
     void lockedIdentityStopsBeforeAdm();
     void deviceWithoutSatelliteHidesGroups();
@@ -120,16 +121,37 @@ void TestSession::differenceFailsTheVerdict()
 {
     SimRig rig;
     QVERIFY(rig.connectAndRead());
-    // The device keeps another geofence width and refuses the new one.
+    const Write w = defaultsWrite(rig.session);
+    QVERIFY(rig.session.startWrite(w.record, w.inputs));
+    // The device takes the geofence width, then holds another one when it
+    // is read back.
+    for (int i = 0; i < 5000 && !rig.received().contains(QStringLiteral("PKVX,SET,GEOF,0200,1")); ++i)
+        rig.run(1);
+    rig.run(20);
     rig.device.liveConfig().geofRadius = 500;
+    QVERIFY(rig.runUntilIdle());
+    QCOMPARE(rig.messages,
+             QStringList{QStringLiteral("Error: Programming failed!\r\nThe device reports other values for:\r\n"
+                                        "Geofence Zone\r\nCheck the device and the connection, then press \"Save to "
+                                        "Device\" again.")});
+    QVERIFY(rig.session.indicator(IndicatorId::Geof).down);
+    QVERIFY(!rig.session.indicator(IndicatorId::ShipName).down);
+}
+
+void TestSession::unansweredWriteIsNotConfirmed()
+{
+    SimRig rig;
+    QVERIFY(rig.connectAndRead());
+    // The device keeps its geofence width and does not acknowledge the new
+    // one: equal or not, the group is not confirmed.
     SimOptions o = rig.device.options();
     o.silent = QStringList{QStringLiteral("SET,GEOF")};
     rig.device.setOptions(o);
     QVERIFY(write(rig));
-    QCOMPARE(rig.messages, QStringList{QStringLiteral("Error: Programming failed!\n\rYou cannot change MMSI. Send "
-                                                      "unit back to your distributor for programming MMSI!")});
-    QVERIFY(rig.session.indicator(IndicatorId::Geof).down);
-    QVERIFY(!rig.session.indicator(IndicatorId::ShipName).down);
+    QCOMPARE(rig.messages,
+             QStringList{QStringLiteral("Error: Programming failed!\r\nThe device did not confirm:\r\nGeofence Zone\r\n"
+                                        "Check the device and the connection, then press \"Save to Device\" again.")});
+    QVERIFY(!rig.session.indicator(IndicatorId::Geof).enabled);
 }
 
 void TestSession::silentDeviceGivesUpAtSsd()

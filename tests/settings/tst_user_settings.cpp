@@ -373,8 +373,8 @@ void TestUserSettings::commaInListTextIsRefused_data()
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("named");
-    QTest::newRow("e-mail") << "ops@example.org,cc@example.org" << "" << "Satellite e-mail address";
-    QTest::newRow("number") << "" << "+882,16012345" << "Satellite number";
+    QTest::newRow("e-mail") << "ops@example.org,cc@example.org" << "" << "Satellite E-Mail Address";
+    QTest::newRow("number") << "" << "+882,16012345" << "Thuraya Satellite Number";
 }
 
 void TestUserSettings::commaInListTextIsRefused()
