@@ -3,7 +3,10 @@
 // indicator comparisons of a read-back), every field parser directly, the
 // parser of unsolicited answers, the change indicator comparisons, the
 // bootloader notice recognition and the map verification's comparisons; the
-// same bytes are read as an update file.
+// same bytes are read as an update file. The text also goes to the track
+// answer reader and the decoder, and the raw bytes are read as a track file,
+// whose points (and the text as ship data) must give a well-formed KML
+// document.
 // Input: first byte = response status and decoding choice, rest = text.
 // The same bytes also go, as a file, to the INI reader and the user
 // settings loader.
@@ -22,8 +25,16 @@
 #include "map/MapVerification.h"
 #include "main/IniText.h"
 #include "main/UserSettings.h"
+#include "map/RegionCatalogue.h"
+#include "track/TrackDecoder.h"
+#include "track/TrackFile.h"
+#include "track/TrackKml.h"
+#include "track/TrackResponse.h"
 
 #include <QBuffer>
+#include <QXmlStreamReader>
+
+#include <cmath>
 
 #include <cstdint>
 #include <cstdlib>
@@ -190,6 +201,42 @@ void fuzzSettingsFile(const QByteArray &bytes)
     }
 }
 
+void checkWellFormed(const QByteArray &document)
+{
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd())
+        xml.readNext();
+    check(!xml.hasError(), "KML is well-formed");
+}
+
+void fuzzTrack(const QString &text, const QByteArray &bytes, quint8 selector)
+{
+    // The track answer and its words.
+    const TrackResponse response = readTrackResponse(text);
+    check(response.words.size() <= text.size() / 7, "word count");
+    for (quint32 w : response.words)
+        check(w <= 0xFFFFFF, "24-bit word");
+    static TTrack track; // Word1 and Word2 carry over as between downloads
+    if (track.Path.size() > 10000)
+        track.Path.clear();
+    const qsizetype before = track.Path.size();
+    trackword::decode(track, response.words, region::pages(TCountry(selector % CountryCount)), QDate(2024, 1 + selector % 12, 1));
+    for (qsizetype i = before; i < track.Path.size(); ++i) {
+        const TTrackData &p = track.Path.at(i);
+        check(p.Map >= 0 && p.Map <= 3 && p.Month >= 0 && p.Month <= 15 && p.Day <= 31 && p.Hour <= 31 && p.Minute <= 63,
+              "point fields");
+        check(std::isfinite(p.Position.Lat) && std::isfinite(p.Position.Lon), "point position");
+    }
+
+    // The bytes as a track file; what it gives goes to the file writer and
+    // to the export with the text as every ship field.
+    const trackfile::Content content = trackfile::parse(bytes, QStringLiteral("fuzz_Track.dat"));
+    check(content.opened && (content.loaded() || content.error || content.points.isEmpty()), "file content");
+    (void)trackfile::encode(content.points);
+    const KmlShip ship{text, text, text, text};
+    checkWellFormed(trackkml::document(ship, content.points));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -260,5 +307,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(sums->memoLines == checksumMemoLines(words), "checksum memo lines");
     }
     fuzzSettingsFile(QByteArray(bytes, length));
+    fuzzTrack(text, QByteArray(bytes, length), selector);
     return 0;
 }
