@@ -11,9 +11,12 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -84,6 +87,7 @@ private slots:
     void emptyLogShowsNoData();
     void silentDeviceShowsNoDataAndSays();
     void cancelledChoiceShowsNoData();
+    void fileDialogOffersTheRegionFile();
     void dialogPresetFollowsRegion();
     void missingRegionFile();
     void regionFileReadOncePerConnection();
@@ -182,6 +186,41 @@ void TestTrackPanel::cancelledChoiceShowsNoData()
     QVERIFY(!f->session->isBusy());
     QVERIFY(f->line->written.isEmpty());
     QVERIFY(f->ui().Panel_MapName->text().isEmpty());
+}
+
+// Without the test hook the file dialog opens in the data folder with the
+// region map file chosen; taking it starts the download.
+void TestTrackPanel::fileDialogOffersTheRegionFile()
+{
+    f->panel->chooseMapFile = nullptr;
+    const QString regionFile = QDir(f->dir.path()).filePath(QStringLiteral("Africa.za"));
+    QString title, folder;
+    QStringList filters, selected;
+    bool existingOnly = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) { // not the dialog expected: let the test go on and fail
+            if (modal)
+                modal->close();
+            return;
+        }
+        title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        selected = dialog->selectedFiles();
+        existingOnly = dialog->fileMode() == QFileDialog::ExistingFile;
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    f->ui().BitBtn_DownloadTrack->click();
+    QCOMPARE(title, QStringLiteral("Map-Open"));
+    QCOMPARE(folder, QDir(f->dir.path()).absolutePath());
+    QCOMPARE(filters, (QStringList{"Map-File (*.za)", "*.* (*)"}));
+    QCOMPARE(selected, QStringList{regionFile});
+    QVERIFY(existingOnly);
+    QCOMPARE(f->panel->mapName(), regionFile);
+    QCOMPARE(f->ui().Panel_MapName->text(), QStringLiteral("Africa.za"));
+    QVERIFY(f->session->isBusy());
 }
 
 void TestTrackPanel::dialogPresetFollowsRegion()
