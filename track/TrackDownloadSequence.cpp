@@ -3,7 +3,7 @@
 #include "track/TrackFile.h"
 
 TrackDownloadSequence::TrackDownloadSequence(ITrackDownloadHost &host)
-    : m_host(host), m_today([] { return QDate::currentDate(); })
+    : m_host(&host), m_today([] { return QDate::currentDate(); })
 {
 }
 
@@ -39,7 +39,7 @@ void TrackDownloadSequence::downloadTick(ExchangeSequencer &seq)
         result.outcome = TrackDownloadResult::Outcome::NoAnswer;
         result.mapPath = m_mapPath;
         result.trackFile = trackfile::fileName(m_mapPath);
-        m_host.trackDownloadEnded(result);
+        ended(result);
         seq.host().showError(QString::fromLatin1(trackdownload::kNoAnswerMessage));
         return;
     }
@@ -78,7 +78,7 @@ void TrackDownloadSequence::complete(ExchangeSequencer &seq)
     if (const std::optional<QString> error = trackfile::write(result.trackFile, m_receiver.points())) {
         result.outcome = TrackDownloadResult::Outcome::WriteFailed;
         seq.finish(10);
-        m_host.trackDownloadEnded(result);
+        ended(result);
         seq.host().showError(*error
                              + QStringLiteral("\r\nThe track was not saved. Choose a map file in a folder you can "
                                               "write to, then press \"Download\" again."));
@@ -91,7 +91,7 @@ void TrackDownloadSequence::complete(ExchangeSequencer &seq)
     } else {
         seq.finish(10);
     }
-    m_host.trackDownloadEnded(result);
+    ended(result);
 }
 
 // The exchange ends before the editor opens: the editor is modal.
@@ -100,5 +100,12 @@ void TrackDownloadSequence::editorTick(ExchangeSequencer &seq)
     if (seq.ResponseStatus != rs::OpenMapEditor)
         return;
     seq.finish(10);
-    m_host.openMapEditor(m_mapPath);
+    if (m_host)
+        m_host->openMapEditor(m_mapPath);
+}
+
+void TrackDownloadSequence::ended(const TrackDownloadResult &result)
+{
+    if (m_host)
+        m_host->trackDownloadEnded(result);
 }

@@ -79,6 +79,10 @@ public:
 
     explicit TrackDownloadSequence(ITrackDownloadHost &host);
 
+    // The host is going away while the session keeps the exchange: from
+    // now on the exchange still runs its steps but tells nobody.
+    void detachHost() { m_host = nullptr; }
+
     // Today's date for the year of the points; the PC's date unless set.
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
@@ -99,8 +103,9 @@ private:
     void downloadTick(ExchangeSequencer &seq);
     void editorTick(ExchangeSequencer &seq);
     void complete(ExchangeSequencer &seq);
+    void ended(const TrackDownloadResult &result);
 
-    ITrackDownloadHost &m_host;
+    ITrackDownloadHost *m_host;
     std::function<QDate()> m_today;
     TrackReceiver m_receiver;
     QString m_mapPath;

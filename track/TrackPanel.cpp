@@ -69,7 +69,11 @@ TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session)
     connect(&m_session, &DeviceSession::mapCountryChanged, this, [this] { m_pages.reset(); });
 }
 
-TrackPanel::~TrackPanel() = default;
+TrackPanel::~TrackPanel()
+{
+    // The session outlives the window and keeps the exchange.
+    m_download->detachHost();
+}
 
 void TrackPanel::BitBtn_DownloadTrackClick()
 {
