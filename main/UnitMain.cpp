@@ -17,6 +17,7 @@
 #include "main/HowToConnectPicture.h"
 #include "main/RadioGroup.h"
 #include "tools/UnitTerminal.h"
+#include "track/TrackPanel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -130,6 +131,7 @@ TFormMain::TFormMain(DeviceSession &session, QWidget *parent)
     ui->RadioGroup_SupplyType->attachButtons();
     connectCouplings();
     m_exchanges = new MainExchanges(*this, m_session);
+    m_trackPanel = new TrackPanel(*this, m_session);
     connectSession();
 }
 
@@ -634,8 +636,6 @@ void TFormMain::showUnsolicited(const UnsolicitedAnswer &answer)
     if (answer.frequency) {
         chooseChannel(ui->ComboBox_Freq1, ui->Label_Freq1, answer.frequency->channel1);
         chooseChannel(ui->ComboBox_Freq2, ui->Label_Freq2, answer.frequency->channel2);
-    } else if (answer.trackDeleted) {
-        ui->Label_TrackData->show();
     }
 }
 

@@ -22,6 +22,7 @@ class MainExchanges;
 class QComboBox;
 class QLabel;
 class TFormTerminal;
+class TrackPanel;
 
 // The main window: every configuration control, the connection group and
 // the thin handlers that start exchanges through the device session and
@@ -74,6 +75,8 @@ public:
     QList<ChangeIndicator *> changeIndicators() const;
 
     MainExchanges &exchanges() { return *m_exchanges; }
+    // The group "GPS-Track" (download and delete of the device's track).
+    TrackPanel &trackPanel() { return *m_trackPanel; }
 
     // Message boxes go here instead of on screen when set (tests).
     std::function<void(const QString &caption, const QString &text)> messageSink;
@@ -145,6 +148,7 @@ private:
     DeviceSession &m_session;
     BusyCursor m_busyCursor;
     MainExchanges *m_exchanges = nullptr;
+    TrackPanel *m_trackPanel = nullptr;
     TFormTerminal *m_terminal = nullptr;
     ClickArea *Shape_PassWord = nullptr;
     ClickArea *Shape_Debug = nullptr;

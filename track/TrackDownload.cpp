@@ -2,8 +2,6 @@
 
 #include "exchange/SequencerTimer.h"
 #include "track/ITrackLine.h"
-#include "track/TrackDecoder.h"
-#include "track/TrackResponse.h"
 
 TrackDownload::TrackDownload(ITrackLine &line, ISequencerTimer &timer)
     : m_line(line), m_timer(timer), m_today([] { return QDate::currentDate(); })
@@ -19,36 +17,28 @@ TrackDownload::~TrackDownload()
 
 void TrackDownload::start(const TMapReference &pages)
 {
-    m_pages = pages;
-    m_date = m_today();
-    m_track.Path.clear();
+    m_receiver.begin(pages, m_today());
     m_state = State::Loading;
     m_timer.start(kSilenceMs);
-    m_line.sendNMEA(QString::fromLatin1(kCommand));
+    m_line.sendNMEA(QString::fromLatin1(trackdownload::kCommand));
 }
 
 TrackDownload::Received TrackDownload::receive(const QString &captured)
 {
-    Received received;
     if (m_state != State::Loading)
-        return received;
-
-    const TrackResponse response = readTrackResponse(captured);
-    trackword::decode(m_track, response.words, m_pages, m_date);
-    received.conversionError = response.conversionError;
-
-    if (response.endsDownload()) {
-        received.ended = true;
+        return Received{};
+    const Received received = m_receiver.take(captured);
+    if (received.ended)
         end(State::Complete);
-    } else {
+    else
         m_timer.start(kSilenceMs);
-    }
     return received;
 }
 
 void TrackDownload::cancel()
 {
     m_timer.stop();
+    m_receiver.stop();
     if (m_state == State::Loading)
         m_state = State::Idle;
 }
@@ -56,6 +46,7 @@ void TrackDownload::cancel()
 void TrackDownload::end(State outcome)
 {
     m_timer.stop();
+    m_receiver.stop();
     m_state = outcome;
     if (m_ended)
         m_ended(outcome);

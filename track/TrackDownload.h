@@ -2,46 +2,31 @@
 
 #include "map/RegionCatalogue.h"
 #include "track/TTrack.h"
+#include "track/TrackReceiver.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class ISequencerTimer;
 class ITrackLine;
 
-// Downloads the device's GPS log ("Download").
+// Downloads the device's GPS log on a timer of its own, outside the step
+// machine (the window's download runs as TrackDownloadSequence instead).
 //
-// The session hands every captured text recognised as a track answer
-// (response status 29) to receive(), in arrival order. The download ends
-// with the answer whose flag is "0" or that carries no words, or when no
-// answer has come for five seconds (the device did not answer). Either way
-// the ended handler runs once; the session then releases the response
-// status and shows the outcome: the points go to the track file, an empty
-// track or no answer shows "No Data" (no answer also with kNoAnswerMessage).
-//
-// Word1 and Word2 survive from one download to the next, so position words
-// at the start of a log are dated by the last time word of the previous
-// download.
+// Every captured text recognised as a track answer goes to receive(), in
+// arrival order. The download ends with the answer whose flag is "0" or
+// that carries no words, or when no answer has come for five seconds (the
+// device did not answer). Either way the ended handler runs once.
 class TrackDownload
 {
 public:
-    static constexpr int kSilenceMs = 5000;
-    static constexpr char kCommand[] = "PKVX,GET,TRACK";
-    static constexpr char kNoAnswerMessage[] = "No track data from KORVEX (R210/215).\r\nThe device did not answer.";
+    static constexpr int kSilenceMs = trackdownload::kSilenceMs;
 
     enum class State { Idle, Loading, Complete, NoAnswer };
 
-    // The result of one track answer.
-    struct Received
-    {
-        bool ended = false;
-        // A word that was not hexadecimal: the error box text. The words
-        // before it are taken.
-        std::optional<QString> conversionError;
-    };
+    using Received = TrackReceiver::Received;
 
     // `timer` must be the download's own timer, not the step machine's, and
     // live longer than the download.
@@ -57,7 +42,7 @@ public:
     void setEndedHandler(std::function<void(State)> handler) { m_ended = std::move(handler); }
 
     // Empties the track (Word1 and Word2 stay), arms the silence timer and
-    // sends PKVX,GET,TRACK. The session sets the response status to 29
+    // sends PKVX,GET,TRACK. The caller sets the response status to 29
     // before calling this: the answer can arrive inside the send. `pages`
     // are the region's pages as loaded from the region map file.
     void start(const TMapReference &pages);
@@ -70,9 +55,9 @@ public:
 
     State state() const { return m_state; }
     bool loading() const { return m_state == State::Loading; }
-    const TTrack &track() const { return m_track; }
-    const QList<TTrackData> &points() const { return m_track.Path; }
-    bool empty() const { return m_track.Path.isEmpty(); }
+    const TTrack &track() const { return m_receiver.track(); }
+    const QList<TTrackData> &points() const { return m_receiver.points(); }
+    bool empty() const { return points().isEmpty(); }
 
 private:
     void end(State outcome);
@@ -82,8 +67,6 @@ private:
     ISequencerTimer &m_timer;
     std::function<QDate()> m_today;
     std::function<void(State)> m_ended;
-    TMapReference m_pages{};
-    QDate m_date;
-    TTrack m_track;
+    TrackReceiver m_receiver;
     State m_state = State::Idle;
 };

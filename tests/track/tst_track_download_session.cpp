@@ -1,0 +1,400 @@
+// The track download as an exchange of the device session: against the
+// simulated device on a virtual clock (the built-in trip, a silent device,
+// a deleted log), and against answers fed by hand where their timing or
+// their content matters.
+
+#include "support/FakeLine.h"
+#include "support/FakeSequencerTimer.h"
+#include "support/SimRig.h"
+
+#include "link/NmeaCodec.h"
+#include "track/TrackDownloadSequence.h"
+#include "track/TrackFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Outcome = TrackDownloadResult::Outcome;
+
+// The window side, recorded.
+struct Host final : ITrackDownloadHost
+{
+    void trackDownloadEnded(const TrackDownloadResult &result) override
+    {
+        ended << result;
+        if (onEnded)
+            onEnded(result);
+    }
+    void openMapEditor(const QString &mapPath) override
+    {
+        editors << mapPath;
+        if (onEditor)
+            onEditor();
+    }
+
+    QList<TrackDownloadResult> ended;
+    QStringList editors;
+    std::function<void(const TrackDownloadResult &)> onEnded;
+    std::function<void()> onEditor;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> lines(const QByteArray &file)
+{
+    QList<QByteArray> out = file.split('\n');
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+const QDate kToday(2026, 3, 14);
+
+// A session on the simulated device with a download registered.
+struct SimDownload
+{
+    explicit SimDownload(SimOptions options = SimRig::quick()) : rig(options)
+    {
+        download->setToday([] { return kToday; });
+        rig.session.addExchange(download);
+        mapPath = QDir(dir.path()).filePath(QStringLiteral("Africa.za"));
+        QObject::connect(&rig.session, &DeviceSession::traffic, [this](const QString &line, TrafficDirection d) {
+            if (d == TrafficDirection::Transmitted && line.contains(QLatin1String("PKVX,GET,TRACK")))
+                getSentAt << rig.timer->now();
+        });
+        host.onEnded = [this](const TrackDownloadResult &) { endedAt << rig.timer->now(); };
+        host.onEditor = [this] {
+            editorAt << rig.timer->now();
+            stepAtEditor = rig.session.sequencer().ExchangeStep;
+        };
+    }
+
+    bool start()
+    {
+        download->prepare(mapPath, region::pages(cyAfrica));
+        return rig.session.startExchange(TrackDownloadSequence::kStep, 10);
+    }
+
+    QTemporaryDir dir;
+    SimRig rig;
+    Host host;
+    std::shared_ptr<TrackDownloadSequence> download = std::make_shared<TrackDownloadSequence>(host);
+    QString mapPath;
+    QList<qint64> getSentAt;
+    QList<qint64> endedAt;
+    QList<qint64> editorAt;
+    int stepAtEditor = -1;
+};
+
+// A session whose device is played by the test: each answer is fed when
+// the test says so, on a clock moved by hand.
+struct ScriptedDownload
+{
+    ScriptedDownload()
+    {
+        auto fakeLine = std::make_unique<FakeLine>();
+        line = fakeLine.get();
+        line->opened = true;
+        auto fakeTimer = std::make_unique<FakeSequencerTimer>();
+        timer = fakeTimer.get();
+        session = std::make_unique<DeviceSession>(std::move(fakeLine), std::move(fakeTimer));
+        QObject::connect(session.get(), &DeviceSession::message,
+                         [this](MessageKind, const QString &caption, const QString &text) {
+                             messages << caption + QStringLiteral(": ") + text;
+                         });
+        download->setToday([] { return kToday; });
+        session->addExchange(download);
+        mapPath = QDir(dir.path()).filePath(QStringLiteral("Trip.za"));
+    }
+
+    void start()
+    {
+        download->prepare(mapPath, region::pages(cyAfrica));
+        QVERIFY(session->startExchange(TrackDownloadSequence::kStep, 10));
+        timer->advance(10);
+        QCOMPARE(line->written.size(), 1);
+        QCOMPARE(line->written.last(), nmea::frame(QStringLiteral("PKVX,GET,TRACK")));
+        line->written.clear();
+    }
+
+    // A track answer of the device: its body with checksum and CR.
+    void answer(const QString &body) { line->feed(nmea::withChecksum(body) + u'\r'); }
+
+    quint8 status() const { return session->sequencer().ResponseStatus; }
+    int step() const { return session->sequencer().ExchangeStep; }
+
+    QTemporaryDir dir;
+    FakeLine *line = nullptr;
+    FakeSequencerTimer *timer = nullptr;
+    std::unique_ptr<DeviceSession> session;
+    Host host;
+    std::shared_ptr<TrackDownloadSequence> download = std::make_shared<TrackDownloadSequence>(host);
+    QString mapPath;
+    QStringList messages;
+};
+
+} // namespace
+
+class TestTrackDownloadSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void builtInTrip();
+    void silentDeviceEndsAfterFiveSeconds();
+    void deletedLogDownloadsEmpty();
+    void unwritableTrackFile();
+
+    void eachAnswerGivesFiveSecondsMore();
+    void lateAnswerIsNotTaken();
+    void damagedAnswerShownOnce();
+    void timeWordCarriedToTheNextDownload();
+    void editorStepWaitsForItsStatus();
+};
+
+// The whole trip of the simulated device lands in the track file beside
+// the map file, point for point, and the map editor opens on it.
+void TestTrackDownloadSession::builtInTrip()
+{
+    SimDownload d;
+    QVERIFY(d.rig.connectAndRead());
+    const qsizetype sentBefore = d.rig.device.receivedBodies().size();
+    QVERIFY(d.start());
+    QVERIFY(d.rig.runUntilIdle());
+
+    QCOMPARE(d.rig.received(sentBefore), QStringList{"PKVX,GET,TRACK"});
+    const qsizetype pointCount = d.rig.device.track().words().size() / 2;
+    QVERIFY(pointCount > 10);
+
+    QCOMPARE(d.host.ended.size(), 1);
+    const TrackDownloadResult &result = d.host.ended.first();
+    QCOMPARE(result.outcome, Outcome::Complete);
+    QCOMPARE(result.points, pointCount);
+    QVERIFY(!result.noData());
+    const QString trackFile = QDir(d.dir.path()).filePath(QStringLiteral("Africa_Track.dat"));
+    QCOMPARE(result.trackFile, trackFile);
+
+    // The trip leaves Cape Town harbour two days before the device's clock
+    // start at 09:00 and ends off Mossel Bay, one point every half hour;
+    // positions lie on the 1/120-degree grid of their page's corner.
+    const QList<QByteArray> file = lines(readAll(trackFile));
+    QCOMPARE(file.size(), pointCount);
+    for (const QByteArray &line : file)
+        QVERIFY2(line.endsWith("\r"), line.constData());
+    QCOMPARE(file.first(), QByteArray("2026-03-12T09:00:00Z\t18.433330\t-33.908330\t0\r"));
+    const QDateTime lastTime = QDateTime(QDate(2026, 3, 12), QTime(9, 0), Qt::UTC).addSecs((pointCount - 1) * 30 * 60);
+    QCOMPARE(file.last(), lastTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z")).toLatin1()
+                              + "\t22.150000\t-34.183330\t0\r");
+
+    // The editor opens 100 ms after the last answer, once the exchange has
+    // ended and released the status.
+    QCOMPARE(d.host.editors, QStringList{d.mapPath});
+    QCOMPARE(d.endedAt.size(), 1);
+    QCOMPARE(d.editorAt.first() - d.endedAt.first(), qint64(TrackDownloadSequence::kEditorDelayMs));
+    QCOMPARE(d.stepAtEditor, 0);
+    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(d.download->track().Path.size(), pointCount);
+    QVERIFY(d.rig.messages.isEmpty());
+}
+
+void TestTrackDownloadSession::silentDeviceEndsAfterFiveSeconds()
+{
+    SimOptions options = SimRig::quick();
+    options.silent = QStringList{QStringLiteral("TRACK")};
+    SimDownload d(options);
+    QVERIFY(d.rig.connectAndRead());
+    QVERIFY(d.start());
+
+    d.rig.run(4000);
+    QVERIFY(d.rig.session.isBusy());
+    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::WaitTrack));
+    QVERIFY(d.host.ended.isEmpty());
+
+    QVERIFY(d.rig.runUntilIdle(2000));
+    QCOMPARE(d.getSentAt.size(), 1); // asked once, not again
+    QCOMPARE(d.endedAt.size(), 1);
+    QCOMPARE(d.endedAt.first() - d.getSentAt.first(), qint64(5000));
+    QCOMPARE(d.host.ended.first().outcome, Outcome::NoAnswer);
+    QVERIFY(d.host.ended.first().noData());
+    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(d.rig.session.sequencer().ExchangeStep, 0);
+    QCOMPARE(d.rig.messages, QStringList{QStringLiteral("Error: ") + QLatin1String(trackdownload::kNoAnswerMessage)});
+    QVERIFY(QString::fromLatin1(trackdownload::kNoAnswerMessage).contains(QLatin1String("did not answer")));
+    QVERIFY(!QFile::exists(QDir(d.dir.path()).filePath(QStringLiteral("Africa_Track.dat"))));
+    QVERIFY(d.host.editors.isEmpty());
+
+    // The session is free for the next exchange.
+    QVERIFY(d.rig.session.startReadOut(0));
+    QVERIFY(d.rig.runUntilIdle());
+}
+
+// "Delete" then "Download": the device acknowledges the delete outside any
+// exchange, and the next download is empty and opens no editor.
+void TestTrackDownloadSession::deletedLogDownloadsEmpty()
+{
+    SimDownload d;
+    QVERIFY(d.rig.connectAndRead());
+    QList<UnsolicitedAnswer> unsolicited;
+    QObject::connect(&d.rig.session, &DeviceSession::unsolicited,
+                     [&](const UnsolicitedAnswer &a) { unsolicited << a; });
+
+    d.rig.session.TrackDeleteFlag = true;
+    d.rig.session.sendNMEA(QStringLiteral("PKVX,SET,TRACK,0"));
+    d.rig.run(50);
+    QVERIFY(!d.rig.session.TrackDeleteFlag);
+    QCOMPARE(unsolicited.size(), 1);
+    QVERIFY(unsolicited.first().trackDeleted);
+    QVERIFY(d.rig.device.track().words().isEmpty());
+
+    // A track file left from before is replaced by the empty one.
+    const QString trackFile = QDir(d.dir.path()).filePath(QStringLiteral("Africa_Track.dat"));
+    {
+        QFile old(trackFile);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("2026-03-12T09:00:00Z\t18.433330\t-33.908330\t0\r\n");
+    }
+    QVERIFY(d.start());
+    QVERIFY(d.rig.runUntilIdle());
+    QCOMPARE(d.host.ended.size(), 1);
+    QCOMPARE(d.host.ended.first().outcome, Outcome::Complete);
+    QCOMPARE(d.host.ended.first().points, 0);
+    QVERIFY(d.host.ended.first().noData());
+    QVERIFY(QFile::exists(trackFile));
+    QCOMPARE(readAll(trackFile), QByteArray());
+    QVERIFY(d.host.editors.isEmpty());
+    QVERIFY(d.rig.messages.isEmpty());
+}
+
+void TestTrackDownloadSession::unwritableTrackFile()
+{
+    SimDownload d;
+    QVERIFY(d.rig.connectAndRead());
+    d.mapPath = QDir(d.dir.path()).filePath(QStringLiteral("no such folder/Africa.za"));
+    QVERIFY(d.start());
+    QVERIFY(d.rig.runUntilIdle());
+    QCOMPARE(d.host.ended.size(), 1);
+    QCOMPARE(d.host.ended.first().outcome, Outcome::WriteFailed);
+    QVERIFY(!d.host.ended.first().noData()); // the device has data; it was not saved
+    QVERIFY(d.host.editors.isEmpty());
+    QCOMPARE(d.rig.messages.size(), 1);
+    QVERIFY(d.rig.messages.first().startsWith(QLatin1String("Error: ")));
+    QVERIFY(d.rig.messages.first().contains(QLatin1String("Africa_Track.dat")));
+    QVERIFY(d.rig.messages.first().contains(QLatin1String("press \"Download\" again")));
+    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
+}
+
+// Answers 4.9 s apart keep the download going; the silence is counted from
+// the last answer, not from the start.
+void TestTrackDownloadSession::eachAnswerGivesFiveSecondsMore()
+{
+    ScriptedDownload s;
+    s.start();
+    QCOMPARE(s.status(), quint8(rs::WaitTrack));
+    s.timer->advance(4900);
+    s.answer(QStringLiteral("PKVX,RES,TRACK,1,033B85,8FB19C"));
+    s.timer->advance(4900);
+    s.answer(QStringLiteral("PKVX,RES,TRACK,1,033BA3,8FB29D"));
+    s.timer->advance(4999);
+    QCOMPARE(s.step(), TrackDownloadSequence::kStep);
+    QCOMPARE(s.status(), quint8(rs::WaitTrack));
+    QVERIFY(s.host.ended.isEmpty());
+    s.timer->advance(1);
+    QCOMPARE(s.host.ended.size(), 1);
+    QCOMPARE(s.host.ended.first().outcome, Outcome::NoAnswer);
+    QCOMPARE(s.step(), 0);
+    QCOMPARE(s.status(), quint8(rs::Finished));
+    // Without its last answer the log is incomplete: nothing is written.
+    QVERIFY(!QFile::exists(trackfile::fileName(s.mapPath)));
+    QVERIFY(s.line->written.isEmpty());
+}
+
+// After the five seconds the status is released: a late answer goes to the
+// second parser and changes nothing.
+void TestTrackDownloadSession::lateAnswerIsNotTaken()
+{
+    ScriptedDownload s;
+    s.start();
+    s.timer->advance(5000);
+    QCOMPARE(s.host.ended.size(), 1);
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C"));
+    s.timer->advance(1000);
+    QCOMPARE(s.host.ended.size(), 1);
+    QVERIFY(s.download->track().Path.isEmpty());
+    QVERIFY(s.host.editors.isEmpty());
+    QVERIFY(!QFile::exists(trackfile::fileName(s.mapPath)));
+}
+
+// A word that is not hexadecimal loses the rest of its answer and is shown
+// once per download; the download goes on and ends with its last answer.
+void TestTrackDownloadSession::damagedAnswerShownOnce()
+{
+    ScriptedDownload s;
+    s.start();
+    s.answer(QStringLiteral("PKVX,RES,TRACK,1,033B85,8FB19C,0G3BA3,8FB29D"));
+    s.answer(QStringLiteral("PKVX,RES,TRACK,1,033BA3,XYZ123"));
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,033BA3,8FB29D"));
+    QCoreApplication::processEvents();
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages.first().contains(QLatin1String("0G3BA3")));
+    QCOMPARE(s.host.ended.size(), 1);
+    QCOMPARE(s.host.ended.first().outcome, Outcome::Complete);
+    QCOMPARE(s.host.ended.first().points, 2);
+    const QList<QByteArray> file = lines(readAll(trackfile::fileName(s.mapPath)));
+    QCOMPARE(file.size(), 2);
+    QVERIFY(file.at(0).startsWith("2026-03-07T14:05:00Z\t"));
+    QVERIFY(file.at(1).startsWith("2026-03-07T14:35:00Z\t"));
+}
+
+// A log that starts with a position word takes the time word of the
+// download before it.
+void TestTrackDownloadSession::timeWordCarriedToTheNextDownload()
+{
+    ScriptedDownload s;
+    s.start();
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C"));
+    s.timer->advance(200);
+    QCOMPARE(s.host.editors.size(), 1);
+
+    s.start();
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,FFFFFF,8FB29D"));
+    QCOMPARE(s.host.ended.size(), 2);
+    QCOMPARE(s.host.ended.last().points, 1);
+    const QList<QByteArray> file = lines(readAll(trackfile::fileName(s.mapPath)));
+    QCOMPARE(file.size(), 1);
+    QVERIFY(file.first().startsWith("2026-03-07T14:05:00Z\t"));
+}
+
+// The editor step acts on its own status only: it does nothing when the
+// tick finds another one, and it ends the exchange before opening.
+void TestTrackDownloadSession::editorStepWaitsForItsStatus()
+{
+    ScriptedDownload s;
+    s.start();
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C"));
+    QCOMPARE(s.step(), TrackDownloadSequence::kOpenEditorStep);
+    QCOMPARE(s.status(), quint8(rs::OpenMapEditor));
+    QVERIFY(s.session->isBusy());
+    QVERIFY(s.host.editors.isEmpty());
+    s.timer->advance(99);
+    QVERIFY(s.host.editors.isEmpty());
+    s.timer->advance(1);
+    QCOMPARE(s.host.editors, QStringList{s.mapPath});
+    QCOMPARE(s.step(), 0);
+
+    // Entered under another status, the step leaves the timer stopped.
+    s.session->sequencer().start(TrackDownloadSequence::kOpenEditorStep, 10, rs::Answered);
+    s.timer->advance(10);
+    QCOMPARE(s.host.editors.size(), 1);
+    QVERIFY(!s.timer->isActive());
+}
+
+QTEST_GUILESS_MAIN(TestTrackDownloadSession)
+#include "tst_track_download_session.moc"

@@ -1,0 +1,124 @@
+// "Download" and "Delete" of the main window against the simulated device
+// on a real pseudo-terminal: the whole serial path, the real timer.
+//
+// With KORVEX_SCREENSHOT_DIR set, the window is saved there as PNG while
+// loading, after the download and after the delete.
+
+#include "e2e/SimHarness.h"
+
+#include "data/RegionMapFile.h"
+#include "track/TrackPanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QList<QByteArray> fileLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QByteArray("(missing)")};
+    QList<QByteArray> lines = f.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void screenshot(QWidget &window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("KORVEX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    QVERIFY(window.grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+}
+
+} // namespace
+
+class TestTrackPty : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void downloadDeleteDownload();
+};
+
+void TestTrackPty::downloadDeleteDownload()
+{
+    SimOptions options = SimHarness::fastOptions();
+    options.clockStart = QDateTime(QDate(2026, 3, 14), QTime(12, 0), Qt::UTC);
+    SimHarness h(options);
+    QTemporaryDir data;
+    {
+        QFile file(QDir(data.path()).filePath(QStringLiteral("Africa.za")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(regionMapFile(region::pages(cyAfrica), WaterFlags{false, true, true, false, true}));
+    }
+
+    TrackPanel &panel = h.form.trackPanel();
+    panel.dataFolder = data.path();
+    panel.downloadSequence().setToday([] { return QDate(2026, 3, 14); });
+    // The user takes the file the dialog offers.
+    panel.chooseMapFile = [](const MapFileDialog &d) { return QDir(d.folder).filePath(d.fileName); };
+    QStringList made;
+    QStringList editors;
+    panel.trackFileMade = [&](const QString &path) { made << path; };
+    panel.openMapEditor = [&](const QString &path) { editors << path; };
+    h.form.questionSink = [](const QString &, const QString &) { return QMessageBox::Yes; };
+
+    QVERIFY(h.connectAndRead());
+    h.form.ui->PageControl->setCurrentWidget(h.form.ui->TabSheet_Admin);
+    const QString mapPath = QDir(data.path()).filePath(QStringLiteral("Africa.za"));
+    const QString trackPath = QDir(data.path()).filePath(QStringLiteral("Africa_Track.dat"));
+
+    // Download: the trip lands beside the map file and the editor opens.
+    h.form.ui->BitBtn_DownloadTrack->click();
+    QVERIFY(!h.form.ui->Label_Loading->isHidden());
+    screenshot(h.form, "admin_loading.png");
+    QVERIFY(QTest::qWaitFor([&] { return !editors.isEmpty(); }, 10000));
+    QCOMPARE(editors, QStringList{mapPath});
+    QCOMPARE(made, QStringList{mapPath});
+    QCOMPARE(h.form.ui->Panel_MapName->text(), QStringLiteral("Africa.za"));
+    QVERIFY(h.form.ui->Label_Loading->isHidden());
+    QVERIFY(h.form.ui->Label_TrackData->isHidden());
+    QVERIFY(h.messages.isEmpty());
+
+    const qsizetype pointCount = h.device.device().track().words().size() / 2;
+    const QList<QByteArray> lines = fileLines(trackPath);
+    QCOMPARE(lines.size(), pointCount);
+    QCOMPARE(lines.first(), QByteArray("2026-03-12T09:00:00Z\t18.433330\t-33.908330\t0\r"));
+    const QDateTime last = QDateTime(QDate(2026, 3, 12), QTime(9, 0), Qt::UTC).addSecs((pointCount - 1) * 1800);
+    QCOMPARE(lines.last(), last.toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z")).toLatin1()
+                               + "\t22.150000\t-34.183330\t0\r");
+    QCOMPARE(h.form.ui->PageControl->currentWidget(), h.form.ui->TabSheet_Map);
+    h.form.ui->PageControl->setCurrentWidget(h.form.ui->TabSheet_Admin);
+    screenshot(h.form, "admin_after_download.png");
+
+    // Delete, confirmed: the acknowledgement shows "No Data".
+    QVERIFY(h.waitForEnd());
+    h.form.ui->BitBtn_TrackDel->click();
+    QVERIFY(QTest::qWaitFor([&] { return !h.form.ui->Label_TrackData->isHidden(); }, 5000));
+    QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,TRACK,0")));
+    QVERIFY(!h.session.TrackDeleteFlag);
+    QVERIFY(h.device.device().track().words().isEmpty());
+    screenshot(h.form, "admin_after_delete.png");
+
+    // A second download is empty: an empty track file, "No Data", no editor.
+    h.form.ui->BitBtn_DownloadTrack->click();
+    QVERIFY(h.form.ui->Label_TrackData->isHidden());
+    QVERIFY(h.waitForEnd());
+    QVERIFY(QTest::qWaitFor([&] { return made.size() == 2; }, 5000));
+    QVERIFY(!h.form.ui->Label_TrackData->isHidden());
+    QVERIFY(h.form.ui->Label_Loading->isHidden());
+    QCOMPARE(fileLines(trackPath), QList<QByteArray>{});
+    QTest::qWait(300);
+    QCOMPARE(editors.size(), 1);
+    QVERIFY(h.messages.isEmpty());
+    QCOMPARE(h.sentToDevice().count(QStringLiteral("PKVX,GET,TRACK")), 2);
+}
+
+QTEST_MAIN(TestTrackPty)
+#include "tst_track_pty.moc"

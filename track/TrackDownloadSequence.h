@@ -1,0 +1,114 @@
+#pragma once
+
+#include "exchange/ExchangeSequencer.h"
+#include "map/RegionCatalogue.h"
+#include "track/TTrack.h"
+#include "track/TrackReceiver.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+// Step numbers of the track download. The other exchanges hold 1..27
+// (read-out), 50..56 (map transfer), 100..127 (write), 150..151 (update),
+// 200 (command list) and 210..227 (motherships).
+namespace trackstep {
+
+enum : int {
+    Download = 60,      // PKVX,GET,TRACK, then every track answer under status 29,
+                        //   each re-arming a 5 s wait; the last one writes the track file
+    OpenMapEditor = 61, // entered 100 ms after a download with points, status 4:
+                        //   ends the exchange and opens the map editor
+};
+
+} // namespace trackstep
+
+// How a download ended.
+struct TrackDownloadResult
+{
+    enum class Outcome {
+        Complete,    // the last answer came; the track file is written
+        NoAnswer,    // no answer for 5 s; no file written
+        WriteFailed, // the last answer came but the track file could not be written
+    };
+
+    Outcome outcome = Outcome::Complete;
+    QString mapPath;   // the map file chosen for the download
+    QString trackFile; // the track file beside it
+    qsizetype points = 0;
+
+    // "No Data": the device's log gave no point (an empty log or no answer).
+    bool noData() const { return outcome != Outcome::WriteFailed && points == 0; }
+};
+
+// What the download needs from the window side.
+class ITrackDownloadHost
+{
+public:
+    virtual ~ITrackDownloadHost() = default;
+
+    // The download has ended: "Loading..." goes, "No Data" shows when
+    // result.noData(). Called once per download, after the step machine
+    // was armed for what follows (the map editor step or the end).
+    virtual void trackDownloadEnded(const TrackDownloadResult &result) = 0;
+
+    // The map editor step: the track of `mapPath` was written and has at
+    // least one point. The exchange has already ended.
+    virtual void openMapEditor(const QString &mapPath) = 0;
+};
+
+// "Download" as an exchange of the step machine: it serialises with the
+// other exchanges and keeps their buttons locked while it runs.
+//
+// Step Download sends PKVX,GET,TRACK and waits under status 29, when the
+// dispatcher hands every track answer to takeResponse(). Each answer that
+// does not end the download re-arms the 5 s wait. The last answer (flag "0"
+// or no words) writes the track file beside the map file, even when empty;
+// a track with points then goes on to step OpenMapEditor (100 ms, status
+// 4), an empty one ends the exchange. When 5 s pass without an answer the
+// exchange ends at once, status released, with the message that the
+// device did not answer.
+class TrackDownloadSequence final : public IExchange, public IResponseConsumer
+{
+public:
+    static constexpr int kStep = trackstep::Download;
+    static constexpr int kOpenEditorStep = trackstep::OpenMapEditor;
+    static constexpr int kSilenceMs = trackdownload::kSilenceMs;
+    static constexpr int kEditorDelayMs = 100;
+
+    explicit TrackDownloadSequence(ITrackDownloadHost &host);
+
+    // The host is going away while the session keeps the exchange: from
+    // now on the exchange still runs its steps but tells nobody.
+    void detachHost() { m_host = nullptr; }
+
+    // Today's date for the year of the points; the PC's date unless set.
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+
+    // The next download: the chosen map file (the track file goes beside
+    // it) and the pages of the region, as loaded from its region map file.
+    // Start it with step Download.
+    void prepare(const QString &mapPath, const TMapReference &pages);
+
+    bool handles(int step) const override { return step == kStep || step == kOpenEditorStep; }
+    void tick(ExchangeSequencer &seq) override;
+    void takeResponse(ResponseKind kind, const QString &captured, ExchangeSequencer &seq) override;
+
+    // The last download's track (Word1 and Word2 kept across downloads).
+    const TTrack &track() const { return m_receiver.track(); }
+    const QString &mapPath() const { return m_mapPath; }
+
+private:
+    void downloadTick(ExchangeSequencer &seq);
+    void editorTick(ExchangeSequencer &seq);
+    void complete(ExchangeSequencer &seq);
+    void ended(const TrackDownloadResult &result);
+
+    ITrackDownloadHost *m_host;
+    std::function<QDate()> m_today;
+    TrackReceiver m_receiver;
+    QString m_mapPath;
+    TMapReference m_pages{};
+    bool m_conversionShown = false;
+};

@@ -1,0 +1,192 @@
+#include "track/TrackPanel.h"
+
+#include "ui_UnitMain.h"
+
+#include "main/UnitMain.h"
+#include "track/RegionMapPages.h"
+#include "track/TrackDelete.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+// The download's window side.
+class TrackPanel::Host final : public ITrackDownloadHost
+{
+public:
+    explicit Host(TrackPanel &panel) : m_panel(panel) {}
+
+    void trackDownloadEnded(const TrackDownloadResult &result) override { m_panel.downloadEnded(result); }
+    void openMapEditor(const QString &mapPath) override
+    {
+        if (m_panel.openMapEditor)
+            m_panel.openMapEditor(mapPath);
+    }
+
+private:
+    TrackPanel &m_panel;
+};
+
+TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session)
+    : QObject(&form),
+      dataFolder(QDir::currentPath()),
+      m_form(form),
+      ui(*form.ui),
+      m_session(session),
+      m_host(std::make_unique<Host>(*this)),
+      m_download(std::make_shared<TrackDownloadSequence>(*m_host))
+{
+    setObjectName(QStringLiteral("TrackPanel"));
+    m_session.addExchange(m_download);
+
+    for (QLabel *status : {ui.Label_Loading, ui.Label_TrackData})
+        status->setAccessibleName(status->text());
+
+    connect(ui.BitBtn_DownloadTrack, &QPushButton::clicked, this, &TrackPanel::BitBtn_DownloadTrackClick);
+    connect(ui.BitBtn_TrackDel, &QPushButton::clicked, this, &TrackPanel::BitBtn_TrackDelClick);
+
+    connect(&m_session, &DeviceSession::unsolicited, this, [this](const UnsolicitedAnswer &answer) {
+        if (answer.trackDeleted)
+            setShown(ui.Label_TrackData, true);
+    });
+    // Nothing starts a download or a delete while another exchange runs: its
+    // acknowledgements and answers would be taken for the other's.
+    connect(&m_session, &DeviceSession::busyChanged, this, [this](bool busy) {
+        ui.BitBtn_DownloadTrack->setEnabled(!busy);
+        ui.BitBtn_TrackDel->setEnabled(!busy);
+    });
+    connect(&m_session, &DeviceSession::disconnected, this, [this] {
+        // A download cut off by the disconnect ends without an outcome; the
+        // region file is read again for the next connection.
+        if (m_loading) {
+            m_loading = false;
+            setShown(ui.Label_Loading, false);
+        }
+        m_pages.reset();
+    });
+    connect(&m_session, &DeviceSession::mapCountryChanged, this, [this] { m_pages.reset(); });
+}
+
+TrackPanel::~TrackPanel()
+{
+    // The session outlives the window and keeps the exchange.
+    m_download->detachHost();
+}
+
+void TrackPanel::BitBtn_DownloadTrackClick()
+{
+    setShown(ui.Label_TrackData, false);
+
+    const MapFileDialog dialog = mapdialog::openPreset(m_session.mapCountry(), dataFolder);
+    const QString path = chooseMapFile ? chooseMapFile(dialog) : runMapDialog(dialog);
+    if (path.isEmpty()) {
+        setShown(ui.Label_TrackData, true);
+        return;
+    }
+    m_mapName = path;
+    ui.Panel_MapName->setText(QFileInfo(path).fileName());
+
+    const std::optional<TMapReference> pages = regionPages();
+    if (!pages) {
+        setShown(ui.Label_TrackData, true);
+        return;
+    }
+    m_download->prepare(path, *pages);
+
+    setShown(ui.Label_Loading, true);
+    m_loading = true;
+    if (!m_session.startExchange(TrackDownloadSequence::kStep, 10, rs::Start, DeviceSession::StartWhen::Now)) {
+        m_loading = false;
+        setShown(ui.Label_Loading, false);
+        showError(QStringLiteral("Another exchange with the device is running.\r\n"
+                                 "Wait until it has ended, then press \"Download\" again."));
+    }
+}
+
+void TrackPanel::downloadEnded(const TrackDownloadResult &result)
+{
+    m_loading = false;
+    setShown(ui.Label_Loading, false);
+    if (result.noData())
+        setShown(ui.Label_TrackData, true);
+    if (result.outcome != TrackDownloadResult::Outcome::Complete)
+        return;
+    if (trackFileMade)
+        trackFileMade(result.mapPath);
+    if (result.points > 0)
+        ui.PageControl->setCurrentWidget(ui.TabSheet_Map);
+}
+
+std::optional<TMapReference> TrackPanel::regionPages()
+{
+    if (m_pages)
+        return m_pages;
+    const QString path =
+        QDir(dataFolder).filePath(region::regionMapFileName(m_session.mapCountry()));
+    const RegionMapPages loaded = regionpages::load(path);
+    if (!loaded.pages) {
+        showError(QStringLiteral("The pages of the region could not be read from its region map file.\r\n%1\r\n"
+                                 "Put the region data into the working folder (korvex-datagen makes it), "
+                                 "then press \"Download\" again.")
+                      .arg(loaded.error));
+        return std::nullopt;
+    }
+    m_pages = loaded.pages;
+    return m_pages;
+}
+
+QString TrackPanel::runMapDialog(const MapFileDialog &preset)
+{
+    QFileDialog dialog(&m_form, preset.title, preset.folder, preset.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(preset.defaultSuffix);
+    dialog.selectFile(preset.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void TrackPanel::BitBtn_TrackDelClick()
+{
+    if (!m_session.isOpen()) {
+        showError(QStringLiteral("No device is connected.\r\nConnect to the device first, then press \"Delete\" "
+                                 "again."));
+        return;
+    }
+    if (!confirmDelete())
+        return;
+    // The flag first: the acknowledgement may be handled as soon as the
+    // command is out.
+    m_session.TrackDeleteFlag = true;
+    setShown(ui.Label_TrackData, false);
+    m_session.sendNMEA(QString::fromLatin1(TrackDelete::kCommand));
+}
+
+bool TrackPanel::confirmDelete()
+{
+    const QString caption = QString::fromLatin1(kDeleteCaption);
+    const QString text = QString::fromLatin1(kDeleteQuestion);
+    if (m_form.questionSink)
+        return m_form.questionSink(caption, text) == QMessageBox::Yes;
+    return QMessageBox::question(&m_form, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void TrackPanel::showError(const QString &text)
+{
+    m_form.message(QMessageBox::Critical, QStringLiteral("Error"), text);
+}
+
+// A status label: screen readers read its text when it appears.
+void TrackPanel::setShown(QLabel *label, bool shown)
+{
+    label->setAccessibleName(label->text());
+    label->setVisible(shown);
+    if (shown) {
+        QAccessibleEvent event(label, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "exchange/DeviceSession.h"
+#include "map/RegionCatalogue.h"
+#include "track/MapFileDialog.h"
+#include "track/TrackDownloadSequence.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TFormMain;
+}
+class QLabel;
+class TFormMain;
+
+// The group "GPS-Track" of the Administrator page: "Download" fetches the
+// device's GPS log into the track file beside a chosen map file and opens
+// the map editor on it; "Delete" erases the log in the device after asking.
+// "Loading..." shows while a download runs, "No Data" when the device holds
+// no track (after an empty download, a failed one or a delete).
+class TrackPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    TrackPanel(TFormMain &form, DeviceSession &session);
+    ~TrackPanel() override;
+
+    void BitBtn_DownloadTrackClick();
+    void BitBtn_TrackDelClick();
+
+    static constexpr char kDeleteCaption[] = "GPS-Track";
+    static constexpr char kDeleteQuestion[] = "Delete the GPS track stored in the device?";
+
+    // ---- the map window's side (connected by whoever owns the map window)
+
+    // The track file beside `mapPath` was made: the map window takes
+    // `mapPath` as its map (MapName) and counts it as chosen (MapFileChosen).
+    std::function<void(const QString &mapPath)> trackFileMade;
+    // The map editor step after a download with points: open the map editor
+    // as "Edit Map-Data  (HDD)" does; it loads and draws the new track.
+    std::function<void(const QString &mapPath)> openMapEditor;
+
+    // ---- replaced by tests
+
+    // Chooses the map file for a download; an empty text means cancelled.
+    // A file dialog with `dialog`'s presets unless set.
+    std::function<QString(const MapFileDialog &dialog)> chooseMapFile;
+    // The folder the region map files are read from (the working folder at
+    // start).
+    QString dataFolder;
+
+    // The map file of the last download (empty before the first).
+    const QString &mapName() const { return m_mapName; }
+    // The last download's track.
+    const TTrack &track() const { return m_download->track(); }
+    TrackDownloadSequence &downloadSequence() { return *m_download; }
+
+private:
+    class Host;
+
+    void downloadEnded(const TrackDownloadResult &result);
+    std::optional<TMapReference> regionPages();
+    QString runMapDialog(const MapFileDialog &dialog);
+    bool confirmDelete();
+    void showError(const QString &text);
+    void setShown(QLabel *label, bool shown);
+
+    TFormMain &m_form;
+    Ui::TFormMain &ui;
+    DeviceSession &m_session;
+    std::unique_ptr<Host> m_host;
+    std::shared_ptr<TrackDownloadSequence> m_download;
+    QString m_mapName;
+    bool m_loading = false;
+    // The region's pages, read once per connection and region.
+    std::optional<TMapReference> m_pages;
+};
