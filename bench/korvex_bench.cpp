@@ -140,7 +140,8 @@ int main(int argc, char *argv[])
 
     auto *timer = new MeasuringTimer;
     DeviceSession session(std::make_unique<SerialLink>(), std::unique_ptr<ISequencerTimer>(timer));
-    TFormMain form{session};
+    MapDocument map;
+    TFormMain form{session, map};
     TFormTerminal terminal;
     form.setTerminal(&terminal);
     QStringList messages;

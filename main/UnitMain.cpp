@@ -61,8 +61,8 @@ void setStatusText(QLabel *label, const QString &text)
 
 } // namespace
 
-TFormMain::TFormMain(DeviceSession &session, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::TFormMain), m_session(session)
+TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::TFormMain), m_session(session), m_map(map)
 {
     ui->setupUi(this);
     setWindowTitle(QString::fromLatin1(kProgramTitle));
@@ -131,7 +131,7 @@ TFormMain::TFormMain(DeviceSession &session, QWidget *parent)
     ui->RadioGroup_SupplyType->attachButtons();
     connectCouplings();
     m_exchanges = new MainExchanges(*this, m_session);
-    m_trackPanel = new TrackPanel(*this, m_session);
+    m_trackPanel = new TrackPanel(*this, m_session, m_map);
     connectSession();
 }
 
@@ -184,6 +184,8 @@ void TFormMain::connectSession()
     connect(s, &DeviceSession::commandListProgress, ui->ProgressBar_TrackProg, &QProgressBar::setValue);
     connect(s, &DeviceSession::expectedMapReferenceChanged, ui->Edit_MapReference_HDD, &QLineEdit::setText);
     connect(s, &DeviceSession::disconnected, this, &TFormMain::resetDisplay);
+    // The region map file is read again for the next connection.
+    connect(s, &DeviceSession::disconnected, &m_map, &MapDocument::forgetRegion);
     connect(s, &DeviceSession::lineLost, this, &TFormMain::lineLost);
     ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
 }

@@ -3,6 +3,7 @@
 #include "exchange/DeviceSession.h"
 #include "link/SerialLink.h"
 #include "main/BusyCursor.h"
+#include "map/MapDocument.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -32,11 +33,12 @@ class TFormMain : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TFormMain(DeviceSession &session, QWidget *parent = nullptr);
+    TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent = nullptr);
     ~TFormMain() override;
 
     void setTerminal(TFormTerminal *terminal);
     DeviceSession &session() { return m_session; }
+    MapDocument &mapDocument() { return m_map; }
 
     // A modal box with any caption and icon (or messageSink when set).
     void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
@@ -146,6 +148,7 @@ private:
     void setPanel(const QString &text, const QColor &colour);
 
     DeviceSession &m_session;
+    MapDocument &m_map;
     BusyCursor m_busyCursor;
     MainExchanges *m_exchanges = nullptr;
     TrackPanel *m_trackPanel = nullptr;

@@ -1,5 +1,6 @@
 #include "exchange/DeviceSession.h"
 #include "link/SerialLink.h"
+#include "main/DataFolders.h"
 #include "main/UnitMain.h"
 #include "tools/UnitTerminal.h"
 
@@ -13,8 +14,12 @@ int main(int argc, char *argv[])
     // The one owner of the line to the device; every window works through it.
     DeviceSession session(std::make_unique<SerialLink>());
 
+    // The map the windows share: region data from the data folder.
+    MapDocument map;
+    map.setDataFolder(datafolders::dataFolder());
+
     // The windows live for the whole run and are created once, in order.
-    TFormMain formMain(session);
+    TFormMain formMain(session, map);
     TFormTerminal formTerminal;
     formMain.setTerminal(&formTerminal);
     formTerminal.move(0, 0);

@@ -3,7 +3,6 @@
 #include "ui_UnitMain.h"
 
 #include "main/UnitMain.h"
-#include "track/RegionMapPages.h"
 #include "track/TrackDelete.h"
 
 #include <QAccessible>
@@ -29,12 +28,12 @@ private:
     TrackPanel &m_panel;
 };
 
-TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session)
+TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map)
     : QObject(&form),
-      dataFolder(QDir::currentPath()),
       m_form(form),
       ui(*form.ui),
       m_session(session),
+      m_map(map),
       m_host(std::make_unique<Host>(*this)),
       m_download(std::make_shared<TrackDownloadSequence>(*m_host))
 {
@@ -58,15 +57,12 @@ TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session)
         ui.BitBtn_TrackDel->setEnabled(!busy);
     });
     connect(&m_session, &DeviceSession::disconnected, this, [this] {
-        // A download cut off by the disconnect ends without an outcome; the
-        // region file is read again for the next connection.
+        // A download cut off by the disconnect ends without an outcome.
         if (m_loading) {
             m_loading = false;
             setShown(ui.Label_Loading, false);
         }
-        m_pages.reset();
     });
-    connect(&m_session, &DeviceSession::mapCountryChanged, this, [this] { m_pages.reset(); });
 }
 
 TrackPanel::~TrackPanel()
@@ -79,7 +75,7 @@ void TrackPanel::BitBtn_DownloadTrackClick()
 {
     setShown(ui.Label_TrackData, false);
 
-    const MapFileDialog dialog = mapdialog::openPreset(m_session.mapCountry(), dataFolder);
+    const MapFileDialog dialog = mapdialog::openPreset(m_session.mapCountry(), m_map.dataFolder());
     const QString path = chooseMapFile ? chooseMapFile(dialog) : runMapDialog(dialog);
     if (path.isEmpty()) {
         setShown(ui.Label_TrackData, true);
@@ -113,28 +109,24 @@ void TrackPanel::downloadEnded(const TrackDownloadResult &result)
         setShown(ui.Label_TrackData, true);
     if (result.outcome != TrackDownloadResult::Outcome::Complete)
         return;
-    if (trackFileMade)
-        trackFileMade(result.mapPath);
+    // The map the track lies beside is the map now (MapName, MapFileChosen).
+    m_map.setMapName(result.mapPath, true);
     if (result.points > 0)
         ui.PageControl->setCurrentWidget(ui.TabSheet_Map);
 }
 
 std::optional<TMapReference> TrackPanel::regionPages()
 {
-    if (m_pages)
-        return m_pages;
-    const QString path =
-        QDir(dataFolder).filePath(region::regionMapFileName(m_session.mapCountry()));
-    const RegionMapPages loaded = regionpages::load(path);
-    if (!loaded.pages) {
+    // The region map file of the data folder, read once per connection.
+    const QString error = m_map.loadRegionPages(m_session.mapCountry());
+    if (!error.isEmpty()) {
         showError(QStringLiteral("The pages of the region could not be read from its region map file.\r\n%1\r\n"
                                  "Put the region data into the working folder (korvex-datagen makes it), "
                                  "then press \"Download\" again.")
-                      .arg(loaded.error));
+                      .arg(error));
         return std::nullopt;
     }
-    m_pages = loaded.pages;
-    return m_pages;
+    return m_map.region().file().MapReference;
 }
 
 QString TrackPanel::runMapDialog(const MapFileDialog &preset)

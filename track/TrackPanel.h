@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/DeviceSession.h"
+#include "map/MapDocument.h"
 #include "map/RegionCatalogue.h"
 #include "track/MapFileDialog.h"
 #include "track/TrackDownloadSequence.h"
@@ -29,7 +30,7 @@ class TrackPanel : public QObject
     Q_OBJECT
 
 public:
-    TrackPanel(TFormMain &form, DeviceSession &session);
+    TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map);
     ~TrackPanel() override;
 
     void BitBtn_DownloadTrackClick();
@@ -40,9 +41,6 @@ public:
 
     // ---- the map window's side (connected by whoever owns the map window)
 
-    // The track file beside `mapPath` was made: the map window takes
-    // `mapPath` as its map (MapName) and counts it as chosen (MapFileChosen).
-    std::function<void(const QString &mapPath)> trackFileMade;
     // The map editor step after a download with points: open the map editor
     // as "Edit Map-Data  (HDD)" does; it loads and draws the new track.
     std::function<void(const QString &mapPath)> openMapEditor;
@@ -52,9 +50,6 @@ public:
     // Chooses the map file for a download; an empty text means cancelled.
     // A file dialog with `dialog`'s presets unless set.
     std::function<QString(const MapFileDialog &dialog)> chooseMapFile;
-    // The folder the region map files are read from (the working folder at
-    // start).
-    QString dataFolder;
 
     // The map file of the last download (empty before the first).
     const QString &mapName() const { return m_mapName; }
@@ -75,10 +70,10 @@ private:
     TFormMain &m_form;
     Ui::TFormMain &ui;
     DeviceSession &m_session;
+    MapDocument &m_map;
     std::unique_ptr<Host> m_host;
     std::shared_ptr<TrackDownloadSequence> m_download;
     QString m_mapName;
     bool m_loading = false;
     // The region's pages, read once per connection and region.
-    std::optional<TMapReference> m_pages;
 };

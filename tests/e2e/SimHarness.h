@@ -84,7 +84,8 @@ public:
     PtyDevice device;
     TFormTerminal terminal;
     DeviceSession session{std::make_unique<SerialLink>()};
-    TFormMain form{session};
+    MapDocument map;
+    TFormMain form{session, map};
     MainExchanges *exchanges = nullptr;
     QStringList messages;
 };

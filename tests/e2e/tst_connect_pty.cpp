@@ -45,7 +45,8 @@ private:
             return index >= 0;
         }
         DeviceSession session{std::make_unique<SerialLink>()};
-        TFormMain form{session};
+        MapDocument map;
+        TFormMain form{session, map};
         TFormTerminal terminal;
         QStringList messages;
     };

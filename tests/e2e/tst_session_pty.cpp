@@ -45,7 +45,8 @@ private:
             return true;
         }
         DeviceSession session{std::make_unique<SerialLink>()};
-        TFormMain form{session};
+        MapDocument map;
+        TFormMain form{session, map};
         QStringList messages;
         int sent = 0;
     };

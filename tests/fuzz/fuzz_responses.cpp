@@ -3,11 +3,10 @@
 // indicator comparisons of a read-back), every field parser directly, the
 // parser of unsolicited answers, the change indicator comparisons, the
 // bootloader notice recognition and the map verification's comparisons; the
-// same bytes are read as an update file, by the readers of the map's text
-// files and as region map pages. The text also goes to the track answer
-// reader, the decoder and the track receiver, and the raw bytes are read as
-// a track file, whose points (and the text as ship data) must give a
-// well-formed KML document.
+// same bytes are read as an update file and by the readers of the map's text
+// files. The text also goes to the track answer reader, the decoder and the
+// track receiver, and the raw bytes are read as a track file, whose points
+// (and the text as ship data) must give a well-formed KML document.
 // Input: first byte = response status and decoding choice, rest = text.
 // The same bytes also go, as a file, to the INI reader and the user
 // settings loader.
@@ -30,7 +29,6 @@
 #include "track/TrackDecoder.h"
 #include "track/TrackFile.h"
 #include "track/TrackKml.h"
-#include "track/RegionMapPages.h"
 #include "track/TrackReceiver.h"
 #include "track/TrackResponse.h"
 
@@ -249,24 +247,13 @@ void fuzzTrack(const QString &text, const QByteArray &bytes, quint8 selector)
     const KmlShip ship{text, text, text, text};
     checkWellFormed(trackkml::document(ship, content.points));
 
-    // The bytes as a region map file whose pages a download uses.
-    const RegionMapPages pages = regionpages::parse(bytes, QStringLiteral("fuzz.za"));
-    check(pages.pages.has_value() == pages.error.isEmpty(), "pages or error");
-    if (pages.pages) {
-        for (int p = 0; p < 3; ++p) {
-            const TPage page = mapref::page(*pages.pages, p);
-            check(page.South < page.North && page.West < page.East, "page extent");
-            check(page.South >= -90 && page.North <= 90 && page.West >= -180 && page.East <= 180, "page on earth");
-        }
-    }
-
     // The text as one answer of a download on those pages: a download
     // that has ended takes nothing more.
     static TrackReceiver receiver;
     if (receiver.points().size() > 10000)
         receiver.stop();
     if (!receiver.receiving())
-        receiver.begin(pages.pages.value_or(region::pages(cyAfrica)), QDate(2024, 1 + selector % 12, 1));
+        receiver.begin(region::pages(TCountry(selector % CountryCount)), QDate(2024, 1 + selector % 12, 1));
     const TrackReceiver::Received received = receiver.take(text);
     check(!received.ended || !receiver.receiving(), "ended download stops");
     check(receiver.take(text).ended == false || received.ended == false, "no second end");

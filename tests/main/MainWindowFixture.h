@@ -59,7 +59,7 @@ struct MainWindowFixture
         auto fakeLine = std::make_unique<FakeLine>();
         line = fakeLine.get();
         session = std::make_unique<DeviceSession>(std::move(fakeLine), std::move(fake));
-        form = std::make_unique<TFormMain>(*session);
+        form = std::make_unique<TFormMain>(*session, map);
         form->messageSink = [this](const QString &caption, const QString &text) {
             messages.append(caption + QStringLiteral(": ") + text);
         };
@@ -93,6 +93,7 @@ struct MainWindowFixture
     FakeTimer *timer = nullptr;
     FakeLine *line = nullptr;
     std::unique_ptr<DeviceSession> session;
+    MapDocument map;
     std::unique_ptr<TFormMain> form;
     QStringList messages;
     QList<Question> questions;

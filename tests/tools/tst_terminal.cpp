@@ -30,7 +30,7 @@ private:
         Window()
             : line(new FakeLine),
               session(std::unique_ptr<IDeviceLine>(line), std::make_unique<FakeSequencerTimer>()),
-              form(session)
+              form(session, map)
         {
             form.setTerminal(&terminal);
             form.messageSink = [this](const QString &c, const QString &t) { messages << c + ": " + t; };
@@ -40,6 +40,7 @@ private:
         TFormTerminal terminal;
         FakeLine *line;
         DeviceSession session;
+        MapDocument map;
         TFormMain form;
         QStringList messages;
     };

@@ -25,13 +25,13 @@ struct PanelFixture : MainWindowFixture
     PanelFixture()
     {
         panel = &form->trackPanel();
-        panel->dataFolder = dir.path();
+        map.setDataFolder(dir.path());
         panel->downloadSequence().setToday([] { return QDate(2026, 3, 14); });
         panel->chooseMapFile = [this](const MapFileDialog &d) {
             dialogs << d;
             return chosen;
         };
-        panel->trackFileMade = [this](const QString &path) { made << path; };
+        QObject::connect(&map, &MapDocument::mapNameChanged, [this](const QString &path) { made << path; });
         panel->openMapEditor = [this](const QString &path) { editors << path; };
         chosen = QDir(dir.path()).filePath(QStringLiteral("Trip.za"));
         writeRegionFile(cyAfrica);

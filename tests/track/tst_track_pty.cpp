@@ -59,13 +59,13 @@ void TestTrackPty::downloadDeleteDownload()
     }
 
     TrackPanel &panel = h.form.trackPanel();
-    panel.dataFolder = data.path();
+    h.map.setDataFolder(data.path());
     panel.downloadSequence().setToday([] { return QDate(2026, 3, 14); });
     // The user takes the file the dialog offers.
     panel.chooseMapFile = [](const MapFileDialog &d) { return QDir(d.folder).filePath(d.fileName); };
     QStringList made;
     QStringList editors;
-    panel.trackFileMade = [&](const QString &path) { made << path; };
+    QObject::connect(&h.map, &MapDocument::mapNameChanged, [&](const QString &path) { made << path; });
     panel.openMapEditor = [&](const QString &path) { editors << path; };
     h.form.questionSink = [](const QString &, const QString &) { return QMessageBox::Yes; };
 
