@@ -22,6 +22,8 @@ class MainExchanges;
 class QComboBox;
 class QLabel;
 class TFormTerminal;
+class TForm_BootL;
+class UpdateMenu;
 
 // The main window: every configuration control, the connection group and
 // the thin handlers that start exchanges through the device session and
@@ -35,6 +37,8 @@ public:
     ~TFormMain() override;
 
     void setTerminal(TFormTerminal *terminal);
+    // The firmware update window that "Update" opens.
+    void setUpdateWindow(TForm_BootL *window);
     DeviceSession &session() { return m_session; }
 
     // A modal box with any caption and icon (or messageSink when set).
@@ -145,6 +149,7 @@ private:
     DeviceSession &m_session;
     BusyCursor m_busyCursor;
     MainExchanges *m_exchanges = nullptr;
+    UpdateMenu *m_updateMenu = nullptr;
     TFormTerminal *m_terminal = nullptr;
     ClickArea *Shape_PassWord = nullptr;
     ClickArea *Shape_Debug = nullptr;
