@@ -298,6 +298,7 @@ void BootloaderRun::evaluateNotice(const QString &captured)
             m_state = Finish;
             m_awaitingConfirmation = false;
             m_outcome = RunOutcome::UpdateConfirmed;
+            reportProgress();
             message(Icon::Information, QStringLiteral("Information"), QStringLiteral("Update successfully finished."));
         }
         break;
@@ -386,6 +387,8 @@ std::optional<qint64> BootloaderRun::remainingMs() const
     const qint64 now = m_clockMs();
     if (m_state < SendIvHeader)
         return qMax<qint64>(0, m_file.expectedDurationMs() - (now - m_startMs));
+    if (m_state == Finish && !m_awaitingConfirmation)
+        return 0; // the verdict is in
 
     // What is left of the frame on the line and its answer, and the blocks
     // not sent yet.

@@ -20,7 +20,7 @@ QString summary(int blocks, qint64 durationMs, int baud)
 
 QString progressFormat(std::optional<qint64> remainingMs)
 {
-    if (!remainingMs)
+    if (!remainingMs || *remainingMs <= 0)
         return QStringLiteral("%p%");
     return QStringLiteral("%p%, ") + duration(*remainingMs) + QStringLiteral(" left");
 }

@@ -15,7 +15,7 @@ QString duration(qint64 ms);
 // Shown before a run: "133 blocks, about 2:03 min at 19200 baud".
 QString summary(int blocks, qint64 durationMs, int baud);
 
-// The progress bar's text: "%p%", and while the time still needed is known
+// The progress bar's text: "%p%", and while time is still needed and known
 // "%p%, 1:23 min left".
 QString progressFormat(std::optional<qint64> remainingMs);
 

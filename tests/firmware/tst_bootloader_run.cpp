@@ -679,6 +679,15 @@ private slots:
         r.timer.advance(100);
         QCOMPARE(r.run.remainingMs(), std::optional<qint64>(1100 + 1100));
 
+        // The last block is out; the device's word ends the wait at once.
+        r.say(kNext);
+        r.timer.advance(100);
+        QCOMPARE(r.run.state(), int(BootloaderRun::Finish));
+        QVERIFY(*r.run.remainingMs() > 0);
+        r.say(kRestarting);
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(0));
+        QCOMPARE(r.host.progress.back().remainingMs, std::optional<qint64>(0));
+
         r.run.windowClosed();
         QCOMPARE(r.run.remainingMs(), std::nullopt);
     }

@@ -34,6 +34,7 @@ private slots:
         QCOMPARE(transfertext::summary(132, 120900, 19200), QStringLiteral("132 blocks, about 2:01 min at 19200 baud"));
         QCOMPARE(transfertext::summary(1, 2300, 19200), QStringLiteral("1 block, about 3 s at 19200 baud"));
         QCOMPARE(transfertext::progressFormat(std::nullopt), QStringLiteral("%p%"));
+        QCOMPARE(transfertext::progressFormat(qint64(0)), QStringLiteral("%p%"));
         QCOMPARE(transfertext::progressFormat(qint64(83000)), QStringLiteral("%p%, 1:23 min left"));
         // Numbers never take the user's grouping or digits.
         QLocale::setDefault(QLocale(QLocale::German));
