@@ -35,18 +35,17 @@ void saveScreenshot(QWidget &window, const QString &name, const QString &caption
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
-    QCoreApplication::processEvents();
+    // Grabbed at once: letting events run here would let the run go on.
     QImage image = window.grab().toImage();
     if (!text.isEmpty()) {
         QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok);
-        box.show();
-        QCoreApplication::processEvents();
+        box.ensurePolished();
+        box.adjustSize();
         const QPixmap boxPicture = box.grab();
         QPainter painter(&image);
         // Over the header text, leaving the progress bar and the log in sight.
         painter.drawPixmap((image.width() - boxPicture.width()) / 2, image.height() / 4 - boxPicture.height() / 2,
                            boxPicture);
-        box.hide();
     }
     image.save(QDir(dir).filePath(name));
 }
