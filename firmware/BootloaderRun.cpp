@@ -18,12 +18,6 @@ const QString kReset = QStringLiteral("PKVX,SET,RESET");
 const QString kBootload = QStringLiteral("PKVX,BOO,KVbootload");
 const QByteArray kConfigStart = QByteArrayLiteral("ConfigStart");
 
-// Line time of `bytes` at the update line rate, 10 bits per byte.
-qint64 lineMs(qint64 bytes)
-{
-    return (bytes * 10 * 1000 + UpdateFile::kLineRate - 1) / UpdateFile::kLineRate;
-}
-
 } // namespace
 
 BootloaderRun::BootloaderRun(ISequencerTimer &timer, IBootloaderLine &line, IBootloaderHost &host,
@@ -77,7 +71,8 @@ BootloaderRun::StartResult BootloaderRun::startUpdate(const QString &path)
     }
     m_total = m_file.binarySize();
     m_sent = 0;
-    m_confirmedBytes = 0;
+    m_blocksSent = 0;
+    m_startMs = m_clockMs();
     m_frame.clear();
     m_frameIsBlock = false;
     m_awaitingConfirmation = false;
@@ -168,8 +163,7 @@ void BootloaderRun::tick()
         m_frame = QByteArray(UpdateFile::kDataStart) + m_file.readIvAndHeader();
         m_frameIsBlock = false;
         m_sent = m_file.binaryBytesRead();
-        m_transferStartMs = m_clockMs();
-        m_confirmedAtMs = m_transferStartMs;
+        m_frameSentAtMs = m_clockMs();
         m_line.writeRaw(m_frame);
         log(QStringLiteral("--> send IV and header"));
         m_state = WaitBlockAnswer;
@@ -179,6 +173,9 @@ void BootloaderRun::tick()
         m_frame = QByteArray(UpdateFile::kDataNext) + m_file.readBlock();
         m_frameIsBlock = true;
         m_sent = m_file.binaryBytesRead();
+        m_lastNewBlockAtMs = m_clockMs();
+        if (m_blocksSent++ == 0)
+            m_firstBlockAtMs = m_lastNewBlockAtMs;
         sendCurrentFrame();
         break;
     case RepeatBlock:
@@ -209,6 +206,7 @@ void BootloaderRun::tick()
 
 void BootloaderRun::sendCurrentFrame()
 {
+    m_frameSentAtMs = m_clockMs();
     m_line.writeRaw(m_frame);
     if (!m_frameIsBlock) {
         // The bootloader asked for the IV and header again.
@@ -285,8 +283,6 @@ void BootloaderRun::evaluateNotice(const QString &captured)
     case BootloaderNotice::Next:
         // A configuration run has no blocks: nothing is sent.
         if (m_state == WaitBlockAnswer) {
-            m_confirmedBytes = m_sent;
-            m_confirmedAtMs = m_clockMs();
             m_state = SendNextBlock;
             reportProgress();
         }
@@ -302,6 +298,7 @@ void BootloaderRun::evaluateNotice(const QString &captured)
             m_state = Finish;
             m_awaitingConfirmation = false;
             m_outcome = RunOutcome::UpdateConfirmed;
+            reportProgress();
             message(Icon::Information, QStringLiteral("Information"), QStringLiteral("Update successfully finished."));
         }
         break;
@@ -333,7 +330,7 @@ void BootloaderRun::stopQuietly()
     m_awaitingConfirmation = false;
     m_timer.stop();
     m_sent = 0;
-    m_confirmedBytes = 0;
+    m_blocksSent = 0;
     m_host.showProgress({0, m_total, std::nullopt});
 }
 
@@ -387,16 +384,22 @@ std::optional<qint64> BootloaderRun::remainingMs() const
 {
     if (!isUpdateRun())
         return std::nullopt;
-    if (m_state < SendIvHeader)
-        return m_file.expectedDurationMs();
     const qint64 now = m_clockMs();
-    if (m_confirmedBytes > 0 && m_confirmedAtMs > m_transferStartMs) {
-        // The pace so far, less the time since the last confirmation.
-        const qint64 spent = m_confirmedAtMs - m_transferStartMs;
-        const qint64 left = spent * (m_total - m_confirmedBytes) / m_confirmedBytes - (now - m_confirmedAtMs);
-        return qMax<qint64>(0, left);
+    if (m_state < SendIvHeader)
+        return qMax<qint64>(0, m_file.expectedDurationMs() - (now - m_startMs));
+    if (m_state == Finish && !m_awaitingConfirmation)
+        return 0; // the verdict is in
+
+    // What is left of the frame on the line and its answer, and the blocks
+    // not sent yet.
+    const qint64 sinceFrame = now - m_frameSentAtMs;
+    const int blocksLeft = qMax(0, m_file.blockCount() - m_blocksSent);
+    if (m_blocksSent >= 2) {
+        const qint64 pace = (m_lastNewBlockAtMs - m_firstBlockAtMs) / (m_blocksSent - 1);
+        return pace * blocksLeft + qMax<qint64>(0, pace - sinceFrame);
     }
-    const qint64 bytesLeft = m_total - m_sent;
-    const qint64 blocksLeft = (bytesLeft + UpdateFile::kBlockSize - 1) / UpdateFile::kBlockSize;
-    return lineMs(bytesLeft + blocksLeft * qint64(sizeof UpdateFile::kDataNext - 1));
+    const qint64 frameMs = m_blocksSent == 0
+        ? UpdateFile::frameCycleMs(qint64(sizeof UpdateFile::kDataStart - 1) + UpdateFile::kIvHeaderSize)
+        : UpdateFile::frameCycleMs(qint64(sizeof UpdateFile::kDataNext - 1) + m_file.blockSize(0));
+    return m_file.expectedBlocksMs(m_blocksSent) + qMax<qint64>(0, frameMs - sinceFrame);
 }

@@ -159,8 +159,9 @@ public:
     const UpdateFile &updateFile() const { return m_file; }
 
     TransferProgress progress() const;
-    // Time still needed for the transfer: from the pace of the blocks the
-    // bootloader has taken so far, before that from the line rate.
+    // Time still needed until the verdict: from the pace of the blocks sent
+    // so far once there is one, before that from the line rate
+    // (UpdateFile::expectedDurationMs). Nothing outside an update run.
     std::optional<qint64> remainingMs() const;
 
 private:
@@ -198,7 +199,10 @@ private:
     bool m_awaitingConfirmation = false;
     RunOutcome m_outcome = RunOutcome::Cancelled;
 
-    qint64 m_transferStartMs = 0;
-    qint64 m_confirmedBytes = 0;
-    qint64 m_confirmedAtMs = 0;
+    // For the remaining-time estimate.
+    qint64 m_startMs = 0;         // "Start Update"
+    int m_blocksSent = 0;         // distinct blocks sent (a repeat counts once)
+    qint64 m_firstBlockAtMs = 0;  // the first block went out
+    qint64 m_lastNewBlockAtMs = 0; // the latest new block went out
+    qint64 m_frameSentAtMs = 0;   // the frame on the line (or just answered) went out
 };

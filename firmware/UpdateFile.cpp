@@ -148,12 +148,40 @@ qint64 UpdateFile::transferBytes() const
         + imageSize();
 }
 
-qint64 UpdateFile::expectedDurationMs(int baud) const
+qint64 UpdateFile::blockSize(int index) const
+{
+    const int count = blockCount();
+    if (index < 0 || index >= count)
+        return 0;
+    if (index < count - 1)
+        return kBlockSize;
+    return imageSize() - qint64(count - 1) * kBlockSize;
+}
+
+qint64 UpdateFile::frameCycleMs(qint64 frameBytes, int baud)
 {
     if (baud <= 0)
-        return kEntryMs;
-    const qint64 bits = transferBytes() * 10;
-    return kEntryMs + (bits * 1000 + baud - 1) / baud;
+        return kTickMs;
+    const qint64 lineMs = ((frameBytes + kAnswerBytes) * 10 * 1000 + baud - 1) / baud;
+    return qMax<qint64>(1, (lineMs + kTickMs - 1) / kTickMs) * kTickMs;
+}
+
+qint64 UpdateFile::expectedBlocksMs(int firstBlock, int baud) const
+{
+    const int count = blockCount();
+    const int first = qMax(0, firstBlock);
+    if (first >= count)
+        return 0;
+    // Every block but the last is full.
+    const qint64 nameBytes = qint64(sizeof kDataNext - 1);
+    return qint64(count - 1 - first) * frameCycleMs(nameBytes + kBlockSize, baud)
+        + frameCycleMs(nameBytes + blockSize(count - 1), baud);
+}
+
+qint64 UpdateFile::expectedDurationMs(int baud) const
+{
+    return kEntryMs + kTickMs + frameCycleMs(qint64(sizeof kDataStart - 1) + kIvHeaderSize, baud)
+        + expectedBlocksMs(0, baud);
 }
 
 QByteArray UpdateFile::readIvAndHeader()

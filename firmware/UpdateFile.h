@@ -30,6 +30,8 @@ public:
     static constexpr qint64 kMaxHeaderSize = 64 * 1024;
     static constexpr int kLineRate = 19200;  // baud, 10 bits per byte
     static constexpr qint64 kEntryMs = 2000; // restart into the bootloader
+    static constexpr qint64 kTickMs = 100;   // a run acts on an answer at its next 100 ms tick
+    static constexpr int kAnswerBytes = 19;  // "$PKVX,BOO,Next*hh" CR LF
     static constexpr char kDataStart[] = "DataStart";
     static constexpr char kDataNext[] = "DataNext";
 
@@ -83,9 +85,17 @@ public:
     int blockCount() const;
     // Bytes a run puts on the line for the raw frames.
     qint64 transferBytes() const;
-    // Expected duration of a run: the restart into the bootloader plus the
-    // line time of the raw frames at `baud`, 10 bits per byte.
+    // Expected duration of a run at `baud`, 10 bits per byte: the restart
+    // into the bootloader, one tick for its greeting, then for every frame
+    // the line time of the frame and of the bootloader's answer, rounded up
+    // to the run's tick.
     qint64 expectedDurationMs(int baud = kLineRate) const;
+    // The same for the blocks from `firstBlock` (counted from 0) to the end.
+    qint64 expectedBlocksMs(int firstBlock, int baud = kLineRate) const;
+    // One frame of `frameBytes` and its answer, rounded up to the tick.
+    static qint64 frameCycleMs(qint64 frameBytes, int baud = kLineRate);
+    // Bytes of block `index` (counted from 0); 0 beyond the last.
+    qint64 blockSize(int index) const;
 
     // The 32 bytes of IV and header (fewer only if the file shrank).
     QByteArray readIvAndHeader();

@@ -16,6 +16,7 @@
 #include "main/HistoryGrid.h"
 #include "main/HowToConnectPicture.h"
 #include "main/RadioGroup.h"
+#include "main/UpdateMenu.h"
 #include "tools/UnitTerminal.h"
 #include "track/TrackPanel.h"
 
@@ -132,6 +133,7 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     connectCouplings();
     m_exchanges = new MainExchanges(*this, m_session);
     m_trackPanel = new TrackPanel(*this, m_session, m_map);
+    m_updateMenu = new UpdateMenu(*ui, m_session, m_busyCursor, this);
     connectSession();
 }
 
@@ -440,6 +442,11 @@ void TFormMain::setTerminal(TFormTerminal *terminal)
     m_terminal = terminal;
     if (m_terminal)
         connect(m_terminal, &TFormTerminal::closed, this, [this] { Shape_Debug->setEnabled(true); });
+}
+
+void TFormMain::setUpdateWindow(TForm_BootL *window)
+{
+    m_updateMenu->setWindow(window);
 }
 
 // ---- messages ----------------------------------------------------------------

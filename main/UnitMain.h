@@ -24,6 +24,8 @@ class QComboBox;
 class QLabel;
 class TFormTerminal;
 class TrackPanel;
+class TForm_BootL;
+class UpdateMenu;
 
 // The main window: every configuration control, the connection group and
 // the thin handlers that start exchanges through the device session and
@@ -37,6 +39,8 @@ public:
     ~TFormMain() override;
 
     void setTerminal(TFormTerminal *terminal);
+    // The firmware update window that "Update" opens.
+    void setUpdateWindow(TForm_BootL *window);
     DeviceSession &session() { return m_session; }
     MapDocument &mapDocument() { return m_map; }
 
@@ -152,6 +156,7 @@ private:
     BusyCursor m_busyCursor;
     MainExchanges *m_exchanges = nullptr;
     TrackPanel *m_trackPanel = nullptr;
+    UpdateMenu *m_updateMenu = nullptr;
     TFormTerminal *m_terminal = nullptr;
     ClickArea *Shape_PassWord = nullptr;
     ClickArea *Shape_Debug = nullptr;

@@ -1,4 +1,5 @@
 #include "exchange/DeviceSession.h"
+#include "firmware/UnitBootL.h"
 #include "link/SerialLink.h"
 #include "main/DataFolders.h"
 #include "main/UnitMain.h"
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
 
     // The windows live for the whole run and are created once, in order.
     TFormMain formMain(session, map);
+    TForm_BootL formBootL(session);
+    formBootL.serviceMode = [&formMain] { return formMain.ServiceMode; };
+    formMain.setUpdateWindow(&formBootL);
     TFormTerminal formTerminal;
     formMain.setTerminal(&formTerminal);
     formTerminal.move(0, 0);

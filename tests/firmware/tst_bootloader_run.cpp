@@ -642,25 +642,52 @@ private slots:
         QCOMPARE(r.run.state(), int(BootloaderRun::SendBootload));
     }
 
+    // Three full blocks at 19200 baud: 2 s entry, a tick for the greeting,
+    // 100 ms for the IV and header and 900 ms a block, as the line allows.
     void remainingTime()
     {
         Rig r;
         r.startUpdate(3 * 1552);
-        const qint64 total = 32 + 3 * 1552;
-        // Before the transfer: the file's expected duration.
-        QCOMPARE(r.run.remainingMs(), std::optional(r.run.updateFile().expectedDurationMs()));
-        r.enter(); // IV and header out at 2200
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(4900));
+        QCOMPARE(r.run.updateFile().expectedDurationMs(), qint64(4900));
+        r.timer.advance(1500);
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(3400));
+
+        r.timer.advance(600);
+        r.say(kInit);
+        r.timer.advance(100); // IV and header out at 2200
         QCOMPARE(r.timer.now(), qint64(2200));
-        // Nothing taken yet: the line time of what is left.
-        const qint64 left = total - 32 + 3 * 8;
-        QCOMPARE(r.run.remainingMs(), std::optional((left * 10000 + 19199) / 19200));
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(3 * 900 + 100));
         r.timer.advance(50);
-        r.say(kNext); // 32 bytes took 50 ms
-        QCOMPARE(r.run.remainingMs(), std::optional(50 * (total - 32) / 32));
-        r.timer.advance(50);
-        QCOMPARE(r.run.remainingMs(), std::optional(50 * (total - 32) / 32 - 50));
-        QCOMPARE(r.host.progress.back().sent, qint64(32 + 1552));
+        r.say(kNext);
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(3 * 900 + 50));
         QCOMPARE(r.host.progress.back().remainingMs, r.run.remainingMs());
+
+        r.timer.advance(50); // block 1 out at 2300
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(2 * 900 + 900));
+        QCOMPARE(r.host.progress.back().sent, qint64(32 + 1552));
+        r.timer.advance(1000);
+        // Late: the estimate does not go below nothing for the frame in flight.
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(2 * 900));
+        r.say(kNext);
+        r.timer.advance(100); // block 2 out at 3400: 1100 ms a block so far
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(1100 + 1100));
+        r.timer.advance(300);
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(1100 + 800));
+        // A repeat puts the block on the line again: its time starts afresh.
+        r.say(kRepeat);
+        r.timer.advance(100);
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(1100 + 1100));
+
+        // The last block is out; the device's word ends the wait at once.
+        r.say(kNext);
+        r.timer.advance(100);
+        QCOMPARE(r.run.state(), int(BootloaderRun::Finish));
+        QVERIFY(*r.run.remainingMs() > 0);
+        r.say(kRestarting);
+        QCOMPARE(r.run.remainingMs(), std::optional<qint64>(0));
+        QCOMPARE(r.host.progress.back().remainingMs, std::optional<qint64>(0));
+
         r.run.windowClosed();
         QCOMPARE(r.run.remainingMs(), std::nullopt);
     }

@@ -153,12 +153,19 @@ private slots:
         QTest::addColumn<int>("imageSize");
         QTest::addColumn<QList<int>>("blocks");
         QTest::addColumn<qint64>("durationMs");
-        // 2 s entry + line time of DataStart+32, the frame names and the image.
-        QTest::newRow("two full blocks") << 3104 << QList<int>{1552, 1552} << qint64(2000 + (3161 * 10000 + 19199) / 19200);
+        // 2 s entry, one tick for the greeting, then each frame with its
+        // answer ("$PKVX,BOO,Next*hh" CR LF, 19 bytes) rounded up to the 100 ms
+        // tick: DataStart+32 (60 bytes, 32 ms) 100 ms, a full block (1579 bytes,
+        // 823 ms) 900 ms, a short one 100 ms.
+        QTest::newRow("two full blocks") << 3104 << QList<int>{1552, 1552} << qint64(2000 + 100 + 100 + 2 * 900);
         QTest::newRow("short last block") << 3114 << QList<int>{1552, 1552, 10}
-                                          << qint64(2000 + (3179 * 10000 + 19199) / 19200);
-        QTest::newRow("image ends after IV") << 0 << QList<int>{0} << qint64(2000 + (49 * 10000 + 19199) / 19200);
-        QTest::newRow("one byte") << 1 << QList<int>{1} << qint64(2000 + (50 * 10000 + 19199) / 19200);
+                                          << qint64(2000 + 100 + 100 + 2 * 900 + 100);
+        QTest::newRow("image ends after IV") << 0 << QList<int>{0} << qint64(2000 + 100 + 100 + 100);
+        QTest::newRow("one byte") << 1 << QList<int>{1} << qint64(2000 + 100 + 100 + 100);
+        // 200 kB: 131 full blocks and one of 1488 bytes (1515 with its answer:
+        // 790 ms, so 800 ms).
+        QTest::newRow("demo size") << 200 * 1024 << (QList<int>(131, 1552) << 1488)
+                                   << qint64(2000 + 100 + 100 + 131 * 900 + 800);
     }
 
     void blocks()

@@ -163,12 +163,16 @@ void readUpdateFile(const QByteArray &bytes)
     do {
         const QByteArray block = file.readBlock();
         check(block.size() <= UpdateFile::kBlockSize, "block size");
+        check(block.size() == file.blockSize(blocks), "block size as announced");
         binary += block;
         ++blocks;
     } while (!file.atEnd());
     check(blocks == file.blockCount(), "block count");
     check(binary == bytes.mid(h.bytes.size()), "binary part unchanged");
     check(file.expectedDurationMs() >= UpdateFile::kEntryMs, "duration");
+    check(file.expectedBlocksMs(0) >= blocks * UpdateFile::kTickMs
+              && file.expectedBlocksMs(0) < file.expectedDurationMs() && file.expectedBlocksMs(blocks) == 0,
+          "blocks take their ticks");
 }
 
 // A settings file: read, loaded into a record, and written back.

@@ -1,0 +1,112 @@
+#pragma once
+
+// The firmware update window over a device session against the simulated
+// device, everything on one virtual clock: the session's timer, the
+// window's own timer (Timer_BootL) and the device move on together. Message
+// boxes and questions are recorded.
+
+#include "support/SimRig.h"
+
+#include "firmware/DemoUpdateFile.h"
+#include "firmware/UnitBootL.h"
+#include "ui_UnitBootL.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+struct RecordedQuestion
+{
+    QString caption;
+    QString text;
+};
+
+struct UpdateWindowRig
+{
+    explicit UpdateWindowRig(SimOptions options = SimRig::quick())
+        : rig(options),
+          windowTimer(new VirtualTimer),
+          window(rig.session, std::unique_ptr<ISequencerTimer>(windowTimer), [this] { return windowTimer->now(); })
+    {
+        rig.timer->onPause = [this](int ms) { run(ms); };
+        window.serviceMode = [this] { return service; };
+        window.chooseUpdateFile = [this] { return chosenFile; };
+        window.messageSink = [this](const QString &caption, const QString &text) {
+            messages << caption + QStringLiteral(": ") + text;
+        };
+        window.questionSink = [this](const QString &caption, const QString &text) {
+            questions.append({caption, text});
+            return answer;
+        };
+    }
+
+    // Lets `ms` milliseconds pass for the device, the session and the window.
+    void run(qint64 ms)
+    {
+        for (qint64 i = 0; i < ms; ++i) {
+            rig.run(1);
+            windowTimer->step();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // Runs until `done` holds, at most `limitMs`.
+    template<typename F>
+    bool runUntil(F done, qint64 limitMs = 60000)
+    {
+        for (qint64 t = 0; t < limitMs; t += 10) {
+            if (done())
+                return true;
+            run(10);
+        }
+        return done();
+    }
+
+    bool connect()
+    {
+        if (!rig.session.connectPort(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")))
+            return false;
+        return runUntil([this] { return !rig.session.isBusy(); })
+            && rig.session.connectionState() == ConnectionState::Connected;
+    }
+
+    // Shows the window as the menu does, and lets a queued close happen.
+    void show()
+    {
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    // A demo update file with `imageSize` bytes after the IV and header.
+    QString demoFile(qint64 imageSize, const QString &version = QStringLiteral("4.08"))
+    {
+        const QString path = files.filePath(demoupdate::fileName(version));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(demoupdate::build(version, imageSize));
+        return path;
+    }
+
+    // Chooses `path` with "Open update file".
+    void open(const QString &path)
+    {
+        chosenFile = path;
+        window.BitBtnOpenCryptClick();
+    }
+
+    Ui::TForm_BootL &ui() { return *window.ui; }
+
+    // Bodies of the sentences the device received since `from`.
+    QStringList received(qsizetype from = 0) const { return rig.received(from); }
+
+    SimRig rig;
+    VirtualTimer *windowTimer;
+    TForm_BootL window;
+    QTemporaryDir files;
+    bool service = false;
+    QString chosenFile;
+    QStringList messages;
+    QList<RecordedQuestion> questions;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+};
