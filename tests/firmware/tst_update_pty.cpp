@@ -113,7 +113,8 @@ struct Harness
     std::unique_ptr<PtyDevice> device;
     TFormTerminal terminal;
     DeviceSession session{std::make_unique<SerialLink>()};
-    TFormMain form{session};
+    MapDocument map;
+    TFormMain form{session, map};
     TForm_BootL window{session};
     QStringList messages;
     QStringList mainMessages;

@@ -592,7 +592,8 @@ void TestUpdateWindow::leaveVendorModeUntilARunHasEnded()
 void TestUpdateWindow::updateMenuEntry()
 {
     UpdateWindowRig w;
-    TFormMain form(w.rig.session);
+    MapDocument map;
+    TFormMain form(w.rig.session, map);
     form.messageSink = [](const QString &, const QString &) {};
     form.setUpdateWindow(&w.window);
     QVERIFY(w.connect());
