@@ -16,9 +16,14 @@
 namespace Ui {
 class TFormMain;
 }
+class AccessLevelPanel;
 class ChangeIndicator;
 class ClickArea;
 class MainExchanges;
+class ServicePanel;
+class TForm5;
+class TFormReset;
+class UserSettingsPanel;
 class QComboBox;
 class QLabel;
 class TFormTerminal;
@@ -35,6 +40,9 @@ public:
     ~TFormMain() override;
 
     void setTerminal(TFormTerminal *terminal);
+    // The password window (Shape_PassWord) and the mothership window (Button1).
+    void setPasswordWindow(TFormReset *window);
+    void setMothershipWindow(TForm5 *window);
     DeviceSession &session() { return m_session; }
 
     // A modal box with any caption and icon (or messageSink when set).
@@ -74,6 +82,9 @@ public:
     QList<ChangeIndicator *> changeIndicators() const;
 
     MainExchanges &exchanges() { return *m_exchanges; }
+    UserSettingsPanel &userSettings() { return *m_userSettings; }
+    AccessLevelPanel &accessLevels() { return *m_accessLevels; }
+    ServicePanel &services() { return *m_services; }
 
     // Message boxes go here instead of on screen when set (tests).
     std::function<void(const QString &caption, const QString &text)> messageSink;
@@ -97,6 +108,8 @@ public:
 signals:
     // The main window closed: the program ends.
     void closed();
+    // The service level was opened (ServiceMode set).
+    void serviceModeChanged(bool serviceMode);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -145,6 +158,9 @@ private:
     DeviceSession &m_session;
     BusyCursor m_busyCursor;
     MainExchanges *m_exchanges = nullptr;
+    UserSettingsPanel *m_userSettings = nullptr;
+    AccessLevelPanel *m_accessLevels = nullptr;
+    ServicePanel *m_services = nullptr;
     TFormTerminal *m_terminal = nullptr;
     ClickArea *Shape_PassWord = nullptr;
     ClickArea *Shape_Debug = nullptr;
