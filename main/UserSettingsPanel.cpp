@@ -7,6 +7,7 @@
 #include "main/UserSettings.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 UserSettingsPanel::UserSettingsPanel(TFormMain &form, DeviceSession &session, const QString &baseFolder)
     : QObject(&form), m_form(form), m_session(session), m_folder(baseFolder)
@@ -17,7 +18,7 @@ UserSettingsPanel::UserSettingsPanel(TFormMain &form, DeviceSession &session, co
     connect(ui.Button_SettingSave, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingSaveClick);
     connect(ui.Button_SettingLoad, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingLoadClick);
     m_settings.Attach(this);
-    fillNames();
+    fillNames(QString::fromLatin1(kDefaultName));
 }
 
 UserSettingsPanel::~UserSettingsPanel()
@@ -25,14 +26,20 @@ UserSettingsPanel::~UserSettingsPanel()
     m_settings.Remove(this);
 }
 
-void UserSettingsPanel::fillNames()
+void UserSettingsPanel::fillNames(const QString &chosen)
 {
     QComboBox *list = m_form.ui->ComboBox_UserSettings;
     const QSignalBlocker block(list);
+    const QString defaultName = QString::fromLatin1(kDefaultName);
     list->clear();
-    list->addItems(m_folder.names());
-    list->setCurrentIndex(-1);
-    list->setEditText(QString());
+    list->addItem(defaultName);
+    for (const QString &name : m_folder.names())
+        if (name != defaultName)
+            list->addItem(name);
+    const int index = chosen.isEmpty() ? -1 : list->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    list->setCurrentIndex(index);
+    if (index < 0)
+        list->setEditText(QString());
 }
 
 QString UserSettingsPanel::chosenName() const
@@ -51,8 +58,7 @@ void UserSettingsPanel::Button_SettingSaveClick()
     using K = UserSettingsOutcome::Kind;
     switch (outcome.kind) {
     case K::Done:
-        fillNames();
-        m_form.ui->ComboBox_UserSettings->setCurrentIndex(m_form.ui->ComboBox_UserSettings->findText(name));
+        fillNames(name);
         break;
     case K::Nothing:
         m_form.showError(QStringLiteral("Type a name for the settings first, then press \"Save\"."));
@@ -67,7 +73,15 @@ void UserSettingsPanel::Button_SettingSaveClick()
 
 void UserSettingsPanel::Button_SettingLoadClick()
 {
-    const UserSettingsOutcome outcome = loadUserSettings(m_settings, m_folder, chosenName());
+    const QString name = chosenName();
+    if (name == QLatin1String(kDefaultName) && !QFileInfo::exists(m_folder.filePath(name))) {
+        // Nothing saved under "Default": the tool's own factory settings,
+        // with the chosen region's map reference as at the first showing.
+        display(usersettings::loadBase());
+        m_form.ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+        return;
+    }
+    const UserSettingsOutcome outcome = loadUserSettings(m_settings, m_folder, name);
     if (outcome.kind == UserSettingsOutcome::Kind::Failed)
         m_form.showError(outcome.error);
 }
@@ -108,8 +122,13 @@ void UserSettingsPanel::LoadSettings()
         m_form.showError(loaded.error);
         return;
     }
+    display(*loaded.record);
+}
+
+void UserSettingsPanel::display(const TDeviceData &record)
+{
     Ui::TFormMain &ui = *m_form.ui;
-    writeFormValues(ui, displayRecord(*loaded.record, readFormValues(ui)));
-    const QString mapName = loaded.record->MapName;
+    writeFormValues(ui, displayRecord(record, readFormValues(ui)));
+    const QString mapName = record.MapName;
     emit mapNameLoaded(mapName.startsWith(QLatin1String(".\\")) ? mapName.mid(2) : mapName);
 }

@@ -30,8 +30,13 @@ public:
     void Button_SettingSaveClick();
     void Button_SettingLoadClick();
 
-    // Fills ComboBox_UserSettings with the saved names, none chosen.
-    void fillNames();
+    // The list's first item: loads "Default.ini" when it was saved, and
+    // otherwise shows the tool's factory settings.
+    static constexpr const char *kDefaultName = "Default";
+
+    // Fills ComboBox_UserSettings: "Default", then the saved names; chooses
+    // `chosen` when it is an item (none otherwise).
+    void fillNames(const QString &chosen = QString());
 
     const UserSettingsFolder &folder() const { return m_folder; }
     TSettings &settings() { return m_settings; }
@@ -49,6 +54,8 @@ private:
     void LoadSettings() override;
     bool SaveSettings() override;
 
+    // Shows a loaded record; the identifier fields keep what they show.
+    void display(const TDeviceData &record);
     // The list item whose text is the box's text, if any.
     QString chosenName() const;
 

@@ -27,6 +27,10 @@ TForm5::TForm5(DeviceSession &session, QWidget *parent)
 TForm5::~TForm5()
 {
     m_session.disconnect(this);
+    // The exchanges report to this window: neither may run on without it.
+    ExchangeSequencer &seq = m_session.sequencer();
+    if (m_queries->handles(seq.ExchangeStep) || m_settings->handles(seq.ExchangeStep))
+        seq.finish();
     delete ui;
 }
 

@@ -97,6 +97,7 @@ private slots:
     void unwritableFolderIsNamed();
     void unreadableNumberKeepsTheWindow();
     void mapNameTravelsWithTheSettings();
+    void defaultLoadsTheSavedFileOrTheFactorySettings();
 };
 
 void TestUserSettingsWindow::savedSettingsComeBack()
@@ -187,21 +188,24 @@ void TestUserSettingsWindow::listHoldsSavedNames()
     QFile other(w.filePath(QStringLiteral("x.y")));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
-    // At creation the list offers what the folder holds; nothing is chosen.
+    // At creation the list offers "Default" (chosen) and what the folder holds.
     MainWindowFixture fresh;
     QComboBox *list = fresh.form->ui->ComboBox_UserSettings;
-    QCOMPARE(itemsOf(list), QStringList{QStringLiteral("x.y")});
-    QCOMPARE(list->currentIndex(), -1);
+    QCOMPARE(itemsOf(list), QStringList({"Default", "x.y"}));
+    QCOMPARE(list->currentText(), QStringLiteral("Default"));
 
     w.save(QStringLiteral("Fleet B with blanks"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
-    QCOMPARE(itemsOf(w.ui().ComboBox_UserSettings), QStringList({"Fleet B with blanks", "x.y"}));
+    QCOMPARE(itemsOf(w.ui().ComboBox_UserSettings), QStringList({"Default", "Fleet B with blanks", "x.y"}));
     // The name just saved is the chosen one.
     QCOMPARE(w.ui().ComboBox_UserSettings->currentText(), QStringLiteral("Fleet B with blanks"));
     // Pressing Enter in the box does not make the typed text an item.
     w.ui().ComboBox_UserSettings->setEditText(QStringLiteral("typed"));
     QTest::keyClick(w.ui().ComboBox_UserSettings, Qt::Key_Return);
-    QCOMPARE(w.ui().ComboBox_UserSettings->count(), 2);
+    QCOMPARE(w.ui().ComboBox_UserSettings->count(), 3);
+    // A file saved as "Default" is not listed twice.
+    w.save(QStringLiteral("Default"));
+    QCOMPARE(itemsOf(w.ui().ComboBox_UserSettings), QStringList({"Default", "Fleet B with blanks", "x.y"}));
 }
 
 void TestUserSettingsWindow::unsafeNamesAreRefused_data()
@@ -269,7 +273,7 @@ void TestUserSettingsWindow::failedStagingWritesNothing()
     w.save(QStringLiteral("Fleet A"));
     QCOMPARE(w.f->messages, QStringList{QStringLiteral("Error: Unit-ID is not a number !")});
     QVERIFY(!QFileInfo::exists(w.filePath(QStringLiteral("Fleet A"))));
-    QCOMPARE(itemsOf(w.ui().ComboBox_UserSettings), QStringList());
+    QCOMPARE(itemsOf(w.ui().ComboBox_UserSettings), QStringList{QStringLiteral("Default")});
     // The texts staged before the failed check stay normalised.
     QCOMPARE(w.ui().Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
 }
@@ -344,6 +348,32 @@ void TestUserSettingsWindow::mapNameTravelsWithTheSettings()
     w.load(QStringLiteral("Fleet A"));
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loaded[0][0].toString(), QStringLiteral("Harbour.map"));
+}
+
+void TestUserSettingsWindow::defaultLoadsTheSavedFileOrTheFactorySettings()
+{
+    SettingsWindow w;
+    Ui::TFormMain &ui = w.ui();
+    const QString reference = ui.Edit_MapReference_HDD->text();
+    QVERIFY(!reference.isEmpty());
+    ui.Edit_ShipsName->setText(QStringLiteral("OTHER"));
+    ui.ComboBox_Freq1->setCurrentIndex(ui.ComboBox_Freq1->findText(QStringLiteral("2080")));
+    ui.Edit_Serial2->setText(QStringLiteral("887299999"));
+    // Nothing saved as "Default": the tool's factory settings, identifiers kept.
+    w.load(QStringLiteral("Default"));
+    QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
+    QCOMPARE(ui.Edit_ShipsName->text(), QString());
+    QCOMPARE(ui.ComboBox_Freq1->currentText(), QStringLiteral("2087"));
+    QCOMPARE(ui.Edit_Serial2->text(), QStringLiteral("887299999"));
+    QCOMPARE(ui.Edit_MapReference_HDD->text(), reference);
+
+    // Once saved under that name, "Default" is that file.
+    ui.Edit_ShipsName->setText(QStringLiteral("FLEET DEFAULT"));
+    w.save(QStringLiteral("Default"));
+    ui.Edit_ShipsName->setText(QStringLiteral("OTHER"));
+    w.load(QStringLiteral("Default"));
+    QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
+    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("FLEET DEFAULT"));
 }
 
 QTEST_MAIN(TestUserSettingsWindow)
