@@ -12,10 +12,13 @@ namespace {
 constexpr qsizetype kKeyFirst = 16;
 constexpr qsizetype kKeyLast = 70;
 
+// The device's answers and the tool's commands that carry a key.
 bool carriesKey(const QString &captured)
 {
     return captured.startsWith(QLatin1String("PKVX,RES,SECURE,"))
-        || captured.startsWith(QLatin1String("PKVX,RES,TAMPER,"));
+        || captured.startsWith(QLatin1String("PKVX,RES,TAMPER,"))
+        || captured.startsWith(QLatin1String("PKVX,SET,SECURE,"))
+        || captured.startsWith(QLatin1String("PKVX,SET,TAMPER,"));
 }
 
 } // namespace
@@ -48,9 +51,14 @@ bool TrafficLog::open(const QString &folder, const QDate &date)
     if (m_file.isOpen())
         return true;
     m_file.setFileName(QDir(folder).filePath(fileName(date)));
-    if (m_file.open(QIODevice::Append | QIODevice::WriteOnly))
-        return true;
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // The log is readable by its owner only, also when an older run left
+    // the day's file with wider rights.
+    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!m_file.open(QIODevice::Append | QIODevice::WriteOnly, kOwnerOnly)
+        && !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly))
+        return false;
+    m_file.setPermissions(kOwnerOnly);
+    return true;
 }
 
 void TrafficLog::append(const QString &captured)

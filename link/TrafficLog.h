@@ -5,8 +5,9 @@
 #include <QString>
 
 // The traffic log: every received sentence appended to "Log<date>.log" in
-// the working folder and flushed at once. Keys in SECURE and TAMPER
-// responses never reach the disk: their hex digits are written as '*'.
+// the working folder (readable by its owner only) and flushed at once. Keys
+// in SECURE and TAMPER responses never reach the disk: their hex digits are
+// written as '*'.
 class TrafficLog
 {
 public:
@@ -14,7 +15,8 @@ public:
     static QString fileName(const QDate &date);
 
     // The captured text with the key field of a SECURE or TAMPER response
-    // masked; any other text unchanged.
+    // (or of the SET command that sends the key) masked; any other text
+    // unchanged.
     static QString masked(const QString &captured);
 
     // Opens the day's file in `folder` for appending (or creates it).

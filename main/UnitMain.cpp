@@ -7,6 +7,11 @@
 #include "main/ProgramVersion.h"
 #include "main/StagedRecord.h"
 
+#include "main/AccessLevelPanel.h"
+#include "main/KeyFieldToggle.h"
+#include "main/ServicePanel.h"
+#include "main/UserSettingsPanel.h"
+
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
 #include "device/UnitDeviceData.h"
@@ -134,6 +139,12 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     m_exchanges = new MainExchanges(*this, m_session);
     m_trackPanel = new TrackPanel(*this, m_session, m_map);
     m_updateMenu = new UpdateMenu(*ui, m_session, m_busyCursor, this);
+    m_userSettings = new UserSettingsPanel(*this, m_session, QDir::currentPath());
+    m_accessLevels = new AccessLevelPanel(*this, m_session);
+    connect(m_accessLevels, &AccessLevelPanel::serviceModeChanged, this, &TFormMain::serviceModeChanged);
+    m_services = new ServicePanel(*this, m_session);
+    new KeyFieldToggle(ui->Edit_StanagKey);
+    new KeyFieldToggle(ui->Edit_TamperKey);
     connectSession();
 }
 
@@ -440,8 +451,21 @@ void TFormMain::BitBtn_CreateMapClick()
 void TFormMain::setTerminal(TFormTerminal *terminal)
 {
     m_terminal = terminal;
-    if (m_terminal)
-        connect(m_terminal, &TFormTerminal::closed, this, [this] { Shape_Debug->setEnabled(true); });
+    if (!m_terminal)
+        return;
+    connect(m_terminal, &TFormTerminal::closed, this, [this] { Shape_Debug->setEnabled(true); });
+    m_terminal->setKeysShown(ServiceMode);
+    connect(this, &TFormMain::serviceModeChanged, m_terminal, &TFormTerminal::setKeysShown);
+}
+
+void TFormMain::setPasswordWindow(TFormReset *window)
+{
+    m_accessLevels->setPasswordWindow(window);
+}
+
+void TFormMain::setMothershipWindow(TForm5 *window)
+{
+    m_services->setMothershipWindow(window);
 }
 
 void TFormMain::setUpdateWindow(TForm_BootL *window)

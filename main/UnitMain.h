@@ -17,9 +17,14 @@
 namespace Ui {
 class TFormMain;
 }
+class AccessLevelPanel;
 class ChangeIndicator;
 class ClickArea;
 class MainExchanges;
+class ServicePanel;
+class TForm5;
+class TFormReset;
+class UserSettingsPanel;
 class QComboBox;
 class QLabel;
 class TFormTerminal;
@@ -41,6 +46,9 @@ public:
     void setTerminal(TFormTerminal *terminal);
     // The firmware update window that "Update" opens.
     void setUpdateWindow(TForm_BootL *window);
+    // The password window (Shape_PassWord) and the mothership window (Button1).
+    void setPasswordWindow(TFormReset *window);
+    void setMothershipWindow(TForm5 *window);
     DeviceSession &session() { return m_session; }
     MapDocument &mapDocument() { return m_map; }
 
@@ -83,6 +91,9 @@ public:
     MainExchanges &exchanges() { return *m_exchanges; }
     // The group "GPS-Track" (download and delete of the device's track).
     TrackPanel &trackPanel() { return *m_trackPanel; }
+    UserSettingsPanel &userSettings() { return *m_userSettings; }
+    AccessLevelPanel &accessLevels() { return *m_accessLevels; }
+    ServicePanel &services() { return *m_services; }
 
     // Message boxes go here instead of on screen when set (tests).
     std::function<void(const QString &caption, const QString &text)> messageSink;
@@ -106,6 +117,8 @@ public:
 signals:
     // The main window closed: the program ends.
     void closed();
+    // The service level was opened (ServiceMode set).
+    void serviceModeChanged(bool serviceMode);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -157,6 +170,9 @@ private:
     MainExchanges *m_exchanges = nullptr;
     TrackPanel *m_trackPanel = nullptr;
     UpdateMenu *m_updateMenu = nullptr;
+    UserSettingsPanel *m_userSettings = nullptr;
+    AccessLevelPanel *m_accessLevels = nullptr;
+    ServicePanel *m_services = nullptr;
     TFormTerminal *m_terminal = nullptr;
     ClickArea *Shape_PassWord = nullptr;
     ClickArea *Shape_Debug = nullptr;

@@ -2,15 +2,48 @@
 #include "firmware/UnitBootL.h"
 #include "link/SerialLink.h"
 #include "main/DataFolders.h"
+#include "main/AccessCodeCommand.h"
+#include "main/AccessCodes.h"
 #include "main/UnitMain.h"
+#include "main/UnitReset.h"
+#include "tools/UnitDSC.h"
 #include "tools/UnitTerminal.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+const QString kApplicationName = QStringLiteral("korvex");
+
+// "korvex --set-access-code service|trace" runs on the terminal, without
+// windows; nothing when the option is not given.
+std::optional<int> runCommandLine(int argc, char *argv[])
+{
+    bool asked = false;
+    for (int i = 1; i < argc; ++i)
+        asked = asked || qstrcmp(argv[i], accesscodecommand::kOption) == 0;
+    if (!asked)
+        return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kApplicationName);
+    return accesscodecommand::handle(QCoreApplication::arguments());
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> exitCode = runCommandLine(argc, argv))
+        return *exitCode;
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("korvex"));
+    QApplication::setApplicationName(kApplicationName);
+
+    // The access codes of the password window; the first start writes the
+    // factory hashes into the configuration folder.
+    AccessCodes accessCodes;
+    const bool codesReady = accessCodes.prepare();
 
     // The one owner of the line to the device; every window works through it.
     DeviceSession session(std::make_unique<SerialLink>());
@@ -21,14 +54,23 @@ int main(int argc, char *argv[])
 
     // The windows live for the whole run and are created once, in order.
     TFormMain formMain(session, map);
+    TFormReset formReset(accessCodes);
+    formMain.setPasswordWindow(&formReset);
     TForm_BootL formBootL(session);
     formBootL.serviceMode = [&formMain] { return formMain.ServiceMode; };
     formMain.setUpdateWindow(&formBootL);
     TFormTerminal formTerminal;
     formMain.setTerminal(&formTerminal);
     formTerminal.move(0, 0);
+    TForm5 form5(session);
+    formMain.setMothershipWindow(&form5);
 
     formMain.show();
+    if (!codesReady)
+        formMain.showError(accessCodes.lastError()
+                           + QStringLiteral("\r\nCheck the file and its folder, or store the codes again with "
+                                            "\"korvex %1 service\" and \"korvex %1 trace\".")
+                                 .arg(QLatin1String(accesscodecommand::kOption)));
     QObject::connect(&formMain, &TFormMain::closed, &app, &QApplication::quit);
     return app.exec();
 }

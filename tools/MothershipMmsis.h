@@ -46,10 +46,14 @@ WritePlan planWrite(const Slots &fields);
 } // namespace mothership
 
 // The eight slots as the device last reported them (or the window last
-// saved them); empty after program start.
+// saved them); empty after program start. A view over the one store of the
+// slots (the device session's MothershipMMSI): the second parser writes
+// there, the mothership window reads and saves through this view.
 class MothershipSlots
 {
 public:
+    explicit MothershipSlots(mothership::Slots &store) : m_slots(store) {}
+
     const mothership::Slots &values() const { return m_slots; }
     void setValues(const mothership::Slots &values) { m_slots = values; }
 
@@ -57,5 +61,5 @@ public:
     void apply(const UnsolicitedAnswer::Mothership &answer);
 
 private:
-    mothership::Slots m_slots;
+    mothership::Slots &m_slots;
 };

@@ -1,5 +1,7 @@
 #include "tools/UnitTerminal.h"
 
+#include "tools/TerminalMask.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -69,7 +71,7 @@ void TFormTerminal::append(const QString &line)
 {
     // One line per sentence: the CR the device sent (or CR LF of a raw
     // send) ends the line rather than adding an empty one.
-    QString text = line;
+    QString text = m_keysShown ? line : maskedTerminalLine(line);
     while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     Memo_Terminal->appendPlainText(text);

@@ -28,6 +28,11 @@ public:
 
     QStringList lines() const;
 
+    // Keys of SECURE and TAMPER sentences show in clear only while set (the
+    // service level); otherwise they are masked as in the traffic log.
+    void setKeysShown(bool shown) { m_keysShown = shown; }
+    bool keysShown() const { return m_keysShown; }
+
 signals:
     void closed();
     // Every line offered to the view, shown or not (paused, hidden).
@@ -43,4 +48,5 @@ private:
     QPushButton *BitBtn_Stop;
     QPushButton *BitBtn_Start;
     QPushButton *BitBtn_Clear;
+    bool m_keysShown = false;
 };

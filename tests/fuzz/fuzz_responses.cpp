@@ -22,20 +22,16 @@
 #include "firmware/BootloaderNotice.h"
 #include "firmware/UpdateFile.h"
 #include "link/DeviceLine.h"
+#include "link/TrafficLog.h"
 #include "map/MapVerification.h"
 #include "main/IniText.h"
 #include "main/UserSettings.h"
 #include "map/RegionCatalogue.h"
+#include "tools/TerminalMask.h"
 #include "track/TrackDecoder.h"
 #include "track/TrackFile.h"
 #include "track/TrackKml.h"
 #include "track/TrackReceiver.h"
-#include "track/TrackResponse.h"
-
-#include "map/RegionCatalogue.h"
-#include "track/TrackDecoder.h"
-#include "track/TrackFile.h"
-#include "track/TrackKml.h"
 #include "track/TrackResponse.h"
 
 #include <QBuffer>
@@ -335,5 +331,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzSettingsFile(QByteArray(bytes, length));
     fuzzMapTextFiles(data + 1, size - 1);
     fuzzTrack(text, QByteArray(bytes, length), selector);
+
+    // The masking of keys in the traffic log and the terminal: nothing is
+    // added or removed, masking twice changes nothing more, and lines that
+    // carry no key stay as they are.
+    for (const QString &line : {QStringLiteral("$") + text, QStringLiteral("--> $") + text, text}) {
+        const QString masked = maskedTerminalLine(line);
+        check(masked.size() == line.size(), "masked line keeps its length");
+        check(maskedTerminalLine(masked) == masked, "masking is idempotent");
+        check(masked.count(u'*') >= line.count(u'*'), "masking only adds stars");
+    }
+    check(TrafficLog::masked(text).size() == text.size(), "masked log line keeps its length");
+    if (!text.startsWith(QLatin1String("PKVX,")))
+        check(TrafficLog::masked(text) == text, "only key sentences are masked");
     return 0;
 }

@@ -111,7 +111,8 @@ public:
     FakeSequencerTimer timer;
     ExchangeSequencer seq{timer, *this};
     ScriptedDispatcher dispatcher{seq, *this};
-    MothershipSlots store;
+    Slots slotStore; // the session's MothershipMMSI in the program
+    MothershipSlots store{slotStore};
     std::shared_ptr<MothershipQueries> queries = std::make_shared<MothershipQueries>(store, *this);
     std::shared_ptr<MothershipSettings> settings = std::make_shared<MothershipSettings>(store, *this);
 

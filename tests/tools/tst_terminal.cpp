@@ -10,6 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+const QFileDevice::Permissions kAnyoneButOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+} // namespace
+
 // The terminal view and the traffic log as the main window feeds them.
 class TestTerminal : public QObject
 {
@@ -23,6 +30,9 @@ private slots:
     void viewKeepsTheLastLines();
     void bootloaderLineBypassesViewAndLog();
     void logHoldsReceivedSentencesMasked();
+    void logOfAnEarlierRunBecomesOwnerOnly();
+    void keysMaskedBelowTheServiceLevel_data();
+    void keysMaskedBelowTheServiceLevel();
 
 private:
     struct Window
@@ -130,14 +140,81 @@ void TestTerminal::logHoldsReceivedSentencesMasked()
         const QString key = QStringLiteral("0x1A2B,0x3C4D,0x5E6F,0x7081,0x92A3,0xB4C5,0xD6E7,0xF809");
         w.receive(QStringLiteral("PKVX,RES,SECURE,") + key + QStringLiteral(",1,1*00\r"));
         w.send(QStringLiteral("PKVX,GET,SECURE")); // sent lines are not logged
-        // The live view shows the key as received.
-        QVERIFY(w.terminal.lines().first().contains(key));
+        const QString masked = QStringLiteral("PKVX,RES,SECURE,0x****,0x****,0x****,0x****,0x****,0x****,0x****,"
+                                              "0x****,1,1*00");
+        // Below the service level the live view masks the key as the log does.
+        QCOMPARE(w.terminal.lines().first(), QLatin1Char('$') + masked);
         QFile log(dir.filePath(TrafficLog::fileName(QDate::currentDate())));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray logged = log.readAll();
-        QCOMPARE(logged, QByteArray("PKVX,RES,SECURE,0x****,0x****,0x****,0x****,0x****,0x****,0x****,0x****,1,1*00\r\n"));
+        QCOMPARE(logged, masked.toLatin1() + "\r\n");
+        QCOMPARE(log.permissions() & kAnyoneButOwner, QFileDevice::Permissions());
     }
     QDir::setCurrent(previous);
+}
+
+void TestTerminal::logOfAnEarlierRunBecomesOwnerOnly()
+{
+    QTemporaryDir dir;
+    QFile earlier(dir.filePath(TrafficLog::fileName(QDate(2026, 3, 14))));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("PKVX,RES,ACK*18\r\n");
+    earlier.close();
+    QVERIFY(earlier.setPermissions(earlier.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    TrafficLog log;
+    QVERIFY(log.open(dir.path(), QDate(2026, 3, 14)));
+    log.append(QStringLiteral("PKVX,RES,ACK*18\r"));
+    log.close();
+    QCOMPARE(earlier.permissions() & kAnyoneButOwner, QFileDevice::Permissions());
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("PKVX,RES,ACK*18\r\nPKVX,RES,ACK*18\r\n"));
+}
+
+void TestTerminal::keysMaskedBelowTheServiceLevel_data()
+{
+    const QString key = QStringLiteral("0x1A2B,0x3C4D,0x5E6F,0x7081,0x92A3,0xB4C5,0xD6E7,0xF809");
+    const QString stars = QStringLiteral("0x****,0x****,0x****,0x****,0x****,0x****,0x****,0x****");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("secure answer") << "$PKVX,RES,SECURE," + key + ",1,1*00\r"
+                                   << "$PKVX,RES,SECURE," + stars + ",1,1*00";
+    QTest::newRow("tamper answer") << "$PKVX,RES,TAMPER," + key + ",A,1*00\r"
+                                   << "$PKVX,RES,TAMPER," + stars + ",A,1*00";
+    QTest::newRow("secure command sent") << "--> $PKVX,SET,SECURE," + key + ",1,1*00\r\n"
+                                         << "--> $PKVX,SET,SECURE," + stars + ",1,1*00";
+    QTest::newRow("tamper command sent") << "--> $PKVX,SET,TAMPER," + key + ",L,0*00\r\n"
+                                         << "--> $PKVX,SET,TAMPER," + stars + ",L,0*00";
+    // The checksum of a short answer lies inside the key field.
+    QTest::newRow("short answer") << "$PKVX,RES,SECURE,0x1A*00\r" << "$PKVX,RES,SECURE,0x*****";
+    QTest::newRow("other answer") << "$PKVX,RES,PROX,0300,0100,0060,1*00\r"
+                                  << "$PKVX,RES,PROX,0300,0100,0060,1*00";
+    QTest::newRow("no sentence") << "PKVX,RES,SECURE," + key << "PKVX,RES,SECURE," + key;
+}
+
+void TestTerminal::keysMaskedBelowTheServiceLevel()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, masked);
+    TFormTerminal terminal;
+    HideTransmitted = false;
+    const bool sent = line.startsWith(QLatin1String("-->"));
+    if (sent)
+        terminal.AddTransmitText(line);
+    else
+        terminal.AddReceiveText(line);
+    QCOMPARE(terminal.lines(), QStringList{masked});
+
+    // The service level shows the line as it went over the line.
+    terminal.setKeysShown(true);
+    terminal.findChild<QPushButton *>(QStringLiteral("BitBtn_Clear"))->click();
+    if (sent)
+        terminal.AddTransmitText(line);
+    else
+        terminal.AddReceiveText(line);
+    QString clear = line;
+    while (clear.endsWith(QLatin1Char('\r')) || clear.endsWith(QLatin1Char('\n')))
+        clear.chop(1);
+    QCOMPARE(terminal.lines(), QStringList{clear});
 }
 
 QTEST_MAIN(TestTerminal)

@@ -1,0 +1,77 @@
+#include "main/ServicePanel.h"
+
+#include "ui_UnitMain.h"
+
+#include "main/ProgramVersion.h"
+#include "main/UnitMain.h"
+#include "tools/ServiceCommands.h"
+#include "tools/UnitDSC.h"
+
+#include <QDir>
+
+ServicePanel::ServicePanel(TFormMain &form, DeviceSession &session) : QObject(&form), m_form(form), m_session(session)
+{
+    Ui::TFormMain &ui = *m_form.ui;
+    connect(ui.SystemData1, &QAction::triggered, this, &ServicePanel::SystemData1Click);
+    connect(ui.BitBtn_Factory, &QPushButton::clicked, this, &ServicePanel::BitBtn_FactoryClick);
+    connect(ui.MenuItem_Help, &QAction::triggered, this, &ServicePanel::MenuItem_HelpClick);
+    connect(ui.Button1, &QPushButton::clicked, this, &ServicePanel::Button1Click);
+    connect(&m_session, &DeviceSession::busyChanged, this, &ServicePanel::busyChanged);
+}
+
+bool ServicePanel::lineOpen(const QString &action)
+{
+    if (m_session.isOpen())
+        return true;
+    m_form.showError(QStringLiteral("The device is not connected. Connect to it first, then choose \"%1\" again.")
+                         .arg(action));
+    return false;
+}
+
+void ServicePanel::SystemData1Click()
+{
+    if (m_session.isBusy() || !lineOpen(QStringLiteral("Device Info")))
+        return;
+    m_session.requestDeviceInfo();
+}
+
+void ServicePanel::BitBtn_FactoryClick()
+{
+    if (m_session.isBusy() || !lineOpen(QStringLiteral("Factory Reset")))
+        return;
+    const QString caption = QString::fromLatin1(servicecommands::kFactoryCaption);
+    const QString question = QString::fromLatin1(servicecommands::kFactoryQuestion);
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    if (m_form.questionSink)
+        answer = m_form.questionSink(caption, question);
+    else
+        answer = QMessageBox::question(&m_form, caption, question, QMessageBox::Yes | QMessageBox::No,
+                                       QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    m_session.sendNMEA(QString::fromLatin1(servicecommands::kFactoryCommand));
+}
+
+void ServicePanel::MenuItem_HelpClick()
+{
+    m_form.showInformation(servicecommands::helpText(QString::fromLatin1(kProgramTitle),
+                                                     m_session.deviceRecord().SWver, QString::fromLatin1(qVersion()),
+                                                     QDir::toNativeSeparators(QDir::currentPath())));
+}
+
+void ServicePanel::Button1Click()
+{
+    if (!m_motherships || m_session.isBusy() || !lineOpen(QStringLiteral("Set ship's MMSI (Motherships)")))
+        return;
+    m_motherships->showWithQueries();
+}
+
+void ServicePanel::busyChanged(bool busy)
+{
+    Ui::TFormMain &ui = *m_form.ui;
+    // Nothing may start while an exchange runs; Device Info and Factory
+    // Reset would change the status the exchange waits under.
+    ui.BitBtn_Factory->setEnabled(!busy);
+    ui.Button1->setEnabled(!busy);
+    ui.SystemData1->setEnabled(!busy && ui.SystemData1->isVisible());
+}

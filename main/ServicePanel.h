@@ -1,0 +1,40 @@
+#pragma once
+
+#include "exchange/DeviceSession.h"
+
+#include <QObject>
+
+class TForm5;
+class TFormMain;
+
+// The main window's single service commands: "Device Info" (menu "File"),
+// "Factory Reset", "Help" and "Set ship's MMSI (Motherships)".
+class ServicePanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    ServicePanel(TFormMain &form, DeviceSession &session);
+
+    // The mothership window that Button1 opens (created after the main window).
+    void setMothershipWindow(TForm5 *window) { m_motherships = window; }
+
+    // "Device Info": the device restarts and its greeting is shown.
+    void SystemData1Click();
+    // "Factory Reset": asks first, then sends the factory command.
+    void BitBtn_FactoryClick();
+    // "Help": the program's and the device's versions.
+    void MenuItem_HelpClick();
+    // "Set ship's MMSI (Motherships)": reads the eight MMSIs and shows the
+    // mothership window.
+    void Button1Click();
+
+private:
+    // False, with a message naming `action`, when the port is not open.
+    bool lineOpen(const QString &action);
+    void busyChanged(bool busy);
+
+    TFormMain &m_form;
+    DeviceSession &m_session;
+    TForm5 *m_motherships = nullptr;
+};

@@ -1,0 +1,134 @@
+#include "main/UserSettingsPanel.h"
+
+#include "ui_UnitMain.h"
+
+#include "main/FormValues.h"
+#include "main/UnitMain.h"
+#include "main/UserSettings.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+UserSettingsPanel::UserSettingsPanel(TFormMain &form, DeviceSession &session, const QString &baseFolder)
+    : QObject(&form), m_form(form), m_session(session), m_folder(baseFolder)
+{
+    Ui::TFormMain &ui = *m_form.ui;
+    // A typed name is a name to save under, never a new list item.
+    ui.ComboBox_UserSettings->setInsertPolicy(QComboBox::NoInsert);
+    connect(ui.Button_SettingSave, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingSaveClick);
+    connect(ui.Button_SettingLoad, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingLoadClick);
+    m_settings.Attach(this);
+    fillNames(QString::fromLatin1(kDefaultName));
+}
+
+UserSettingsPanel::~UserSettingsPanel()
+{
+    m_settings.Remove(this);
+}
+
+void UserSettingsPanel::fillNames(const QString &chosen)
+{
+    QComboBox *list = m_form.ui->ComboBox_UserSettings;
+    const QSignalBlocker block(list);
+    const QString defaultName = QString::fromLatin1(kDefaultName);
+    list->clear();
+    list->addItem(defaultName);
+    for (const QString &name : m_folder.names())
+        if (name != defaultName)
+            list->addItem(name);
+    const int index = chosen.isEmpty() ? -1 : list->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    list->setCurrentIndex(index);
+    if (index < 0)
+        list->setEditText(QString());
+}
+
+QString UserSettingsPanel::chosenName() const
+{
+    const QComboBox *list = m_form.ui->ComboBox_UserSettings;
+    const int index = list->findText(list->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return index >= 0 ? list->itemText(index) : QString();
+}
+
+void UserSettingsPanel::Button_SettingSaveClick()
+{
+    const QString name = m_form.ui->ComboBox_UserSettings->currentText();
+    m_savingName = name;
+    const UserSettingsOutcome outcome = saveUserSettings(m_settings, m_folder, name);
+    m_savingName.clear();
+    using K = UserSettingsOutcome::Kind;
+    switch (outcome.kind) {
+    case K::Done:
+        fillNames(name);
+        break;
+    case K::Nothing:
+        m_form.showError(QStringLiteral("Type a name for the settings first, then press \"Save\"."));
+        break;
+    case K::Stopped: // the window has said why
+        break;
+    case K::Failed:
+        m_form.showError(outcome.error);
+        break;
+    }
+}
+
+void UserSettingsPanel::Button_SettingLoadClick()
+{
+    const QString name = chosenName();
+    if (name == QLatin1String(kDefaultName) && !QFileInfo::exists(m_folder.filePath(name))) {
+        // Nothing saved under "Default": the tool's own factory settings,
+        // with the chosen region's map reference as at the first showing.
+        display(usersettings::loadBase());
+        m_form.ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+        return;
+    }
+    const UserSettingsOutcome outcome = loadUserSettings(m_settings, m_folder, name);
+    if (outcome.kind == UserSettingsOutcome::Kind::Failed)
+        m_form.showError(outcome.error);
+}
+
+bool UserSettingsPanel::SaveSettings()
+{
+    Ui::TFormMain &ui = *m_form.ui;
+    TFormValues values = readFormValues(ui);
+    values.mapName = currentMapName ? currentMapName() : QString();
+    const StageResult staged = stageRecord(values, defaultRecord(), m_session.AdminID,
+                                           programmingDateText(QDateTime::currentDateTime()));
+    writeFormValues(ui, staged.shown);
+    if (!staged.msg27Note.isEmpty())
+        m_form.message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);
+    if (!staged.ok) {
+        if (!staged.error.isEmpty())
+            m_form.showError(staged.error);
+        return false;
+    }
+    m_session.AdminID = staged.adminId;
+    m_session.ProgDate = staged.progDate;
+    ui.Edit_AdminID->setText(staged.adminId);
+    ui.Edit_ProgDate->setText(staged.progDate);
+    if (staged.showMothershipButton)
+        ui.Button1->show();
+    const QString problem = usersettings::toSettings(m_settings, m_savingName, staged.record);
+    if (!problem.isEmpty()) {
+        m_form.showError(problem);
+        return false;
+    }
+    return true;
+}
+
+void UserSettingsPanel::LoadSettings()
+{
+    const usersettings::LoadResult loaded = usersettings::fromSettings(m_settings);
+    if (!loaded.record) {
+        m_form.showError(loaded.error);
+        return;
+    }
+    display(*loaded.record);
+}
+
+void UserSettingsPanel::display(const TDeviceData &record)
+{
+    Ui::TFormMain &ui = *m_form.ui;
+    writeFormValues(ui, displayRecord(record, readFormValues(ui)));
+    const QString mapName = record.MapName;
+    emit mapNameLoaded(mapName.startsWith(QLatin1String(".\\")) ? mapName.mid(2) : mapName);
+}

@@ -1,0 +1,226 @@
+#include "SimHarness.h"
+
+#include "main/AccessLevelPanel.h"
+#include "tools/UnitDSC.h"
+#include "ui_UnitDSC.h"
+
+#include <QCheckBox>
+
+namespace {
+
+struct Question
+{
+    QString caption;
+    QString text;
+};
+
+QStringList fieldsOf(const TForm5 &window)
+{
+    QStringList fields;
+    for (int n = 0; n < mothership::kSlotCount; ++n)
+        fields << window.slotField(n)->text();
+    return fields;
+}
+
+QStringList toList(const std::array<QString, 8> &values)
+{
+    return QStringList(values.begin(), values.end());
+}
+
+} // namespace
+
+// The service commands of the main window and the mothership window
+// against the simulated device over the real serial path.
+class TestServiceSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mothershipsRoundTrip();
+    void deviceInfoShowsTheIdentity();
+    void factoryResetAsksThenRestoresDefaults();
+    void teachInEndsWithTheBracketLabel();
+    void lockWritesIdentifiersWithOtmmsi();
+    void helpShowsTheFirmwareAsRead();
+};
+
+void TestServiceSim::mothershipsRoundTrip()
+{
+    SimHarness h;
+    TForm5 motherships(h.session);
+    h.form.setMothershipWindow(&motherships);
+    auto &device = h.device.device().motherships();
+    device[0] = QStringLiteral("211000001");
+    device[3] = QStringLiteral("366999001");
+    QVERIFY(h.connectAndRead());
+    Ui::TFormMain &ui = *h.form.ui;
+    ui.PageControl->setCurrentWidget(ui.TabSheet_Admin);
+
+    // The button shows with "DSC Alert" (which needs AIS-SART alerting).
+    QVERIFY(ui.Button1->isHidden());
+    ui.CheckBox_AIS_ALT->click();
+    ui.CheckBox_DSC_Alert->click();
+    QVERIFY(ui.Button1->isVisible());
+
+    ui.Button1->click();
+    QVERIFY(motherships.isVisible());
+    QVERIFY(motherships.isModal());
+    QCOMPARE(motherships.windowTitle(), QStringLiteral("DSC Ship Programming"));
+    QVERIFY(h.waitForEnd());
+    const QStringList read = {"211000001", "000000000", "000000000", "366999001",
+                              "000000000", "000000000", "000000000", "000000000"};
+    QCOMPARE(fieldsOf(motherships), read);
+    QCOMPARE(toList(h.session.MothershipMMSI), read); // the one store of the slots
+
+    // Edited: a cleared slot, two new ones; "000000000" as read is left alone.
+    motherships.slotField(0)->clear();
+    motherships.slotField(1)->setText(QStringLiteral("235000002"));
+    motherships.slotField(7)->setText(QStringLiteral("999999998"));
+    h.device.device().clearLog();
+    motherships.ui->Button1->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming of ship MMSIs successful")});
+    QVERIFY(!motherships.isVisible());
+    QCOMPARE(h.sentToDevice(), QStringList({"PKVX,SET,NSHID,0,000000000", "PKVX,SET,NSHID,1,235000002",
+                                            "PKVX,SET,NSHID,3,366999001", "PKVX,SET,NSHID,7,999999998"}));
+    const QStringList written = {"000000000", "235000002", "000000000", "366999001",
+                                 "000000000", "000000000", "000000000", "999999998"};
+    QCOMPARE(toList(h.device.device().motherships()), written);
+
+    // Read again: the window shows what the device now holds.
+    for (int n = 0; n < mothership::kSlotCount; ++n)
+        motherships.slotField(n)->setText(QStringLiteral("stale"));
+    h.session.MothershipMMSI = {};
+    ui.Button1->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(fieldsOf(motherships), written);
+    motherships.reject();
+}
+
+void TestServiceSim::deviceInfoShowsTheIdentity()
+{
+    SimHarness h;
+    QVERIFY(h.connectAndRead());
+    h.form.ui->SystemData1->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 10000));
+    QCOMPARE(h.sentToDevice().last(), QStringLiteral("PKVX,SET,RESET"));
+    QCOMPARE(h.messages.size(), 1);
+    const QString box = h.messages.first();
+    QVERIFY2(box.startsWith(QStringLiteral("Device-Information: ")), qPrintable(box));
+    for (const char *value : {"R210", "12", "1.02", "4.07", "210000123"})
+        QVERIFY2(box.contains(QLatin1String(value)), value);
+    QVERIFY(h.session.deviceIdentity().SNR.contains(QStringLiteral("210000123")));
+}
+
+void TestServiceSim::factoryResetAsksThenRestoresDefaults()
+{
+    SimHarness h;
+    SimConfig changed = h.device.device().liveConfig();
+    changed.shipName = QStringLiteral("SEA STAR");
+    changed.freq1 = QStringLiteral("2086");
+    changed.geofRadius = 600;
+    h.program(changed);
+    QVERIFY(h.connectAndRead());
+    Ui::TFormMain &ui = *h.form.ui;
+    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
+    h.form.accessLevels().apply(AccessLevel::Service);
+    ui.PageControl->setCurrentWidget(ui.TabSheet_Admin);
+    QVERIFY(ui.BitBtn_Factory->isVisible());
+
+    QList<Question> asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    h.form.questionSink = [&](const QString &caption, const QString &text) {
+        asked.append({caption, text});
+        return answer;
+    };
+    h.device.device().clearLog();
+    ui.BitBtn_Factory->click();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, QStringLiteral("Reset the device to its factory configuration? Its settings will be lost."));
+    QTest::qWait(200);
+    QVERIFY(h.sentToDevice().isEmpty()); // without a yes nothing is sent
+    QCOMPARE(h.device.device().liveConfig().shipName, QStringLiteral("SEA STAR"));
+
+    answer = QMessageBox::Yes;
+    ui.BitBtn_Factory->click();
+    QVERIFY(QTest::qWaitFor([&] { return h.device.device().liveConfig().shipName.isEmpty(); }, 5000));
+    QCOMPARE(h.sentToDevice(), QStringList{QStringLiteral("PKVX,SET,FACTORY")});
+
+    ui.Button_Get_Admin->click();
+    QVERIFY(h.waitForEnd());
+    QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
+    QCOMPARE(ui.Edit_ShipsName->text(), QString());
+    QCOMPARE(ui.ComboBox_Freq1->currentText(), QStringLiteral("2087"));
+    QCOMPARE(ui.Edit_GeoRadius->text(), QStringLiteral("2.0"));
+    // The identifiers survive a factory reset.
+    QCOMPARE(ui.Edit_Serial2->text().toInt(), changed.mmsi);
+}
+
+void TestServiceSim::teachInEndsWithTheBracketLabel()
+{
+    SimHarness h;
+    SimConfig paired = h.device.device().liveConfig();
+    paired.tamperMode = QStringLiteral("A");
+    paired.tamperKey = QStringLiteral("0x1A2B,0x3C4D,0x5E6F,0x7081,0x92A3,0xB4C5,0xD6E7,0xF809");
+    h.program(paired);
+    QVERIFY(h.connectAndRead());
+    Ui::TFormMain &ui = *h.form.ui;
+    ui.PageControl->setCurrentWidget(ui.TabSheet_Admin);
+    QVERIFY(ui.CheckBox_Bracket_Tamper->isChecked());
+    QVERIFY(ui.Button_TeachIn->isVisible());
+    QVERIFY(ui.Label70->isHidden());
+
+    h.device.device().clearLog();
+    ui.Button_TeachIn->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
+    QVERIFY(ui.Label70->isVisible());
+    QCOMPARE(ui.Label70->text(), QStringLiteral("Please insert Korvex into desired Bracket !"));
+    const QString zeroKey = QStringLiteral("0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000");
+    QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,TAMPER,") + zeroKey + QStringLiteral(",L,0")));
+    QCOMPARE(h.device.device().liveConfig().tamperMode, QStringLiteral("L"));
+    QCOMPARE(ui.Edit_TamperKey->text(), zeroKey);
+    // The busy cursor and the buttons are back.
+    QVERIFY(!h.session.isBusy());
+    QVERIFY(ui.Button_TeachIn->isEnabled());
+
+    // With the key already all-zero the key is written again.
+    h.device.device().clearLog();
+    ui.Button_TeachIn->click();
+    QVERIFY(h.waitForEnd());
+    QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,TAMPER,") + zeroKey + QStringLiteral(",L,0")));
+    QVERIFY(ui.Label70->isVisible());
+}
+
+void TestServiceSim::lockWritesIdentifiersWithOtmmsi()
+{
+    SimHarness h;
+    QVERIFY(h.connectAndRead());
+    h.form.accessLevels().apply(AccessLevel::Lock);
+    h.device.device().clearLog();
+    h.form.ui->BitBtn_Save->click();
+    QVERIFY(h.waitForEnd());
+    const QStringList sent = h.sentToDevice();
+    QVERIFY(std::any_of(sent.begin(), sent.end(), [](const QString &s) { return s.startsWith("PKVX,SET,OTMMSI,"); }));
+    QVERIFY(std::none_of(sent.begin(), sent.end(), [](const QString &s) { return s.startsWith("PKVX,SET,IMO,"); }));
+}
+
+void TestServiceSim::helpShowsTheFirmwareAsRead()
+{
+    SimHarness h;
+    h.form.ui->MenuItem_Help->trigger();
+    QCOMPARE(h.messages.size(), 1);
+    QStringList lines = h.messages.takeFirst().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QStringLiteral("Information: KORVEX (R210/215) Programming Tool (3.72)"));
+    QCOMPARE(lines[1], QStringLiteral("Firmware Version: ")); // nothing read yet
+    QCOMPARE(lines[4], QStringLiteral("Coastline: NOAA"));
+
+    QVERIFY(h.connectAndRead());
+    h.form.ui->MenuItem_Help->trigger();
+    lines = h.messages.takeFirst().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines[1], QStringLiteral("Firmware Version: 4.07"));
+}
+
+QTEST_MAIN(TestServiceSim)
+#include "tst_service_sim.moc"

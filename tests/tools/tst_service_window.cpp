@@ -1,0 +1,175 @@
+#include "main/MainWindowFixture.h"
+
+#include "link/NmeaCodec.h"
+#include "main/ServicePanel.h"
+#include "tools/UnitDSC.h"
+#include "ui_UnitDSC.h"
+#include "ui_UnitMain.h"
+
+namespace {
+
+// The main window and the mothership window on a fake line and timer.
+struct ServiceWindow
+{
+    ServiceWindow()
+    {
+        f.form->setMothershipWindow(&motherships);
+        f.line->opened = true;
+    }
+
+    QStringList sent() const
+    {
+        QStringList bodies;
+        for (const QByteArray &bytes : f.line->written)
+            bodies << QString::fromLatin1(bytes).section(QLatin1Char('*'), 0, 0).mid(1);
+        return bodies;
+    }
+
+    // Lets the exchange run to its end, the device answering nothing
+    // unless `answer` says what.
+    void runToEnd(const std::function<void(const QString &)> &answer = {})
+    {
+        for (int i = 0; i < 200 && f.session->isBusy(); ++i) {
+            const qsizetype before = f.line->written.size();
+            f.timer->fireNow();
+            if (answer)
+                for (qsizetype k = before; k < f.line->written.size(); ++k)
+                    answer(QString::fromLatin1(f.line->written[k]).section(QLatin1Char('*'), 0, 0).mid(1));
+        }
+        f.flush();
+    }
+
+    void reply(const QString &body) { f.feed(nmea::withChecksum(body) + QLatin1Char('\r')); }
+
+    MainWindowFixture f;
+    TForm5 motherships{*f.session};
+};
+
+} // namespace
+
+// The mothership window's failures and the guards of the service commands.
+class TestServiceWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void queriesFillTheWindowAndLockSaveMeanwhile();
+    void notANumberKeepsTheWindowOpen();
+    void unacknowledgedSlotsKeepTheWindowOpen();
+    void commandsNeedAnOpenLine_data();
+    void commandsNeedAnOpenLine();
+    void factoryResetAsksFirst();
+};
+
+void TestServiceWindow::queriesFillTheWindowAndLockSaveMeanwhile()
+{
+    ServiceWindow w;
+    w.f.session->MothershipMMSI[5] = QStringLiteral("211000066"); // from an earlier read
+    w.f.form->ui->Button1->click();
+    QVERIFY(w.motherships.isVisible());
+    QVERIFY(!w.motherships.ui->Button1->isEnabled());
+    QVERIFY(!w.f.form->ui->Button1->isEnabled());
+    w.runToEnd([&](const QString &body) {
+        if (body == QLatin1String("PKVX,GET,NSHID,2"))
+            w.reply(QStringLiteral("PKVX,RES,NSHID,02,211000003"));
+    });
+    QStringList queries;
+    for (int n = 0; n < 8; ++n)
+        queries << QStringLiteral("PKVX,GET,NSHID,%1").arg(n);
+    QCOMPARE(w.sent(), queries);
+    QCOMPARE(w.motherships.slotField(2)->text(), QStringLiteral("211000003"));
+    QCOMPARE(w.motherships.slotField(5)->text(), QStringLiteral("211000066"));
+    QCOMPARE(w.motherships.slotField(0)->text(), QString());
+    QVERIFY(w.motherships.ui->Button1->isEnabled());
+    QVERIFY(w.f.form->ui->Button1->isEnabled());
+    QVERIFY(w.f.messages.isEmpty());
+}
+
+void TestServiceWindow::notANumberKeepsTheWindowOpen()
+{
+    ServiceWindow w;
+    w.motherships.show();
+    w.motherships.slotField(2)->setText(QStringLiteral("21100a001"));
+    w.motherships.ui->Button1->click();
+    w.f.flush();
+    QCOMPARE(w.f.messages, QStringList{QStringLiteral("Error: ShipID #3 is not a number !")});
+    QVERIFY(w.motherships.isVisible());
+    QVERIFY(w.sent().isEmpty());
+    QVERIFY(!w.f.session->isBusy());
+}
+
+void TestServiceWindow::unacknowledgedSlotsKeepTheWindowOpen()
+{
+    ServiceWindow w;
+    w.motherships.show();
+    w.motherships.slotField(0)->setText(QStringLiteral("211000001"));
+    w.motherships.slotField(1)->setText(QStringLiteral("211000002"));
+    w.motherships.ui->Button1->click();
+    // The device acknowledges every command but that of slot 1.
+    w.runToEnd([&](const QString &body) {
+        if (body.startsWith(QLatin1String("PKVX,SET,NSHID,")) && !body.startsWith(QLatin1String("PKVX,SET,NSHID,1,")))
+            w.reply(QStringLiteral("PKVX,RES,ACK"));
+    });
+    QCOMPARE(w.sent().count(QStringLiteral("PKVX,SET,NSHID,1,211000002")), 3);
+    QCOMPARE(w.f.messages.size(), 1);
+    QVERIFY2(w.f.messages[0].startsWith(QStringLiteral("Error: ")) && w.f.messages[0].contains("ShipID #2")
+                 && !w.f.messages[0].contains("ShipID #1"),
+             qPrintable(w.f.messages[0]));
+    QVERIFY(w.motherships.isVisible());
+    QVERIFY(w.motherships.ui->Button1->isEnabled());
+    QVERIFY(!w.f.session->isBusy());
+}
+
+void TestServiceWindow::commandsNeedAnOpenLine_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Device Info") << "Device Info";
+    QTest::newRow("Factory Reset") << "Factory Reset";
+    QTest::newRow("Motherships") << "Set ship's MMSI (Motherships)";
+}
+
+void TestServiceWindow::commandsNeedAnOpenLine()
+{
+    QFETCH(QString, command);
+    ServiceWindow w;
+    w.f.line->opened = false;
+    w.f.answer = QMessageBox::Yes;
+    Ui::TFormMain &ui = *w.f.form->ui;
+    if (command == QLatin1String("Device Info")) {
+        // As the first showing of the window makes it.
+        ui.SystemData1->setVisible(true);
+        ui.SystemData1->setEnabled(true);
+        ui.SystemData1->trigger();
+    }
+    else if (command == QLatin1String("Factory Reset"))
+        ui.BitBtn_Factory->click();
+    else
+        ui.Button1->click();
+    QCOMPARE(w.f.messages.size(), 1);
+    QVERIFY2(w.f.messages[0].startsWith(QStringLiteral("Error: ")) && w.f.messages[0].contains(command),
+             qPrintable(w.f.messages[0]));
+    QVERIFY(w.f.questions.isEmpty());
+    QVERIFY(!w.motherships.isVisible());
+    QVERIFY(!w.f.session->isBusy());
+    QCOMPARE(w.f.session->sequencer().ResponseStatus, rs::Start);
+}
+
+void TestServiceWindow::factoryResetAsksFirst()
+{
+    ServiceWindow w;
+    Ui::TFormMain &ui = *w.f.form->ui;
+    w.f.answer = QMessageBox::No;
+    ui.BitBtn_Factory->click();
+    QCOMPARE(w.f.questions.size(), 1);
+    QCOMPARE(w.f.questions[0].caption, QStringLiteral("Factory Reset"));
+    QCOMPARE(w.f.questions[0].text,
+             QStringLiteral("Reset the device to its factory configuration? Its settings will be lost."));
+    QVERIFY(w.sent().isEmpty());
+    w.f.answer = QMessageBox::Yes;
+    ui.BitBtn_Factory->click();
+    QCOMPARE(w.sent(), QStringList{QStringLiteral("PKVX,SET,FACTORY")});
+    QVERIFY(w.f.messages.isEmpty());
+}
+
+QTEST_MAIN(TestServiceWindow)
+#include "tst_service_window.moc"

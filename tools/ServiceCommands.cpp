@@ -1,0 +1,18 @@
+#include "tools/ServiceCommands.h"
+
+#include <QStringList>
+
+namespace servicecommands {
+
+QString helpText(const QString &programTitle, const QString &firmwareVersion, const QString &qtVersion,
+                 const QString &workingFolder)
+{
+    return QStringList{programTitle,
+                       QStringLiteral("Firmware Version: ") + firmwareVersion,
+                       QStringLiteral("Qt Version: ") + qtVersion,
+                       QStringLiteral("Data Folder: ") + workingFolder,
+                       QStringLiteral("Coastline: NOAA")}
+        .join(QStringLiteral("\r\n"));
+}
+
+} // namespace servicecommands
