@@ -1,6 +1,7 @@
 #include "exchange/DeviceSession.h"
 #include "firmware/UnitBootL.h"
 #include "link/SerialLink.h"
+#include "main/DataCheck.h"
 #include "main/DataFolders.h"
 #include "main/AccessCodeCommand.h"
 #include "main/AccessCodes.h"
@@ -11,19 +12,38 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
 
 namespace {
 
 const QString kApplicationName = QStringLiteral("korvex");
 
-// "korvex --set-access-code service|trace" runs on the terminal, without
-// windows; nothing when the option is not given.
+bool given(int argc, char *argv[], const char *option)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], option) == 0)
+            return true;
+    return false;
+}
+
+// "korvex --set-access-code service|trace" and "korvex --check-data" run
+// on the terminal, without windows; nothing when neither is given.
 std::optional<int> runCommandLine(int argc, char *argv[])
 {
-    bool asked = false;
-    for (int i = 1; i < argc; ++i)
-        asked = asked || qstrcmp(argv[i], accesscodecommand::kOption) == 0;
-    if (!asked)
+    if (given(argc, argv, datacheck::kOption)) {
+        // Pictures load without a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        QCoreApplication::setApplicationName(kApplicationName);
+        QString report;
+        const int code = datacheck::run(&report);
+        std::fputs(qPrintable(report), stdout);
+        return code;
+    }
+    if (!given(argc, argv, accesscodecommand::kOption))
         return std::nullopt;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationName);
