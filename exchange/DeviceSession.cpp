@@ -4,6 +4,7 @@
 #include "device/WriteVerdict.h"
 #include "link/CaptureRouting.h"
 #include "link/NmeaCodec.h"
+#include "map/MapVerification.h"
 
 #include <QDate>
 
@@ -332,17 +333,18 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values,
     case K::DeviceIdentity:
         m_identity = std::get<DeviceIdentityValues>(values).identity;
         break;
-    case K::MapChecksums:
-        if (MapVerifyActive) {
-            const auto &words = std::get<MapChecksumValues>(values).words;
-            std::copy(words.begin(), words.end(), m_record.Map_CheckSum_KRV.begin());
-            MapVerify_Result = mapChecksumsMatch(m_record);
+    case K::MapChecksums: {
+        const auto &words = std::get<MapChecksumValues>(values).words;
+        if (const auto same = mapverify::afterChecksumAnswer(words, m_record.Map_CheckSum_HDD, MapVerifyActive)) {
+            m_record.Map_CheckSum_KRV = words;
+            MapVerify_Result = *same;
         }
         break;
+    }
     case K::MapReference:
         m_deviceReference = std::get<MapReferenceValues>(values).reference;
-        if (MapVerifyActive)
-            MapVerify_Result = m_deviceReference == m_expectedReference;
+        if (const auto same = mapverify::afterReferenceAnswer(m_deviceReference, m_expectedReference, MapVerifyActive))
+            MapVerify_Result = *same;
         break;
     default:
         break;

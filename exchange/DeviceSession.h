@@ -102,6 +102,8 @@ public:
     // are started by their first step.
     void addExchange(std::shared_ptr<IExchange> exchange);
     bool startExchange(int firstStep, int intervalMs, quint8 status = rs::Start, StartWhen when = StartWhen::Now);
+    // The first step of the exchange that waits for the running one, if any.
+    std::optional<int> queuedStep() const { return m_pending ? std::optional<int>(m_pending->step) : std::nullopt; }
 
     // Frames and sends one sentence and echoes it to the traffic view.
     void sendNMEA(const QString &body) override;

@@ -5,6 +5,8 @@
 #include "main/FormValues.h"
 #include "main/MainExchanges.h"
 #include "main/ProgramVersion.h"
+#include "map/CreateMapPage.h"
+#include "map/MapDocument.h"
 
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
@@ -132,6 +134,8 @@ TFormMain::TFormMain(DeviceSession &session, QWidget *parent)
     ui->RadioGroup_SupplyType->attachButtons();
     connectCouplings();
     m_exchanges = new MainExchanges(*this, m_session);
+    m_mapDocument = new MapDocument(this);
+    m_createMapPage = new CreateMapPage(*ui, m_session, *m_mapDocument, this);
     connectSession();
 }
 

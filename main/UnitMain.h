@@ -18,7 +18,9 @@ class TFormMain;
 }
 class ChangeIndicator;
 class ClickArea;
+class CreateMapPage;
 class MainExchanges;
+class MapDocument;
 class QComboBox;
 class QLabel;
 class TFormTerminal;
@@ -74,6 +76,10 @@ public:
     QList<ChangeIndicator *> changeIndicators() const;
 
     MainExchanges &exchanges() { return *m_exchanges; }
+    // The map shared by the "Create Map" page, the map window and the track
+    // download, and the page's controller.
+    MapDocument &mapDocument() { return *m_mapDocument; }
+    CreateMapPage &createMapPage() { return *m_createMapPage; }
 
     // Message boxes go here instead of on screen when set (tests).
     std::function<void(const QString &caption, const QString &text)> messageSink;
@@ -145,6 +151,8 @@ private:
     DeviceSession &m_session;
     BusyCursor m_busyCursor;
     MainExchanges *m_exchanges = nullptr;
+    MapDocument *m_mapDocument = nullptr;
+    CreateMapPage *m_createMapPage = nullptr;
     TFormTerminal *m_terminal = nullptr;
     ClickArea *Shape_PassWord = nullptr;
     ClickArea *Shape_Debug = nullptr;
