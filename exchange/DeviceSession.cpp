@@ -50,7 +50,7 @@ bool DeviceSession::connectPort(const QString &portName, const QString &location
         emit message(MessageKind::Error, QStringLiteral("Error"), error);
         return false;
     }
-    m_pending.reset();
+    m_pending.clear();
     m_seq.start(ConnectHandshake::kStep, 1000, rs::Start);
     setState(ConnectionState::Connecting);
     return true;
@@ -89,7 +89,7 @@ void DeviceSession::resetConnection()
 
 void DeviceSession::endExchange()
 {
-    m_pending.reset();
+    m_pending.clear();
     m_seq.HaltSequencer();
     if (m_seq.ExchangeStep != 0) {
         m_seq.ExchangeStep = 0;
@@ -143,7 +143,7 @@ bool DeviceSession::reopenForHandshake()
 
 void DeviceSession::abortConnection()
 {
-    m_pending.reset();
+    m_pending.clear();
     m_seq.HaltSequencer();
     // The handshake is over; nothing runs any more.
     m_seq.ExchangeStep = 0;
@@ -169,10 +169,12 @@ void DeviceSession::addExchange(std::shared_ptr<IExchange> exchange)
 
 bool DeviceSession::startExchange(int firstStep, int intervalMs, quint8 status, StartWhen when)
 {
-    if (m_busy) {
+    if (m_busy || !m_pending.empty()) {
+        // Those that wait go first, also in the moment between the end of
+        // one exchange and the start of the next.
         if (when == StartWhen::Now)
             return false;
-        m_pending = PendingStart{firstStep, intervalMs, status};
+        m_pending.push_back(PendingStart{firstStep, intervalMs, status});
         return true;
     }
     m_seq.start(firstStep, intervalMs, status);
@@ -265,10 +267,10 @@ void DeviceSession::updateBusy()
 void DeviceSession::sequencerIdle()
 {
     // An exchange that waited for the one before it starts now.
-    if (!m_pending || m_seq.ExchangeStep != 0)
+    if (m_pending.empty() || m_seq.ExchangeStep != 0)
         return;
-    const PendingStart start = *m_pending;
-    m_pending.reset();
+    const PendingStart start = m_pending.front();
+    m_pending.pop_front();
     m_seq.start(start.step, start.intervalMs, start.status);
 }
 

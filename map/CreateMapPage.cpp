@@ -65,6 +65,11 @@ void CreateMapPage::BitBtn_CreateMapClick()
     m_programming->showCurrentMap();
 }
 
+void CreateMapPage::mapEditorClosed()
+{
+    m_programming->verifyMap(MapProgramming::Trigger::Automatic);
+}
+
 QString CreateMapPage::chooseMapFile(const QString &title)
 {
     const QString extension = QString::fromLatin1(region::of(m_session.mapCountry()).mapExtension);

@@ -22,15 +22,17 @@ class CreateMapPage : public QObject
 public:
     CreateMapPage(Ui::TFormMain &ui, DeviceSession &session, MapDocument &document, QObject *parent = nullptr);
 
-    // The page's work; its hooks open the map editor (mapEditor) and
-    // choose map files (chooseMapFile, a file dialog unless replaced), and
-    // verifyMap() is what runs when the map window has closed.
+    // The page's work; its hooks open the map editor (mapEditor, nothing
+    // until set) and choose map files (chooseMapFile, a file dialog unless
+    // replaced).
     MapProgramming &programming() { return *m_programming; }
 
     void BitBtn_EditMapClick();
     void BitBtn_ProgMapClick();
     void BitBtn_VerifyMapClick();
     void BitBtn_CreateMapClick();
+    // The map window has closed: the map on disk is verified.
+    void mapEditorClosed();
 
 private:
     QString chooseMapFile(const QString &title);

@@ -73,7 +73,7 @@ bool MapProgramming::programMap()
         return false;
     }
     // Asked for twice while another exchange runs: it runs once.
-    if (m_session.queuedStep() == MapTransferSequence::kFirstStep)
+    if (m_session.isQueued(MapTransferSequence::kFirstStep))
         return true;
     return m_session.startExchange(MapTransferSequence::kFirstStep, MapTransferSequence::kProgrammingStartMs,
                                    rs::Start, DeviceSession::StartWhen::AfterRunning);
@@ -117,7 +117,7 @@ bool MapProgramming::verifyMap(Trigger trigger)
         return false;
     }
     // A programming run that waits ends with this verification anyway.
-    if (m_session.queuedStep() == MapTransferSequence::kFirstStep)
+    if (m_session.isQueued(MapTransferSequence::kFirstStep))
         return true;
     m_exchange->verificationRequested();
     return m_session.startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs,

@@ -205,7 +205,7 @@ void TestCreateMapPage::editMapOpensTheEditor()
     // PC's checksums are shown, without a message.
     QVERIFY(p.writeMap(mapexample::small()));
     p.form.mapDocument().setMapName(p.mapName, true);
-    QVERIFY(!p.form.createMapPage().programming().verifyMap());
+    p.form.createMapPage().mapEditorClosed();
     QCoreApplication::processEvents();
     QCOMPARE(p.ui().Memo_ChkSum_HDD->toPlainText(), kExampleMemo);
     QCOMPARE(p.ui().Edit_MapVer_HDD->text(), kExampleSums);

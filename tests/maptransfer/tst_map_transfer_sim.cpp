@@ -264,6 +264,9 @@ void TestMapTransferSim::programDuringReadOutWaits()
     QVERIFY(m.programming.programMap());
     QVERIFY(m.programming.programMap());
     QVERIFY(m.programming.verifyChosenMap());
+    // Another exchange asked for after it waits its turn behind it.
+    QVERIFY(m.rig.session.startExchange(ReadOutSequence::kFirstStep, 100, rs::Start,
+                                        DeviceSession::StartWhen::AfterRunning));
     QCOMPARE(m.rig.session.sequencer().ExchangeStep, readOutStep);
     QVERIFY(m.rig.runUntilIdle());
     const QStringList readOut = m.rig.received(from);
@@ -275,8 +278,13 @@ void TestMapTransferSim::programDuringReadOutWaits()
     QCOMPARE(run.first(), kVendX);
     QCOMPARE(run.count(kVendX), 1);
     QCOMPARE(run.mid(2, 8), mapexample::smallBodies());
-    QCOMPARE(run.mid(10), (QStringList{kVendW, kGetRef, kGetMcs}));
+    QCOMPARE(run.mid(10, 3), (QStringList{kVendW, kGetRef, kGetMcs}));
     QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    QVERIFY(m.runToEnd());
+    const QStringList second = m.rig.received(from + readOut.size() + 13);
+    QCOMPARE(second.first(), QStringLiteral("PKVX,HIST,0"));
+    QCOMPARE(second.last(), QStringLiteral("PKVX,GET,MMSI"));
+    QVERIFY(!second.contains(kVendX));
     QCOMPARE(MapMemory::sumsText(m.rig.device.map().sums()), kExampleSums);
 }
 
@@ -295,7 +303,7 @@ void TestMapTransferSim::verifyDuringProgrammingWaits()
     QCOMPARE(m.rig.session.sequencer().ExchangeStep, MapTransferSequence::kMapStep);
     QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::User));
     QVERIFY(m.runToEnd());
-    QVERIFY(m.rig.session.isBusy() || m.rig.session.queuedStep()); // the verification follows
+    QVERIFY(m.rig.session.isBusy() || m.rig.session.isQueued(MapTransferSequence::kVerifyStep)); // the verification follows
     QVERIFY(m.runToEnd());
 
     const QStringList sent = m.rig.received(from);
