@@ -116,8 +116,9 @@ bool MapProgramming::verifyMap(Trigger trigger)
             showError(notConnectedMessage());
         return false;
     }
-    // A programming run that waits ends with this verification anyway.
-    if (m_session.isQueued(MapTransferSequence::kFirstStep))
+    // A programming run that waits ends with this verification anyway, and
+    // a verification that waits compares with the map as it is then.
+    if (m_session.isQueued(MapTransferSequence::kFirstStep) || m_session.isQueued(MapTransferSequence::kVerifyStep))
         return true;
     m_exchange->verificationRequested();
     return m_session.startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs,

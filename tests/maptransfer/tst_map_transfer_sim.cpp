@@ -302,13 +302,15 @@ void TestMapTransferSim::verifyDuringProgrammingWaits()
     m.rig.run(60);
     QCOMPARE(m.rig.session.sequencer().ExchangeStep, MapTransferSequence::kMapStep);
     QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::User));
+    m.rig.run(30);
+    QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::Automatic)); // asked for again: it runs once
     QVERIFY(m.runToEnd());
     QVERIFY(m.rig.session.isBusy() || m.rig.session.isQueued(MapTransferSequence::kVerifyStep)); // the verification follows
     QVERIFY(m.runToEnd());
 
     const QStringList sent = m.rig.received(from);
     QCOMPARE(sent.count(kVendX), 1);
-    QCOMPARE(sent.mid(sent.size() - 5), (QStringList{kVendW, kGetRef, kGetMcs, kGetRef, kGetMcs}));
+    QCOMPARE(sent.mid(sent.indexOf(kVendW)), (QStringList{kVendW, kGetRef, kGetMcs, kGetRef, kGetMcs}));
     QVERIFY(m.deviceHolds(content));
     QCOMPARE(m.verdicts.count(MapVerdict::Same), 2);
     QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
