@@ -1,27 +1,33 @@
 // Measures map programming and map verification against korvex-sim paced at
-// 19200 baud with no added latency, without any window: the map exchange on
-// the real sequencer timer, the serial link, the response dispatcher and the
-// map checksum parser. The map: 511 coast-line marks on one page, 100
-// geofence circles and 50 geofence regions spread over the three pages.
+// 19200 baud with no added latency, without any window: "Program Map" and
+// "Verify Map" as the Create Map page runs them, with the map files on disk,
+// through the device session (the real sequencer timer, the serial link,
+// the response dispatch and its comparisons). The map: 511 coast-line marks
+// on one page, 100 geofence circles and 50 geofence regions spread over the
+// three pages of Africa.
 //
 // For each run it prints the measured time, the protocol minimum (the line
 // time of every byte sent and received at 10 bits a byte, plus every
-// interval the step machine waits on purpose) and their ratio.
+// interval the step machine waits on purpose: the 10 ms arms, the 1 ms and
+// 100 ms arms after answers, none of the waits for a silent device) and
+// their ratio.
 //
 //   build/korvex-bench-map [--runs N]
 
-#include "device/FieldParsers.h"
-#include "support/ScriptedDispatcher.h"
+#include "exchange/DeviceSession.h"
 #include "exchange/MapTransferSequence.h"
 #include "exchange/SequencerTimer.h"
-#include "link/CaptureRouting.h"
-#include "link/NmeaCodec.h"
 #include "link/SerialLink.h"
+#include "map/MapDocument.h"
+#include "map/MapFiles.h"
+#include "map/MapProgramming.h"
 #include "map/MapVerification.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -77,107 +83,55 @@ private:
     int m_armed = 0;
 };
 
-// The windows' part of a map run, headless.
-class BenchHost : public ISequencerHost, public IMapTransferHost, public IResponseSink
+TKoord at(const TMapReference &pages, int page, int north, int east)
 {
-public:
-    BenchHost(MeasuringTimer &timer, SerialLink &link)
-        : seq(timer, *this), dispatcher(seq, *this), exchange(std::make_shared<MapTransferSequence>(*this)),
-          m_link(link)
-    {
-        seq.addExchange(exchange);
-        QObject::connect(&m_link, &SerialLink::captured, [this](const QString &text) {
-            bytes += 1 + text.size() + 1; // '$' and the LF around the captured text
-            if (routeCapture(false, seq.ResponseStatus) == CaptureReceiver::Dispatcher)
-                dispatcher.dispatch(text);
-        });
-    }
-
-    void sendNMEA(const QString &body) override
-    {
-        const QByteArray line = nmea::frame(body);
-        bytes += line.size();
-        m_link.write(line);
-        QCoreApplication::processEvents();
-    }
-    void showProgress(bool, int) override {}
-    void setBusyCursor(bool) override {}
-    void showError(const QString &m) override { messages << QStringLiteral("Error: ") + m; }
-    void showInformation(const QString &m) override { messages << QStringLiteral("Information: ") + m; }
-
-    bool applyResponse(ResponseKind kind, const QString &captured) override
-    {
-        if (kind == ResponseKind::MapReference) {
-            if (const auto r = mapverify::afterReferenceAnswer(captured, expectedReference, mapVerifyActive))
-                result = *r;
-            seq.reportAnswer(100);
-        } else if (kind == ResponseKind::MapChecksums) {
-            const std::optional<MapChecksumValues> v = parseMapChecksums(captured);
-            if (!v)
-                return false;
-            if (const auto r = mapverify::afterChecksumAnswer(v->words, expectedChecksums, mapVerifyActive))
-                result = *r;
-            seq.reportAnswer(100);
-        }
-        return true;
-    }
-
-    TMapContent mapContent() override { return content; }
-    TMapReference mapPages() override { return region::pages(cyAfrica); }
-    QString adminId() override { return QStringLiteral("BENCH"); }
-    QString progDate() override { return QStringLiteral("14.03.2026 12:00:00"); }
-    void showPageProgress(const TPageProgress &) override {}
-    void setExpectedReference(const QString &reference) override { expectedReference = reference; }
-    void setExpectedChecksums(const std::array<int, WirePageCount> &sums) override
-    {
-        expectedChecksums = sums;
-        mapVerifyActive = true;
-    }
-    bool mapVerifyResult() override { return result; }
-    void showVerdict(MapVerdict v) override { verdict = v; }
-    void openMapEditor() override {}
-
-    ExchangeSequencer seq;
-    ScriptedDispatcher dispatcher;
-    std::shared_ptr<MapTransferSequence> exchange;
-    TMapContent content;
-    QString expectedReference;
-    std::array<int, WirePageCount> expectedChecksums{};
-    bool mapVerifyActive = false;
-    bool result = false;
-    MapVerdict verdict = MapVerdict::Hidden;
-    QStringList messages;
-    qint64 bytes = 0;
-
-private:
-    SerialLink &m_link;
-};
+    const TKoord &corner = pages[static_cast<std::size_t>(2 * page)];
+    return TKoord{corner.Lat + north / 120.0, corner.Lon + east / 120.0};
+}
 
 // 511 marks on page 0; 100 circles and 50 regions over the three pages.
-TMapContent benchMap()
+TMapContent benchMap(const TMapReference &pages)
 {
-    const TMapReference pages = region::pages(cyAfrica);
-    auto at = [&](int page, int north, int east) {
-        const TKoord &corner = pages[static_cast<std::size_t>(2 * page)];
-        return TKoord{corner.Lat + north / 120.0, corner.Lon + east / 120.0};
-    };
     TMapContent c;
     for (int k = 0; k < 511; ++k)
-        c.marks[0].append(at(0, 10 + (k * 7) % 1300, (k * 13) % 600));
+        c.marks[0].append(at(pages, 0, 10 + (k * 7) % 1300, (k * 13) % 600));
     for (int k = 0; k < 100; ++k)
-        c.circles[static_cast<std::size_t>(k % 3)].append(at(k % 3, 20 + k * 11, 30 + (k * 17) % 500));
+        c.circles[static_cast<std::size_t>(k % 3)].append(at(pages, k % 3, 20 + k * 11, 30 + (k * 17) % 500));
     for (int k = 0; k < 50; ++k) {
         const int page = k % 3;
         const int top = 40 + k * 23;
         const int left = (k * 29) % 500;
         TGeoMap r;
-        r.Top = at(page, top, left).Lat;
-        r.Left = at(page, top, left).Lon;
-        r.Bottom = at(page, top - 20, left + 60).Lat;
-        r.Right = at(page, top - 20, left + 60).Lon;
+        r.Top = at(pages, page, top, left).Lat;
+        r.Left = at(pages, page, top, left).Lon;
+        r.Bottom = at(pages, page, top - 20, left + 60).Lat;
+        r.Right = at(pages, page, top - 20, left + 60).Lon;
         c.regions[static_cast<std::size_t>(page)].append(r);
     }
     return c;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Africa's region data (page corners, water flags, a short coast line) and
+// the bench map as the map file Bench.za in `folder`.
+bool writeMapFiles(const QString &folder, const TMapContent &content, QString *mapName)
+{
+    const QDir dir(folder);
+    const TMapReference pages = region::pages(cyAfrica);
+    QList<QByteArray> lines;
+    for (const TKoord &corner : pages)
+        lines << QByteArray::number(corner.Lon, 'f', 6) + '\t' + QByteArray::number(corner.Lat, 'f', 6);
+    for (int flag = 0; flag < 5; ++flag)
+        lines << "1";
+    *mapName = dir.filePath(QStringLiteral("Bench.za"));
+    return writeFile(dir.filePath(region::regionMapFileName(cyAfrica)), lines.join("\r\n") + "\r\n")
+        && writeFile(dir.filePath(region::coastLineFileName(cyAfrica)), ">\r\n18.4000\t-34.3000\r\n18.5000\t-34.2000\r\n")
+        && mapfiles::save(*mapName, lines, content, true, mapfiles::TOverwrite::Confirmed).ok;
 }
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
@@ -226,7 +180,14 @@ int main(int argc, char *argv[])
         runs = qMax(1, args.at(i + 1).toInt());
 
     QTemporaryDir runtime;
+    QTemporaryDir data;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QString mapName;
+    if (!data.isValid() || !writeMapFiles(data.path(), benchMap(region::pages(cyAfrica)), &mapName)) {
+        std::fprintf(stderr, "korvex-bench-map: the map files could not be written\n");
+        return 1;
+    }
+
     QProcess sim;
     sim.start(QStringLiteral(KORVEX_SIM_PATH), {QStringLiteral("--name"), QStringLiteral("BENCH-MAP-SIM"),
                                                 QStringLiteral("--line-rate"), QStringLiteral("19200")});
@@ -236,37 +197,58 @@ int main(int argc, char *argv[])
     }
     const QString slave = QString::fromLocal8Bit(sim.readLine()).trimmed();
 
-    SerialLink link;
-    QString error;
-    if (!link.open(slave, &error)) {
-        std::fprintf(stderr, "korvex-bench-map: %s\n", qPrintable(error));
+    auto *timer = new MeasuringTimer;
+    DeviceSession session(std::make_unique<SerialLink>(), std::unique_ptr<ISequencerTimer>(timer));
+    timer->status = [&session] { return session.sequencer().ResponseStatus; };
+    QStringList messages;
+    QObject::connect(&session, &DeviceSession::message, [&](MessageKind, const QString &caption, QString text) {
+        messages << caption + QStringLiteral(": ") + text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    });
+    // Every byte on the line, counted from the echo of both ways.
+    qint64 bytes = 0;
+    QObject::connect(&session, &DeviceSession::traffic, [&](const QString &line, TrafficDirection direction) {
+        // "--> $...*hh" went out with CR LF; "$...*hh" CR came in with LF.
+        bytes += direction == TrafficDirection::Transmitted ? line.size() - 4 + 2 : line.size() + 1;
+    });
+
+    const std::function<bool()> finished = [&] {
+        return session.sequencer().ExchangeStep == 0 && session.sequencer().ResponseStatus == rs::Finished;
+    };
+    session.connectPort(QStringLiteral("BENCH-MAP-SIM"), slave);
+    if (!waitFor(finished, 60000) || session.connectionState() != ConnectionState::Connected) {
+        std::fprintf(stderr, "korvex-bench-map: the connect did not end: %s\n", qPrintable(messages.join(" | ")));
         return 1;
     }
-    MeasuringTimer timer;
-    BenchHost host(timer, link);
-    timer.status = [&host] { return host.seq.ResponseStatus; };
-    host.content = benchMap();
+    // Let the tick at rest after the read-out pass.
+    waitFor([] { return false; }, 50);
 
-    auto finished = [&] { return host.seq.ExchangeStep == 0 && host.seq.ResponseStatus == rs::Finished; };
+    MapDocument document;
+    document.setDataFolder(data.path());
+    document.setMapName(mapName, true);
+    MapProgramming programming(session, document);
+    MapVerdict verdict = MapVerdict::Hidden;
+    QObject::connect(&programming, &MapProgramming::verdictChanged, [&](MapVerdict v) { verdict = v; });
+
     auto measure = [&](const std::function<bool()> &startIt) {
-        host.bytes = 0;
-        timer.intervalsMs = 0;
-        timer.timeouts = 0;
-        host.verdict = MapVerdict::Hidden;
+        bytes = 0;
+        timer->intervalsMs = 0;
+        timer->timeouts = 0;
         QElapsedTimer clock;
         clock.start();
         Measurement m;
         if (startIt())
             m.ended = waitFor(finished, 600000);
         m.seconds = clock.nsecsElapsed() / 1e9;
-        m.bytes = host.bytes;
-        m.intervalsMs = timer.intervalsMs;
-        m.timeouts = timer.timeouts;
-        m.minimum = host.bytes * kBitsPerByte / kBaud + timer.intervalsMs / 1000.0;
+        m.bytes = bytes;
+        m.intervalsMs = timer->intervalsMs;
+        m.timeouts = timer->timeouts;
+        m.minimum = bytes * kBitsPerByte / kBaud + timer->intervalsMs / 1000.0;
+        // The tick at rest after the exchange.
+        waitFor([] { return false; }, 30);
         return m;
     };
     auto verdictText = [&] {
-        switch (host.verdict) {
+        switch (verdict) {
         case MapVerdict::Same: return mapverify::OkText;
         case MapVerdict::Different: return mapverify::DifferentText;
         case MapVerdict::Hidden: break;
@@ -275,15 +257,16 @@ int main(int argc, char *argv[])
     };
 
     for (int run = 0; run < runs; ++run) {
-        host.messages.clear();
-        print("program map with verification",
-              measure([&] { return host.exchange->startProgramming(host.seq); }));
-        std::printf("  verdict: %s; messages: %s\n", verdictText(), qPrintable(host.messages.join(QStringLiteral(" | "))));
-        print("verify map", measure([&] { return host.exchange->startVerification(host.seq); }));
-        std::printf("  verdict: %s\n", verdictText());
+        messages.clear();
+        print("program map with verification", measure([&] { return programming.programMap(); }));
+        std::printf("  verdict: %s; messages: %s\n", verdictText(), qPrintable(messages.join(QStringLiteral(" | "))));
+        messages.clear();
+        print("verify map", measure([&] { return programming.verifyMap(MapProgramming::Trigger::User); }));
+        std::printf("  verdict: %s%s%s\n", verdictText(), messages.isEmpty() ? "" : "; messages: ",
+                    qPrintable(messages.join(QStringLiteral(" | "))));
     }
 
-    link.close();
+    session.disconnectPort();
     sim.terminate();
     sim.waitForFinished(3000);
     return 0;

@@ -502,11 +502,13 @@ std::optional<DeviceIdentityValues> parseDeviceIdentity(const QString &captured,
 std::optional<MapReferenceValues> parseMapReference(const QString &captured, ParseFailure *)
 {
     // What there is of the 59 characters after "PKVX,RES,REF,", without the
-    // checksum of a short answer.
+    // checksum or the line end of a short answer.
     QString reference = captured.mid(13, ReferenceTextLength);
-    const qsizetype star = reference.indexOf(QLatin1Char('*'));
-    if (star >= 0)
-        reference.truncate(star);
+    for (const QChar stop : {QLatin1Char('*'), QLatin1Char('\r')}) {
+        const qsizetype end = reference.indexOf(stop);
+        if (end >= 0)
+            reference.truncate(end);
+    }
     return MapReferenceValues{reference, region::identifiedName(reference)};
 }
 

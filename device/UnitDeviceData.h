@@ -77,7 +77,3 @@ struct TDevice
 
     bool operator==(const TDevice &) const = default;
 };
-
-// True when all six checksums of the map in the device equal those of the
-// map on the PC.
-bool mapChecksumsMatch(const TDeviceData &record);

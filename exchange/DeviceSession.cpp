@@ -4,6 +4,7 @@
 #include "device/WriteVerdict.h"
 #include "link/CaptureRouting.h"
 #include "link/NmeaCodec.h"
+#include "map/MapVerification.h"
 
 #include <QDate>
 
@@ -49,7 +50,7 @@ bool DeviceSession::connectPort(const QString &portName, const QString &location
         emit message(MessageKind::Error, QStringLiteral("Error"), error);
         return false;
     }
-    m_pending.reset();
+    m_pending.clear();
     m_seq.start(ConnectHandshake::kStep, 1000, rs::Start);
     setState(ConnectionState::Connecting);
     return true;
@@ -88,7 +89,7 @@ void DeviceSession::resetConnection()
 
 void DeviceSession::endExchange()
 {
-    m_pending.reset();
+    m_pending.clear();
     m_seq.HaltSequencer();
     if (m_seq.ExchangeStep != 0) {
         m_seq.ExchangeStep = 0;
@@ -142,7 +143,7 @@ bool DeviceSession::reopenForHandshake()
 
 void DeviceSession::abortConnection()
 {
-    m_pending.reset();
+    m_pending.clear();
     m_seq.HaltSequencer();
     // The handshake is over; nothing runs any more.
     m_seq.ExchangeStep = 0;
@@ -168,10 +169,12 @@ void DeviceSession::addExchange(std::shared_ptr<IExchange> exchange)
 
 bool DeviceSession::startExchange(int firstStep, int intervalMs, quint8 status, StartWhen when)
 {
-    if (m_busy) {
+    if (m_busy || !m_pending.empty()) {
+        // Those that wait go first, also in the moment between the end of
+        // one exchange and the start of the next.
         if (when == StartWhen::Now)
             return false;
-        m_pending = PendingStart{firstStep, intervalMs, status};
+        m_pending.push_back(PendingStart{firstStep, intervalMs, status});
         return true;
     }
     m_seq.start(firstStep, intervalMs, status);
@@ -268,10 +271,10 @@ void DeviceSession::updateBusy()
 void DeviceSession::sequencerIdle()
 {
     // An exchange that waited for the one before it starts now.
-    if (!m_pending || m_seq.ExchangeStep != 0)
+    if (m_pending.empty() || m_seq.ExchangeStep != 0)
         return;
-    const PendingStart start = *m_pending;
-    m_pending.reset();
+    const PendingStart start = m_pending.front();
+    m_pending.pop_front();
     m_seq.start(start.step, start.intervalMs, start.status);
 }
 
@@ -336,17 +339,18 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values,
     case K::DeviceIdentity:
         m_identity = std::get<DeviceIdentityValues>(values).identity;
         break;
-    case K::MapChecksums:
-        if (MapVerifyActive) {
-            const auto &words = std::get<MapChecksumValues>(values).words;
-            std::copy(words.begin(), words.end(), m_record.Map_CheckSum_KRV.begin());
-            MapVerify_Result = mapChecksumsMatch(m_record);
+    case K::MapChecksums: {
+        const auto &words = std::get<MapChecksumValues>(values).words;
+        if (const auto same = mapverify::afterChecksumAnswer(words, m_record.Map_CheckSum_HDD, MapVerifyActive)) {
+            m_record.Map_CheckSum_KRV = words;
+            MapVerify_Result = *same;
         }
         break;
+    }
     case K::MapReference:
         m_deviceReference = std::get<MapReferenceValues>(values).reference;
-        if (MapVerifyActive)
-            MapVerify_Result = m_deviceReference == m_expectedReference;
+        if (const auto same = mapverify::afterReferenceAnswer(m_deviceReference, m_expectedReference, MapVerifyActive))
+            MapVerify_Result = *same;
         break;
     default:
         break;

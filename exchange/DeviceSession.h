@@ -19,7 +19,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -85,7 +87,7 @@ public:
 
     enum class StartWhen {
         Now,         // refused while another exchange runs
-        AfterRunning // waits until the running exchange has ended
+        AfterRunning // waits until the running exchange, and those that waited before, have ended
     };
 
     // An exchange runs (the sequencer is not at step 0).
@@ -102,6 +104,12 @@ public:
     // are started by their first step.
     void addExchange(std::shared_ptr<IExchange> exchange);
     bool startExchange(int firstStep, int intervalMs, quint8 status = rs::Start, StartWhen when = StartWhen::Now);
+    // Whether an exchange starting at `firstStep` waits for the running one.
+    bool isQueued(int firstStep) const
+    {
+        return std::any_of(m_pending.begin(), m_pending.end(),
+                           [firstStep](const PendingStart &p) { return p.step == firstStep; });
+    }
 
     // Frames and sends one sentence and echoes it to the traffic view.
     void sendNMEA(const QString &body) override;
@@ -257,7 +265,8 @@ private:
         int intervalMs;
         quint8 status;
     };
-    std::optional<PendingStart> m_pending;
+    // Exchanges that wait for the running one, in the order they were asked for.
+    std::deque<PendingStart> m_pending;
 
     TDeviceData m_record;
     TDevice m_identity;

@@ -3,6 +3,7 @@
 #include "map/MapChecksum.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -75,17 +76,42 @@ const QString &MapTransferSequence::notConfirmedMessage()
 const QString &MapTransferSequence::unencodableMessage()
 {
     static const QString text =
-        QStringLiteral("Map-Data cannot be sent: the map holds a position that is not a valid number.");
+        QStringLiteral("The map cannot be encoded: it holds a position that is not a valid number.\r\n"
+                       "Open it with \"Edit Map-Data  (HDD)\", correct or delete that object and save the map.");
     return text;
 }
 
-bool MapTransferSequence::startProgramming(ExchangeSequencer &seq)
+void MapTransferSequence::startProgramming(ExchangeSequencer &seq)
+{
+    seq.start(kFirstStep, kProgrammingStartMs);
+}
+
+void MapTransferSequence::startVerification(ExchangeSequencer &seq)
+{
+    verificationRequested();
+    seq.start(kVerifyStep, kVerificationStartMs);
+}
+
+bool MapTransferSequence::setExpectations()
+{
+    const std::optional<TMapWords> words = encodeMapWords(m_host.mapContent(), m_host.mapPages());
+    if (!words)
+        return false;
+    m_host.setExpectedReference(words->reference);
+    m_host.setExpectedChecksums(lowChecksums(CalcMap_CheckSum(*words)));
+    return true;
+}
+
+// Program map's reset, at the first tick of step 50.
+bool MapTransferSequence::beginProgramming(ExchangeSequencer &seq)
 {
     m_sends = 0;
     m_staleAcks = 0;
     m_awaitingStale = false;
+    m_verifyAfterProgramming = false;
     if (!m_builder.start(m_host.mapContent(), m_host.mapPages())) {
         seq.host().showError(unencodableMessage());
+        seq.finish(10);
         return false;
     }
     m_host.showVerdict(MapVerdict::Hidden);
@@ -93,25 +119,21 @@ bool MapTransferSequence::startProgramming(ExchangeSequencer &seq)
     // The run is verified against the map it sends, not against whatever
     // was verified last.
     m_host.setExpectedChecksums(lowChecksums(CalcMap_CheckSum(m_builder.words())));
-    seq.start(kFirstStep, 10);
     return true;
 }
 
-bool MapTransferSequence::startVerification(ExchangeSequencer &seq)
+// The first tick of step 54: a verification of its own compares with the
+// host's map as it is now; after a programming run, with the map sent.
+bool MapTransferSequence::beginVerification(ExchangeSequencer &seq)
 {
-    m_sends = 0;
-    m_staleAcks = 0;
-    m_awaitingStale = false;
-    const std::optional<TMapWords> words = encodeMapWords(m_host.mapContent(), m_host.mapPages());
-    if (!words) {
-        seq.host().showError(unencodableMessage());
-        return false;
-    }
+    if (std::exchange(m_verifyAfterProgramming, false))
+        return true;
     m_host.showVerdict(MapVerdict::Hidden);
-    m_host.setExpectedReference(words->reference);
-    m_host.setExpectedChecksums(lowChecksums(CalcMap_CheckSum(*words)));
-    seq.start(kVerifyStep, 100);
-    return true;
+    if (setExpectations())
+        return true;
+    seq.host().showError(unencodableMessage());
+    seq.finish(10);
+    return false;
 }
 
 void MapTransferSequence::startMapEditor(ExchangeSequencer &seq)
@@ -122,7 +144,11 @@ void MapTransferSequence::startMapEditor(ExchangeSequencer &seq)
 void MapTransferSequence::tick(ExchangeSequencer &seq)
 {
     switch (seq.ExchangeStep) {
-    case 50:
+    case kFirstStep:
+        if (seq.ResponseStatus == rs::Start && !beginProgramming(seq))
+            return;
+        confirmationStep(seq);
+        return;
     case 51:
     case 53:
         confirmationStep(seq);
@@ -130,7 +156,11 @@ void MapTransferSequence::tick(ExchangeSequencer &seq)
     case kMapStep:
         mapSentenceStep(seq);
         return;
-    case 54:
+    case kVerifyStep:
+        if (seq.ResponseStatus == rs::Start && !beginVerification(seq))
+            return;
+        verificationStep(seq);
+        return;
     case 55:
         verificationStep(seq);
         return;
@@ -158,7 +188,8 @@ void MapTransferSequence::confirmationStep(ExchangeSequencer &seq)
     CommonStep c = commonFor(row, seq.ResponseStatus, m_command);
     c.busyCursorOnFirstSend = step == kFirstStep;
     if (step == kVendWStep) {
-        auto verify = [&seq] {
+        auto verify = [this, &seq] {
+            m_verifyAfterProgramming = true;
             seq.ExchangeStep = kVerifyStep;
             seq.ArmSequencer(100, rs::Start);
         };

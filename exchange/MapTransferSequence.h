@@ -73,19 +73,36 @@ public:
     static const QString &notConfirmedMessage();
     static const QString &unencodableMessage();
 
+    // The waits before the first step of a programming run and of a
+    // verification.
+    static constexpr int kProgrammingStartMs = 10;
+    static constexpr int kVerificationStartMs = 100;
+
     explicit MapTransferSequence(IMapTransferHost &host) : m_host(host) {}
 
     bool handles(int step) const override { return step >= kFirstStep && step <= kLastStep; }
     void tick(ExchangeSequencer &seq) override;
 
-    // "Program Map", once the map is loaded: takes the host's map, sets the
-    // checksums to verify against, and starts step 50. False when the map
-    // cannot be encoded: nothing is started and the error box says so.
-    bool startProgramming(ExchangeSequencer &seq);
+    // Both take the host's map when their first step runs, not before: a run
+    // that waits behind another exchange sends the map as it is then, and a
+    // run in progress is never disturbed by the next one being asked for.
+    // A map that cannot be encoded ends the run at its first step with the
+    // error box, before anything is sent.
+    //
+    // "Program Map": steps 50..53, then the verification against the map
+    // just sent.
+    void startProgramming(ExchangeSequencer &seq);
+    // Verify map: steps 54 and 55 against the host's map.
+    void startVerification(ExchangeSequencer &seq);
+    // A verification started by someone else (a session that queues it
+    // behind the running exchange): call this, then start kVerifyStep after
+    // kVerificationStartMs.
+    void verificationRequested() { m_verifyAfterProgramming = false; }
 
-    // Verify map, once the map is loaded: the expected reference and
-    // checksums from the host's map, then steps 54 and 55. False as above.
-    bool startVerification(ExchangeSequencer &seq);
+    // The reference and checksums the device should report for the host's
+    // map (setExpectedReference, setExpectedChecksums). False, and nothing
+    // set, when the map cannot be encoded.
+    bool setExpectations();
 
     // After a track download: step 56 opens the map editor.
     static void startMapEditor(ExchangeSequencer &seq);
@@ -93,7 +110,8 @@ public:
     const MapSentenceBuilder &builder() const { return m_builder; }
 
 private:
-    bool setExpectations(ExchangeSequencer &seq);
+    bool beginProgramming(ExchangeSequencer &seq);
+    bool beginVerification(ExchangeSequencer &seq);
     void confirmationStep(ExchangeSequencer &seq);
     void mapSentenceStep(ExchangeSequencer &seq);
     void staleAckTick(ExchangeSequencer &seq);
@@ -106,4 +124,6 @@ private:
     int m_sends = 0;        // sends of the current map sentence
     int m_staleAcks = 0;    // acknowledgements still owed for earlier sends
     bool m_awaitingStale = false;
+    // Step 54 follows a programming run, whose expectations stand.
+    bool m_verifyAfterProgramming = false;
 };

@@ -11,6 +11,7 @@
 #include "main/KeyFieldToggle.h"
 #include "main/ServicePanel.h"
 #include "main/UserSettingsPanel.h"
+#include "map/CreateMapPage.h"
 
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
@@ -145,6 +146,7 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     m_services = new ServicePanel(*this, m_session);
     new KeyFieldToggle(ui->Edit_StanagKey);
     new KeyFieldToggle(ui->Edit_TamperKey);
+    m_createMapPage = new CreateMapPage(*ui, m_session, m_map, this);
     connectSession();
 }
 

@@ -20,6 +20,7 @@ class TFormMain;
 class AccessLevelPanel;
 class ChangeIndicator;
 class ClickArea;
+class CreateMapPage;
 class MainExchanges;
 class ServicePanel;
 class TForm5;
@@ -94,6 +95,8 @@ public:
     UserSettingsPanel &userSettings() { return *m_userSettings; }
     AccessLevelPanel &accessLevels() { return *m_accessLevels; }
     ServicePanel &services() { return *m_services; }
+    // The "Create Map" page's controller.
+    CreateMapPage &createMapPage() { return *m_createMapPage; }
 
     // Message boxes go here instead of on screen when set (tests).
     std::function<void(const QString &caption, const QString &text)> messageSink;
@@ -173,6 +176,7 @@ private:
     UserSettingsPanel *m_userSettings = nullptr;
     AccessLevelPanel *m_accessLevels = nullptr;
     ServicePanel *m_services = nullptr;
+    CreateMapPage *m_createMapPage = nullptr;
     TFormTerminal *m_terminal = nullptr;
     ClickArea *Shape_PassWord = nullptr;
     ClickArea *Shape_Debug = nullptr;

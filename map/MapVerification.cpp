@@ -1,25 +1,6 @@
 #include "map/MapVerification.h"
 
-#include "map/RegionCatalogue.h"
-
 namespace mapverify {
-
-namespace {
-constexpr qsizetype kReferenceStart = 13; // after "PKVX,RES,REF,"
-}
-
-QString deviceReference(QStringView captured)
-{
-    if (captured.size() <= kReferenceStart)
-        return {};
-    QStringView reference = captured.mid(kReferenceStart, ReferenceTextLength);
-    for (const QChar stop : {QLatin1Char('*'), QLatin1Char('\r')}) {
-        const qsizetype end = reference.indexOf(stop);
-        if (end >= 0)
-            reference.truncate(end);
-    }
-    return reference.toString();
-}
 
 bool referenceMatches(QStringView device, QStringView expected)
 {
@@ -34,11 +15,11 @@ bool checksumsMatch(const std::array<int, WirePageCount> &device, const std::arr
     return true;
 }
 
-std::optional<bool> afterReferenceAnswer(QStringView captured, QStringView expected, bool mapVerifyActive)
+std::optional<bool> afterReferenceAnswer(QStringView deviceReference, QStringView expected, bool mapVerifyActive)
 {
     if (!mapVerifyActive)
         return std::nullopt;
-    return referenceMatches(deviceReference(captured), expected);
+    return referenceMatches(deviceReference, expected);
 }
 
 std::optional<bool> afterChecksumAnswer(const std::array<int, WirePageCount> &device,

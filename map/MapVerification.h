@@ -16,21 +16,16 @@ namespace mapverify {
 inline constexpr const char *OkText = "Korvex map verify: OK !";
 inline constexpr const char *DifferentText = "Korvex has different map !";
 
-// The reference in the device's answer to PKVX,GET,REF (a captured text:
-// "PKVX,RES,REF," + 59 characters + "*hh" CR): the 59 characters after the
-// first 13, or what there is of them, without the checksum part or
-// the line end.
-QString deviceReference(QStringView captured);
-
 // Exact and case sensitive.
 bool referenceMatches(QStringView device, QStringView expected);
 
 // Equal on the low 16 bits of every page: the device keeps 16-bit sums.
 bool checksumsMatch(const std::array<int, WirePageCount> &device, const std::array<int, WirePageCount> &expected);
 
-// MapVerify_Result after the device's reference answer; nothing (the result
-// keeps its value) while no map verification has been started.
-std::optional<bool> afterReferenceAnswer(QStringView captured, QStringView expected, bool mapVerifyActive);
+// MapVerify_Result after the device's reference answer (the reference as
+// the answer's parser read it); nothing (the result keeps its value) while
+// no map verification has been started.
+std::optional<bool> afterReferenceAnswer(QStringView deviceReference, QStringView expected, bool mapVerifyActive);
 
 // MapVerify_Result after the device's checksum answer; nothing while no map
 // verification has been started.

@@ -622,13 +622,6 @@ private slots:
         QCOMPARE(v->words, words);
         QCOMPARE(v->memoLines, QStringList({"1A2B", "0000", "FFFF", "0001", "00F0", "8000"}));
         QCOMPARE(cellText(v->history, hist::MapChecksums), v->text);
-
-        TDeviceData record;
-        record.Map_CheckSum_KRV = v->words;
-        record.Map_CheckSum_HDD = words;
-        QVERIFY(mapChecksumsMatch(record));
-        record.Map_CheckSum_HDD[5] = 0x8001;
-        QVERIFY(!mapChecksumsMatch(record));
     }
 
     void trackPage()

@@ -319,10 +319,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(notice == BootloaderNotice::None || text.startsWith(QLatin1String("PKVX,BOO,")), "notice prefix");
     readUpdateFile(QByteArray(bytes, length));
     // The map verification's reading of the reference and checksum answers.
-    const QString reference = mapverify::deviceReference(text);
-    check(reference.size() <= 59 && !reference.contains(u'*') && !reference.contains(u'\r'), "device reference");
-    check(mapverify::afterReferenceAnswer(text, reference, true).value_or(false), "own reference matches");
-    check(!mapverify::afterReferenceAnswer(text, reference, false).has_value(), "reference compared while inactive");
+    if (const std::optional<MapReferenceValues> ref = parseMapReference(text)) {
+        const QString &reference = ref->reference;
+        check(reference.size() <= 59 && !reference.contains(u'*') && !reference.contains(u'\r'), "device reference");
+        check(mapverify::afterReferenceAnswer(reference, reference, true).value_or(false), "own reference matches");
+        check(!mapverify::afterReferenceAnswer(reference, reference, false).has_value(),
+              "reference compared while inactive");
+    }
     if (const std::optional<MapChecksumValues> sums = parseMapChecksums(text)) {
         const std::array<int, 6> words = sums->words;
         check(mapverify::checksumsMatch(words, words), "checksums match themselves");

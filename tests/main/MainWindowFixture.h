@@ -4,6 +4,7 @@
 #include "support/FakeLine.h"
 #include "exchange/SequencerTimer.h"
 #include "main/UnitMain.h"
+#include "map/CreateMapPage.h"
 
 #include <QCoreApplication>
 
@@ -68,6 +69,8 @@ struct MainWindowFixture
             return answer;
         };
         form->administratorSave = [this] { ++saves; };
+        // "Create Map" asks for a map file when none was chosen: no dialog here.
+        form->createMapPage().programming().chooseMapFile = [](const QString &) { return QString(); };
     }
 
     // A sentence from the device, routed as the line delivers it; message

@@ -3,8 +3,11 @@
 // Maps shared by the map encoding and map transfer tests.
 
 #include "map/MapContent.h"
+#include "map/MapFiles.h"
 #include "map/RegionCatalogue.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -87,6 +90,42 @@ inline TMapContent scattered(QRandomGenerator &rng, std::array<int, 3> marks, st
         }
     }
     return c;
+}
+
+// The lines of a region map file of `country`: its page corners
+// ("longitude TAB latitude") and five water flags.
+inline QList<QByteArray> regionFileLines(TCountry country)
+{
+    QList<QByteArray> lines;
+    for (const TKoord &corner : region::pages(country))
+        lines << QByteArray::number(corner.Lon, 'f', 6) + '\t' + QByteArray::number(corner.Lat, 'f', 6);
+    for (int flag = 0; flag < 5; ++flag)
+        lines << "1";
+    return lines;
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The region data of `country` in `folder` as the tool reads it: the region
+// map file and a coast line of one short segment.
+inline bool writeRegionData(const QString &folder, TCountry country)
+{
+    const QDir dir(folder);
+    const TKoord corner = region::pages(country)[0];
+    const QByteArray point = QByteArray::number(corner.Lon + 0.5, 'f', 4) + '\t'
+        + QByteArray::number(corner.Lat + 0.5, 'f', 4);
+    return writeFile(dir.filePath(region::regionMapFileName(country)), regionFileLines(country).join("\r\n") + "\r\n")
+        && writeFile(dir.filePath(region::coastLineFileName(country)), ">\r\n" + point + "\r\n" + point + "\r\n");
+}
+
+// `content` saved as the map file `mapName` of `country` with its lists.
+inline bool saveMap(const QString &mapName, TCountry country, const TMapContent &content)
+{
+    return mapfiles::save(mapName, regionFileLines(country), content, true, mapfiles::TOverwrite::Confirmed).ok;
 }
 
 } // namespace mapexample

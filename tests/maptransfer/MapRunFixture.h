@@ -216,7 +216,8 @@ public:
     bool applyResponse(ResponseKind kind, const QString &captured) override
     {
         if (kind == ResponseKind::MapReference) {
-            if (const auto r = mapverify::afterReferenceAnswer(captured, expectedReference, mapVerifyActive))
+            const std::optional<MapReferenceValues> v = parseMapReference(captured);
+            if (const auto r = mapverify::afterReferenceAnswer(v->reference, expectedReference, mapVerifyActive))
                 result = *r;
             seq.reportAnswer(100);
         } else if (kind == ResponseKind::MapChecksums) {

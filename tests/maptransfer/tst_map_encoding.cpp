@@ -3,6 +3,7 @@
 
 #include "MapExamples.h"
 
+#include "device/FieldParsers.h"
 #include "map/MapChecksum.h"
 #include "map/MapSentenceBuilder.h"
 #include "map/MapVerification.h"
@@ -416,22 +417,23 @@ void TestMapEncoding::deviceReference()
 {
     QFETCH(QString, captured);
     QFETCH(QString, reference);
-    QCOMPARE(mapverify::deviceReference(captured), reference);
+    // The answer's one reader is its field parser; the verification compares
+    // what it read.
+    const std::optional<MapReferenceValues> v = parseMapReference(captured);
+    QVERIFY(v);
+    QCOMPARE(v->reference, reference);
 }
 
 void TestMapEncoding::verificationOnlyWhileActive()
 {
     const QString expected = mapexample::africaReference();
-    const QString answer = QStringLiteral("PKVX,RES,REF,") + expected + QStringLiteral("*00\r");
-    QCOMPARE(mapverify::afterReferenceAnswer(answer, expected, true), std::optional<bool>(true));
-    QCOMPARE(mapverify::afterReferenceAnswer(answer.toLower(), expected, true), std::optional<bool>(false));
-    QVERIFY(!mapverify::afterReferenceAnswer(answer, expected, false).has_value());
+    QCOMPARE(mapverify::afterReferenceAnswer(expected, expected, true), std::optional<bool>(true));
+    QCOMPARE(mapverify::afterReferenceAnswer(expected.toLower(), expected, true), std::optional<bool>(false));
+    QVERIFY(!mapverify::afterReferenceAnswer(expected, expected, false).has_value());
     // Bahrain and Qatar differ in the last word only.
     const QString bahrain = QString::fromLatin1(region::of(cyBahrain).mapReference);
     const QString qatar = QString::fromLatin1(region::of(cyQatar).mapReference);
-    QCOMPARE(mapverify::afterReferenceAnswer(QStringLiteral("PKVX,RES,REF,") + bahrain + QStringLiteral("*00\r"),
-                                             qatar, true),
-             std::optional<bool>(false));
+    QCOMPARE(mapverify::afterReferenceAnswer(bahrain, qatar, true), std::optional<bool>(false));
 
     const Sums a{1, 2, 3, 4, 5, 6};
     Sums b = a;

@@ -48,15 +48,21 @@ private slots:
     void lateAndLostAcknowledgements();
     void openMapEditor();
     void mapThatCannotBeEncoded();
+    void nextRunTakesItsMapWhenItStarts();
 };
 
 void TestMapTransfer::fullRunAcknowledged()
 {
     MapRun run;
-    QVERIFY(run.exchange->startProgramming(run.seq));
+    run.exchange->startProgramming(run.seq);
+    // The map is taken when the first step runs, not when the run is asked for.
+    QVERIFY(!run.mapVerifyActive);
+    QVERIFY(run.verdicts.isEmpty());
+    run.run(10);
     QCOMPARE(run.expectedChecksums, (std::array<int, 6>{0xFFFF, 0x0257, 0xFFFF, 0x4185, 0xFFFF, 0xFFFF}));
     QVERIFY(run.mapVerifyActive);
     QCOMPARE(run.verdicts, QList<MapVerdict>{MapVerdict::Hidden});
+    QCOMPARE(run.sentBodies(), QStringList{kVendX});
     QVERIFY(run.runToEnd());
 
     const QStringList expected =
@@ -78,7 +84,7 @@ void TestMapTransfer::silentMapSentenceGivesUp()
 {
     MapRun run;
     run.fate = [](const QString &body, int) { return Fate{true, body != kPage4}; };
-    QVERIFY(run.exchange->startProgramming(run.seq));
+    run.exchange->startProgramming(run.seq);
     QVERIFY(run.runToEnd());
 
     const QList<qint64> times = run.sentTimes(kPage4);
@@ -98,7 +104,7 @@ void TestMapTransfer::storingNotConfirmed()
 {
     MapRun run;
     run.fate = [](const QString &body, int) { return Fate{true, body != kVendW}; };
-    QVERIFY(run.exchange->startProgramming(run.seq));
+    run.exchange->startProgramming(run.seq);
     QVERIFY(run.runToEnd());
 
     QCOMPARE(gaps(run.sentTimes(kVendW)), (QList<qint64>{200, 200}));
@@ -115,7 +121,7 @@ void TestMapTransfer::silentEntryCommandsAreSkipped()
 {
     MapRun run;
     run.fate = [](const QString &body, int) { return Fate{true, body != kVendX && body != kAdmin}; };
-    QVERIFY(run.exchange->startProgramming(run.seq));
+    run.exchange->startProgramming(run.seq);
     QVERIFY(run.runToEnd());
     QCOMPARE(gaps(run.sentTimes(kVendX)), (QList<qint64>{200, 200}));
     QCOMPARE(gaps(run.sentTimes(kAdmin)), (QList<qint64>{200, 200}));
@@ -164,9 +170,9 @@ void TestMapTransfer::verification()
             || (body == kGetMcs && checksums == Answer::Silent);
         return Fate{true, !silent};
     };
-    QVERIFY(run.exchange->startVerification(run.seq));
-    QCOMPARE(run.expectedReference, mapexample::africaReference());
+    run.exchange->startVerification(run.seq);
     QVERIFY(run.runToEnd());
+    QCOMPARE(run.expectedReference, mapexample::africaReference());
 
     QCOMPARE(run.sentTimes(kGetRef).size(), referenceSends);
     QCOMPARE(run.sentTimes(kGetMcs).size(), checksumSends);
@@ -206,7 +212,7 @@ void TestMapTransfer::answerInsideTheSend()
             f.delayMs = 0;
         return f;
     };
-    QVERIFY(run.exchange->startProgramming(run.seq));
+    run.exchange->startProgramming(run.seq);
     QVERIFY(run.runToEnd());
     QCOMPARE(run.sentTimes(body).size(), sends);
     QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
@@ -254,7 +260,7 @@ void TestMapTransfer::staleAcknowledgements()
         }
         return f;
     };
-    QVERIFY(run.exchange->startProgramming(run.seq));
+    run.exchange->startProgramming(run.seq);
     QVERIFY(run.runToEnd());
 
     const QList<qint64> page4 = run.sentTimes(kPage4);
@@ -319,7 +325,7 @@ void TestMapTransfer::lateAndLostAcknowledgements()
         }
         return f;
     };
-    QVERIFY(run.exchange->startProgramming(run.seq));
+    run.exchange->startProgramming(run.seq);
     QVERIFY(run.runToEnd());
     QVERIFY(late + lost > 0);
 
@@ -376,16 +382,51 @@ void TestMapTransfer::mapThatCannotBeEncoded()
     for (const bool programming : {true, false}) {
         MapRun run;
         run.content.marks[2].append(TKoord{std::numeric_limits<double>::quiet_NaN(), 20.0});
-        const bool started =
-            programming ? run.exchange->startProgramming(run.seq) : run.exchange->startVerification(run.seq);
-        QVERIFY(!started);
+        if (programming)
+            run.exchange->startProgramming(run.seq);
+        else
+            run.exchange->startVerification(run.seq);
+        QVERIFY(run.runToEnd());
         QCOMPARE(run.texts(run.errors), QStringList{MapTransferSequence::unencodableMessage()});
-        QVERIFY(!run.timer.isActive());
-        run.run(5000);
         QVERIFY(run.sent.empty());
         QCOMPARE(run.seq.ExchangeStep, 0);
         QVERIFY(!run.mapVerifyActive);
+        QVERIFY(!run.verdict());
     }
+}
+
+// A run asked for while the previous one is still going takes its map when
+// it starts: the running one keeps sending the map it began with, and each
+// is verified against its own map.
+void TestMapTransfer::nextRunTakesItsMapWhenItStarts()
+{
+    MapRun run;
+    run.exchange->startProgramming(run.seq);
+    run.run(60); // a few sentences of the small map have gone out
+    QVERIFY(run.sentBodies().size() < 2 + mapexample::smallBodies().size());
+    const QStringList firstBodies = mapexample::smallBodies();
+    // The map changes while the run goes on (the map editor saved another).
+    QRandomGenerator rng(3);
+    const TMapContent second = mapexample::scattered(rng, {9, 0, 2}, {1, 0, 0}, {0, 5, 0});
+    run.content = second;
+    QVERIFY(run.runToEnd());
+    QCOMPARE(run.sentBodies().mid(2, firstBodies.size()), firstBodies);
+    QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    QCOMPARE(run.expectedChecksums, (std::array<int, 6>{0xFFFF, 0x0257, 0xFFFF, 0x4185, 0xFFFF, 0xFFFF}));
+
+    // Verifying now compares with the changed map: the device holds the other.
+    run.verdicts.clear();
+    run.exchange->startVerification(run.seq);
+    QVERIFY(run.runToEnd());
+    QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Different));
+    QCOMPARE(run.expectedChecksums, lowChecksums(*CalcMap_CheckSum(second, mapexample::africa())));
+
+    // Programming it and verifying again agrees.
+    run.verdicts.clear();
+    run.exchange->startProgramming(run.seq);
+    QVERIFY(run.runToEnd());
+    QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    QVERIFY(run.deviceHoldsTheMap());
 }
 
 QTEST_GUILESS_MAIN(TestMapTransfer)

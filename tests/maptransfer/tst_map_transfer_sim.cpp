@@ -1,58 +1,61 @@
-// Map programming and verification end to end against the simulated device
-// in the same process: the sentences go through the tool's framing onto a
-// 19200 baud line into the device, its answers come back through the
-// capture framing, the response dispatcher and the map checksum parser.
-
-#include "support/FakeSequencerTimer.h"
+// "Program Map" and "Verify Map" as the Create Map page runs them: the map
+// files on disk, the device session with its dispatch and its comparisons,
+// and the simulated device, on one virtual clock.
 
 #include "MapExamples.h"
+#include "support/SimRig.h"
 
-#include "device/FieldParsers.h"
-#include "support/ScriptedDispatcher.h"
 #include "exchange/MapTransferSequence.h"
-#include "link/CaptureFramer.h"
-#include "link/NmeaCodec.h"
-#include "map/MapVerification.h"
-#include "sim/SimDevice.h"
+#include "map/MapChecksum.h"
+#include "map/MapDocument.h"
+#include "map/MapProgramming.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-SimOptions lineOptions(double dropProbability = 0, quint64 seed = 1)
+const QString kVendX = QStringLiteral("PKVX,VEND,X");
+const QString kVendW = QStringLiteral("PKVX,VEND,W");
+const QString kGetRef = QStringLiteral("PKVX,GET,REF");
+const QString kGetMcs = QStringLiteral("PKVX,GET,MCS");
+const QString kExampleSums = QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF");
+
+QString error(const QString &text)
 {
-    SimOptions o;
-    o.lineRate = 19200;
-    o.clockStart = QDateTime(QDate(2026, 3, 14), QTime(12, 0), Qt::UTC);
-    o.dropProbability = dropProbability;
-    o.seed = seed;
-    return o;
+    return QStringLiteral("Error: ") + text;
 }
 
-class SimMapRun : public ISequencerHost, public IMapTransferHost, public IResponseSink
+// The page's work on a session against the simulated device, with the
+// region data and the map files in a folder of their own.
+struct MapRig
 {
-public:
-    explicit SimMapRun(SimOptions options = lineOptions())
-        : device(options), seq(timer, *this), dispatcher(seq, *this),
-          exchange(std::make_shared<MapTransferSequence>(*this))
+    explicit MapRig(SimOptions options = SimRig::quick()) : rig(options)
     {
-        seq.addExchange(exchange);
-        content = mapexample::small();
-        pages = mapexample::africa();
+        document.setDataFolder(dir.path());
+        mapName = QDir(dir.path()).filePath(QStringLiteral("Trip.za"));
+        programming.chooseMapFile = [this](const QString &title) {
+            titles << title;
+            return chosenFile;
+        };
+        programming.mapEditor = [this] { ++editorOpened; };
+        QObject::connect(&programming, &MapProgramming::verdictChanged, [this](MapVerdict v) { verdicts << v; });
+        QObject::connect(&programming, &MapProgramming::checksumMemoChanged,
+                         [this](const QStringList &lines) { memo = lines; });
+        QObject::connect(&programming, &MapProgramming::mapVersionChanged,
+                         [this](const QString &text) { mapVersion = text; });
+        QObject::connect(&programming, &MapProgramming::pageProgressChanged,
+                         [this](const TPageProgress &values) { progress = values; });
+        rig.session.AdminID = QStringLiteral("ADMIN01");
+        rig.session.ProgDate = QStringLiteral("14.03.2026 12:00:00");
     }
 
-    bool runToEnd(qint64 maxMs = 600000)
+    // The region data and `content` as the map file Trip.za, offered when
+    // the page asks for a file.
+    bool writeMap(const TMapContent &content)
     {
-        const qint64 end = timer.now() + maxMs;
-        while (timer.now() < end) {
-            syncDevice();
-            for (const QString &text : framer.feed(device.takeOutput()))
-                dispatcher.dispatch(text);
-            if (seq.ExchangeStep == 0 && seq.ResponseStatus == rs::Finished && !timer.isActive())
-                return true;
-            timer.advance(1);
-        }
-        return false;
+        chosenFile = mapName;
+        return mapexample::writeRegionData(dir.path(), cyAfrica) && mapexample::saveMap(mapName, cyAfrica, content);
     }
 
     std::optional<MapVerdict> verdict() const
@@ -62,93 +65,36 @@ public:
         return verdicts.last();
     }
 
-    // The device's live map against the one the run was about.
-    bool deviceHoldsTheMap()
+    // The device's map is `content` of Africa, by its reference and sums.
+    bool deviceHolds(const TMapContent &content)
     {
-        std::array<int, WirePageCount> sums{};
-        const auto deviceSums = device.map().sums();
-        std::copy(deviceSums.begin(), deviceSums.end(), sums.begin());
-        return mapverify::checksumsMatch(sums, expectedChecksums)
-            && device.liveConfig().mapReference == expectedReference;
-    }
-
-    QStringList deviceMapSentences() const
-    {
-        QStringList out;
-        for (const QString &b : device.receivedBodies())
-            if (b.startsWith(QLatin1String("PKVX,SET,MAP")) || b.startsWith(QLatin1String("PKVX,SET,REF")))
-                out << b;
-        return out;
-    }
-
-    // ISequencerHost
-    void sendNMEA(const QString &body) override
-    {
-        syncDevice();
-        sent << body;
-        device.receiveFromLine(nmea::frame(body));
-    }
-    void showProgress(bool, int) override {}
-    void setBusyCursor(bool) override {}
-    void showError(const QString &m) override { errors << m; }
-    void showInformation(const QString &m) override { infos << m; }
-
-    // IResponseSink
-    bool applyResponse(ResponseKind kind, const QString &captured) override
-    {
-        if (kind == ResponseKind::MapReference) {
-            if (const auto r = mapverify::afterReferenceAnswer(captured, expectedReference, mapVerifyActive))
-                result = *r;
-            seq.reportAnswer(100);
-        } else if (kind == ResponseKind::MapChecksums) {
-            const std::optional<MapChecksumValues> v = parseMapChecksums(captured);
-            if (!v)
+        const auto expected = lowChecksums(*CalcMap_CheckSum(content, mapexample::africa()));
+        const auto sums = rig.device.map().sums();
+        for (std::size_t p = 0; p < sums.size(); ++p)
+            if (int(sums[p]) != expected[p])
                 return false;
-            if (const auto r = mapverify::afterChecksumAnswer(v->words, expectedChecksums, mapVerifyActive))
-                result = *r;
-            seq.reportAnswer(100);
-        }
-        return true;
+        return rig.device.liveConfig().mapReference == mapexample::africaReference();
     }
 
-    // IMapTransferHost
-    TMapContent mapContent() override { return content; }
-    TMapReference mapPages() override { return pages; }
-    QString adminId() override { return QStringLiteral("ADMIN01"); }
-    QString progDate() override { return QStringLiteral("14.03.2026 12:00:00"); }
-    void showPageProgress(const TPageProgress &) override {}
-    void setExpectedReference(const QString &reference) override { expectedReference = reference; }
-    void setExpectedChecksums(const std::array<int, WirePageCount> &sums) override
+    // Runs the map run that was started (or waits behind another) to its end.
+    bool runToEnd()
     {
-        expectedChecksums = sums;
-        mapVerifyActive = true;
+        rig.run(20);
+        return rig.runUntilIdle(600000);
     }
-    bool mapVerifyResult() override { return result; }
-    void showVerdict(MapVerdict v) override { verdicts << v; }
-    void openMapEditor() override {}
 
-    SimDevice device;
-    FakeSequencerTimer timer;
-    ExchangeSequencer seq;
-    ScriptedDispatcher dispatcher;
-    std::shared_ptr<MapTransferSequence> exchange;
-    CaptureFramer framer;
-
-    TMapContent content;
-    TMapReference pages;
-    QStringList sent, errors, infos;
+    SimRig rig;
+    QTemporaryDir dir;
+    MapDocument document;
+    MapProgramming programming{rig.session, document};
+    QString mapName;
+    QString chosenFile;
+    QStringList titles;
     QList<MapVerdict> verdicts;
-    QString expectedReference;
-    std::array<int, WirePageCount> expectedChecksums{};
-    bool mapVerifyActive = false;
-    bool result = false;
-
-private:
-    void syncDevice()
-    {
-        if (device.nowUs() < timer.now() * 1000)
-            device.advanceToUs(timer.now() * 1000);
-    }
+    QStringList memo;
+    QString mapVersion;
+    TPageProgress progress{};
+    int editorOpened = 0;
 };
 
 } // namespace
@@ -158,98 +104,283 @@ class TestMapTransferSim : public QObject
     Q_OBJECT
 
 private slots:
-    void programThenVerify();
-    void deviceWithAnotherMap_data();
-    void deviceWithAnotherMap();
-    void droppedAnswers_data();
-    void droppedAnswers();
+    void workedExample();
+    void verifyAgainstTheDevice_data();
+    void verifyAgainstTheDevice();
+    void faultyDevice_data();
+    void faultyDevice();
+    void programDuringReadOutWaits();
+    void verifyDuringProgrammingWaits();
+    void nothingSent_data();
+    void nothingSent();
+    void mapEditorAfterTrackDownload();
 };
 
-void TestMapTransferSim::programThenVerify()
+void TestMapTransferSim::workedExample()
 {
-    SimMapRun run;
-    QVERIFY(run.exchange->startProgramming(run.seq));
-    QVERIFY(run.runToEnd());
-    QCOMPARE(run.deviceMapSentences(), mapexample::smallBodies());
-    QCOMPARE(MapMemory::sumsText(run.device.map().sums()), QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF"));
-    QCOMPARE(run.device.liveConfig().mapReference, mapexample::africaReference());
-    QCOMPARE(run.infos, QStringList{MapTransferSequence::programmedMessage()});
-    QVERIFY(run.errors.isEmpty());
-    QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QVERIFY(m.writeMap(mapexample::small()));
+    const qsizetype from = m.rig.received().size();
+
+    QVERIFY(m.programming.programMap());
+    QCOMPARE(m.titles, QStringList{MapProgramming::openMapTitle()});
+    QVERIFY(m.document.mapFileChosen());
+    QVERIFY(m.runToEnd());
+
+    const QStringList expected = QStringList{kVendX, QStringLiteral("PKVX,SET,ADM,ADMIN01,14.03.2026 12:00:00")}
+        + mapexample::smallBodies() + QStringList{kVendW, kGetRef, kGetMcs};
+    QCOMPARE(m.rig.received(from), expected);
+    QCOMPARE(MapMemory::sumsText(m.rig.device.map().sums()), kExampleSums);
+    QCOMPARE(m.memo, kExampleSums.split(QLatin1Char(',')));
+    QCOMPARE(m.mapVersion, kExampleSums);
+    QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_HDD,
+             (std::array<int, 6>{0xFFFF, 0x0257, 0xFFFF, 0x4185, 0xFFFF, 0xFFFF}));
+    QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_KRV, m.rig.session.deviceRecord().Map_CheckSum_HDD);
+    QCOMPARE(m.rig.session.expectedMapReference(), mapexample::africaReference());
+    QCOMPARE(m.rig.session.deviceMapReference(), mapexample::africaReference());
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    QCOMPARE(m.progress, (TPageProgress{100, 100, 100, 100, 100, 100}));
+    QCOMPARE(m.rig.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
+    QVERIFY(!m.rig.session.isBusy());
     // VEND,W stored the run: the device's history entry carries the sums.
-    QCOMPARE(run.device.history()[0].mapSums, QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF"));
-
-    // Verifying again later finds the same map.
-    run.verdicts.clear();
-    run.device.clearLog();
-    QVERIFY(run.exchange->startVerification(run.seq));
-    QVERIFY(run.runToEnd());
-    QCOMPARE(run.device.receivedBodies(), (QStringList{QStringLiteral("PKVX,GET,REF"), QStringLiteral("PKVX,GET,MCS")}));
-    QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    QCOMPARE(m.rig.device.history()[0].mapSums, kExampleSums);
 }
 
-void TestMapTransferSim::deviceWithAnotherMap_data()
+void TestMapTransferSim::verifyAgainstTheDevice_data()
 {
-    QTest::addColumn<bool>("otherRegion");
-    QTest::addColumn<int>("queries");
-    // Same region, other marks: the checksums tell.
-    QTest::newRow("other content") << false << 2;
+    QTest::addColumn<int>("change"); // 0 none, 1 the device holds another region's map, 2 other marks on the PC
+    QTest::addColumn<QStringList>("queries");
+    QTest::addColumn<int>("verdict");
+    QTest::newRow("same map") << 0 << QStringList{kGetRef, kGetMcs} << int(MapVerdict::Same);
     // Another region's reference ends the verification at once.
-    QTest::newRow("other region") << true << 1;
+    QTest::newRow("other region") << 1 << QStringList{kGetRef} << int(MapVerdict::Different);
+    // Same region, other marks: the checksums tell.
+    QTest::newRow("other marks") << 2 << QStringList{kGetRef, kGetMcs} << int(MapVerdict::Different);
 }
 
-void TestMapTransferSim::deviceWithAnotherMap()
+void TestMapTransferSim::verifyAgainstTheDevice()
 {
-    QFETCH(bool, otherRegion);
-    QFETCH(int, queries);
-    SimMapRun run;
+    QFETCH(int, change);
+    QFETCH(QStringList, queries);
+    QFETCH(int, verdict);
+
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
     QRandomGenerator rng(7);
-    run.content = mapexample::scattered(rng, {12, 3, 0}, {2, 0, 1}, {1, 4, 2});
-    QVERIFY(run.exchange->startProgramming(run.seq));
-    QVERIFY(run.runToEnd());
-    QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
-    if (otherRegion)
-        run.device.liveConfig().mapReference = QString::fromLatin1(region::of(cyQatar).mapReference);
+    const TMapContent programmed = mapexample::scattered(rng, {12, 3, 0}, {2, 0, 1}, {1, 4, 2});
+    QVERIFY(m.writeMap(programmed));
+    QVERIFY(m.programming.programMap());
+    QVERIFY(m.runToEnd());
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
 
-    // The PC's map is the small example now.
-    run.content = mapexample::small();
-    run.verdicts.clear();
-    run.device.clearLog();
-    QVERIFY(run.exchange->startVerification(run.seq));
-    QVERIFY(run.runToEnd());
-    QCOMPARE(run.device.receivedBodies().size(), queries);
-    QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Different));
-    QCOMPARE(QString::fromLatin1(mapverify::DifferentText), QStringLiteral("Korvex has different map !"));
+    if (change == 1)
+        m.rig.device.liveConfig().mapReference = QString::fromLatin1(region::of(cyQatar).mapReference);
+    if (change == 2)
+        QVERIFY(m.writeMap(mapexample::small()));
+    m.verdicts.clear();
+    m.rig.messages.clear();
+    const qsizetype from = m.rig.received().size();
+    QVERIFY(m.programming.verifyChosenMap());
+    QCOMPARE(m.titles.last(), MapProgramming::selectMapTitle());
+    // The PC's side is shown before the device is asked.
+    QCOMPARE(m.mapVersion, checksumText(lowChecksums(
+                               *CalcMap_CheckSum(change == 2 ? mapexample::small() : programmed, mapexample::africa()))));
+    QVERIFY(m.runToEnd());
+    QCOMPARE(m.rig.received(from), queries);
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict(verdict)));
+    QVERIFY(m.rig.messages.isEmpty());
 }
 
-void TestMapTransferSim::droppedAnswers_data()
+void TestMapTransferSim::faultyDevice_data()
 {
+    QTest::addColumn<double>("drop");
+    QTest::addColumn<int>("latencyMs");
     QTest::addColumn<quint64>("seed");
     for (quint64 seed = 1; seed <= 5; ++seed)
-        QTest::addRow("seed %llu", static_cast<unsigned long long>(seed)) << seed;
+        QTest::addRow("one answer in ten lost, seed %llu", static_cast<unsigned long long>(seed)) << 0.1 << 0 << seed;
+    // Later than the entry commands wait, in time for the map sentences.
+    QTest::newRow("answers 600 ms late") << 0.0 << 600 << quint64(1);
+    // Later than a map sentence waits: each is sent again.
+    QTest::newRow("answers 1200 ms late") << 0.0 << 1200 << quint64(1);
+    QTest::newRow("late and lost") << 0.1 << 1200 << quint64(2);
 }
 
-// The simulated device loses one answer in ten. It stores a resent map
-// sentence a second time, so a run with resends leaves a different map: the
-// verification must say so, and must say OK only when the map is whole.
-void TestMapTransferSim::droppedAnswers()
+// A device that answers late or not at all still gets the verdict that is
+// true of the map it holds. It stores a sentence sent again a second time,
+// so resends leave a different map: the verdict must then say so.
+void TestMapTransferSim::faultyDevice()
 {
+    QFETCH(double, drop);
+    QFETCH(int, latencyMs);
     QFETCH(quint64, seed);
-    SimMapRun run(lineOptions(0.1, seed));
+
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
     QRandomGenerator rng(quint32(seed) + 100);
-    run.content = mapexample::scattered(rng, {30, 8, 5}, {4, 2, 0}, {2, 0, 5});
-    QVERIFY(run.exchange->startProgramming(run.seq));
-    QVERIFY(run.runToEnd());
-    if (run.errors.contains(MapTransferSequence::noMapResponseMessage())) {
-        QVERIFY(!run.verdict());
+    const TMapContent content = mapexample::scattered(rng, {30, 8, 5}, {4, 2, 0}, {2, 0, 5});
+    QVERIFY(m.writeMap(content));
+    SimOptions faulty = m.rig.device.options();
+    faulty.dropProbability = drop;
+    faulty.latencyMs = latencyMs;
+    faulty.seed = seed;
+    m.rig.device.setOptions(faulty);
+
+    QVERIFY(m.programming.programMap());
+    QVERIFY(m.runToEnd());
+    m.rig.run(3000); // answers still on their way
+    QVERIFY(!m.rig.session.isBusy());
+    if (m.rig.messages.contains(error(MapTransferSequence::noMapResponseMessage()))) {
+        QVERIFY(!m.verdict());
         return;
     }
-    // No verdict only when the checksum query went unanswered three times.
-    QVERIFY(run.verdict() || run.sent.count(QStringLiteral("PKVX,GET,MCS")) == 3);
-    if (!run.verdict())
+    const QStringList sent = m.rig.received();
+    if (!m.verdict()) {
+        // Only when the checksum query went unanswered three times.
+        QCOMPARE(sent.mid(sent.lastIndexOf(kVendW)).count(kGetMcs), 3);
         return;
-    QCOMPARE(run.verdict(),
-             std::optional<MapVerdict>(run.deviceHoldsTheMap() ? MapVerdict::Same : MapVerdict::Different));
+    }
+    QCOMPARE(m.verdict(),
+             std::optional<MapVerdict>(m.deviceHolds(content) ? MapVerdict::Same : MapVerdict::Different));
+    if (drop == 0 && latencyMs < 1000) {
+        QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+        QCOMPARE(sent.count(kVendX), 3); // its answers come after its waits
+    }
+}
+
+void TestMapTransferSim::programDuringReadOutWaits()
+{
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QVERIFY(m.writeMap(mapexample::small()));
+    const qsizetype from = m.rig.received().size();
+    QVERIFY(m.rig.session.startReadOut(0));
+    m.rig.run(300);
+    const int readOutStep = m.rig.session.sequencer().ExchangeStep;
+    QVERIFY(readOutStep > 1 && readOutStep < MapTransferSequence::kFirstStep);
+
+    // Pressed during the read-out (twice) and "Verify Map" too: one run,
+    // after the read-out, which keeps its course.
+    QVERIFY(m.programming.programMap());
+    QVERIFY(m.programming.programMap());
+    QVERIFY(m.programming.verifyChosenMap());
+    // Another exchange asked for after it waits its turn behind it.
+    QVERIFY(m.rig.session.startExchange(ReadOutSequence::kFirstStep, 100, rs::Start,
+                                        DeviceSession::StartWhen::AfterRunning));
+    QCOMPARE(m.rig.session.sequencer().ExchangeStep, readOutStep);
+    QVERIFY(m.rig.runUntilIdle());
+    const QStringList readOut = m.rig.received(from);
+    QCOMPARE(readOut.last(), QStringLiteral("PKVX,GET,MMSI")); // the read-out's last query
+    QVERIFY(!readOut.contains(kVendX));
+    QVERIFY(m.runToEnd());
+
+    const QStringList run = m.rig.received(from + readOut.size());
+    QCOMPARE(run.first(), kVendX);
+    QCOMPARE(run.count(kVendX), 1);
+    QCOMPARE(run.mid(2, 8), mapexample::smallBodies());
+    QCOMPARE(run.mid(10, 3), (QStringList{kVendW, kGetRef, kGetMcs}));
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    QVERIFY(m.runToEnd());
+    const QStringList second = m.rig.received(from + readOut.size() + 13);
+    QCOMPARE(second.first(), QStringLiteral("PKVX,HIST,0"));
+    QCOMPARE(second.last(), QStringLiteral("PKVX,GET,MMSI"));
+    QVERIFY(!second.contains(kVendX));
+    QCOMPARE(MapMemory::sumsText(m.rig.device.map().sums()), kExampleSums);
+}
+
+// "Verify Map" pressed (or the map window closed) while a programming run
+// is going: the run ends undisturbed, then the verification runs.
+void TestMapTransferSim::verifyDuringProgrammingWaits()
+{
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QRandomGenerator rng(11);
+    const TMapContent content = mapexample::scattered(rng, {20, 0, 3}, {3, 1, 0}, {0, 2, 6});
+    QVERIFY(m.writeMap(content));
+    const qsizetype from = m.rig.received().size();
+    QVERIFY(m.programming.programMap());
+    m.rig.run(60);
+    QCOMPARE(m.rig.session.sequencer().ExchangeStep, MapTransferSequence::kMapStep);
+    QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::User));
+    m.rig.run(30);
+    QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::Automatic)); // asked for again: it runs once
+    QVERIFY(m.runToEnd());
+    QVERIFY(m.rig.session.isBusy() || m.rig.session.isQueued(MapTransferSequence::kVerifyStep)); // the verification follows
+    QVERIFY(m.runToEnd());
+
+    const QStringList sent = m.rig.received(from);
+    QCOMPARE(sent.count(kVendX), 1);
+    QCOMPARE(sent.mid(sent.indexOf(kVendW)), (QStringList{kVendW, kGetRef, kGetMcs, kGetRef, kGetMcs}));
+    QVERIFY(m.deviceHolds(content));
+    QCOMPARE(m.verdicts.count(MapVerdict::Same), 2);
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+}
+
+void TestMapTransferSim::nothingSent_data()
+{
+    QTest::addColumn<QString>("missing"); // a file of the region data, or "" for none
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("message"); // part of it; empty: no message
+    QTest::newRow("region map file") << QStringLiteral("Africa.za") << true << true << QStringLiteral("Africa.za");
+    QTest::newRow("coast-line file") << QStringLiteral("Africa_CoastLine.dat") << true << true
+                                     << QStringLiteral("Africa_CoastLine.dat");
+    QTest::newRow("not connected") << QString() << false << true << MapProgramming::notConnectedMessage();
+    QTest::newRow("no file chosen") << QString() << true << false << QString();
+}
+
+// Program Map stops before anything is sent when the map cannot be loaded,
+// no device is connected or no map file was chosen.
+void TestMapTransferSim::nothingSent()
+{
+    QFETCH(QString, missing);
+    QFETCH(bool, connected);
+    QFETCH(bool, chosen);
+    QFETCH(QString, message);
+
+    MapRig m;
+    if (connected)
+        QVERIFY(m.rig.connectAndRead());
+    QVERIFY(m.writeMap(mapexample::small()));
+    if (!missing.isEmpty())
+        QVERIFY(QFile::remove(QDir(m.dir.path()).filePath(missing)));
+    if (!chosen)
+        m.chosenFile.clear();
+    const qsizetype from = m.rig.received().size();
+    m.rig.messages.clear();
+
+    QVERIFY(!m.programming.programMap());
+    m.rig.run(5000);
+    QVERIFY(m.rig.received(from).isEmpty());
+    QVERIFY(!m.rig.session.isBusy());
+    QVERIFY(!m.verdict());
+    if (message.isEmpty()) {
+        QVERIFY(m.rig.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(m.rig.messages.size(), 1);
+    QVERIFY2(m.rig.messages.first().startsWith(QStringLiteral("Error: ")), qPrintable(m.rig.messages.first()));
+    QVERIFY2(m.rig.messages.first().contains(message), qPrintable(m.rig.messages.first()));
+    if (!missing.isEmpty()) {
+        QVERIFY(m.rig.messages.first().contains(QLatin1String("korvex-datagen")));
+        // Verify Map says the same and asks the device nothing either.
+        m.rig.messages.clear();
+        QVERIFY(!m.programming.verifyChosenMap());
+        m.rig.run(2000);
+        QVERIFY(m.rig.received(from).isEmpty());
+        QCOMPARE(m.rig.messages.size(), 1);
+    }
+}
+
+void TestMapTransferSim::mapEditorAfterTrackDownload()
+{
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QVERIFY(m.rig.session.startExchange(MapTransferSequence::kOpenEditorStep, 100, rs::OpenMapEditor));
+    QVERIFY(m.runToEnd());
+    QCOMPARE(m.editorOpened, 1);
+    m.programming.editMap();
+    QCOMPARE(m.editorOpened, 2);
 }
 
 QTEST_GUILESS_MAIN(TestMapTransferSim)

@@ -1,0 +1,234 @@
+// The "Create Map" page of the main window against the simulated device on
+// the virtual clock: its buttons, progress bars, verdict labels, checksum
+// memos and map version fields.
+
+#include "MapExamples.h"
+#include "support/SimRig.h"
+
+#include "exchange/MapTransferSequence.h"
+#include "main/UnitMain.h"
+#include "map/CreateMapPage.h"
+#include "map/MapDocument.h"
+#include "map/MapProgramming.h"
+#include "ui_UnitMain.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kExampleMemo = QStringLiteral("FFFF\n0257\nFFFF\n4185\nFFFF\nFFFF");
+const QString kExampleSums = QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF");
+
+struct PageRig
+{
+    PageRig()
+    {
+        form.messageSink = [this](const QString &caption, const QString &text) {
+            messages << caption + QStringLiteral(": ") + text;
+        };
+        MapProgramming &programming = form.createMapPage().programming();
+        programming.chooseMapFile = [this](const QString &) { return chosenFile; };
+        programming.mapEditor = [this] { ++editorOpened; };
+        form.mapDocument().setDataFolder(dir.path());
+        mapName = QDir(dir.path()).filePath(QStringLiteral("Cape.za"));
+        rig.session.AdminID = QStringLiteral("ADMIN01");
+    }
+
+    bool writeMap(const TMapContent &content)
+    {
+        chosenFile = mapName;
+        return mapexample::writeRegionData(dir.path(), cyAfrica) && mapexample::saveMap(mapName, cyAfrica, content);
+    }
+
+    // Lets the run that a click started (or queued) end, and the window
+    // show what it reported.
+    bool runToEnd()
+    {
+        rig.run(20);
+        const bool ended = rig.runUntilIdle(600000);
+        QCoreApplication::processEvents();
+        return ended;
+    }
+
+    void click(QAbstractButton *button)
+    {
+        button->click();
+        QCoreApplication::processEvents();
+    }
+
+    bool shown(const QWidget *w) const { return !w->isHidden(); }
+
+    QList<int> progress() const
+    {
+        QList<int> values;
+        for (QProgressBar *bar : {ui().ProgressBar_P0, ui().ProgressBar_P1, ui().ProgressBar_P2, ui().ProgressBar_P3,
+                                  ui().ProgressBar_P4, ui().ProgressBar_P5})
+            values << bar->value();
+        return values;
+    }
+
+    Ui::TFormMain &ui() const { return *form.ui; }
+
+    SimRig rig;
+    TFormMain form{rig.session};
+    QTemporaryDir dir;
+    QString mapName;
+    QString chosenFile;
+    QStringList messages;
+    int editorOpened = 0;
+};
+
+} // namespace
+
+class TestCreateMapPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programMap();
+    void verifyMap_data();
+    void verifyMap();
+    void createMapShowsTheCurrentMap();
+    void editMapOpensTheEditor();
+    void missingRegionData();
+};
+
+void TestCreateMapPage::programMap()
+{
+    PageRig p;
+    QVERIFY(p.rig.connectAndRead());
+    QVERIFY(p.writeMap(mapexample::small()));
+    p.ui().ProgressBar_P3->setValue(40);
+    p.click(p.ui().BitBtn_ProgMap);
+    QCOMPARE(p.progress(), (QList<int>{0, 0, 0, 0, 0, 0}));
+    QCOMPARE(p.ui().Panel_MapName->text(), QStringLiteral("Cape.za"));
+    QVERIFY(p.runToEnd());
+
+    QVERIFY(p.shown(p.ui().Label_VerifyMap_OK));
+    QVERIFY(!p.shown(p.ui().Label_VerifyMap_Fail));
+    QCOMPARE(p.ui().Label_VerifyMap_OK->text(), QStringLiteral("Korvex map verify: OK !"));
+    QCOMPARE(p.ui().Label_VerifyMap_OK->accessibleName(), QStringLiteral("Korvex map verify: OK !"));
+    QCOMPARE(p.ui().Memo_ChkSum_HDD->toPlainText(), kExampleMemo);
+    QCOMPARE(p.ui().Memo_ChkSum_KRV->toPlainText(), kExampleMemo);
+    QCOMPARE(p.ui().Edit_MapVer_HDD->text(), kExampleSums);
+    QCOMPARE(p.ui().Edit_MapVer_KRV->text(), kExampleSums);
+    QCOMPARE(p.ui().Edit_MapReference_HDD->text(), mapexample::africaReference());
+    QCOMPARE(p.ui().Edit_MapReference_Dev->text(), mapexample::africaReference());
+    QCOMPARE(p.progress(), (QList<int>{100, 100, 100, 100, 100, 100}));
+    QCOMPARE(p.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
+    QVERIFY(p.ui().BitBtn_ProgMap->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestCreateMapPage::verifyMap_data()
+{
+    QTest::addColumn<bool>("otherRegion");
+    QTest::addColumn<bool>("otherMarks");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("same map") << false << false << true;
+    QTest::newRow("another region's map in the device") << true << false << false;
+    QTest::newRow("other marks on the PC") << false << true << false;
+}
+
+void TestCreateMapPage::verifyMap()
+{
+    QFETCH(bool, otherRegion);
+    QFETCH(bool, otherMarks);
+    QFETCH(bool, same);
+
+    PageRig p;
+    QVERIFY(p.rig.connectAndRead());
+    QVERIFY(p.writeMap(mapexample::small()));
+    p.click(p.ui().BitBtn_ProgMap);
+    QVERIFY(p.runToEnd());
+    QVERIFY(p.shown(p.ui().Label_VerifyMap_OK));
+
+    if (otherRegion)
+        p.rig.device.liveConfig().mapReference = QString::fromLatin1(region::of(cyQatar).mapReference);
+    TMapContent pc = mapexample::small();
+    if (otherMarks) {
+        pc.marks[1].append(mapexample::at(1, 300, 200));
+        QVERIFY(p.writeMap(pc));
+    }
+    p.messages.clear();
+    p.click(p.ui().BitBtn_VerifyMap);
+    // The labels are hidden until the device has answered.
+    QVERIFY(!p.shown(p.ui().Label_VerifyMap_OK));
+    QVERIFY(!p.shown(p.ui().Label_VerifyMap_Fail));
+    QCOMPARE(p.ui().Memo_ChkSum_HDD->toPlainText(),
+             checksumMemoLines(lowChecksums(*CalcMap_CheckSum(pc, mapexample::africa()))).join(u'\n'));
+    QVERIFY(p.runToEnd());
+
+    QCOMPARE(p.shown(p.ui().Label_VerifyMap_OK), same);
+    QCOMPARE(p.shown(p.ui().Label_VerifyMap_Fail), !same);
+    if (!same)
+        QCOMPARE(p.ui().Label_VerifyMap_Fail->accessibleName(), QStringLiteral("Korvex has different map !"));
+    QVERIFY(p.messages.isEmpty());
+}
+
+// "Create Map" opens the page and verifies the map chosen before; with none
+// chosen it asks for one first.
+void TestCreateMapPage::createMapShowsTheCurrentMap()
+{
+    PageRig p;
+    QVERIFY(p.rig.connectAndRead());
+    QVERIFY(p.writeMap(mapexample::small()));
+    p.click(p.ui().BitBtn_ProgMap);
+    QVERIFY(p.runToEnd());
+
+    const qsizetype from = p.rig.received().size();
+    p.chosenFile.clear(); // no dialog is needed
+    p.click(p.ui().BitBtn_CreateMap);
+    QCOMPARE(p.ui().PageControl->currentWidget(), p.ui().TabSheet_Map);
+    QVERIFY(p.runToEnd());
+    QCOMPARE(p.rig.received(from), (QStringList{QStringLiteral("PKVX,GET,REF"), QStringLiteral("PKVX,GET,MCS")}));
+    QVERIFY(p.shown(p.ui().Label_VerifyMap_OK));
+
+    // A new window without a chosen map: cancelling the choice sends nothing.
+    PageRig fresh;
+    QVERIFY(fresh.rig.connectAndRead());
+    const qsizetype before = fresh.rig.received().size();
+    fresh.click(fresh.ui().BitBtn_CreateMap);
+    QVERIFY(fresh.runToEnd());
+    QCOMPARE(fresh.rig.received().size(), before);
+    QVERIFY(fresh.ui().Panel_MapName->text().isEmpty());
+}
+
+void TestCreateMapPage::editMapOpensTheEditor()
+{
+    PageRig p;
+    p.click(p.ui().BitBtn_EditMap);
+    QCOMPARE(p.editorOpened, 1);
+    // Closing the map window verifies the map: without a connection only the
+    // PC's checksums are shown, without a message.
+    QVERIFY(p.writeMap(mapexample::small()));
+    p.form.mapDocument().setMapName(p.mapName, true);
+    p.form.createMapPage().mapEditorClosed();
+    QCoreApplication::processEvents();
+    QCOMPARE(p.ui().Memo_ChkSum_HDD->toPlainText(), kExampleMemo);
+    QCOMPARE(p.ui().Edit_MapVer_HDD->text(), kExampleSums);
+    QVERIFY(p.messages.isEmpty());
+    QVERIFY(!p.rig.session.isBusy());
+}
+
+void TestCreateMapPage::missingRegionData()
+{
+    PageRig p;
+    QVERIFY(p.rig.connectAndRead());
+    QVERIFY(p.writeMap(mapexample::small()));
+    QVERIFY(QFile::remove(QDir(p.dir.path()).filePath(QStringLiteral("Africa_CoastLine.dat"))));
+    const qsizetype from = p.rig.received().size();
+    p.click(p.ui().BitBtn_ProgMap);
+    QVERIFY(p.runToEnd());
+    QCOMPARE(p.rig.received().size(), from);
+    QCOMPARE(p.messages.size(), 1);
+    QVERIFY2(p.messages.first().startsWith(QStringLiteral("Error: Cannot open file"))
+                 && p.messages.first().contains(QStringLiteral("Africa_CoastLine.dat")),
+             qPrintable(p.messages.first()));
+    QVERIFY(p.ui().BitBtn_ProgMap->isEnabled());
+}
+
+QTEST_MAIN(TestCreateMapPage)
+#include "tst_create_map_page.moc"
