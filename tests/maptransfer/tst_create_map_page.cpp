@@ -72,7 +72,8 @@ struct PageRig
     Ui::TFormMain &ui() const { return *form.ui; }
 
     SimRig rig;
-    TFormMain form{rig.session};
+    MapDocument map;
+    TFormMain form{rig.session, map};
     QTemporaryDir dir;
     QString mapName;
     QString chosenFile;
