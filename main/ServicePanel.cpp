@@ -56,7 +56,7 @@ void ServicePanel::MenuItem_HelpClick()
 {
     m_form.showInformation(servicecommands::helpText(QString::fromLatin1(kProgramTitle),
                                                      m_session.deviceRecord().SWver, QString::fromLatin1(qVersion()),
-                                                     QDir::toNativeSeparators(QDir::currentPath())));
+                                                     QDir::toNativeSeparators(m_form.mapDocument().dataFolder())));
 }
 
 void ServicePanel::Button1Click()

@@ -5,6 +5,7 @@
 #include "main/FormValues.h"
 #include "main/MainExchanges.h"
 #include "main/ProgramVersion.h"
+#include "main/DataFolders.h"
 #include "main/StagedRecord.h"
 
 #include "main/AccessLevelPanel.h"
@@ -140,7 +141,7 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     m_exchanges = new MainExchanges(*this, m_session);
     m_trackPanel = new TrackPanel(*this, m_session, m_map);
     m_updateMenu = new UpdateMenu(*ui, m_session, m_busyCursor, this);
-    m_userSettings = new UserSettingsPanel(*this, m_session, QDir::currentPath());
+    m_userSettings = new UserSettingsPanel(*this, m_session, datafolders::writableFolder());
     m_accessLevels = new AccessLevelPanel(*this, m_session);
     connect(m_accessLevels, &AccessLevelPanel::serviceModeChanged, this, &TFormMain::serviceModeChanged);
     m_services = new ServicePanel(*this, m_session);
@@ -877,7 +878,7 @@ void TFormMain::Shape_DebugClick()
         m_terminal->raise();
     }
     if (!m_session.trafficLogOpen())
-        m_session.openTrafficLog(QDir::currentPath());
+        m_session.openTrafficLog(datafolders::writableFolder());
     if (!m_session.isOpen()) {
         const int chosen = ui->ComboBox_Port->currentIndex();
         QString error;

@@ -5,12 +5,12 @@
 namespace servicecommands {
 
 QString helpText(const QString &programTitle, const QString &firmwareVersion, const QString &qtVersion,
-                 const QString &workingFolder)
+                 const QString &dataFolder)
 {
     return QStringList{programTitle,
                        QStringLiteral("Firmware Version: ") + firmwareVersion,
                        QStringLiteral("Qt Version: ") + qtVersion,
-                       QStringLiteral("Data Folder: ") + workingFolder,
+                       QStringLiteral("Data Folder: ") + dataFolder,
                        QStringLiteral("Coastline: NOAA")}
         .join(QStringLiteral("\r\n"));
 }
