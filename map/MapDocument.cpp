@@ -73,3 +73,15 @@ void MapDocument::setMapName(const QString &path, bool chosen)
         m_mapFileChosen = true;
     emit mapNameChanged(path);
 }
+
+void MapDocument::forgetMapFile()
+{
+    m_mapName.clear();
+    m_mapFileChosen = false;
+    content = TMapContent{};
+    track = TTrack{};
+    GeoListsLoaded = false;
+    TrackLoaded = false;
+    MapDrawn = false;
+    emit mapNameChanged(m_mapName);
+}

@@ -53,6 +53,9 @@ public:
     QString mapName() const { return m_mapName; }
     bool mapFileChosen() const { return m_mapFileChosen; }
     void setMapName(const QString &path, bool chosen);
+    // Another region was chosen: the map file and what was loaded from it
+    // belong to the region before, so none is chosen any more.
+    void forgetMapFile();
 
     // The map content (India_Map, India_GeoFence_Cir, India_GeoFence_Reg)
     // and the track (India_Track).

@@ -97,12 +97,35 @@ QImage blankPicture(int width, int height)
 
 void paintCoastLine(QImage &picture, const TPixelPolylines &lines)
 {
-    QPainter painter(&picture);
-    painter.setPen(QPen(QColor::fromRgb(CoastColour), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF *at = lines.points.data();
-    for (const int n : lines.runs) {
-        painter.drawPolyline(at, n);
-        at += n;
+    {
+        QPainter painter(&picture);
+        painter.setPen(QPen(QColor::fromRgb(CoastColour), 0));
+        const QPointF *at = lines.points.data();
+        for (const int n : lines.runs) {
+            painter.drawPolyline(at, n);
+            at += n;
+        }
+    }
+    widenCoastLine(picture);
+}
+
+void widenCoastLine(QImage &picture)
+{
+    // From the last pixel back, so that a pixel coloured here is not seen
+    // again as part of the line.
+    const int w = picture.width();
+    const int h = picture.height();
+    for (int y = h - 1; y >= 0; --y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        QRgb *below = y + 1 < h ? reinterpret_cast<QRgb *>(picture.scanLine(y + 1)) : nullptr;
+        for (int x = w - 1; x >= 0; --x) {
+            if ((row[x] | 0xFF000000u) != CoastColour)
+                continue;
+            if (x + 1 < w)
+                row[x + 1] = CoastColour;
+            if (below)
+                below[x] = CoastColour;
+        }
     }
 }
 

@@ -45,8 +45,13 @@ QImage blankPicture(int width, int height);
 // page boundaries. `scratch` keeps its memory from redraw to redraw.
 void paintBackground(QImage &picture, const TBackground &scene, TPixelPolylines &scratch);
 
-// The parts of it, on their own.
+// The parts of it, on their own. The coast line is drawn one pixel wide and
+// then widened to two: every pixel of it also colours its right and lower
+// neighbour (much faster than a pen of width 2, and as tight for the fill:
+// it needs no diagonal step to cross it). Only on a picture that holds
+// nothing else black yet.
 void paintCoastLine(QImage &picture, const TPixelPolylines &lines);
+void widenCoastLine(QImage &picture);
 // Seeds in the order centre, top-left, top-right, bottom-right, bottom-left;
 // each replaces its connected area of one colour by aqua (flag 1) or white.
 void fillWater(QImage &picture, const TGeoMap &view);

@@ -100,6 +100,15 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
 
     // After a disconnect the region map file is read again.
     connect(&m_session, &DeviceSession::disconnected, this, [this] { m_document.forgetRegion(); });
+    // A map file belongs to its region: after another region is chosen the
+    // editor asks for a map of that region instead of mixing the two.
+    m_region = m_session.mapCountry();
+    connect(&m_session, &DeviceSession::mapCountryChanged, this, [this](TCountry country) {
+        if (country == m_region)
+            return;
+        m_region = country;
+        m_document.forgetMapFile();
+    });
     connect(&m_document, &MapDocument::mapNameChanged, this,
             [this](const QString &path) { setPanelMapName(QFileInfo(path).fileName()); });
 

@@ -181,4 +181,5 @@ private:
     QPoint m_anchor;
     bool m_copyingZones = false;  // the radius boxes are being set from the main window
     bool m_activatePending = false;
+    TCountry m_region; // the region the map file was chosen for
 };

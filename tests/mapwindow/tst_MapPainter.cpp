@@ -60,7 +60,7 @@ QImage plainDrawing(const TCoastLine &coast, const TMapProjection &projection)
 {
     QImage picture = mappaint::blankPicture(projection.width(), projection.height());
     QPainter painter(&picture);
-    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(Qt::black, 0));
     for (const TSegment &segment : coast) {
         QList<QPointF> points;
         for (const TKoord &k : segment.Curve) {
@@ -72,6 +72,8 @@ QImage plainDrawing(const TCoastLine &coast, const TMapProjection &projection)
         if (points.size() > 1)
             painter.drawPolyline(points.constData(), int(points.size()));
     }
+    painter.end();
+    mappaint::widenCoastLine(picture);
     return picture;
 }
 

@@ -99,6 +99,7 @@ private slots:
     void googleEarthTellsWhenTheFileCannotBeMade();
     void exportMapKml();
     void editorNoteAfterAChange();
+    void anotherRegionForgetsTheMapFile();
 };
 
 void TestMapWindow::designedControls()
@@ -755,6 +756,22 @@ void TestMapWindow::editorNoteAfterAChange()
     QTimer::singleShot(0, f.form.get(), [&f] { QTimer::singleShot(0, f.form.get(), [&f] { f.form->close(); }); });
     f.form->openEditor();
     QVERIFY(f.messages.isEmpty());
+}
+
+void TestMapWindow::anotherRegionForgetsTheMapFile()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.document.content.circles[0] = {TKoord{4.0, 100.0}};
+    f.close();
+    f.session->setMapCountry(cySingapore); // the same region again: nothing changes
+    QVERIFY(f.document.mapFileChosen());
+    QCOMPARE(f.document.content.circles[0].size(), 1);
+    f.session->setMapCountry(cyMalaysia);
+    QVERIFY(!f.document.mapFileChosen());
+    QVERIFY(f.document.mapName().isEmpty());
+    QCOMPARE(f.document.content, TMapContent{});
+    QVERIFY(f.ui().Panel_MapName->text().isEmpty());
 }
 
 QTEST_MAIN(TestMapWindow)
