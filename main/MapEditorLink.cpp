@@ -33,11 +33,12 @@ MapEditorLink::MapEditorLink(TFormMain &main, TForm_Map &map, QObject *parent)
     m_map.setLinks(std::move(links));
 
     connect(ui->BitBtn_EditMap, &QPushButton::clicked, this, &MapEditorLink::openMapEditor);
-    connect(&m_map, &TForm_Map::closed, this, [this, ui] {
-        ui->Panel_MapName->setText(m_map.panelMapName());
-        ui->Panel_MapName->setAccessibleName(m_map.panelMapName().isEmpty() ? QStringLiteral("Map name")
-                                                                           : m_map.panelMapName());
-    });
+    const auto showMapName = [ui](const QString &name) {
+        ui->Panel_MapName->setText(name);
+        ui->Panel_MapName->setAccessibleName(name.isEmpty() ? QStringLiteral("Map name") : name);
+    };
+    connect(&m_map, &TForm_Map::closed, this, [this, showMapName] { showMapName(m_map.panelMapName()); });
+    connect(&m_map, &TForm_Map::mapFileForgotten, this, [showMapName] { showMapName(QString()); });
 }
 
 void MapEditorLink::openMapEditor()

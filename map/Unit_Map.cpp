@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -108,6 +109,7 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
             return;
         m_region = country;
         m_document.forgetMapFile();
+        emit mapFileForgotten();
     });
     connect(&m_document, &MapDocument::mapNameChanged, this,
             [this](const QString &path) { setPanelMapName(QFileInfo(path).fileName()); });
@@ -187,6 +189,11 @@ void TForm_Map::openEditor()
 
 void TForm_Map::showEvent(QShowEvent *event)
 {
+    // A window restored from the task bar is not shown anew.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     FormShow();
     QDialog::showEvent(event);
     // The window becomes active once it is on screen.
@@ -253,6 +260,8 @@ bool TForm_Map::askToClose()
         const mapfiles::TListLoad reloaded = mapfiles::loadLists(m_document.mapName(), m_document.content);
         if (!reloaded.ok)
             showError(reloaded.error);
+    } else {
+        m_document.content = TMapContent{};
     }
     m_document.MapSaved = true;
     return true;

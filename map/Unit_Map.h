@@ -109,6 +109,9 @@ signals:
     // The window closed (the close question let it): the "Create Map" page
     // verifies the map, the main window takes the map name.
     void closed();
+    // Another region was chosen and the map file of the region before is
+    // no longer the map: the main window clears its map name.
+    void mapFileForgotten();
 
 public slots:
     void done(int result) override;
