@@ -320,6 +320,8 @@ void TFormMain::FormShow()
     ui->SystemData1->setEnabled(true);
     ui->Edit_Serial2->setReadOnly(false);
     m_exchanges->showDefaults();
+    if (chooseRegion)
+        chooseRegion();
 }
 
 void TFormMain::Shape_CountryMouseDown()

@@ -104,6 +104,8 @@ public:
     std::function<QMessageBox::StandardButton(const QString &caption, const QString &text)> questionSink;
     // The Administrator save ("Save to Device" of the Administrator page).
     std::function<void()> administratorSave;
+    // The region choice and its set-up, the last step of the first showing.
+    std::function<void()> chooseRegion;
 
     // Window-level state.
     bool AdminMode = true;

@@ -5,14 +5,20 @@
 #include "main/DataFolders.h"
 #include "main/AccessCodeCommand.h"
 #include "main/AccessCodes.h"
+#include "main/MapEditorLink.h"
+#include "main/RegionSetup.h"
 #include "main/UnitMain.h"
 #include "main/UnitReset.h"
+#include "map/MapDocument.h"
+#include "map/UnitCountry.h"
+#include "map/Unit_Map.h"
 #include "tools/UnitDSC.h"
 #include "tools/UnitTerminal.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -67,6 +73,10 @@ int main(int argc, char *argv[])
 
     // The one owner of the line to the device; every window works through it.
     DeviceSession session(std::make_unique<SerialLink>());
+    // The map shared by the map window, the "Create Map" page and the track
+    // download; its data folder is the working folder at start.
+    MapDocument mapDocument;
+    mapDocument.setDataFolder(QDir::currentPath());
 
     // The map the windows share: region data from the data folder.
     MapDocument map;
@@ -79,11 +89,20 @@ int main(int argc, char *argv[])
     TForm_BootL formBootL(session);
     formBootL.serviceMode = [&formMain] { return formMain.ServiceMode; };
     formMain.setUpdateWindow(&formBootL);
+    TForm_Map formMap(session, map);
     TFormTerminal formTerminal;
     formMain.setTerminal(&formTerminal);
     formTerminal.move(0, 0);
+    TForm_Country formCountry(session);
     TForm5 form5(session);
     formMain.setMothershipWindow(&form5);
+
+    RegionSetup regionSetup(*formMain.ui, session, formCountry, formMap, map.dataFolder());
+    // Once the main window is on screen.
+    formMain.chooseRegion = [&regionSetup] {
+        QTimer::singleShot(0, &regionSetup, &RegionSetup::chooseRegion);
+    };
+    MapEditorLink mapEditorLink(formMain, formMap);
 
     formMain.show();
     if (!codesReady)

@@ -2,6 +2,7 @@
 
 #include "map/CoastLineFile.h"
 #include "map/MapFiles.h"
+#include "map/RegionDataFiles.h"
 #include "track/TrackFile.h"
 
 #include <QDir>
@@ -18,20 +19,23 @@ void MapDocument::setDataFolder(const QString &folder)
 QString MapDocument::loadRegionPages(TCountry country)
 {
     const QString error = m_region.load(country, m_dataFolder);
-    if (error.isEmpty())
-        emit loaded();
-    return error;
+    if (!error.isEmpty())
+        return regiondata::readErrorText(QDir(m_dataFolder).filePath(region::regionMapFileName(country)), error);
+    emit loaded();
+    return {};
 }
 
 QString MapDocument::loadCoastLine(TCountry country)
 {
     if (m_coastLineCountry == country)
         return {};
-    TCoastLineLoad load = coastline::load(QDir(m_dataFolder).filePath(region::coastLineFileName(country)));
+    const QString path = QDir(m_dataFolder).filePath(region::coastLineFileName(country));
+    TCoastLineLoad load = coastline::load(path);
     if (!load.ok)
-        return load.error;
+        return regiondata::readErrorText(path, load.error);
     m_coastLine = std::move(load.coastLine);
     m_coastLineCountry = country;
+    ++m_coastLineGeneration;
     emit loaded();
     return {};
 }
@@ -68,4 +72,16 @@ void MapDocument::setMapName(const QString &path, bool chosen)
     if (chosen)
         m_mapFileChosen = true;
     emit mapNameChanged(path);
+}
+
+void MapDocument::forgetMapFile()
+{
+    m_mapName.clear();
+    m_mapFileChosen = false;
+    content = TMapContent{};
+    track = TTrack{};
+    GeoListsLoaded = false;
+    TrackLoaded = false;
+    MapDrawn = false;
+    emit mapNameChanged(m_mapName);
 }

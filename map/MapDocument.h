@@ -26,16 +26,20 @@ public:
     QString dataFolder() const { return m_dataFolder; }
 
     // LoadMapReference: the region map file of `country`, read once per
-    // connection (RegionFileLoaded). Returns the error text, or empty.
+    // connection (RegionFileLoaded). Returns the error text, or empty; a
+    // missing file is named with how to make it.
     QString loadRegionPages(TCountry country);
     const TMapRegionData &region() const { return m_region; }
     // A disconnect: the region map file is read again next time.
     void forgetRegion() { m_region.forget(); }
 
     // Load coast line: the region's coast-line file. Returns the error
-    // text, or empty.
+    // text, or empty; a missing file is named with how to make it.
     QString loadCoastLine(TCountry country);
     const TCoastLine &coastLine() const { return m_coastLine; }
+    // Counts the coast lines read: what is derived from the coast line (the
+    // map window's index of it) is made again when this changes.
+    int coastLineGeneration() const { return m_coastLineGeneration; }
     // The 59-character reference of the loaded pages (empty when none are).
     QString reference() const;
 
@@ -49,6 +53,9 @@ public:
     QString mapName() const { return m_mapName; }
     bool mapFileChosen() const { return m_mapFileChosen; }
     void setMapName(const QString &path, bool chosen);
+    // Another region was chosen: the map file and what was loaded from it
+    // belong to the region before, so none is chosen any more.
+    void forgetMapFile();
 
     // The map content (India_Map, India_GeoFence_Cir, India_GeoFence_Reg)
     // and the track (India_Track).
@@ -71,6 +78,7 @@ private:
     TMapRegionData m_region;
     TCoastLine m_coastLine;
     std::optional<TCountry> m_coastLineCountry;
+    int m_coastLineGeneration = 0;
     QString m_mapName;
     bool m_mapFileChosen = false;
 };

@@ -1,0 +1,67 @@
+#include "main/RegionSetup.h"
+
+#include "ui_UnitMain.h"
+
+#include "exchange/DeviceSession.h"
+#include "map/RegionDataFiles.h"
+#include "map/UnitCountry.h"
+#include "map/Unit_Map.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QMessageBox>
+#include <QPixmap>
+
+RegionSetup::RegionSetup(Ui::TFormMain &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
+                         const QString &dataFolder, QObject *parent)
+    : QObject(parent), m_ui(ui), m_session(session), m_choice(choice), m_map(map), m_dataFolder(dataFolder)
+{
+    runChoice = [](TForm_Country &window) { window.exec(); };
+    connect(&m_session, &DeviceSession::disconnected, this, &RegionSetup::showLogo);
+}
+
+void RegionSetup::chooseRegion()
+{
+    runChoice(m_choice);
+    apply();
+}
+
+void RegionSetup::apply()
+{
+    const TCountry country = m_session.mapCountry();
+    m_map.presetDialogs(country, m_dataFolder);
+    showLogo();
+    m_session.setExpectedMapReference(QString::fromLatin1(region::of(country).mapReference.data(),
+                                                          qsizetype(region::of(country).mapReference.size())));
+}
+
+void RegionSetup::showLogo()
+{
+    const TCountry country = m_session.mapCountry();
+    const QString path = QDir(m_dataFolder).filePath(region::logoFileName(country));
+    const QPixmap logo(path);
+    QLabel *image = m_ui.Image_Logo;
+    const std::string_view caption = region::of(country).choiceCaption;
+    const QString name = QString::fromLatin1(caption.data(), qsizetype(caption.size()));
+    image->setAccessibleName(QStringLiteral("Region logo: ") + name);
+    QAccessibleEvent event(image, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+    if (!logo.isNull()) {
+        image->setPixmap(logo);
+        return;
+    }
+    image->setPixmap(QPixmap());
+    image->setText(name);
+    image->setAlignment(Qt::AlignCenter);
+    if (m_missingLogoTold)
+        return;
+    m_missingLogoTold = true;
+    const QString text = regiondata::missingFileText(path);
+    if (messageSink) {
+        messageSink(QStringLiteral("Information"), text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok,
+                    m_ui.Image_Logo->window());
+    box.exec();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "map/CoastLinePath.h"
+#include "map/MapContent.h"
+#include "map/MapProjection.h"
+#include "map/MapWaterFlags.h"
+#include "map/RegionCatalogue.h"
+#include "track/TTrack.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+
+class QPainter;
+
+// Drawing the map picture: an off-screen image of the drawing area that the
+// window copies to the screen. The redraw paints the picture from scratch:
+// white, the coast line, the water fill, the page boundaries, then the map's
+// objects and the track. Figures that follow the mouse are drawn with an
+// inverting pen, so that drawing one twice gives back the picture.
+namespace mappaint {
+
+inline constexpr QRgb WaterColour = 0xFF00FFFF; // aqua
+inline constexpr QRgb LandColour = 0xFFFFFFFF;  // white
+inline constexpr QRgb CoastColour = 0xFF000000; // black
+
+// What the first part of a redraw needs.
+struct TBackground {
+    TCountry country = cyAfrica;
+    TMapReference pages{};
+    TGeoMap view;
+    int width = 880;
+    int height = 626;
+    const TCoastLine *coastLine = nullptr;
+    const TCoastLineIndex *index = nullptr;
+    bool colour = true; // "Color": fill water and land
+    QColor face;        // the window's face colour, outside all pages
+};
+
+// A white picture of the drawing area (32-bit pixels).
+QImage blankPicture(int width, int height);
+
+// Steps 1 and 3 to 5 of a redraw: white, the coast line (black, 2 pixels),
+// the water fill from the view's five flags when "Color" is ticked, the
+// page boundaries. `scratch` keeps its memory from redraw to redraw.
+void paintBackground(QImage &picture, const TBackground &scene, TPixelPolylines &scratch);
+
+// The parts of it, on their own. The coast line is drawn one pixel wide and
+// then widened to two: every pixel of it also colours its right and lower
+// neighbour (much faster than a pen of width 2, and as tight for the fill:
+// it needs no diagonal step to cross it). Only on a picture that holds
+// nothing else black yet.
+void paintCoastLine(QImage &picture, const TPixelPolylines &lines);
+void widenCoastLine(QImage &picture);
+// Seeds in the order centre, top-left, top-right, bottom-right, bottom-left;
+// each replaces its connected area of one colour by aqua (flag 1) or white.
+void fillWater(QImage &picture, const TGeoMap &view);
+void paintPageBoundaries(QImage &picture, TCountry country, const TMapReference &pages,
+                         const TMapProjection &projection, const QColor &face);
+
+// What a pixel of the picture shows.
+mapwater::TPixelKind pixelKind(const QImage &picture, int x, int y);
+
+// ---- the map's objects --------------------------------------------------------
+
+// Radii in pixels and whether outlines are drawn ("Frames").
+struct TObjectStyle {
+    bool frames = true;
+    int circleRadius = 0; // geofence zone width
+    int markRadius = 0;   // coastal zone width
+};
+
+// Geofence circle: red hatched, a dotted outline and a dot of radius 2 with
+// "Frames". Coast-line mark: the same in blue with a dot of radius 3.
+void paintGeofenceCircle(QPainter &painter, const QPoint &centre, int radius, bool frames);
+void paintMark(QPainter &painter, const QPoint &centre, int radius, bool frames);
+// Geofence region from its north-west to its south-east pixel, red hatched.
+void paintRegion(QPainter &painter, const QPoint &topLeft, const QPoint &bottomRight, bool frames);
+// The red dot a region entry leaves at its south-east corner.
+void paintRegionCorner(QPainter &painter, const QPoint &corner);
+
+// Every circle, region and mark of the content, pages 0 to 2.
+void paintContent(QImage &picture, const TMapProjection &projection, const TMapContent &content,
+                  const TObjectStyle &style);
+
+// The track: a green line of width 2 through its points, then a yellow dot
+// of radius 5 on every point.
+void paintTrack(QImage &picture, const TMapProjection &projection, const QList<TTrackData> &track);
+
+// ---- figures with the inverting pen -------------------------------------------
+
+// The rubber band of a zoom, a deletion or a region entry: fuchsia, dotted,
+// not filled, covering the pixels from (Left, Top) to (Right - 1, Bottom - 1).
+void invertBand(QImage &picture, const TCanvasMap &band);
+// A circle or mark that follows the pointer: dotted outline, hatched.
+void invertCircle(QImage &picture, const QPoint &centre, int radius, bool mark);
+// The red dot that anchors a region entry.
+void invertAnchorDot(QImage &picture, const QPoint &at);
+
+// Small pictures of the legend beside the object kinds.
+QImage legendCircle(bool mark, int size);
+QImage legendRegion(int size);
+
+} // namespace mappaint

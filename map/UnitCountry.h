@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class DeviceSession;
+class QButtonGroup;
+
+namespace Ui {
+class TForm_Country;
+}
+
+// The region choice window: one button per region, in catalogue order. A
+// click sets the session's region (MapCountry) and closes the window;
+// closing it any other way keeps the region.
+class TForm_Country : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 206;
+    static constexpr int kHeight = 638;
+
+    explicit TForm_Country(DeviceSession &session, QWidget *parent = nullptr);
+    ~TForm_Country() override;
+
+    // The button with index `index` (the region's ordinal) was clicked.
+    void ButtonGroup_CountryButtonClicked(int index);
+
+    QButtonGroup *buttons() const { return m_buttons; }
+
+    Ui::TForm_Country *ui;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    DeviceSession &m_session;
+    QButtonGroup *m_buttons;
+};

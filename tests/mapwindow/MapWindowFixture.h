@@ -1,0 +1,208 @@
+#pragma once
+
+#include "data/CoastLineFile.h"
+#include "data/RegionMapFile.h"
+#include "exchange/DeviceSession.h"
+#include "map/MapDocument.h"
+#include "map/MapPainter.h"
+#include "map/Unit_Map.h"
+#include "support/FakeLine.h"
+#include "support/FakeSequencerTimer.h"
+
+#include "ui_Unit_Map.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+struct Asked
+{
+    QString caption;
+    QString text;
+};
+
+// Test data of a small region: Singapore's three pages (99° E to 120° E,
+// equator to 8° N, drawn on 880 x 335 pixels) with one island, a square
+// from 107° E to 112° E and 2° N to 6° N. The view's corners lie in water,
+// its centre (109.5° E, 4° N) on the island.
+namespace singapore {
+
+inline constexpr int Width = 880;
+inline constexpr int Height = 335;
+
+inline CoastPoint at(double lon, double lat)
+{
+    return CoastPoint{qRound(lon * 10000), qRound(lat * 10000)};
+}
+
+inline QByteArray islandCoastLine()
+{
+    CoastPolyline ring;
+    for (double lon = 107.0; lon < 112.0; lon += 0.5)
+        ring.push_back(at(lon, 2.0));
+    for (double lat = 2.0; lat < 6.0; lat += 0.5)
+        ring.push_back(at(112.0, lat));
+    for (double lon = 112.0; lon > 107.0; lon -= 0.5)
+        ring.push_back(at(lon, 6.0));
+    for (double lat = 6.0; lat >= 2.0; lat -= 0.5)
+        ring.push_back(at(107.0, lat));
+    return coastLineFile({ring});
+}
+
+inline QByteArray regionFile()
+{
+    return regionMapFile(region::pages(cySingapore), WaterFlags{true, true, true, true, false});
+}
+
+inline bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace singapore
+
+// A map window on a session without a device, with the region data of
+// Singapore in a temporary data folder. Message boxes, questions and file
+// dialogs are answered by the fixture and recorded.
+struct MapWindowFixture
+{
+    explicit MapWindowFixture(bool withCoastLine = true)
+    {
+        data = dir.filePath(QStringLiteral("data"));
+        maps = dir.filePath(QStringLiteral("maps"));
+        QDir().mkpath(data);
+        QDir().mkpath(maps);
+        singapore::write(QDir(data).filePath(QStringLiteral("Singapore.sg")), singapore::regionFile());
+        if (withCoastLine)
+            singapore::write(QDir(data).filePath(QStringLiteral("Singapore_CoastLine.dat")),
+                             singapore::islandCoastLine());
+
+        session = std::make_unique<DeviceSession>(std::make_unique<FakeLine>(),
+                                                  std::make_unique<FakeSequencerTimer>());
+        session->setMapCountry(cySingapore);
+        document.setDataFolder(data);
+        form = std::make_unique<TForm_Map>(*session, document);
+        form->presetDialogs(cySingapore, data);
+        form->messageSink = [this](const QString &caption, const QString &text) {
+            messages.append(caption + QStringLiteral(": ") + text);
+        };
+        form->questionSink = [this](const QString &caption, const QString &text) {
+            questions.append({caption, text});
+            return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
+        };
+        form->openFileSink = [this](const TMapFileDialog &d) {
+            openDialogs.append(d);
+            return openChoice;
+        };
+        form->saveFileSink = [this](const TMapFileDialog &d) {
+            saveDialogs.append(d);
+            return saveChoice;
+        };
+        form->urlOpener = [this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        };
+        TMapWindowLinks links;
+        links.adminMode = [this] { return admin; };
+        links.geofenceZone = [this] { return geofenceZone; };
+        links.coastZone = [this] { return coastZone; };
+        links.geofenceZoneEdited = [this](const QString &t) { zoneEdits.append(QStringLiteral("geofence ") + t); };
+        links.coastZoneEdited = [this](const QString &t) { zoneEdits.append(QStringLiteral("coast ") + t); };
+        links.zoneChangeSeen = [this] { ++zoneChangesSeen; };
+        links.ship = [] {
+            KmlShip ship;
+            ship.mmsi = QStringLiteral("211234560");
+            ship.shipName = QStringLiteral("A&B <Test>");
+            ship.shipType = QStringLiteral("030 = Vessel - Fishing");
+            ship.area = QStringLiteral("Straits");
+            return ship;
+        };
+        form->setLinks(links);
+    }
+
+    QString mapPath(const QString &name) const { return QDir(maps).filePath(name); }
+
+    // Shows the window as the editor does and lets its activation run
+    // (choosing, loading and drawing the map).
+    void open()
+    {
+        form->show();
+        QCoreApplication::processEvents();
+    }
+
+    // Opens the map `name` in the maps folder (chosen before, as after a
+    // save or a track download).
+    void openMap(const QString &name)
+    {
+        document.setMapName(mapPath(name), true);
+        open();
+    }
+
+    void close()
+    {
+        form->close();
+        QCoreApplication::processEvents();
+    }
+
+    Ui::TForm_Map &ui() { return *form->ui; }
+    const QImage &picture() const { return form->picture(); }
+    QRgb pixel(int x, int y) const { return picture().pixel(x, y) | 0xFF000000u; }
+
+    // The pixel of a point of the current view.
+    QPoint pixelOf(double lon, double lat) const
+    {
+        const TMapProjection p = form->view.projection();
+        return QPoint(p.x(lon), p.y(lat));
+    }
+
+    void click(const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        form->PaintBox_MapMouseDown(at, button);
+        form->PaintBox_MapMouseUp(at, button);
+    }
+
+    void drag(const QPoint &from, const QPoint &to, Qt::MouseButton button = Qt::LeftButton)
+    {
+        form->PaintBox_MapMouseDown(from, button);
+        form->PaintBox_MapMouseMove((from + to) / 2);
+        form->PaintBox_MapMouseMove(to);
+        form->PaintBox_MapMouseUp(to, button);
+    }
+
+    QStringList edges()
+    {
+        return {ui().Edit_Lon_W->text(), ui().Edit_Lat_N->text(), ui().Edit_Lat_S->text(), ui().Edit_Lon_E->text()};
+    }
+
+    QTemporaryDir dir;
+    QString data;
+    QString maps;
+    std::unique_ptr<DeviceSession> session;
+    MapDocument document;
+    std::unique_ptr<TForm_Map> form;
+
+    QStringList messages;
+    QList<Asked> questions;
+    QList<QMessageBox::StandardButton> answers;
+    QString openChoice;
+    QString saveChoice;
+    QList<TMapFileDialog> openDialogs;
+    QList<TMapFileDialog> saveDialogs;
+    QList<QUrl> opened;
+    bool admin = true;
+    QString geofenceZone = QStringLiteral("6");
+    QString coastZone = QStringLiteral("3");
+    QStringList zoneEdits;
+    int zoneChangesSeen = 0;
+};

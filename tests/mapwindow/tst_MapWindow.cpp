@@ -1,0 +1,778 @@
+// The map window offscreen on a small region written by the test: drawing
+// with water and land, the view's edges under zoom, wheel, pan, 1 : 1 and
+// undo, the close question, saving and opening again, a missing coast-line
+// file, editing with the mouse and by typing, the memory limit, and the
+// track and map exports.
+
+#include "MapWindowFixture.h"
+
+#include "map/MapFiles.h"
+#include "map/MapNumberText.h"
+#include "track/MapKml.h"
+#include "track/TrackFile.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+
+const QString ReferenceDir = QStringLiteral(KORVEX_MAP_REFERENCE_DIR);
+
+const QStringList ElevenFiles{
+    "Trip.my",
+    "Trip_Map_0.dat",       "Trip_Map_1.dat",       "Trip_Map_2.dat",
+    "Trip_GeoFence_C0.dat", "Trip_GeoFence_C1.dat", "Trip_GeoFence_C2.dat",
+    "Trip_GeoFence_R0.dat", "Trip_GeoFence_R1.dat", "Trip_GeoFence_R2.dat",
+    "Trip_Track.dat",
+};
+
+constexpr QRgb Aqua = 0xFF00FFFF;
+constexpr QRgb White = 0xFFFFFFFF;
+constexpr QRgb Black = 0xFF000000;
+
+// The edges of the full view of the test region.
+const QStringList FullView{"99.000", "8.000", "0.000", "120.000"};
+
+double edge(MapWindowFixture &f, int i)
+{
+    return f.edges().at(i).toDouble();
+}
+
+bool wellFormed(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+TTrackData trackPoint(int day, double lon, double lat, bool tamper)
+{
+    TTrackData p;
+    p.Year = 2024;
+    p.Month = 6;
+    p.Day = day;
+    p.Hour = 10;
+    p.Minute = 30;
+    p.Position = TKoord{lat, lon};
+    p.Tamper = tamper;
+    return p;
+}
+
+} // namespace
+
+class TestMapWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void designedControls();
+    void drawsWaterAndLand();
+    void colourOfferedOnlyToAdministrators();
+    void asksForTheMapWhenNoneIsChosen();
+    void missingCoastLineFileIsNamed();
+    void missingRegionMapFileIsNamed();
+    void rubberBandZoom();
+    void bandUpOrLeftOfItsAnchorKeepsTheView();
+    void twoClickZoom();
+    void wheelZoomKeepsThePointUnderThePointer();
+    void wheelZoomOutKeepsWaterAndLand();
+    void panOneToOneAndUndo();
+    void pointerPosition();
+    void closeQuestion_data();
+    void closeQuestion();
+    void savedMapMatchesTheReferenceAndOpensAgainTheSame();
+    void saveAsksBeforeReplacingFiles();
+    void saveNamesTheFileItCannotWrite();
+    void saveKeepsTheTrackShown();
+    void circleByClickAndRegionAcrossPagesZeroAndOne();
+    void markRefusedWhenThePageIsFull();
+    void deletionBandAndItsFeedback();
+    void addManual_data();
+    void addManual();
+    void zoneWidthBoxesFollowTheMainWindow();
+    void googleEarthWritesTheTrackKmlAndOpensIt();
+    void googleEarthTellsWhenTheFileCannotBeMade();
+    void exportMapKml();
+    void editorNoteAfterAChange();
+    void anotherRegionForgetsTheMapFile();
+};
+
+void TestMapWindow::designedControls()
+{
+    MapWindowFixture f;
+    TForm_Map &w = *f.form;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Coast Line (R210)"));
+    const QList<std::pair<const char *, const char *>> buttons = {
+        {"BitBtn_Draw", "Re-Load Map"}, {"BitBtn_Save", "Save Map"},     {"BitBtn1", "&Exit"},
+        {"BitBtn_Redraw", "Re-Draw"},   {"BitBtn_Zoom", "Zoom "},        {"BitBtn_1zu1", "Zoom  1 : 1"},
+        {"BitBtn_Back", "Undo Zoom"},   {"CheckBox_Frame", "Frames"},    {"CheckBox_Colour", "Color"},
+        {"BitBtn_GoogleE", "GoogleEarth"}, {"BitBtn_AddMan", "Add manual"}, {"SpeedButton_Enter", "Enter"},
+        {"SpeedButton_Delete", "Delete"}, {"RadioButton_GeoCir", "GeoFence-Circle"},
+        {"RadioButton_Region", "GeoFence-Region"}, {"RadioButton_Map", "Coast-Line Mark"},
+        {"BitBtn_Clear", "Clear"},      {"Button_Special", "Special"},   {"BitBtn_ExportMap", "Export map (KML)"},
+    };
+    for (const auto &[name, caption] : buttons) {
+        auto *b = w.findChild<QAbstractButton *>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        QCOMPARE(b->text(), QString::fromLatin1(caption));
+        QCOMPARE(b->accessibleName(), QString(b->text()).remove(u'&').trimmed());
+    }
+    for (const char *hidden : {"BitBtn_GoogleE", "BitBtn_Clear", "Button_Special", "CheckBox_Colour"})
+        QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(hidden))->isHidden(), hidden);
+    QVERIFY(f.ui().CheckBox_Frame->isChecked());
+    QVERIFY(f.ui().CheckBox_Colour->isChecked());
+    QVERIFY(f.ui().RadioButton_Region->isChecked());
+    QVERIFY(f.ui().SpeedButton_Enter->isChecked());
+    QCOMPARE(f.ui().Edit_GeoCir->text(), QStringLiteral("6"));
+    QCOMPARE(f.ui().Edit_Rad_Map->text(), QStringLiteral("3"));
+    QCOMPARE(f.ui().Edit_GeoCir->toolTip(), QStringLiteral("Change Radius in \"Set Parameters\""));
+    QCOMPARE(f.ui().Memo1->toPlainText(),
+             QStringLiteral("Zoom :\nPress down  right mouse button and \ndrag a rectangle. "));
+    QCOMPARE(f.ui().GroupBox1->title(), QStringLiteral("Geo-Fence"));
+    QCOMPARE(f.ui().GroupBox2->title(), QStringLiteral("Geo-Fence - Memory"));
+    QCOMPARE(f.ui().SpeedButton_Up->property("tag").toInt(), 0);
+    QCOMPARE(f.ui().SpeedButton_Right->property("tag").toInt(), 1);
+    QCOMPARE(f.ui().SpeedButton_Down->property("tag").toInt(), 2);
+    QCOMPARE(f.ui().SpeedButton_Left->property("tag").toInt(), 3);
+    for (const char *name : {"PaintBox_Map", "Shape_Map", "Edit_Lon_W", "Edit_Lat_N", "Edit_Lat_S", "Edit_Lon_E",
+                             "Edit_Lon", "Edit_Lat", "Shape_TL", "Shape_TR", "Shape_BR", "Shape_BL", "Shape_MM",
+                             "Memo1", "Panel_MapName", "ProgressBar_Map", "Edit_Lat_TL", "Edit_Lon_TL",
+                             "Edit_Lat_BR", "Edit_Lon_BR", "ProgressBar_Map0", "ProgressBar_Map1", "ProgressBar_Map2",
+                             "ProgressBar_Page0", "ProgressBar_Page1", "ProgressBar_Page2"}) {
+        QWidget *control = w.findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(control, name);
+        QVERIFY2(!control->accessibleName().isEmpty(), name);
+    }
+    // A label names the box it stands for.
+    for (const QLabel *label : w.findChildren<QLabel *>())
+        if (label->buddy())
+            QCOMPARE(label->buddy()->accessibleName(), label->text());
+    // The south-east corner is only asked for a region.
+    f.ui().RadioButton_GeoCir->click();
+    QVERIFY(f.ui().Edit_Lat_BR->isHidden());
+    QVERIFY(f.ui().Label_SE->isHidden());
+    f.ui().RadioButton_Region->click();
+    QVERIFY(!f.ui().Edit_Lat_BR->isHidden());
+    QVERIFY(!f.ui().Label_NW->isHidden());
+}
+
+void TestMapWindow::drawsWaterAndLand()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+    QCOMPARE(f.ui().PaintBox_Map->size(), QSize(singapore::Width, singapore::Height));
+    QCOMPARE(f.ui().Shape_Map->size(), QSize(singapore::Width, singapore::Height));
+    QCOMPARE(f.picture().size(), QSize(singapore::Width, singapore::Height));
+    QCOMPARE(f.edges(), FullView);
+    // Sea around the island, land on it, the coast black between.
+    QCOMPARE(f.pixel(100, 100), Aqua);
+    QCOMPARE(f.pixel(860, 320), Aqua);
+    QCOMPARE(f.pixel(440, 167), White);
+    QCOMPARE(f.pixel(f.pixelOf(110.0, 3.0).x(), f.pixelOf(110.0, 3.0).y()), White);
+    QCOMPARE(f.pixel(f.pixelOf(107.0, 4.0).x(), f.pixelOf(107.0, 4.0).y()), Black);
+    // The page boundaries, blue, at 108° E and 115° E.
+    const int boundary = f.pixelOf(115.0, 0).x();
+    bool blue = false;
+    for (int y = 0; y < 20; ++y)
+        blue = blue || f.pixel(boundary, y) == 0xFF0000FF;
+    QVERIFY(blue);
+    // The squares tell the region file's flags.
+    QCOMPARE(f.ui().Shape_TL->accessibleName(), QStringLiteral("Top left: water"));
+    QCOMPARE(f.ui().Shape_MM->accessibleName(), QStringLiteral("Centre: land"));
+    QCOMPARE(f.ui().Panel_MapName->text(), QStringLiteral("Trip.sg"));
+    QCOMPARE(f.session->expectedMapReference(), QString::fromLatin1(region::of(cySingapore).mapReference.data(), 59));
+    QVERIFY(f.document.MapDrawn);
+    QCOMPARE(f.zoneChangesSeen, 1);
+}
+
+void TestMapWindow::colourOfferedOnlyToAdministrators()
+{
+    MapWindowFixture f;
+    f.admin = false;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.ui().CheckBox_Colour->isHidden());
+    QCOMPARE(f.pixel(100, 100), Aqua); // ticked in the design, so filled
+    f.close();
+    f.admin = true;
+    f.open();
+    QVERIFY(!f.ui().CheckBox_Colour->isHidden());
+    f.close();
+    f.admin = false;
+    f.open();
+    QVERIFY(!f.ui().CheckBox_Colour->isHidden()); // stays shown
+}
+
+void TestMapWindow::asksForTheMapWhenNoneIsChosen()
+{
+    MapWindowFixture f;
+    f.open(); // cancelled: nothing is loaded
+    QCOMPARE(f.openDialogs.size(), 1);
+    QCOMPARE(f.openDialogs[0].title, QStringLiteral("Select Map"));
+    QCOMPARE(f.openDialogs[0].folder, f.data);
+    QCOMPARE(f.openDialogs[0].fileName, QStringLiteral("Singapore.sg"));
+    QCOMPARE(f.openDialogs[0].filter, QStringLiteral("Map-File (*.sg)"));
+    QVERIFY(!f.document.mapFileChosen());
+    QVERIFY(!f.document.GeoListsLoaded);
+    QCOMPARE(f.pixel(100, 100), White);
+
+    f.openChoice = f.mapPath(QStringLiteral("Mine.sg"));
+    f.form->BitBtn_DrawClick();
+    QVERIFY(f.document.mapFileChosen());
+    QCOMPARE(f.document.mapName(), f.mapPath(QStringLiteral("Mine.sg")));
+    QCOMPARE(f.pixel(100, 100), Aqua);
+    // Once chosen, "Re-Load Map" does not ask again.
+    f.form->BitBtn_DrawClick();
+    QCOMPARE(f.openDialogs.size(), 2);
+}
+
+void TestMapWindow::missingCoastLineFileIsNamed()
+{
+    MapWindowFixture f(false);
+    f.openMap(QStringLiteral("Trip.sg"));
+    QCOMPARE(f.messages.size(), 1);
+    const QString path = QDir::toNativeSeparators(QDir(f.data).filePath(QStringLiteral("Singapore_CoastLine.dat")));
+    QVERIFY2(f.messages[0].startsWith(QStringLiteral("Error: ")), qPrintable(f.messages[0]));
+    QVERIFY2(f.messages[0].contains(path), qPrintable(f.messages[0]));
+    QVERIFY2(f.messages[0].contains(QStringLiteral("korvex-datagen")), qPrintable(f.messages[0]));
+    QVERIFY2(f.messages[0].contains(QStringLiteral("scripts/run")), qPrintable(f.messages[0]));
+    // The load stopped: nothing was drawn.
+    QVERIFY(!f.document.MapDrawn);
+    QVERIFY(!f.document.GeoListsLoaded);
+}
+
+void TestMapWindow::missingRegionMapFileIsNamed()
+{
+    MapWindowFixture f;
+    QFile::remove(QDir(f.data).filePath(QStringLiteral("Singapore.sg")));
+    f.openMap(QStringLiteral("Trip.sg"));
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QStringLiteral("Singapore.sg")), qPrintable(f.messages[0]));
+    QVERIFY2(f.messages[0].contains(QStringLiteral("korvex-datagen")), qPrintable(f.messages[0]));
+    QVERIFY(!f.document.MapDrawn);
+}
+
+void TestMapWindow::rubberBandZoom()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    const QImage before = f.picture();
+    f.form->PaintBox_MapMouseDown(QPoint(100, 50), Qt::RightButton);
+    f.form->PaintBox_MapMouseMove(QPoint(200, 120));
+    QVERIFY(f.picture() != before); // the band is on the picture
+    f.form->PaintBox_MapMouseMove(QPoint(300, 150));
+    f.form->PaintBox_MapMouseUp(QPoint(300, 150), Qt::RightButton);
+    // The band's north-west corner is the new view's: 100 and 50 pixels in.
+    QCOMPARE(f.ui().Edit_Lon_W->text(), mapnumber::edgeText(99.0 + 100.0 * 21.0 / 880.0));
+    QVERIFY(edge(f, 3) < 120.0 && edge(f, 1) <= 8.0 && edge(f, 2) > 0.0);
+    // One degree of longitude is cos(latitude) of one of latitude.
+    const TGeoMap &v = f.form->view.GeoMap;
+    const double c = std::cos((v.Top + v.Bottom) / 2 * M_PI / 180);
+    QVERIFY(std::abs((v.Right - v.Left) * c / (v.Top - v.Bottom) - 880.0 / 335.0) < 1e-9);
+    // The band was inside the sea: its flags say water.
+    QCOMPARE(f.ui().Shape_TL->accessibleName(), QStringLiteral("Top left: water"));
+    QCOMPARE(f.pixel(5, 5), Aqua);
+
+    f.form->BitBtn_BackClick();
+    QCOMPARE(f.edges(), FullView);
+    f.form->BitBtn_BackClick();
+    QCOMPARE(f.ui().Edit_Lon_W->text(), mapnumber::edgeText(99.0 + 100.0 * 21.0 / 880.0));
+}
+
+void TestMapWindow::bandUpOrLeftOfItsAnchorKeepsTheView()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    const QImage before = f.picture();
+    f.form->PaintBox_MapMouseDown(QPoint(300, 200), Qt::RightButton);
+    f.form->PaintBox_MapMouseMove(QPoint(250, 150));
+    f.form->PaintBox_MapMouseMove(QPoint(100, 120));
+    f.form->PaintBox_MapMouseUp(QPoint(100, 120), Qt::RightButton);
+    QCOMPARE(f.edges(), FullView);
+    QCOMPARE(f.picture(), before);
+}
+
+void TestMapWindow::twoClickZoom()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.form->BitBtn_ZoomClick();
+    QCOMPARE(f.ui().PaintBox_Map->cursor().shape(), Qt::DragMoveCursor);
+    f.click(QPoint(100, 50));
+    QCOMPARE(f.edges(), FullView); // the first click anchors the band
+    f.form->PaintBox_MapMouseMove(QPoint(300, 150));
+    f.click(QPoint(300, 150));
+    QCOMPARE(f.ui().Edit_Lon_W->text(), mapnumber::edgeText(99.0 + 100.0 * 21.0 / 880.0));
+    QCOMPARE(f.ui().PaintBox_Map->cursor().shape(), Qt::ArrowCursor);
+    // No circle or region came from the clicks.
+    QCOMPARE(f.document.content, TMapContent{});
+    QVERIFY(f.document.MapSaved);
+}
+
+void TestMapWindow::wheelZoomKeepsThePointUnderThePointer()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    const QPoint pointer(600, 100);
+    f.form->PaintBox_MapMouseMove(pointer);
+    const QString lon = f.ui().Edit_Lon->text();
+    const QString lat = f.ui().Edit_Lat->text();
+    const double widthBefore = edge(f, 3) - edge(f, 0);
+
+    const QPointF position(pointer);
+    QWheelEvent wheel(position, position, QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(f.ui().PaintBox_Map, &wheel); // two notches in
+    QCOMPARE(f.ui().Edit_Lon->text(), lon);
+    QCOMPARE(f.ui().Edit_Lat->text(), lat);
+    QVERIFY(edge(f, 3) - edge(f, 0) < widthBefore / 1.5);
+    // Zoomed in within the sea: the corners are water.
+    QCOMPARE(f.pixel(0, 0), Aqua);
+
+    f.form->PaintBox_MapWheel(pointer, -2.0);
+    QCOMPARE(f.ui().Edit_Lon->text(), lon);
+    QCOMPARE(f.ui().Edit_Lat->text(), lat);
+    // Back to the width of the full view, corrected for its proportion.
+    QVERIFY(std::abs((edge(f, 3) - edge(f, 0)) - widthBefore) < 0.1);
+    // A wheel zoom can be undone.
+    f.form->BitBtn_BackClick();
+    QVERIFY(edge(f, 3) - edge(f, 0) < widthBefore / 1.5);
+}
+
+void TestMapWindow::wheelZoomOutKeepsWaterAndLand()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    // Zoom in on the island's middle: all five seeds on land.
+    const QPoint island = f.pixelOf(109.5, 4.0);
+    f.form->PaintBox_MapWheel(island, 8.0);
+    QCOMPARE(f.ui().Shape_TL->accessibleName(), QStringLiteral("Top left: land"));
+    QCOMPARE(f.pixel(0, 0), White);
+    // Out again beyond the island: the corners come from the region's full
+    // view, where they are sea.
+    f.form->PaintBox_MapWheel(QPoint(440, 167), -8.0);
+    QCOMPARE(f.ui().Shape_TL->accessibleName(), QStringLiteral("Top left: water"));
+    QCOMPARE(f.pixel(2, 2), Aqua);
+    QCOMPARE(f.pixel(f.pixelOf(109.5, 4.0).x(), f.pixelOf(109.5, 4.0).y()), White);
+}
+
+void TestMapWindow::panOneToOneAndUndo()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.ui().SpeedButton_Right->click();
+    QCOMPARE(f.ui().Edit_Lon_W->text(), QStringLiteral("109.500"));
+    QVERIFY(!f.ui().CheckBox_Colour->isChecked()); // the flags no longer fit
+    QCOMPARE(f.pixel(100, 100), White);
+    f.ui().SpeedButton_Down->click();
+    QVERIFY(edge(f, 1) < 8.0);
+    // A pan is not a zoom: undo goes back to the view before the last zoom.
+    f.form->BitBtn_1zu1Click();
+    QCOMPARE(f.edges(), FullView);
+    QVERIFY(!f.ui().CheckBox_Colour->isChecked()); // 1 : 1 does not tick it again
+    f.form->BitBtn_BackClick();
+    QVERIFY(edge(f, 0) > 109.0);
+    f.form->BitBtn_BackClick();
+    QCOMPARE(f.edges(), FullView);
+    f.ui().CheckBox_Colour->click();
+    QCOMPARE(f.pixel(100, 100), Aqua);
+}
+
+void TestMapWindow::pointerPosition()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QTest::mouseMove(f.ui().PaintBox_Map, QPoint(440, 167));
+    QCOMPARE(f.ui().Edit_Lon->text(), QStringLiteral("109.5000"));
+    QCOMPARE(f.ui().Edit_Lat->text(), mapnumber::pointerText(8.0 - 167.0 * 8.0 / 335.0));
+}
+
+void TestMapWindow::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveCancelled");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<bool>("circleKept");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Cancel keeps the window and the edit") << int(QMessageBox::Cancel) << false << true << true << false;
+    QTest::newRow("No discards the edit") << int(QMessageBox::No) << false << false << false << false;
+    QTest::newRow("Yes with the save cancelled keeps both") << int(QMessageBox::Yes) << true << true << true << false;
+    QTest::newRow("Yes saves and closes") << int(QMessageBox::Yes) << false << false << true << true;
+}
+
+void TestMapWindow::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveCancelled);
+    QFETCH(bool, staysOpen);
+    QFETCH(bool, circleKept);
+    QFETCH(bool, saved);
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QSignalSpy closed(f.form.get(), &TForm_Map::closed);
+    f.ui().RadioButton_GeoCir->click();
+    f.click(f.pixelOf(110.0, 7.0));
+    QCOMPARE(f.document.content.circles[1].size(), 1);
+    QVERIFY(!f.document.MapSaved);
+
+    f.answers = {QMessageBox::StandardButton(answer)};
+    f.saveChoice = saveCancelled ? QString() : f.mapPath(QStringLiteral("Trip.sg"));
+    f.close();
+    QCOMPARE(f.questions.size(), 1);
+    QCOMPARE(f.questions[0].caption, QStringLiteral("Map-Change"));
+    QCOMPARE(f.questions[0].text, QStringLiteral("Map was changed. Do you want to save the Map on HDD ?"));
+    QCOMPARE(f.form->isVisible(), staysOpen);
+    QCOMPARE(closed.size(), staysOpen ? 0 : 1);
+    QCOMPARE(f.document.content.circles[1].size(), circleKept ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(f.mapPath(QStringLiteral("Trip_GeoFence_C1.dat"))), saved);
+    QCOMPARE(f.messages.contains(QStringLiteral("Information: Map saved!")), saved);
+    if (staysOpen) {
+        // Closing again asks again; the map is still unsaved.
+        f.answers = {QMessageBox::No};
+        f.close();
+        QCOMPARE(f.questions.size(), 2);
+        QVERIFY(!f.form->isVisible());
+    }
+}
+
+void TestMapWindow::savedMapMatchesTheReferenceAndOpensAgainTheSame()
+{
+    MapWindowFixture f;
+    // The reference map's region file is the test region's map file.
+    QFile::remove(QDir(f.data).filePath(QStringLiteral("Singapore.sg")));
+    QVERIFY(QFile::copy(QDir(ReferenceDir).filePath(QStringLiteral("Trip.my")),
+                        QDir(f.data).filePath(QStringLiteral("Singapore.sg"))));
+    for (const QString &name : ElevenFiles)
+        QVERIFY(QFile::copy(QDir(ReferenceDir).filePath(name), f.mapPath(name)));
+    f.openMap(QStringLiteral("Trip.my"));
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+    QCOMPARE(f.document.content.regions[0].size(), 2);
+    const QImage shown = f.picture();
+
+    QDir(f.maps).mkdir(QStringLiteral("copy"));
+    f.saveChoice = QDir(f.maps).filePath(QStringLiteral("copy/Trip.my"));
+    QVERIFY(f.form->BitBtn_SaveClick());
+    QVERIFY(f.questions.isEmpty()); // nothing was there to replace
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Map saved!")});
+    for (const QString &name : ElevenFiles)
+        QCOMPARE(singapore::read(QDir(f.maps).filePath(QStringLiteral("copy/") + name)),
+                 singapore::read(QDir(ReferenceDir).filePath(name)));
+    QCOMPARE(f.ui().Panel_MapName->text(), QStringLiteral("Trip.my"));
+    QCOMPARE(f.document.mapName(), f.saveChoice);
+
+    f.close();
+    QVERIFY(!f.form->isVisible());
+    f.document.content = TMapContent{};
+    f.open();
+    QCOMPARE(f.picture(), shown);
+    QCOMPARE(f.document.content.regions[0].size(), 2);
+}
+
+void TestMapWindow::saveAsksBeforeReplacingFiles()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.document.content.circles[0] = {TKoord{4.0, 100.0}};
+    const QString circles = f.mapPath(QStringLiteral("Trip_GeoFence_C0.dat"));
+    QVERIFY(singapore::write(circles, "keep me\r\n"));
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+
+    f.answers = {QMessageBox::No};
+    QVERIFY(!f.form->BitBtn_SaveClick());
+    QCOMPARE(f.questions.size(), 1);
+    QCOMPARE(f.questions[0].caption, QStringLiteral("Map-Save"));
+    QVERIFY(f.questions[0].text.contains(QStringLiteral("Trip_GeoFence_C0.dat")));
+    QCOMPARE(singapore::read(circles), QByteArray("keep me\r\n"));
+    QVERIFY(!QFileInfo::exists(f.mapPath(QStringLiteral("Trip.sg"))));
+    QVERIFY(f.messages.isEmpty());
+
+    f.answers = {QMessageBox::Yes};
+    QVERIFY(f.form->BitBtn_SaveClick());
+    QCOMPARE(singapore::read(circles), QByteArray("100.000000\t4.000000\r\n"));
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Map saved!")});
+}
+
+void TestMapWindow::saveNamesTheFileItCannotWrite()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.document.MapSaved = false;
+    // The track file's name is taken by a folder: the save stops there.
+    QVERIFY(QDir(f.maps).mkdir(QStringLiteral("Trip_Track.dat")));
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    f.answers = {QMessageBox::Yes};
+    QVERIFY(!f.form->BitBtn_SaveClick());
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].startsWith(QStringLiteral("Error: ")), qPrintable(f.messages[0]));
+    QVERIFY2(f.messages[0].contains(f.mapPath(QStringLiteral("Trip_Track.dat"))), qPrintable(f.messages[0]));
+    QVERIFY(!f.document.MapSaved);
+}
+
+void TestMapWindow::saveKeepsTheTrackShown()
+{
+    MapWindowFixture f;
+    const QList<TTrackData> trip{trackPoint(1, 101.0, 1.0, false), trackPoint(2, 104.0, 1.5, true)};
+    QVERIFY(!trackfile::write(f.mapPath(QStringLiteral("Trip_Track.dat")), trip));
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.document.TrackLoaded);
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    f.answers = {QMessageBox::Yes};
+    QVERIFY(f.form->BitBtn_SaveClick());
+    QCOMPARE(singapore::read(f.mapPath(QStringLiteral("Trip_Track.dat"))), trackfile::encode(trip));
+}
+
+void TestMapWindow::circleByClickAndRegionAcrossPagesZeroAndOne()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    const double degreesPerPixel = 21.0 / 880.0;
+
+    f.ui().RadioButton_GeoCir->click();
+    QTest::mouseClick(f.ui().PaintBox_Map, Qt::LeftButton, Qt::NoModifier, f.pixelOf(110.0, 7.0));
+    QCOMPARE(f.document.content.circles[0].size(), 0);
+    QCOMPARE(f.document.content.circles[1].size(), 1);
+    QVERIFY(std::abs(f.document.content.circles[1][0].Lon - 110.0) <= degreesPerPixel);
+    QVERIFY(std::abs(f.document.content.circles[1][0].Lat - 7.0) <= 8.0 / 335.0);
+    QCOMPARE(f.ui().ProgressBar_Page1->value(), 0); // 1 word of 512
+    // The circle is drawn: red in its middle.
+    const QPoint centre = f.pixelOf(f.document.content.circles[1][0].Lon, f.document.content.circles[1][0].Lat);
+    QCOMPARE(f.pixel(centre.x() + 2, centre.y()), 0xFFFF0000);
+
+    f.ui().RadioButton_Region->click();
+    f.drag(f.pixelOf(106.0, 6.0), f.pixelOf(110.0, 3.0));
+    QCOMPARE(f.document.content.regions[0].size(), 1);
+    QCOMPARE(f.document.content.regions[1].size(), 1);
+    const TGeoMap west = f.document.content.regions[0][0];
+    const TGeoMap east = f.document.content.regions[1][0];
+    QCOMPARE(west.Right, 108.0);
+    QCOMPARE(east.Left, 108.0);
+    QVERIFY(std::abs(west.Left - 106.0) <= degreesPerPixel);
+    QVERIFY(std::abs(east.Right - 110.0) <= degreesPerPixel);
+    QCOMPARE(west.Top, east.Top);
+    QCOMPARE(west.Bottom, east.Bottom);
+    QVERIFY(f.document.MapChange);
+    QVERIFY(!f.document.MapSaved);
+    QVERIFY(f.messages.isEmpty());
+
+    // Coast-line marks land in their page.
+    f.ui().RadioButton_Map->click();
+    f.click(f.pixelOf(117.0, 1.0));
+    QCOMPARE(f.document.content.marks[2].size(), 1);
+}
+
+void TestMapWindow::markRefusedWhenThePageIsFull()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    for (int i = 0; i < 511; ++i)
+        f.document.content.marks[0].append(TKoord{1.0 + i / 100.0, 100.0});
+    f.form->BitBtn_RedrawClick();
+    QCOMPARE(f.ui().ProgressBar_Map0->value(), 99);
+    f.ui().RadioButton_Map->click();
+    f.click(f.pixelOf(103.0, 7.0));
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Memory full.")});
+    QCOMPARE(f.document.content.marks[0].size(), 511);
+    // The gauges stop at 100 whatever a file holds.
+    for (int i = 0; i < 100; ++i)
+        f.document.content.marks[0].append(TKoord{1.0, 101.0});
+    f.form->BitBtn_RedrawClick();
+    QCOMPARE(f.ui().ProgressBar_Map0->value(), 100);
+}
+
+void TestMapWindow::deletionBandAndItsFeedback()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.document.content.circles[0] = {TKoord{4.0, 100.0}, TKoord{4.0, 104.0}};
+    f.document.content.marks[0] = {TKoord{4.0, 100.0}};
+    f.form->BitBtn_RedrawClick();
+    const QImage before = f.picture();
+    f.ui().SpeedButton_Delete->click();
+    QVERIFY(!f.ui().SpeedButton_Enter->isChecked());
+    f.ui().RadioButton_GeoCir->click();
+
+    // A band dragged up and left of its anchor deletes nothing and leaves
+    // no trace on the picture.
+    f.drag(f.pixelOf(101.0, 3.0), f.pixelOf(99.5, 5.0));
+    QCOMPARE(f.picture(), before);
+    QCOMPARE(f.document.content.circles[0].size(), 2);
+
+    f.drag(f.pixelOf(99.5, 5.0), f.pixelOf(101.0, 3.0));
+    QCOMPARE(f.document.content.circles[0], (TCircleF{TKoord{4.0, 104.0}}));
+    QCOMPARE(f.document.content.marks[0].size(), 1); // only the chosen kind
+    QVERIFY(!f.document.MapSaved);
+}
+
+void TestMapWindow::addManual_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("boxes"); // lon TL, lat TL, lon BR, lat BR
+    QTest::addColumn<QList<int>>("counts");  // circles 0..2, regions 0..2, marks 0..2
+    QTest::addColumn<QString>("message");
+    QTest::newRow("circle") << "RadioButton_GeoCir" << QStringList{"116.5", "2.25", "", ""}
+                            << QList<int>{0, 0, 1, 0, 0, 0, 0, 0, 0} << QString();
+    QTest::newRow("mark") << "RadioButton_Map" << QStringList{"100", "1", "", ""}
+                          << QList<int>{0, 0, 0, 0, 0, 0, 1, 0, 0} << QString();
+    QTest::newRow("region across 1 and 2") << "RadioButton_Region" << QStringList{"113", "5", "117", "3"}
+                                           << QList<int>{0, 0, 0, 0, 1, 1, 0, 0, 0} << QString();
+    QTest::newRow("region across three pages") << "RadioButton_Region" << QStringList{"100", "5", "117", "3"}
+                                               << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
+                                               << QStringLiteral("Information: ") + QString::fromLatin1(mapedit::RegionNotDivisible);
+    QTest::newRow("not a number") << "RadioButton_GeoCir" << QStringList{"1,5", "2", "", ""}
+                                  << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0} << QStringLiteral("Error: ");
+}
+
+void TestMapWindow::addManual()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, boxes);
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, message);
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.form->findChild<QRadioButton *>(kind)->click();
+    f.ui().Edit_Lon_TL->setText(boxes[0]);
+    f.ui().Edit_Lat_TL->setText(boxes[1]);
+    f.ui().Edit_Lon_BR->setText(boxes[2]);
+    f.ui().Edit_Lat_BR->setText(boxes[3]);
+    f.ui().BitBtn_AddMan->click();
+    const TMapContent &c = f.document.content;
+    const QList<int> got{int(c.circles[0].size()), int(c.circles[1].size()), int(c.circles[2].size()),
+                         int(c.regions[0].size()), int(c.regions[1].size()), int(c.regions[2].size()),
+                         int(c.marks[0].size()),   int(c.marks[1].size()),   int(c.marks[2].size())};
+    QCOMPARE(got, counts);
+    if (message.isEmpty()) {
+        QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+    } else {
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(f.messages[0].startsWith(message), qPrintable(f.messages[0]));
+    }
+    // Anything but a box that is not a number changes the map.
+    QCOMPARE(f.document.MapSaved, message.startsWith(QStringLiteral("Error")));
+}
+
+void TestMapWindow::zoneWidthBoxesFollowTheMainWindow()
+{
+    MapWindowFixture f;
+    f.geofenceZone = QStringLiteral("10");
+    f.coastZone = QStringLiteral("2.5");
+    f.openMap(QStringLiteral("Trip.sg"));
+    QCOMPARE(f.ui().Edit_GeoCir->text(), QStringLiteral("10"));
+    QCOMPARE(f.ui().Edit_Rad_Map->text(), QStringLiteral("2.5"));
+    QVERIFY(f.zoneEdits.isEmpty()); // the copy at showing is no change
+    QCOMPARE(f.zoneChangesSeen, 1);
+
+    f.ui().Edit_GeoCir->setText(QStringLiteral("7.5"));
+    f.ui().Edit_Rad_Map->setText(QStringLiteral("1"));
+    QCOMPARE(f.zoneEdits, (QStringList{QStringLiteral("geofence 7.5"), QStringLiteral("coast 1")}));
+
+    // The radius drawn: trunc(7.5 / 60 * sy) pixels.
+    f.document.content.circles[0] = {TKoord{4.0, 103.0}};
+    f.form->BitBtn_RedrawClick();
+    QCOMPARE(f.form->edit.EnterMap.Radius_GeoF, int(7.5 / 60.0 * 335.0 / 8.0));
+    QCOMPARE(f.form->edit.EnterMap.Radius_Map, int(1.0 / 60.0 * 335.0 / 8.0));
+
+    f.ui().Edit_GeoCir->setText(QStringLiteral("abc"));
+    f.form->BitBtn_RedrawClick();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QStringLiteral("\"abc\"")), qPrintable(f.messages[0]));
+}
+
+void TestMapWindow::googleEarthWritesTheTrackKmlAndOpensIt()
+{
+    MapWindowFixture f;
+    QVERIFY(!trackfile::write(f.mapPath(QStringLiteral("Trip_Track.dat")),
+                              {trackPoint(1, 101.0, 1.0, false), trackPoint(2, 104.0, 1.5, true)}));
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(!f.ui().BitBtn_GoogleE->isHidden());
+    // The track: yellow dots on its points.
+    const QPoint first = f.pixelOf(101.0, 1.0);
+    QCOMPARE(f.pixel(first.x(), first.y()), 0xFFFFFF00);
+
+    f.ui().BitBtn_GoogleE->click();
+    const QString kml = f.mapPath(QStringLiteral("Trip_Track.kml"));
+    QVERIFY(QFileInfo::exists(kml));
+    const QByteArray doc = singapore::read(kml);
+    QVERIFY(wellFormed(doc));
+    QVERIFY(doc.contains("211234560"));
+    QVERIFY(doc.contains("A&amp;B &lt;Test&gt;"));
+    QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(kml)});
+    QVERIFY(f.messages.isEmpty());
+
+    // A map without a track hides the button again.
+    QFile::remove(f.mapPath(QStringLiteral("Trip_Track.dat")));
+    f.form->BitBtn_DrawClick();
+    QVERIFY(f.ui().BitBtn_GoogleE->isHidden());
+}
+
+void TestMapWindow::googleEarthTellsWhenTheFileCannotBeMade()
+{
+    MapWindowFixture f;
+    QVERIFY(!trackfile::write(f.mapPath(QStringLiteral("Trip_Track.dat")), {trackPoint(1, 101.0, 1.0, false)}));
+    QVERIFY(QDir(f.maps).mkdir(QStringLiteral("Trip_Track.kml")));
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.ui().BitBtn_GoogleE->click();
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Error: Google-Datei konnte nicht angelegt werden.")});
+    QVERIFY(f.opened.isEmpty());
+}
+
+void TestMapWindow::exportMapKml()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.document.content.circles[1] = {TKoord{4.0, 110.0}};
+    f.document.content.regions[0] = {TGeoMap{5.0, 100.0, 102.0, 3.0}};
+    f.ui().BitBtn_ExportMap->click();
+    const QString kml = f.mapPath(QStringLiteral("Trip_Map.kml"));
+    QVERIFY(wellFormed(singapore::read(kml)));
+    QCOMPARE(singapore::read(kml), mapkml::document(f.document.content, mapkml::Zones{6.0, 3.0}));
+    QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(kml)});
+}
+
+void TestMapWindow::editorNoteAfterAChange()
+{
+    MapWindowFixture f;
+    f.document.setMapName(f.mapPath(QStringLiteral("Trip.sg")), true);
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    QTimer::singleShot(0, f.form.get(), [&f] {
+        // Once the window has loaded: a circle, then close and save.
+        QTimer::singleShot(0, f.form.get(), [&f] {
+            f.ui().RadioButton_GeoCir->click();
+            f.click(f.pixelOf(110.0, 7.0));
+            f.answers = {QMessageBox::Yes};
+            f.form->close();
+        });
+    });
+    f.form->openEditor();
+    QCOMPARE(f.messages, (QStringList{QStringLiteral("Information: Map saved!"),
+                                      QStringLiteral("Information: ") + QString::fromLatin1(TForm_Map::MapMayHaveChanged)}));
+    // Unchanged: no note.
+    f.messages.clear();
+    QTimer::singleShot(0, f.form.get(), [&f] { QTimer::singleShot(0, f.form.get(), [&f] { f.form->close(); }); });
+    f.form->openEditor();
+    QVERIFY(f.messages.isEmpty());
+}
+
+void TestMapWindow::anotherRegionForgetsTheMapFile()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.document.content.circles[0] = {TKoord{4.0, 100.0}};
+    f.close();
+    f.session->setMapCountry(cySingapore); // the same region again: nothing changes
+    QVERIFY(f.document.mapFileChosen());
+    QCOMPARE(f.document.content.circles[0].size(), 1);
+    f.session->setMapCountry(cyMalaysia);
+    QVERIFY(!f.document.mapFileChosen());
+    QVERIFY(f.document.mapName().isEmpty());
+    QCOMPARE(f.document.content, TMapContent{});
+    QVERIFY(f.ui().Panel_MapName->text().isEmpty());
+}
+
+QTEST_MAIN(TestMapWindow)
+#include "tst_MapWindow.moc"

@@ -1,0 +1,203 @@
+// The region choice window and the region applied to the main window: the
+// 37 choices, the logo (also after a disconnect, and when it is missing),
+// the map dialogs' presets and the expected map reference.
+
+#include "main/MainWindowFixture.h"
+
+#include "main/RegionSetup.h"
+#include "map/MapDocument.h"
+#include "map/MapFileDialogs.h"
+#include "map/UnitCountry.h"
+#include "map/Unit_Map.h"
+
+#include "ui_UnitMain.h"
+
+#include <QButtonGroup>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+QString referenceOf(TCountry c)
+{
+    return QString::fromLatin1(region::of(c).mapReference.data(), qsizetype(region::of(c).mapReference.size()));
+}
+
+// The main window with the region choice wired as the program does.
+struct RegionFixture
+{
+    RegionFixture()
+        : map(*main.session, document), choice(*main.session),
+          setup(*main.form->ui, *main.session, choice, map, dir.path())
+    {
+        setup.messageSink = [this](const QString &caption, const QString &text) {
+            messages.append(caption + QStringLiteral(": ") + text);
+        };
+        setup.runChoice = [this](TForm_Country &window) {
+            window.show();
+            if (pick)
+                window.buttons()->button(int(*pick))->click();
+            else
+                window.reject();
+        };
+        main.form->chooseRegion = [this] { setup.chooseRegion(); };
+    }
+
+    bool writeLogo(TCountry c, const QColor &colour)
+    {
+        QImage logo(200, 120, QImage::Format_RGB32);
+        logo.fill(colour);
+        return logo.save(QDir(dir.path()).filePath(region::logoFileName(c)), "JPG");
+    }
+
+    QLabel *logo() { return main.form->ui->Image_Logo; }
+
+    QTemporaryDir dir;
+    MainWindowFixture main;
+    MapDocument document;
+    TForm_Map map;
+    TForm_Country choice;
+    RegionSetup setup;
+    std::optional<TCountry> pick;
+    QStringList messages;
+};
+
+} // namespace
+
+class TestRegionWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void thirtySevenChoicesInTableOrder()
+    {
+        MainWindowFixture f;
+        TForm_Country window(*f.session);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Select Country"));
+        QCOMPARE(window.size(), QSize(206, 638));
+        QCOMPARE(window.buttons()->buttons().size(), CountryCount);
+        for (const TRegion &r : region::all()) {
+            QAbstractButton *b = window.buttons()->button(int(r.country));
+            QVERIFY(b);
+            QCOMPARE(b->text(), QString::fromLatin1(r.choiceCaption.data(), qsizetype(r.choiceCaption.size())));
+            QCOMPARE(b->accessibleName(), b->text());
+            QCOMPARE(b->parentWidget(), window.findChild<QWidget *>(QStringLiteral("ButtonGroup_Country")));
+        }
+        QCOMPARE(window.buttons()->button(0)->text(), QStringLiteral("Africa (RSA)"));
+        QCOMPARE(window.buttons()->button(36)->text(), QStringLiteral("UK"));
+        // The buttons fill the window from top to bottom, in order.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 1; i < CountryCount; ++i)
+            QVERIFY(window.buttons()->button(i)->y() > window.buttons()->button(i - 1)->y());
+        QVERIFY(window.buttons()->button(36)->geometry().bottom() < window.height());
+    }
+
+    void aClickChoosesTheRegionAndCloses()
+    {
+        MainWindowFixture f;
+        TForm_Country window(*f.session);
+        window.show();
+        QTest::mouseClick(window.buttons()->button(int(cyNorway)), Qt::LeftButton);
+        QCOMPARE(f.session->mapCountry(), cyNorway);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        // Closed otherwise, the region stays.
+        window.show();
+        window.close();
+        QCOMPARE(f.session->mapCountry(), cyNorway);
+    }
+
+    void regionAppliedToTheMainWindow()
+    {
+        RegionFixture f;
+        QVERIFY(f.writeLogo(cyNorway, Qt::darkBlue));
+        f.pick = cyNorway;
+        f.main.form->Shape_CountryMouseDown();
+        QCOMPARE(f.main.session->mapCountry(), cyNorway);
+        QVERIFY(!f.logo()->pixmap().isNull());
+        QCOMPARE(f.logo()->pixmap().size(), QSize(200, 120));
+        QCOMPARE(f.logo()->accessibleName(), QStringLiteral("Region logo: Norway"));
+        QCOMPARE(f.main.form->ui->Edit_MapReference_HDD->text(), referenceOf(cyNorway));
+        QCOMPARE(f.map.OpenDialog_Map.folder, f.dir.path());
+        QCOMPARE(f.map.OpenDialog_Map.fileName, QStringLiteral("Norway.no"));
+        QCOMPARE(f.map.OpenDialog_Map.defaultSuffix, QStringLiteral("no"));
+        QCOMPARE(f.map.OpenDialog_Map.filter, QStringLiteral("Map-File (*.no)"));
+        QCOMPARE(f.map.SaveDialog_Map.folder, f.dir.path());
+        QCOMPARE(f.map.SaveDialog_Map.fileName, QStringLiteral("Norway.no"));
+        QCOMPARE(f.map.SaveDialog_Map.filter, QStringLiteral("Map-File (*.no)"));
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    void closingTheChoiceKeepsTheRegion()
+    {
+        RegionFixture f;
+        QVERIFY(f.writeLogo(cyAfrica, Qt::darkGreen));
+        f.main.form->Shape_CountryMouseDown(); // closed without a choice
+        QCOMPARE(f.main.session->mapCountry(), cyAfrica);
+        QVERIFY(!f.logo()->pixmap().isNull());
+        QCOMPARE(f.main.form->ui->Edit_MapReference_HDD->text(), referenceOf(cyAfrica));
+        QCOMPARE(f.map.OpenDialog_Map.filter, QStringLiteral("Map-File (*.za)"));
+    }
+
+    void dialogFilters_data()
+    {
+        QTest::addColumn<int>("country");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("save");
+        QTest::newRow("Africa") << int(cyAfrica) << "Map-File (*.za)" << "Map-File (*.za)";
+        QTest::newRow("North-America-E") << int(cyNorthamerica_E) << "Northamerica_East (*.ne)" << "Map-File (*.ne)";
+        QTest::newRow("Indonesia-W") << int(cyIndonesia_W) << "Map-File (*.i1)" << "Map-File (*.i1)";
+    }
+
+    void dialogFilters()
+    {
+        QFETCH(int, country);
+        QFETCH(QString, open);
+        QFETCH(QString, save);
+        TMapFileDialog o = mapdialogs::openDesign();
+        TMapFileDialog s = mapdialogs::saveDesign();
+        QCOMPARE(o.title, QStringLiteral("Map-Open"));
+        QCOMPARE(s.filter, QStringLiteral("Map-File (*.map)"));
+        mapdialogs::presetForRegion(o, s, TCountry(country), QStringLiteral("/data"));
+        QCOMPARE(o.filter, open);
+        QCOMPARE(s.filter, save);
+        QCOMPARE(o.title, QStringLiteral("Map-Open"));
+    }
+
+    void missingLogoShowsTheRegionNameAndTellsOnce()
+    {
+        RegionFixture f;
+        f.pick = cyNorway;
+        f.main.form->Shape_CountryMouseDown();
+        QCOMPARE(f.logo()->text(), QStringLiteral("Norway"));
+        QVERIFY(f.logo()->pixmap().isNull());
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages[0].contains(QDir::toNativeSeparators(QDir(f.dir.path()).filePath("Norway_Logo.jpg"))));
+        QVERIFY(f.messages[0].contains(QStringLiteral("korvex-datagen")));
+        f.pick = cyUK;
+        f.main.form->Shape_CountryMouseDown();
+        QCOMPARE(f.logo()->text(), QStringLiteral("UK"));
+        QCOMPARE(f.messages.size(), 1);
+        // The picture, once there, replaces the name.
+        QVERIFY(f.writeLogo(cyUK, Qt::red));
+        f.main.form->Shape_CountryMouseDown();
+        QVERIFY(!f.logo()->pixmap().isNull());
+    }
+
+    void logoShownAgainAfterADisconnect()
+    {
+        RegionFixture f;
+        QVERIFY(f.writeLogo(cySweden, Qt::yellow));
+        f.pick = cySweden;
+        f.main.form->Shape_CountryMouseDown();
+        const QImage sweden = f.logo()->pixmap().toImage();
+        f.logo()->setPixmap(QPixmap()); // as a connect shows the ship instead
+        f.main.session->disconnectPort();
+        QCOMPARE(f.logo()->pixmap().toImage(), sweden);
+    }
+};
+
+QTEST_MAIN(TestRegionWindow)
+#include "tst_RegionWindow.moc"
