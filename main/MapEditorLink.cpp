@@ -3,7 +3,14 @@
 #include "ui_UnitMain.h"
 
 #include "main/UnitMain.h"
+#include "main/UserSettingsPanel.h"
+#include "map/CreateMapPage.h"
+#include "map/MapProgramming.h"
 #include "map/Unit_Map.h"
+#include "track/TrackPanel.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 MapEditorLink::MapEditorLink(TFormMain &main, TForm_Map &map, QObject *parent)
     : QObject(parent), m_main(main), m_map(map)
@@ -32,7 +39,26 @@ MapEditorLink::MapEditorLink(TFormMain &main, TForm_Map &map, QObject *parent)
     };
     m_map.setLinks(std::move(links));
 
-    connect(ui->BitBtn_EditMap, &QPushButton::clicked, this, &MapEditorLink::openMapEditor);
+    // "Edit Map-Data  (HDD)" (the Create Map page's button), and the map
+    // editor step after a track download, open the map window; its close
+    // runs the map verification, and "Program Map"/"Verify Map" choose their
+    // file in its open dialog.
+    MapProgramming &programming = m_main.createMapPage().programming();
+    programming.mapEditor = [this] { openMapEditor(); };
+    programming.chooseMapFile = [this](const QString &title) { return m_map.chooseMapFile(title); };
+    m_main.trackPanel().openMapEditor = [this](const QString &) { openMapEditor(); };
+    connect(&m_map, &TForm_Map::closed, &m_main.createMapPage(), &CreateMapPage::mapEditorClosed);
+
+    // A user settings file keeps the map's file name (".\" + name) and
+    // restores it without counting it as chosen.
+    MapDocument &document = m_main.mapDocument();
+    m_main.userSettings().currentMapName = [&document] {
+        return document.mapName().isEmpty() ? QString() : QFileInfo(document.mapName()).fileName();
+    };
+    connect(&m_main.userSettings(), &UserSettingsPanel::mapNameLoaded, this, [&document](const QString &name) {
+        if (!name.isEmpty())
+            document.setMapName(QDir(document.dataFolder()).filePath(QFileInfo(name).fileName()), false);
+    });
     const auto showMapName = [ui](const QString &name) {
         ui->Panel_MapName->setText(name);
         ui->Panel_MapName->setAccessibleName(name.isEmpty() ? QStringLiteral("Map name") : name);

@@ -1,5 +1,7 @@
 #include "main/RegionSetup.h"
 
+#include "main/DataFolders.h"
+
 #include "ui_UnitMain.h"
 
 #include "exchange/DeviceSession.h"
@@ -9,6 +11,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
 
@@ -30,6 +33,9 @@ void RegionSetup::apply()
 {
     const TCountry country = m_session.mapCountry();
     m_map.presetDialogs(country, m_dataFolder);
+    // An installed data folder cannot take the user's maps.
+    if (!QFileInfo(m_dataFolder).isWritable())
+        m_map.SaveDialog_Map.folder = datafolders::writableFolder();
     showLogo();
     m_session.setExpectedMapReference(QString::fromLatin1(region::of(country).mapReference.data(),
                                                           qsizetype(region::of(country).mapReference.size())));

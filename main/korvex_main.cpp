@@ -10,6 +10,7 @@
 #include "main/UnitMain.h"
 #include "main/UnitReset.h"
 #include "map/MapDocument.h"
+#include "map/RegionDataFiles.h"
 #include "map/UnitCountry.h"
 #include "map/Unit_Map.h"
 #include "tools/UnitDSC.h"
@@ -74,13 +75,12 @@ int main(int argc, char *argv[])
     // The one owner of the line to the device; every window works through it.
     DeviceSession session(std::make_unique<SerialLink>());
     // The map shared by the map window, the "Create Map" page and the track
-    // download; its data folder is the working folder at start.
-    MapDocument mapDocument;
-    mapDocument.setDataFolder(QDir::currentPath());
-
-    // The map the windows share: region data from the data folder.
+    // download, with the region data of the data folder: the working folder
+    // when it holds the data, else the installed one.
+    const QStringList searched = datafolders::candidates();
+    regiondata::setSearchedFolders(searched);
     MapDocument map;
-    map.setDataFolder(datafolders::dataFolder());
+    map.setDataFolder(datafolders::dataFolder(searched));
 
     // The windows live for the whole run and are created once, in order.
     TFormMain formMain(session, map);

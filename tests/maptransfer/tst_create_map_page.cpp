@@ -225,8 +225,8 @@ void TestCreateMapPage::missingRegionData()
     QVERIFY(p.runToEnd());
     QCOMPARE(p.rig.received().size(), from);
     QCOMPARE(p.messages.size(), 1);
-    QVERIFY2(p.messages.first().startsWith(QStringLiteral("Error: Cannot open file"))
-                 && p.messages.first().contains(QStringLiteral("Africa_CoastLine.dat")),
+    QVERIFY2(p.messages.first().startsWith(QStringLiteral("Error: File \""))
+                 && p.messages.first().contains(QStringLiteral("Africa_CoastLine.dat\" is missing")),
              qPrintable(p.messages.first()));
     QVERIFY(p.ui().BitBtn_ProgMap->isEnabled());
 }
