@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,6 +27,18 @@ PtyDevice::PtyDevice(SimOptions options, QObject *parent)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, [this] { pump(); });
+    // Bytes leave at 19200 baud every half millisecond: a wake rounded up to
+    // the next millisecond would add up to a millisecond to every answer.
+    m_wakeFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_wakeFd >= 0) {
+        m_wakeNotifier = new QSocketNotifier(m_wakeFd, QSocketNotifier::Read);
+        connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
+            quint64 expirations = 0;
+            while (::read(m_wakeFd, &expirations, sizeof expirations) > 0) {
+            }
+            pump();
+        });
+    }
     m_clientPoll.setInterval(20);
     connect(&m_clientPoll, &QTimer::timeout, this, &PtyDevice::pollForClient);
     m_device.setOutputHandler([this](const QByteArray &bytes) {
@@ -44,6 +57,9 @@ PtyDevice::~PtyDevice()
     unpublish();
     delete m_readNotifier;
     delete m_writeNotifier;
+    delete m_wakeNotifier;
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
     if (m_master >= 0)
         ::close(m_master);
 }
@@ -199,6 +215,17 @@ void PtyDevice::writePending()
 void PtyDevice::scheduleWake()
 {
     const auto next = m_device.nextWakeUs();
+    if (m_wakeFd >= 0) {
+        itimerspec when{};
+        if (next) {
+            // Zero would disarm the timer: what is due now wakes in 1 us.
+            const qint64 delayUs = qBound<qint64>(1, *next - elapsedUs(), qint64(24) * 3600 * 1000000);
+            when.it_value.tv_sec = static_cast<time_t>(delayUs / 1000000);
+            when.it_value.tv_nsec = static_cast<long>(delayUs % 1000000) * 1000;
+        }
+        ::timerfd_settime(m_wakeFd, 0, &when, nullptr);
+        return;
+    }
     if (!next) {
         m_wake.stop();
         return;

@@ -48,7 +48,9 @@ private:
     QString m_error;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
-    QTimer m_wake;
+    QTimer m_wake;          // where no timer file descriptor is to be had
+    int m_wakeFd = -1;      // a timer with microsecond resolution
+    QSocketNotifier *m_wakeNotifier = nullptr;
     QTimer m_clientPoll;
     QElapsedTimer m_elapsed;
     QByteArray m_pending;
