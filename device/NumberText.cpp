@@ -52,6 +52,23 @@ std::optional<qint64> parseDigits(QStringView field)
     return value;
 }
 
+std::optional<int> parseWhole(QStringView text)
+{
+    QStringView t = text.trimmed();
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-')) {
+        negative = t.front() == u'-';
+        t = t.mid(1);
+    }
+    const std::optional<qint64> digits = parseDigits(t);
+    if (!digits)
+        return std::nullopt;
+    const qint64 value = negative ? -*digits : *digits;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return int(value);
+}
+
 std::optional<qint64> parseHex(QStringView field)
 {
     if (field.isEmpty())

@@ -13,6 +13,11 @@ namespace numtext {
 // when the value does not fit.
 std::optional<qint64> parseDigits(QStringView field);
 
+// A whole number as a window field or a settings file holds it: blanks
+// around, an optional sign, decimal digits; nothing otherwise or outside the
+// range of int.
+std::optional<int> parseWhole(QStringView text);
+
 // A field of hexadecimal digits only; nothing otherwise or when too long.
 std::optional<qint64> parseHex(QStringView field);
 

@@ -74,6 +74,8 @@ void DeviceSession::disconnectPort()
 
 void DeviceSession::resetConnection()
 {
+    // Without a line no bootloader owns it.
+    BootloaderActive = false;
     m_seq.VerifyAfterWrite = false;
     static constexpr IndicatorId kDisabledAtDisconnect[] = {
         IndicatorId::ShipName, IndicatorId::ID,     IndicatorId::Type,   IndicatorId::Destination, IndicatorId::Freq1,

@@ -14,17 +14,7 @@ constexpr int kMsg27MinZone = 2000;  // 20 nm
 // A whole number as the window accepts it: blanks around, an optional sign.
 std::optional<qint64> parseWhole(const QString &text)
 {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) {
-        negative = t.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    const auto digits = numtext::parseDigits(QStringView(t).mid(i));
-    if (!digits || *digits > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return negative ? -*digits : *digits;
+    return numtext::parseWhole(text);
 }
 
 // A zone width in nautical miles as hundredths, truncated to tenths.

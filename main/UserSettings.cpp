@@ -1,5 +1,7 @@
 #include "main/UserSettings.h"
 
+#include "device/NumberText.h"
+
 #include "main/StagedRecord.h"
 
 #include <limits>
@@ -152,29 +154,7 @@ TDeviceData loadBase()
 
 std::optional<int> readWhole(const QString &text)
 {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) {
-        negative = t.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    if (i == t.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < t.size(); ++i) {
-        const char16_t c = t.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return int(value);
+    return numtext::parseWhole(text);
 }
 
 std::optional<bool> readTruth(const QString &text)

@@ -1,20 +1,10 @@
 #include "map/MapWord.h"
 
+#include "map/RoundHalfEven.h"
+
 #include <cmath>
 
 namespace {
-
-// Round to the nearest integer, ties to even, whatever the FPU mode.
-double roundHalfEven(double v)
-{
-    const double lower = std::floor(v);
-    const double diff = v - lower;
-    if (diff < 0.5)
-        return lower;
-    if (diff > 0.5)
-        return lower + 1.0;
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
 
 // The low `bits` bits of an integral value, as the two's complement of any
 // width would have them. fmod is exact, so this holds for every finite

@@ -1,5 +1,7 @@
 #include "map/RegionCatalogue.h"
 
+#include "map/RoundHalfEven.h"
+
 #include <cmath>
 #include <limits>
 
@@ -120,17 +122,6 @@ int hexDigit(QChar c)
     return -1; // lower case is not part of the format
 }
 
-// Round to the nearest integer, ties to even, independent of the FPU mode.
-double roundHalfEven(double v)
-{
-    const double lower = std::floor(v);
-    const double diff = v - lower;
-    if (diff < 0.5)
-        return lower;
-    if (diff > 0.5)
-        return lower + 1.0;
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
 
 } // namespace
 
