@@ -93,7 +93,8 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     Shape_Country->setAccessibleName(QStringLiteral("Choose region"));
     Shape_Country->setGeometry(0, 0, 200, 120);
 
-    const QPixmap howTo(QStringLiteral("HowToConnect.jpg"));
+    // The window pictures lie beside the region data.
+    const QPixmap howTo(QDir(m_map.dataFolder()).filePath(QStringLiteral("HowToConnect.jpg")));
     ui->Image_HowToConnect->setPixmap(howTo.isNull() ? howToConnectPicture(QSize(300, 170))
                                                      : howTo.scaled(QSize(300, 170), Qt::KeepAspectRatio,
                                                                     Qt::SmoothTransformation));
@@ -581,7 +582,7 @@ void TFormMain::BitBtn_ConnectClick()
     const PortEntry &port = PortNumbers.at(chosen);
     m_session.connectPort(port.name, port.systemLocation);
     ui->Label70->hide();
-    const QPixmap ship(QStringLiteral("Ship_Symbol.jpg"));
+    const QPixmap ship(QDir(m_map.dataFolder()).filePath(QStringLiteral("Ship_Symbol.jpg")));
     if (!ship.isNull())
         ui->Image_Logo->setPixmap(ship);
     for (QLineEdit *dimension : {ui->Edit_A, ui->Edit_B, ui->Edit_C, ui->Edit_D})
