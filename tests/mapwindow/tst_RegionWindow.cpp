@@ -75,7 +75,8 @@ private slots:
         MainWindowFixture f;
         TForm_Country window(*f.session);
         QCOMPARE(window.windowTitle(), QStringLiteral("Select Country"));
-        QCOMPARE(window.size(), QSize(206, 638));
+        QCOMPARE(window.height(), 638);
+        QVERIFY(window.width() >= 206);
         QCOMPARE(window.buttons()->buttons().size(), CountryCount);
         for (const TRegion &r : region::all()) {
             QAbstractButton *b = window.buttons()->button(int(r.country));
@@ -92,6 +93,38 @@ private slots:
         for (int i = 1; i < CountryCount; ++i)
             QVERIFY(window.buttons()->button(i)->y() > window.buttons()->button(i - 1)->y());
         QVERIFY(window.buttons()->button(36)->geometry().bottom() < window.height());
+    }
+
+    void fontSizes_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("the form's own font") << 0;
+        QTest::newRow("8 points") << 8;
+        QTest::newRow("12 points") << 12;
+    }
+
+    // Every caption is shown whole ("Guyana + Suriname + French Guiana" is
+    // the longest) in whatever font the window has; the height stays.
+    void fontSizes()
+    {
+        QFETCH(int, pointSize);
+        MainWindowFixture f;
+        TForm_Country window(*f.session);
+        if (pointSize > 0) {
+            QFont font = window.font();
+            font.setPointSize(pointSize);
+            window.setFont(font);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.height(), 638);
+        QCOMPARE(window.width(), window.captionWidth());
+        const QAbstractButton *longest = window.buttons()->button(int(cyGuyana_Suriname_FrenchGuiana));
+        QVERIFY(longest->fontMetrics().horizontalAdvance(longest->text()) < longest->width());
+        for (QAbstractButton *b : window.buttons()->buttons()) {
+            QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+            QVERIFY(b->geometry().right() < window.width());
+        }
     }
 
     void aClickChoosesTheRegionAndCloses()
