@@ -7,7 +7,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <vector>
 
 namespace mappaint {
 
@@ -157,26 +156,14 @@ int fillWaterSeeds(QImage &picture, const TGeoMap &view, const QList<TKoord> &se
         }
         return false;
     };
-    // The pixels the five flags call land.
-    std::vector<QPoint> landPixels;
-    for (const mapwater::TFillSeed &flag : mapwater::fillSeeds(view, w, h)) {
-        if (!flag.water)
-            landPixels.emplace_back(flag.x, flag.y);
-    }
-    // An area is first marked with a colour found nowhere else on the
-    // picture, then given its final colour.
-    constexpr quint32 Marked = 0xFF00FFFEu;
     int filled = 0;
     for (const TKoord &seed : seeds) {
         const int x = projection.x(seed.Lon);
         const int y = projection.y(seed.Lat);
         if (x < 0 || y < 0 || x >= w || y >= h || at(x, y) != LandColour || coastNear(x, y))
             continue;
-        floodfill::fill(pixels, x, y, Marked);
-        const bool flaggedLand = std::any_of(landPixels.begin(), landPixels.end(),
-                                             [&](const QPoint &p) { return at(p.x(), p.y()) == Marked; });
-        floodfill::fill(pixels, x, y, flaggedLand ? LandColour : WaterColour);
-        filled += flaggedLand ? 0 : 1;
+        floodfill::fill(pixels, x, y, WaterColour);
+        ++filled;
     }
     return filled;
 }

@@ -66,10 +66,12 @@ void fillWater(QImage &picture, const TGeoMap &view);
 inline constexpr int SeedClearance = 3;
 // After fillWater: each water seed inside the view whose pixel still shows
 // land (white), with no coast-line pixel within SeedClearance, turns its
-// area aqua. An area that also holds the pixel of a flag that calls it land
-// stays white: the coast line has a gap there, and the flag was taken at
-// that very pixel. A seed in an area already aqua costs one pixel read.
-// Returns the number of areas filled.
+// area aqua. A seed in an area already aqua costs one pixel read. Returns
+// the number of areas filled.
+//
+// A seed outweighs a flag that calls its area land: the seed was taken in
+// the open sea, clear of the coast, while a flag after a zoom is read from
+// the picture as drawn, where water no seed reached was white.
 int fillWaterSeeds(QImage &picture, const TGeoMap &view, const QList<TKoord> &seeds);
 void paintPageBoundaries(QImage &picture, TCountry country, const TMapReference &pages,
                          const TMapProjection &projection, const QColor &face);

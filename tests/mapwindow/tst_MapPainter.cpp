@@ -258,8 +258,7 @@ private slots:
         QTest::newRow("two seeds in the inner sea fill it once")
             << QList<TKoord>{InnerSea, TKoord{3.0, 104.0}} << true << 1;
         QTest::newRow("a seed in the open sea, already water") << QList<TKoord>{OpenSea} << true << 0;
-        QTest::newRow("a seed on the island, which the centre's flag calls land")
-            << QList<TKoord>{OnTheIsland} << true << 0;
+        QTest::newRow("a seed on the coast line") << QList<TKoord>{TKoord{4.0, 107.0}} << true << 0;
         QTest::newRow("a seed outside the view") << QList<TKoord>{TKoord{4.0, 125.0}, TKoord{-3.0, 105.0}} << true
                                                  << 0;
         // 41.9 pixels a degree: 0.05 degrees are 2 pixels.

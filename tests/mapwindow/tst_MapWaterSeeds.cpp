@@ -83,8 +83,8 @@ private slots:
     }
 
     // Unticking "Color" shows no water at all; ticking it again shows the
-    // inner sea again. A closer view keeps it water while its seed is in
-    // view; a pan unticks "Color".
+    // inner sea again, also after a zoom whose flags all say land; a pan
+    // unticks "Color".
     void followsColourZoomAndPan()
     {
         using namespace singapore;
@@ -98,16 +98,16 @@ private slots:
         f.ui().CheckBox_Colour->click();
         QCOMPARE(colourAt(f, InnerSea), Aqua);
 
-        // A closer view of the island alone, its corners and centre on land
-        // (101.5° E to 113.5° E, 1.5° N to 6.5° N): the inner sea inside it
-        // is water only by its seed.
-        TGeoMap island;
-        island.Top = 6.5;
-        island.Left = 101.5;
-        island.Right = 113.5;
-        island.Bottom = 1.5;
-        f.form->view.GeoMap = island;
-        f.form->BitBtn_RedrawClick();
+        // Zoomed without "Color", the new view's flags are read from a
+        // white picture: all land. With "Color" ticked again the seed still
+        // makes the inner sea water, and the island stays land.
+        f.ui().CheckBox_Colour->click();
+        f.drag(f.pixelOf(101.3, 6.8), f.pixelOf(110.0, 2.0), Qt::RightButton);
+        QVERIFY(f.form->view.GeoMap.Left > 101.0 && f.form->view.GeoMap.Right < 118.0);
+        QVERIFY(f.form->view.GeoMap.Top < 7.0 && f.form->view.GeoMap.Bottom > 1.0);
+        QCOMPARE(f.ui().Shape_MM->accessibleName(), QStringLiteral("Centre: land"));
+        QCOMPARE(f.ui().Shape_BR->accessibleName(), QStringLiteral("Bottom right: land"));
+        f.ui().CheckBox_Colour->click();
         QCOMPARE(colourAt(f, InnerSea), Aqua);
         QCOMPARE(colourAt(f, TKoord{4.0, 102.0}), White);
         QCOMPARE(colourAt(f, OnTheIsland), White);

@@ -1,6 +1,9 @@
 // The region choice window and the region applied to the main window: the
 // 37 choices, the logo (also after a disconnect, and when it is missing),
 // the map dialogs' presets and the expected map reference.
+//
+// With KORVEX_SCREENS set to a folder, the choice window is saved there as
+// region_window.png.
 
 #include "main/MainWindowFixture.h"
 
@@ -93,6 +96,10 @@ private slots:
         for (int i = 1; i < CountryCount; ++i)
             QVERIFY(window.buttons()->button(i)->y() > window.buttons()->button(i - 1)->y());
         QVERIFY(window.buttons()->button(36)->geometry().bottom() < window.height());
+        if (const QString screens = qEnvironmentVariable("KORVEX_SCREENS"); !screens.isEmpty()) {
+            QDir().mkpath(screens);
+            QVERIFY(window.grab().save(QDir(screens).filePath(QStringLiteral("region_window.png"))));
+        }
     }
 
     void fontSizes_data()
