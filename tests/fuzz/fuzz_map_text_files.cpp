@@ -53,7 +53,8 @@ void fuzzMapTextFiles(const std::uint8_t *data, std::size_t size)
         for (const TKoord &seed : region.file.WaterSeeds)
             require(finite(seed) && std::abs(seed.Lat) <= 90.0 && std::abs(seed.Lon) <= 180.0,
                     "region map file: seeds on the earth");
-        require(region.file.WaterSeeds.size() < region.file.MapFile.size() - regionfile::ReadLines,
+        require(region.file.WaterSeeds.isEmpty()
+                    || region.file.WaterSeeds.size() <= region.file.MapFile.size() - regionfile::ReadLines - 1,
                 "region map file: one seed a line after the header");
     }
 
