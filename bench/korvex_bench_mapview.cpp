@@ -1,8 +1,9 @@
 // Measures the map picture on the largest region, Norway, at both detail
 // levels of the region data: the coast line's load, the first full redraw,
 // a redraw after a zoom to one page, a redraw after a pan, the five water
-// fills, and the full redraw against a plain one that draws a line to every
-// point of the coast line without culling or merging. Every figure is
+// fills, the fills from the region's water seeds, and the full redraw
+// against a plain one that draws a line to every point of the coast line
+// without culling or merging. Every figure is
 // printed beside the time to read the coast-line file's raw bytes measured
 // in the same run.
 //
@@ -122,8 +123,11 @@ void plainBackground(QImage &picture, const mappaint::TBackground &scene)
         }
     }
     mappaint::widenCoastLine(picture);
-    if (scene.colour)
+    if (scene.colour) {
         mappaint::fillWater(picture, scene.view);
+        if (scene.waterSeeds)
+            mappaint::fillWaterSeeds(picture, scene.view, *scene.waterSeeds);
+    }
     mappaint::paintPageBoundaries(picture, scene.country, scene.pages, projection, scene.face);
 }
 
@@ -169,6 +173,7 @@ int benchmark(const QString &folder, const char *resolution, int runs)
     scene.coastLine = &load.coastLine;
     scene.index = &index;
     scene.face = QColor(0xF0, 0xF0, 0xF0);
+    scene.waterSeeds = &regionFile.file.WaterSeeds;
     const TGeoMap fullView = viewOf(region::initialView(Region, scene.pages), regionFile.file.MapWaterKoord);
 
     QImage picture;
@@ -180,6 +185,9 @@ int benchmark(const QString &folder, const char *resolution, int runs)
     const double firstRedrawMs = clock.nsecsElapsed() / 1e6;
     const double redrawMs = timeOf(runs, [&] { mappaint::paintBackground(picture, scene, scratch); });
     const std::size_t drawnPoints = scratch.points.size();
+    scene.waterSeeds = nullptr;
+    const double unseededMs = timeOf(runs, [&] { mappaint::paintBackground(picture, scene, scratch); });
+    scene.waterSeeds = &regionFile.file.WaterSeeds;
 
     // The view of "Zoom" to page 1, and the view after a pan to the east
     // (which unticks "Color").
@@ -212,6 +220,18 @@ int benchmark(const QString &folder, const char *resolution, int runs)
         fills.push_back(clock.nsecsElapsed() / 1e6);
     }
     const double fillMs = median(fills);
+    // The seeds' fills after the five: each seed costs a pixel read, the few
+    // whose area is still white a fill.
+    std::vector<double> seedFills;
+    int seedAreas = 0;
+    for (int i = 0; i < runs; ++i) {
+        QImage work = coastOnly.copy();
+        mappaint::fillWater(work, fullView);
+        clock.start();
+        seedAreas = mappaint::fillWaterSeeds(work, fullView, regionFile.file.WaterSeeds);
+        seedFills.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    const double seedFillMs = median(seedFills);
     // The plain redraw, measured the same way.
     const double plainMs = timeOf(std::max(1, runs / 3), [&] { plainBackground(picture, scene); });
 
@@ -226,9 +246,12 @@ int benchmark(const QString &folder, const char *resolution, int runs)
     std::printf("  first full redraw:            %8.2f ms   (raw read %.2f ms)\n", firstRedrawMs, rawMs);
     std::printf("  full redraw:                  %8.2f ms   %lld points drawn of %lld\n", redrawMs,
                 static_cast<long long>(drawnPoints), static_cast<long long>(points));
+    std::printf("  full redraw without seeds:    %8.2f ms\n", unseededMs);
     std::printf("  redraw zoomed to page 1:      %8.2f ms   (raw read %.2f ms)\n", pageMs, rawMs);
     std::printf("  redraw after a pan:           %8.2f ms   (raw read %.2f ms)\n", panMs, rawMs);
     std::printf("  five water fills:             %8.2f ms   (raw read %.2f ms)\n", fillMs, rawMs);
+    std::printf("  water seed fills:             %8.2f ms   %lld seeds, %d areas filled\n", seedFillMs,
+                static_cast<long long>(regionFile.file.WaterSeeds.size()), seedAreas);
     std::printf("  plain redraw (line per point):%8.2f ms   full redraw / plain = %.3f\n", plainMs,
                 redrawMs / plainMs);
     return 0;

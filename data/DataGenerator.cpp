@@ -4,6 +4,7 @@
 #include "data/LogoPainter.h"
 #include "data/ShorelineSegments.h"
 #include "data/WaterSamples.h"
+#include "data/WaterSeeds.h"
 #include "data/WindowPictures.h"
 
 #include <QBuffer>
@@ -45,12 +46,12 @@ void runParallel(const std::vector<std::function<void()>> &tasks, int jobs)
 }
 
 const QByteArray SourceNotice =
-    "Coast lines, water flags and region logos in this folder are derived from\r\n"
-    "GSHHG, the Global Self-consistent, Hierarchical, High-resolution Geography\r\n"
-    "Database by P. Wessel and W. H. F. Smith, which is based on the World Vector\r\n"
-    "Shoreline of the U.S. National Oceanic and Atmospheric Administration (NOAA).\r\n"
-    "GSHHG is distributed under the GNU Lesser General Public License (LGPL) 3 or\r\n"
-    "later: https://www.soest.hawaii.edu/pwessel/gshhg/\r\n";
+    "Coast lines, water flags, water seeds and region logos in this folder are\r\n"
+    "derived from GSHHG, the Global Self-consistent, Hierarchical, High-resolution\r\n"
+    "Geography Database by P. Wessel and W. H. F. Smith, which is based on the\r\n"
+    "World Vector Shoreline of the U.S. National Oceanic and Atmospheric\r\n"
+    "Administration (NOAA). GSHHG is distributed under the GNU Lesser General\r\n"
+    "Public License (LGPL) 3 or later: https://www.soest.hawaii.edu/pwessel/gshhg/\r\n";
 
 } // namespace
 
@@ -139,16 +140,27 @@ DataGenerator::Region DataGenerator::generateRegion(TCountry country) const
 
     const TRegion &r = region::of(country);
     const TMapReference points = region::pages(country);
-    const auto samples = waterSamplePoints(region::initialView(country, points), r.canvasWidth, r.canvasHeight);
+    const TViewEdges fullView = region::initialView(country, points);
+    const auto samples = waterSamplePoints(fullView, r.canvasWidth, r.canvasHeight);
+    const std::vector<TKoord> grid = waterSeedGrid(fullView, WaterSeedColumns, WaterSeedRows);
+    // The five flags and the seed grid in one run of GMT.
+    std::vector<TKoord> asked(samples.begin(), samples.end());
+    asked.insert(asked.end(), grid.begin(), grid.end());
     QString error;
-    const auto ocean = m_gmt.inOcean(samples, &error);
+    const auto ocean = m_gmt.inOcean(asked, &error);
     if (!ocean) {
         out.error = error;
         return out;
     }
     for (std::size_t i = 0; i < out.water.size(); ++i)
         out.water[i] = (*ocean)[i];
-    out.regionMapFile = regionMapFile(points, out.water);
+    const std::vector<bool> clear =
+        clearOfCoast(grid, polylines, fullView, r.canvasWidth, r.canvasHeight, WaterSeedClearance);
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        if ((*ocean)[samples.size() + i] && clear[i])
+            out.waterSeeds.push_back(grid[i]);
+    }
+    out.regionMapFile = regionMapFile(points, out.water) + waterSeedsBlock(out.waterSeeds);
     return out;
 }
 

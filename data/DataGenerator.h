@@ -29,6 +29,7 @@ public:
         QByteArray regionMapFile;
         QByteArray coastLineFile;
         WaterFlags water{};
+        std::vector<TKoord> waterSeeds;
         qsizetype polylines = 0;
         qsizetype points = 0;
         QString error; // empty on success

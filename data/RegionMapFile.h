@@ -12,7 +12,8 @@ using WaterFlags = std::array<bool, 5>;
 
 // The region map file: the six page corners (south-west and north-east of
 // pages 0, 1, 2) as "longitude<TAB>latitude", then the five water flags as
-// "1" or "0", one item per line, CR LF line ends.
+// "1" or "0", one item per line, CR LF line ends. The generator appends the
+// water seeds (data/WaterSeeds.h).
 QByteArray regionMapFile(const TMapReference &points, const WaterFlags &water);
 
 // A coordinate as the map files write it: put on the 1/120-degree grid,

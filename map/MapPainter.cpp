@@ -1,6 +1,7 @@
 #include "map/MapPainter.h"
 
 #include "map/FloodFill.h"
+#include "map/MapView.h"
 #include "map/PageBoundaries.h"
 
 #include <QPainter>
@@ -137,6 +138,36 @@ void fillWater(QImage &picture, const TGeoMap &view)
         floodfill::fill(pixels, seed.x, seed.y, seed.water ? WaterColour : LandColour);
 }
 
+int fillWaterSeeds(QImage &picture, const TGeoMap &view, const QList<TKoord> &seeds)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    if (seeds.isEmpty() || !mapview::hasExtent(view) || picture.format() != QImage::Format_RGB32)
+        return 0;
+    const TMapProjection projection(view, w, h);
+    const floodfill::TPixels pixels{reinterpret_cast<quint32 *>(picture.bits()), w, h, picture.bytesPerLine() / 4};
+    const auto at = [&](int x, int y) -> quint32 & { return pixels.bits[qsizetype(y) * pixels.stride + x]; };
+    const auto coastNear = [&](int x, int y) {
+        for (int py = std::max(0, y - SeedClearance); py <= std::min(h - 1, y + SeedClearance); ++py) {
+            for (int px = std::max(0, x - SeedClearance); px <= std::min(w - 1, x + SeedClearance); ++px) {
+                if ((at(px, py) | 0xFF000000u) == CoastColour)
+                    return true;
+            }
+        }
+        return false;
+    };
+    int filled = 0;
+    for (const TKoord &seed : seeds) {
+        const int x = projection.x(seed.Lon);
+        const int y = projection.y(seed.Lat);
+        if (x < 0 || y < 0 || x >= w || y >= h || at(x, y) != LandColour || coastNear(x, y))
+            continue;
+        floodfill::fill(pixels, x, y, WaterColour);
+        ++filled;
+    }
+    return filled;
+}
+
 void paintPageBoundaries(QImage &picture, TCountry country, const TMapReference &pages,
                          const TMapProjection &projection, const QColor &face)
 {
@@ -171,8 +202,11 @@ void paintBackground(QImage &picture, const TBackground &scene, TPixelPolylines 
         coastpath::project(*scene.coastLine, *scene.index, projection, scratch);
         paintCoastLine(picture, scratch);
     }
-    if (scene.colour)
+    if (scene.colour) {
         fillWater(picture, scene.view);
+        if (scene.waterSeeds)
+            fillWaterSeeds(picture, scene.view, *scene.waterSeeds);
+    }
     paintPageBoundaries(picture, scene.country, scene.pages, projection, scene.face);
 }
 

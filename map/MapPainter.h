@@ -35,14 +35,18 @@ struct TBackground {
     const TCoastLineIndex *index = nullptr;
     bool colour = true; // "Color": fill water and land
     QColor face;        // the window's face colour, outside all pages
+    // The region's water seeds (region map file), filled after the five
+    // flags; none when null.
+    const QList<TKoord> *waterSeeds = nullptr;
 };
 
 // A white picture of the drawing area (32-bit pixels).
 QImage blankPicture(int width, int height);
 
 // Steps 1 and 3 to 5 of a redraw: white, the coast line (black, 2 pixels),
-// the water fill from the view's five flags when "Color" is ticked, the
-// page boundaries. `scratch` keeps its memory from redraw to redraw.
+// the water fill from the view's five flags and then from the water seeds
+// when "Color" is ticked, the page boundaries. `scratch` keeps its memory
+// from redraw to redraw.
 void paintBackground(QImage &picture, const TBackground &scene, TPixelPolylines &scratch);
 
 // The parts of it, on their own. The coast line is drawn one pixel wide and
@@ -55,6 +59,20 @@ void widenCoastLine(QImage &picture);
 // Seeds in the order centre, top-left, top-right, bottom-right, bottom-left;
 // each replaces its connected area of one colour by aqua (flag 1) or white.
 void fillWater(QImage &picture, const TGeoMap &view);
+
+// No coast-line pixel may lie this close (in pixels, in x and in y) to a
+// water seed's pixel for the seed to be used: nearer, the pixel may fall on
+// the wrong side of the drawn coast line.
+inline constexpr int SeedClearance = 3;
+// After fillWater: each water seed inside the view whose pixel still shows
+// land (white), with no coast-line pixel within SeedClearance, turns its
+// area aqua. A seed in an area already aqua costs one pixel read. Returns
+// the number of areas filled.
+//
+// A seed outweighs a flag that calls its area land: the seed was taken in
+// the open sea, clear of the coast, while a flag after a zoom is read from
+// the picture as drawn, where water no seed reached was white.
+int fillWaterSeeds(QImage &picture, const TGeoMap &view, const QList<TKoord> &seeds);
 void paintPageBoundaries(QImage &picture, TCountry country, const TMapReference &pages,
                          const TMapProjection &projection, const QColor &face);
 

@@ -12,5 +12,6 @@ QString TMapRegionData::load(TCountry country, const QString &dataFolder)
         return read.error;
     m_file = std::move(read.file);
     m_country = country;
+    ++m_generation;
     return {};
 }

@@ -19,8 +19,11 @@ public:
     // The region whose file is loaded.
     std::optional<TCountry> country() const { return m_country; }
 
-    // MapReference, MapWaterKoord and MapFile of the loaded file.
+    // MapReference, MapWaterKoord, WaterSeeds and MapFile of the loaded file.
     const TRegionMapFile &file() const { return m_file; }
+    // Counts the files read: what is drawn from a file's contents is made
+    // again when this changes.
+    int generation() const { return m_generation; }
 
     // Reads `dataFolder` + the region map file name of `country` unless that
     // region's file is loaded already. Returns the error text (file and
@@ -33,4 +36,5 @@ public:
 private:
     std::optional<TCountry> m_country;
     TRegionMapFile m_file;
+    int m_generation = 0;
 };

@@ -26,6 +26,7 @@ TRegionMapLoad parse(QByteArrayView bytes, const QString &fileName)
 
     maptext::LineReader lines(bytes);
     std::string_view line;
+    bool inSeeds = false;
     while (lines.next(line)) {
         const int index = lines.lineNumber() - 1;
         const std::string_view content = maptext::lineContent(line);
@@ -39,6 +40,16 @@ TRegionMapLoad parse(QByteArrayView bytes, const QString &fileName)
         } else if (index < ReadLines) {
             if (!maptext::parseInteger(content, file.MapWaterKoord[static_cast<std::size_t>(index - CornerLines)]))
                 return fail(index + 1, maptext::notAnInteger(content));
+        } else if (index == ReadLines) {
+            inSeeds = content == WaterSeedsHeader;
+        } else if (inSeeds) {
+            TKoord seed;
+            if (!maptext::readPoint(line, seed.Lon, seed.Lat))
+                return fail(index + 1, maptext::quoted(content)
+                                           + QStringLiteral(" is not a water seed (longitude TAB latitude)"));
+            if (!onEarth(seed))
+                return fail(index + 1, maptext::quoted(content) + QStringLiteral(" does not lie on the earth"));
+            file.WaterSeeds.append(seed);
         }
         std::string_view kept = line; // copied as it stands, only its line end is not kept
         if (!kept.empty() && kept.back() == '\r')

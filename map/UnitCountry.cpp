@@ -6,15 +6,17 @@
 #include "map/RegionCatalogue.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 TForm_Country::TForm_Country(DeviceSession &session, QWidget *parent)
     : QDialog(parent), ui(new Ui::TForm_Country), m_session(session), m_buttons(new QButtonGroup(this))
 {
     ui->setupUi(this);
-    setFixedSize(kWidth, kHeight);
     m_buttons->setObjectName(QStringLiteral("ButtonGroup_CountryButtons"));
     // 37 buttons share the window's height.
     const int buttonHeight = (kHeight - 2) / CountryCount;
@@ -30,6 +32,32 @@ TForm_Country::TForm_Country(DeviceSession &session, QWidget *parent)
         m_buttons->addButton(button, int(r.country));
     }
     connect(m_buttons, &QButtonGroup::idClicked, this, &TForm_Country::ButtonGroup_CountryButtonClicked);
+    m_built = true;
+    fitCaptions();
+}
+
+int TForm_Country::captionWidth() const
+{
+    int widest = 0;
+    for (const QAbstractButton *button : m_buttons->buttons())
+        widest = std::max(widest, button->sizeHint().width());
+    const QMargins inner = ui->layout_buttons->contentsMargins();
+    const QMargins outer = ui->layout_country->contentsMargins();
+    return std::max(kWidth, widest + inner.left() + inner.right() + outer.left() + outer.right());
+}
+
+void TForm_Country::fitCaptions()
+{
+    if (!m_built)
+        return;
+    setFixedSize(captionWidth(), kHeight);
+}
+
+void TForm_Country::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitCaptions();
 }
 
 TForm_Country::~TForm_Country()
@@ -46,6 +74,7 @@ void TForm_Country::ButtonGroup_CountryButtonClicked(int index)
 
 void TForm_Country::showEvent(QShowEvent *event)
 {
+    fitCaptions();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);

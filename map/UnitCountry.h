@@ -11,7 +11,9 @@ class TForm_Country;
 
 // The region choice window: one button per region, in catalogue order. A
 // click sets the session's region (MapCountry) and closes the window;
-// closing it any other way keeps the region.
+// closing it any other way keeps the region. The window is kHeight high and
+// at least kWidth wide, wider when the longest caption needs it in the
+// window's font.
 class TForm_Country : public QDialog
 {
     Q_OBJECT
@@ -28,12 +30,20 @@ public:
 
     QButtonGroup *buttons() const { return m_buttons; }
 
+    // The width that shows every caption whole in the current font and
+    // style: at least kWidth.
+    int captionWidth() const;
+
     Ui::TForm_Country *ui;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void fitCaptions();
+
     DeviceSession &m_session;
     QButtonGroup *m_buttons;
+    bool m_built = false; // the buttons are there (the form's own set-up changes its font)
 };

@@ -408,9 +408,15 @@ void TForm_Map::redraw()
         return;
     }
 
-    const TBackgroundKey key{view.GeoMap,           width,           height,
-                             ui->CheckBox_Colour->isChecked(), m_document.coastLineGeneration(), drawnCountry(),
-                             pages(),                palette().color(QPalette::Window).rgb()};
+    const TBackgroundKey key{view.GeoMap,
+                             width,
+                             height,
+                             ui->CheckBox_Colour->isChecked(),
+                             m_document.coastLineGeneration(),
+                             m_document.region().generation(),
+                             drawnCountry(),
+                             pages(),
+                             palette().color(QPalette::Window).rgb()};
     if (m_backgroundKey != key) {
         mappaint::TBackground scene;
         scene.country = key.country;
@@ -422,6 +428,7 @@ void TForm_Map::redraw()
         scene.index = &m_index;
         scene.colour = key.colour;
         scene.face = QColor::fromRgb(key.face);
+        scene.waterSeeds = &m_document.region().file().WaterSeeds;
         mappaint::paintBackground(m_background, scene, m_scratch);
         m_backgroundKey = key;
     }
@@ -564,8 +571,15 @@ const QImage &TForm_Map::regionFullView()
     full.Col_BR = water[2];
     full.Col_BL = water[3];
     full.Col_MM = water[4];
-    const TBackgroundKey key{full, view.width(), view.height(), true, m_document.coastLineGeneration(),
-                             drawnCountry(), pages(), 0};
+    const TBackgroundKey key{full,
+                             view.width(),
+                             view.height(),
+                             true,
+                             m_document.coastLineGeneration(),
+                             m_document.region().generation(),
+                             drawnCountry(),
+                             pages(),
+                             0};
     if (m_fullViewKey != key) {
         mappaint::TBackground scene;
         scene.country = key.country;
@@ -577,6 +591,7 @@ const QImage &TForm_Map::regionFullView()
         scene.index = &m_index;
         scene.colour = true;
         scene.face = Qt::gray;
+        scene.waterSeeds = &m_document.region().file().WaterSeeds;
         mappaint::paintBackground(m_fullView, scene, m_scratch);
         m_fullViewKey = key;
     }

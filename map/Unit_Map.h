@@ -166,7 +166,8 @@ private:
         int width = 0;
         int height = 0;
         bool colour = false;
-        int generation = -1;
+        int generation = -1;       // of the coast line
+        int regionGeneration = -1; // of the region map file (flags, seeds)
         TCountry country = cyAfrica;
         TMapReference pages{};
         QRgb face = 0;

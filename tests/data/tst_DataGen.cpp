@@ -6,6 +6,7 @@
 #include "data/RegionMapFile.h"
 #include "data/ShorelineSegments.h"
 #include "data/WaterSamples.h"
+#include "data/WaterSeeds.h"
 #include "data/WindowPictures.h"
 #include "map/RegionCatalogue.h"
 
@@ -19,6 +20,8 @@
 #include <cmath>
 
 Q_DECLARE_METATYPE(TCountry)
+Q_DECLARE_METATYPE(TKoord)
+Q_DECLARE_METATYPE(std::vector<CoastPolyline>)
 
 namespace {
 
@@ -46,36 +49,68 @@ bool crlfLines(const QByteArray &bytes, QList<QByteArray> *lines)
     return true;
 }
 
-// A region map file read the way the map window reads it: six lines of
-// longitude TAB latitude, then five integer water flags.
+// A point line as the region map file writes it: "lon<TAB>lat", six
+// decimals each.
+std::optional<TKoord> readPointLine(const QByteArray &line)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\d+\\.\\d{6}$"));
+    const QList<QByteArray> fields = line.split('\t');
+    if (fields.size() != 2)
+        return std::nullopt;
+    for (const QByteArray &f : fields) {
+        if (!number.match(QString::fromLatin1(f)).hasMatch())
+            return std::nullopt;
+    }
+    return TKoord{fields[1].toDouble(), fields[0].toDouble()};
+}
+
+// A region map file as the generator writes it: six lines of longitude TAB
+// latitude, five water flags "0" or "1", the line "WaterSeeds" and one point
+// line per seed.
 struct ReadRegionMap {
     TMapReference points{};
     std::array<int, 5> flags{};
+    QList<TKoord> seeds;
 };
 
 std::optional<ReadRegionMap> readRegionMap(const QByteArray &bytes)
 {
     QList<QByteArray> lines;
-    if (!crlfLines(bytes, &lines) || lines.size() != 11)
+    if (!crlfLines(bytes, &lines) || lines.size() < 12 || lines[11] != "WaterSeeds")
         return std::nullopt;
-    static const QRegularExpression number(QStringLiteral("^-?\\d+\\.\\d{6}$"));
     ReadRegionMap out;
     for (int i = 0; i < 6; ++i) {
-        const QList<QByteArray> fields = lines[i].split('\t');
-        if (fields.size() != 2)
+        const auto point = readPointLine(lines[i]);
+        if (!point)
             return std::nullopt;
-        for (const QByteArray &f : fields) {
-            if (!number.match(QString::fromLatin1(f)).hasMatch())
-                return std::nullopt;
-        }
-        out.points[static_cast<std::size_t>(i)] = TKoord{fields[1].toDouble(), fields[0].toDouble()};
+        out.points[static_cast<std::size_t>(i)] = *point;
     }
     for (int j = 0; j < 5; ++j) {
         if (lines[6 + j] != "0" && lines[6 + j] != "1")
             return std::nullopt;
         out.flags[static_cast<std::size_t>(j)] = lines[6 + j].toInt();
     }
+    for (qsizetype k = 12; k < lines.size(); ++k) {
+        const auto seed = readPointLine(lines[k]);
+        if (!seed)
+            return std::nullopt;
+        out.seeds << *seed;
+    }
     return out;
+}
+
+bool inside(const TKoord &k, const TViewEdges &v)
+{
+    return k.Lon > v.Left && k.Lon < v.Right && k.Lat > v.Bottom && k.Lat < v.Top;
+}
+
+// A coast polyline from points in degrees.
+CoastPolyline polyline(std::initializer_list<std::pair<double, double>> lonLat)
+{
+    CoastPolyline line;
+    for (const auto &[lon, lat] : lonLat)
+        line.push_back(CoastPoint{qRound(lon * CoastPointsPerDegree), qRound(lat * CoastPointsPerDegree)});
+    return line;
 }
 
 // A coast-line file checked against its format: it begins with ">", every
@@ -149,6 +184,11 @@ private slots:
     void coastLineFileFormat();
     void waterSamplesHitTheFillSeeds_data();
     void waterSamplesHitTheFillSeeds();
+    void waterSeedsBlockAsTheReferenceFile();
+    void waterSeedGridCoversTheViewAsWritten_data();
+    void waterSeedGridCoversTheViewAsWritten();
+    void clearOfCoast_data();
+    void clearOfCoast();
     void arguments_data();
     void arguments();
     void sharedLogosCoverAllTheirRegions();
@@ -159,6 +199,8 @@ private slots:
     void generatedRegions();
     void waterFlagsAgreeWithGeography_data();
     void waterFlagsAgreeWithGeography();
+    void waterSeedsAgreeWithGeography_data();
+    void waterSeedsAgreeWithGeography();
     void outputIsReproducible();
 
 private:
@@ -209,7 +251,7 @@ void TestDataGen::regionMapFileGivesBackTheReference()
     QFETCH(TCountry, country);
     QFETCH(QString, reference);
     const WaterFlags flags{true, false, true, false, true};
-    const auto read = readRegionMap(regionMapFile(region::pages(country), flags));
+    const auto read = readRegionMap(regionMapFile(region::pages(country), flags) + waterSeedsBlock({}));
     QVERIFY(read.has_value());
     QCOMPARE(mapref::encode(read->points), std::optional<QString>(reference));
     QCOMPARE(read->flags, (std::array<int, 5>{1, 0, 1, 0, 1}));
@@ -321,6 +363,100 @@ void TestDataGen::waterSamplesHitTheFillSeeds()
     }
 }
 
+// The writer's block, after the flags, compared whole with the reference
+// file: header, then each seed on the map grid with six decimals, CR LF.
+void TestDataGen::waterSeedsBlockAsTheReferenceFile()
+{
+    const std::vector<TKoord> seeds{{1.5083333333, 103.5083333333}, {-0.25, -3.2549}, {7.9, 119.999}};
+    const QByteArray written = regionMapFile(region::pages(cySingapore), WaterFlags{true, true, true, true, false})
+                               + waterSeedsBlock(seeds);
+    const QByteArray reference =
+        readAll(QDir(QStringLiteral(KORVEX_REGION_REFERENCE_DIR)).filePath(QStringLiteral("Singapore_WaterSeeds.sg")));
+    QVERIFY(!reference.isEmpty());
+    QCOMPARE(written, reference);
+    // No seeds: the header alone, so a reader knows the region has none.
+    QCOMPARE(waterSeedsBlock({}), QByteArray("WaterSeeds\r\n"));
+}
+
+void TestDataGen::waterSeedGridCoversTheViewAsWritten_data()
+{
+    QTest::addColumn<TCountry>("country");
+    QTest::newRow("Norway") << cyNorway;
+    QTest::newRow("Bahrain") << cyBahrain;
+    QTest::newRow("North-America-W, west of Greenwich") << cyNorthamerica_W;
+    QTest::newRow("Brazil, south of the equator") << cyBrasil;
+}
+
+// 64 x 40 points, one per cell, row by row from the north-west, each well
+// inside the view and exactly what the file says of it.
+void TestDataGen::waterSeedGridCoversTheViewAsWritten()
+{
+    QFETCH(TCountry, country);
+    const TViewEdges v = region::initialView(country);
+    const std::vector<TKoord> grid = waterSeedGrid(v, WaterSeedColumns, WaterSeedRows);
+    QCOMPARE(static_cast<int>(grid.size()), WaterSeedColumns * WaterSeedRows);
+    const double cellWidth = (v.Right - v.Left) / WaterSeedColumns;
+    const double cellHeight = (v.Top - v.Bottom) / WaterSeedRows;
+    const double gridStep = 1.0 / 120; // the file's grid moves a point this much at most
+    for (int r = 0; r < WaterSeedRows; ++r) {
+        for (int c = 0; c < WaterSeedColumns; ++c) {
+            const TKoord &k = grid[std::size_t(r * WaterSeedColumns + c)];
+            QVERIFY(std::abs(k.Lon - (v.Left + (c + 0.5) * cellWidth)) <= gridStep);
+            QVERIFY(std::abs(k.Lat - (v.Top - (r + 0.5) * cellHeight)) <= gridStep);
+            // Read back from the block, the same point.
+            QCOMPARE(::gridCoordinateText(k.Lon).toDouble(), k.Lon);
+            QCOMPARE(::gridCoordinateText(k.Lat).toDouble(), k.Lat);
+        }
+    }
+    // A grid finer than the file's grid keeps each written point once.
+    const TViewEdges tiny{1.01, 0.0, 0.01, 1.0};
+    const std::vector<TKoord> few = waterSeedGrid(tiny, 8, 8);
+    QCOMPARE(static_cast<int>(few.size()), 4); // lon 0 or 0.008333, lat 1.0 or 1.008333
+}
+
+void TestDataGen::clearOfCoast_data()
+{
+    // A view of 10 x 10 degrees drawn on `size` x `size` pixels: at 100 a
+    // pixel is a tenth of a degree.
+    QTest::addColumn<std::vector<CoastPolyline>>("coast");
+    QTest::addColumn<TKoord>("point");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("clear");
+    const std::vector<CoastPolyline> vertical{polyline({{5.0, 1.0}, {5.0, 9.0}})};
+    QTest::newRow("2.9 pixels from a line") << vertical << TKoord{4.0, 5.29} << 100 << false;
+    QTest::newRow("3.1 pixels from a line") << vertical << TKoord{4.0, 5.31} << 100 << true;
+    QTest::newRow("the same on a finer drawing, 5.8 pixels") << vertical << TKoord{4.0, 5.29} << 200 << true;
+    QTest::newRow("beyond the line's end, 3.1 pixels from it") << vertical << TKoord{9.31, 5.0} << 100 << true;
+    QTest::newRow("beyond the line's end, 2 pixels from it") << vertical << TKoord{9.2, 5.0} << 100 << false;
+    QTest::newRow("near the middle of a long diagonal")
+        << std::vector<CoastPolyline>{polyline({{-40.0, -40.0}, {50.0, 50.0}})} << TKoord{5.0, 5.2} << 100 << false;
+    QTest::newRow("near the second polyline")
+        << std::vector<CoastPolyline>{polyline({{1.0, 1.0}, {2.0, 1.0}}), polyline({{8.0, 8.0}, {8.0, 2.0}})}
+        << TKoord{3.0, 8.1} << 100 << false;
+    QTest::newRow("no coast") << std::vector<CoastPolyline>{} << TKoord{5.0, 5.0} << 100 << true;
+    QTest::newRow("coast far outside the view")
+        << std::vector<CoastPolyline>{polyline({{60.0, 60.0}, {61.0, 60.0}})} << TKoord{5.0, 5.0} << 100 << true;
+}
+
+// Clearance is measured in pixels of the view, to the polylines' segments
+// (not only their points).
+void TestDataGen::clearOfCoast()
+{
+    QFETCH(std::vector<CoastPolyline>, coast);
+    QFETCH(TKoord, point);
+    QFETCH(int, size);
+    QFETCH(bool, clear);
+    const TViewEdges view{10.0, 0.0, 10.0, 0.0};
+    // The point among others far from every line, so that the buckets hold
+    // more than one point.
+    const std::vector<TKoord> points{{0.5, 9.5}, point, {9.5, 0.5}};
+    const std::vector<bool> result = ::clearOfCoast(points, coast, view, size, size, WaterSeedClearance);
+    QCOMPARE(result.size(), points.size());
+    QCOMPARE(bool(result[1]), clear);
+    QVERIFY(result[0]);
+    QVERIFY(result[2]);
+}
+
 void TestDataGen::arguments_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -426,6 +562,15 @@ void TestDataGen::generatedRegions()
         const auto map = readRegionMap(readAll(out.filePath(region::regionMapFileName(c))));
         QVERIFY2(map.has_value(), qPrintable(name));
         QCOMPARE(mapref::encode(map->points), std::optional<QString>(text(r.mapReference)));
+        // Seeds lie inside the full view, each once, and every region here
+        // has open sea in its view.
+        const TViewEdges view = region::initialView(c);
+        QVERIFY2(!map->seeds.isEmpty(), qPrintable(name));
+        QVERIFY2(map->seeds.size() <= WaterSeedColumns * WaterSeedRows, qPrintable(name));
+        for (const TKoord &seed : map->seeds) {
+            QVERIFY2(inside(seed, view), qPrintable(QStringLiteral("%1: %2 %3").arg(name).arg(seed.Lon).arg(seed.Lat)));
+            QCOMPARE(map->seeds.count(seed), 1);
+        }
 
         const ReadCoastLine coast = readCoastLine(readAll(out.filePath(region::coastLineFileName(c))));
         QVERIFY2(coast.error.isEmpty(), qPrintable(name + QLatin1String(": ") + coast.error));
@@ -485,6 +630,43 @@ void TestDataGen::waterFlagsAgreeWithGeography()
     const auto map = readRegionMap(readAll(QDir(m_out.path()).filePath(region::regionMapFileName(country))));
     QVERIFY(map.has_value());
     QCOMPARE(map->flags[static_cast<std::size_t>(flag)], water);
+}
+
+void TestDataGen::waterSeedsAgreeWithGeography_data()
+{
+    QTest::addColumn<TCountry>("country");
+    QTest::addColumn<double>("west");
+    QTest::addColumn<double>("east");
+    QTest::addColumn<double>("south");
+    QTest::addColumn<double>("north");
+    QTest::addColumn<bool>("seeds");
+    QTest::newRow("Germany: Baltic between Ruegen and Poland") << cyGermany << 14.0 << 16.0 << 54.7 << 55.0 << true;
+    QTest::newRow("Germany: North Sea") << cyGermany << 3.5 << 6.0 << 54.0 << 56.0 << true;
+    QTest::newRow("Germany: Hesse to Saxony") << cyGermany << 8.0 << 12.0 << 49.0 << 52.0 << false;
+    QTest::newRow("Germany: Lake Constance") << cyGermany << 9.0 << 9.8 << 47.45 << 47.85 << false;
+    QTest::newRow("UK: English Channel") << cyUK << -3.0 << 0.0 << 49.6 << 50.3 << true;
+    QTest::newRow("UK: Midlands") << cyUK << -2.5 << -0.5 << 52.0 << 53.0 << false;
+    QTest::newRow("UK: Lough Neagh, a lake") << cyUK << -6.75 << -6.2 << 54.45 << 54.85 << false;
+    QTest::newRow("Bahrain: Gulf north of Qatar") << cyBahrain << 51.0 << 52.5 << 26.5 << 27.5 << true;
+    QTest::newRow("Bahrain: Arabian desert") << cyBahrain << 46.0 << 48.0 << 23.0 << 25.0 << false;
+}
+
+// Seeds fall in the sea and nowhere else: not on land, not in lakes (whose
+// shores the coast-line file leaves out, so a fill would flood the land).
+void TestDataGen::waterSeedsAgreeWithGeography()
+{
+    QFETCH(TCountry, country);
+    QFETCH(double, west);
+    QFETCH(double, east);
+    QFETCH(double, south);
+    QFETCH(double, north);
+    QFETCH(bool, seeds);
+    QVERIFY2(m_generated, qPrintable(m_errors.join(QLatin1Char('\n'))));
+    const auto map = readRegionMap(readAll(QDir(m_out.path()).filePath(region::regionMapFileName(country))));
+    QVERIFY(map.has_value());
+    const TViewEdges box{north, west, east, south};
+    const auto in = std::count_if(map->seeds.begin(), map->seeds.end(), [&](const TKoord &k) { return inside(k, box); });
+    QCOMPARE(in > 0, seeds);
 }
 
 // Same packages, same bytes: a second run of one region into another folder

@@ -1,6 +1,7 @@
 // The readers of the map's text files under arbitrary bytes: coast lines,
-// region map files, mark, circle and region lists. Called by the fuzzer's
-// entry point with the input after its first byte.
+// region map files (their water seeds included), mark, circle and region
+// lists. Called by the fuzzer's entry point with the input after its first
+// byte.
 
 #include "map/CoastLineFile.h"
 #include "map/MapFiles.h"
@@ -49,6 +50,12 @@ void fuzzMapTextFiles(const std::uint8_t *data, std::size_t size)
             require(page.South < page.North && page.West < page.East, "region map file: pages with extent");
         }
         require(mapref::encode(region.file.MapReference).has_value(), "region map file: pages encode");
+        for (const TKoord &seed : region.file.WaterSeeds)
+            require(finite(seed) && std::abs(seed.Lat) <= 90.0 && std::abs(seed.Lon) <= 180.0,
+                    "region map file: seeds on the earth");
+        require(region.file.WaterSeeds.isEmpty()
+                    || region.file.WaterSeeds.size() <= region.file.MapFile.size() - regionfile::ReadLines - 1,
+                "region map file: one seed a line after the header");
     }
 
     // A list read, written and read again keeps its length; the second

@@ -61,6 +61,8 @@ const QByteArray NorwayFile = "3.000000\t57.000000\r\n"
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<TKoord>)
+
 class TestMapTextFiles : public QObject {
     Q_OBJECT
 
@@ -84,6 +86,8 @@ private slots:
     void regionMapFileKeepsEveryLine();
     void regionMapFileFaults_data();
     void regionMapFileFaults();
+    void waterSeeds_data();
+    void waterSeeds();
     void regionDataIsReadOncePerRegion();
 };
 
@@ -351,6 +355,50 @@ void TestMapTextFiles::regionMapFileFaults_data()
                                           << QStringLiteral("Norway.no, line 6: '35.000000\t95.000000' does not");
     QTest::newRow("page without extent") << QByteArray(NorwayFile).replace("20.000000\t72", "11.000000\t72")
                                          << QStringLiteral("Norway.no, line 3: page 1 has no extent");
+    const QByteArray seeds = NorwayFile + "WaterSeeds\r\n20.000000\t58.000000\r\n";
+    QTest::newRow("seed with comma") << seeds + "21,500000\t63.000000\r\n"
+                                     << QStringLiteral("Norway.no, line 14: '21,500000\t63.000000' is not a water seed");
+    QTest::newRow("seed of one field") << seeds + "21.500000\r\n"
+                                       << QStringLiteral("Norway.no, line 14: '21.500000' is not a water seed");
+    QTest::newRow("seed off the earth") << seeds + "200.000000\t63.000000"
+                                        << QStringLiteral("Norway.no, line 14: '200.000000\t63.000000' does not lie");
+    QTest::newRow("empty line in the block") << seeds + "\r\n21.500000\t63.000000\r\n"
+                                             << QStringLiteral("Norway.no, line 14: '' is not a water seed");
+    QTest::newRow("bad seed right after the header") << NorwayFile + "WaterSeeds\r\nnan\tnan\r\n"
+                                                     << QStringLiteral("Norway.no, line 13: 'nan\tnan' is not");
+}
+
+// The block after the water flags: read when line 12 is "WaterSeeds", to
+// the end of the file; a file without it has no seeds. Every line is still
+// kept for the saved copy.
+void TestMapTextFiles::waterSeeds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<TKoord>>("seeds");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("no block") << NorwayFile << QList<TKoord>{} << 11;
+    QTest::newRow("two seeds") << NorwayFile + "WaterSeeds\r\n20.000000\t58.000000\r\n-3.250000\t-0.508333\r\n"
+                               << QList<TKoord>{{58.0, 20.0}, {-0.508333, -3.25}} << 14;
+    QTest::newRow("last line without line end") << NorwayFile + "WaterSeeds\n21.5\t63"
+                                                << QList<TKoord>{{63.0, 21.5}} << 13;
+    QTest::newRow("header alone") << NorwayFile + "WaterSeeds\r\n" << QList<TKoord>{} << 12;
+    QTest::newRow("other text at line 12") << NorwayFile + "made 2024\r\nWaterSeeds\r\n20.000000\t58.000000\r\n"
+                                           << QList<TKoord>{} << 14;
+    QTest::newRow("header in other case") << NorwayFile + "waterseeds\r\n20.000000\t58.000000\r\n"
+                                          << QList<TKoord>{} << 13;
+}
+
+void TestMapTextFiles::waterSeeds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<TKoord>, seeds);
+    QFETCH(int, lines);
+    const TRegionMapLoad loaded = regionfile::parse(file, QStringLiteral("Norway.no"));
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    QCOMPARE(loaded.file.WaterSeeds, seeds);
+    QCOMPARE(loaded.file.MapFile.size(), lines);
+    QCOMPARE(loaded.file.MapWaterKoord, (TWaterFlags{1, 1, 0, 1, 0}));
 }
 
 void TestMapTextFiles::regionMapFileFaults()

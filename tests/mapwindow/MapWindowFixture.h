@@ -39,19 +39,39 @@ inline CoastPoint at(double lon, double lat)
     return CoastPoint{qRound(lon * 10000), qRound(lat * 10000)};
 }
 
-inline QByteArray islandCoastLine()
+// A closed rectangle from west to east and south to north, points every
+// half degree.
+inline CoastPolyline rectangle(double west, double east, double south, double north)
 {
     CoastPolyline ring;
-    for (double lon = 107.0; lon < 112.0; lon += 0.5)
-        ring.push_back(at(lon, 2.0));
-    for (double lat = 2.0; lat < 6.0; lat += 0.5)
-        ring.push_back(at(112.0, lat));
-    for (double lon = 112.0; lon > 107.0; lon -= 0.5)
-        ring.push_back(at(lon, 6.0));
-    for (double lat = 6.0; lat >= 2.0; lat -= 0.5)
-        ring.push_back(at(107.0, lat));
-    return coastLineFile({ring});
+    for (double lon = west; lon < east; lon += 0.5)
+        ring.push_back(at(lon, south));
+    for (double lat = south; lat < north; lat += 0.5)
+        ring.push_back(at(east, lat));
+    for (double lon = east; lon > west; lon -= 0.5)
+        ring.push_back(at(lon, north));
+    for (double lat = north; lat >= south; lat -= 0.5)
+        ring.push_back(at(west, lat));
+    return ring;
 }
+
+inline QByteArray islandCoastLine()
+{
+    return coastLineFile({rectangle(107.0, 112.0, 2.0, 6.0)});
+}
+
+// A large island, 101° E to 118° E and 1° N to 7° N, that holds an inner
+// sea, 103° E to 107° E and 2.5° N to 5.5° N. Of the view's five fill
+// seeds the corners lie in the open sea and the centre (109.5° E, 4° N) on
+// the island: none reaches the inner sea.
+inline QByteArray lagoonCoastLine()
+{
+    return coastLineFile({rectangle(101.0, 118.0, 1.0, 7.0), rectangle(103.0, 107.0, 2.5, 5.5)});
+}
+
+inline constexpr TKoord InnerSea{4.0, 105.0};
+inline constexpr TKoord OnTheIsland{4.0, 112.0};
+inline constexpr TKoord OpenSea{7.5, 100.0};
 
 inline QByteArray regionFile()
 {

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 Q_DECLARE_METATYPE(TGeoMap)
+Q_DECLARE_METATYPE(QList<TKoord>)
 
 namespace {
 
@@ -100,6 +101,15 @@ int uncovered(const QImage &a, const QImage &b)
         }
     }
     return n;
+}
+
+// The full view of the test region, corners water, centre land.
+TGeoMap lagoonView()
+{
+    TGeoMap v = viewOf(8, 99, 120, 0);
+    v.Col_TL = v.Col_TR = v.Col_BR = v.Col_BL = 1;
+    v.Col_MM = 0;
+    return v;
 }
 
 int blackPixels(const QImage &a)
@@ -235,6 +245,89 @@ private slots:
         scene.colour = false;
         mappaint::paintBackground(picture, scene, scratch);
         QCOMPARE(mappaint::pixelKind(picture, 10, 10), mapwater::TPixelKind::Land);
+    }
+
+    void waterSeedsFillWhatTheFlagsMiss_data()
+    {
+        using namespace singapore;
+        QTest::addColumn<QList<TKoord>>("seeds");
+        QTest::addColumn<bool>("colour");
+        QTest::addColumn<int>("filled");
+        QTest::newRow("no seeds") << QList<TKoord>{} << true << 0;
+        QTest::newRow("a seed in the inner sea") << QList<TKoord>{InnerSea} << true << 1;
+        QTest::newRow("two seeds in the inner sea fill it once")
+            << QList<TKoord>{InnerSea, TKoord{3.0, 104.0}} << true << 1;
+        QTest::newRow("a seed in the open sea, already water") << QList<TKoord>{OpenSea} << true << 0;
+        QTest::newRow("a seed on the coast line") << QList<TKoord>{TKoord{4.0, 107.0}} << true << 0;
+        QTest::newRow("a seed outside the view") << QList<TKoord>{TKoord{4.0, 125.0}, TKoord{-3.0, 105.0}} << true
+                                                 << 0;
+        // 41.9 pixels a degree: 0.05 degrees are 2 pixels.
+        QTest::newRow("a seed two pixels inside the inner sea's coast")
+            << QList<TKoord>{TKoord{4.0, 103.05}} << true << 0;
+        QTest::newRow("a seed five pixels inside it") << QList<TKoord>{TKoord{4.0, 103.12}} << true << 1;
+        QTest::newRow("without Color") << QList<TKoord>{InnerSea} << false << 0;
+    }
+
+    // The five flags leave the inner sea white; a seed in it turns that
+    // area aqua and changes no other pixel.
+    void waterSeedsFillWhatTheFlagsMiss()
+    {
+        using namespace singapore;
+        QFETCH(QList<TKoord>, seeds);
+        QFETCH(bool, colour);
+        QFETCH(int, filled);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.dat"));
+        QVERIFY(write(path, lagoonCoastLine()));
+        const TCoastLineLoad load = coastline::load(path);
+        QVERIFY(load.ok);
+        const TCoastLineIndex index(load.coastLine);
+        mappaint::TBackground scene;
+        scene.country = cySingapore;
+        scene.pages = region::pages(cySingapore);
+        scene.view = lagoonView();
+        scene.width = Width;
+        scene.height = Height;
+        scene.coastLine = &load.coastLine;
+        scene.index = &index;
+        scene.face = Qt::gray;
+        scene.colour = colour;
+        const TMapProjection projection(scene.view, Width, Height);
+        const auto kind = [&](const QImage &picture, const TKoord &k) {
+            return mappaint::pixelKind(picture, projection.x(k.Lon), projection.y(k.Lat));
+        };
+        QImage before;
+        TPixelPolylines scratch;
+        mappaint::paintBackground(before, scene, scratch);
+        QCOMPARE(kind(before, InnerSea), mapwater::TPixelKind::Land);
+        QCOMPARE(kind(before, OpenSea), colour ? mapwater::TPixelKind::Water : mapwater::TPixelKind::Land);
+
+        scene.waterSeeds = &seeds;
+        QImage after;
+        mappaint::paintBackground(after, scene, scratch);
+        QCOMPARE(kind(after, InnerSea), filled ? mapwater::TPixelKind::Water : mapwater::TPixelKind::Land);
+        QCOMPARE(kind(after, OnTheIsland), mapwater::TPixelKind::Land);
+        // Only white pixels of the inner sea turned aqua.
+        const QRect innerSea(QPoint(projection.x(103.0), projection.y(5.5)), QPoint(projection.x(107.0), projection.y(2.5)));
+        int changed = 0;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                const QRgb was = before.pixel(x, y) | 0xFF000000u;
+                const QRgb is = after.pixel(x, y) | 0xFF000000u;
+                if (was == is)
+                    continue;
+                ++changed;
+                QVERIFY2(was == mappaint::LandColour && is == mappaint::WaterColour && innerSea.contains(x, y),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+            }
+        }
+        QCOMPARE(changed > 0, filled > 0);
+        if (colour) {
+            // The fill on its own reports the areas it filled.
+            QImage again = before;
+            QCOMPARE(mappaint::fillWaterSeeds(again, scene.view, seeds), filled);
+            QCOMPARE(again, after);
+        }
     }
 
     void faceColourOutsideThePages()

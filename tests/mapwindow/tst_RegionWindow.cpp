@@ -1,6 +1,9 @@
 // The region choice window and the region applied to the main window: the
 // 37 choices, the logo (also after a disconnect, and when it is missing),
 // the map dialogs' presets and the expected map reference.
+//
+// With KORVEX_SCREENS set to a folder, the choice window is saved there as
+// region_window.png.
 
 #include "main/MainWindowFixture.h"
 
@@ -75,7 +78,8 @@ private slots:
         MainWindowFixture f;
         TForm_Country window(*f.session);
         QCOMPARE(window.windowTitle(), QStringLiteral("Select Country"));
-        QCOMPARE(window.size(), QSize(206, 638));
+        QCOMPARE(window.height(), 638);
+        QVERIFY(window.width() >= 206);
         QCOMPARE(window.buttons()->buttons().size(), CountryCount);
         for (const TRegion &r : region::all()) {
             QAbstractButton *b = window.buttons()->button(int(r.country));
@@ -92,6 +96,42 @@ private slots:
         for (int i = 1; i < CountryCount; ++i)
             QVERIFY(window.buttons()->button(i)->y() > window.buttons()->button(i - 1)->y());
         QVERIFY(window.buttons()->button(36)->geometry().bottom() < window.height());
+        if (const QString screens = qEnvironmentVariable("KORVEX_SCREENS"); !screens.isEmpty()) {
+            QDir().mkpath(screens);
+            QVERIFY(window.grab().save(QDir(screens).filePath(QStringLiteral("region_window.png"))));
+        }
+    }
+
+    void fontSizes_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("the form's own font") << 0;
+        QTest::newRow("8 points") << 8;
+        QTest::newRow("12 points") << 12;
+    }
+
+    // Every caption is shown whole ("Guyana + Suriname + French Guiana" is
+    // the longest) in whatever font the window has; the height stays.
+    void fontSizes()
+    {
+        QFETCH(int, pointSize);
+        MainWindowFixture f;
+        TForm_Country window(*f.session);
+        if (pointSize > 0) {
+            QFont font = window.font();
+            font.setPointSize(pointSize);
+            window.setFont(font);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.height(), 638);
+        QCOMPARE(window.width(), window.captionWidth());
+        const QAbstractButton *longest = window.buttons()->button(int(cyGuyana_Suriname_FrenchGuiana));
+        QVERIFY(longest->fontMetrics().horizontalAdvance(longest->text()) < longest->width());
+        for (QAbstractButton *b : window.buttons()->buttons()) {
+            QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+            QVERIFY(b->geometry().right() < window.width());
+        }
     }
 
     void aClickChoosesTheRegionAndCloses()
