@@ -22,6 +22,7 @@
 #include "map/RegionMapFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,12 +69,14 @@ qint64 readRaw(const QString &path)
     return file.readAll().size();
 }
 
-// Makes the region's data in `folder` unless it is there.
+// Makes the region's data in `folder` unless it is there and newer than the
+// generator (data from an older generator would measure an older format).
 bool makeData(const QString &folder, const char *resolution)
 {
     const QString coast = QDir(folder).filePath(region::coastLineFileName(Region));
     const QString map = QDir(folder).filePath(region::regionMapFileName(Region));
-    if (QFileInfo::exists(coast) && QFileInfo::exists(map))
+    const QDateTime generator = QFileInfo(QStringLiteral(KORVEX_DATAGEN_PATH)).lastModified();
+    if (QFileInfo::exists(coast) && QFileInfo(map).exists() && QFileInfo(map).lastModified() > generator)
         return true;
     QDir().mkpath(folder);
     std::printf("making the %s region data of Norway in %s ...\n", resolution, qPrintable(folder));

@@ -1,5 +1,6 @@
 #include "main/PortComboBox.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 
 PortComboBox::PortComboBox(QWidget *parent) : QComboBox(parent)
@@ -18,9 +19,11 @@ void PortComboBox::focusInEvent(QFocusEvent *event)
 
 void PortComboBox::focusOutEvent(QFocusEvent *event)
 {
-    // Closing the list's own popup also moves the focus; only a real leave
-    // of the control counts.
-    if (event->reason() != Qt::PopupFocusReason)
+    // Opening and closing the list's own popup also moves the focus; only a
+    // real leave of the control counts. Without a window manager, or when the
+    // window was not active, the popup takes the focus as an activation of
+    // another window, not as a popup.
+    if (event->reason() != Qt::PopupFocusReason && !view()->isVisible())
         m_scannedForThisFocus = false;
     QComboBox::focusOutEvent(event);
 }

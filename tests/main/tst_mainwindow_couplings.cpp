@@ -1,9 +1,13 @@
 #include "MainWindowFixture.h"
 
 #include "main/ChangeIndicator.h"
+#include "main/PortComboBox.h"
 #include "main/RadioGroup.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QSignalSpy>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -268,6 +272,42 @@ private slots:
         f->form->BitBtn_DisconnectClick();
         QVERIFY(!f->w("BitBtn_Save")->isEnabled());
         QVERIFY(f->w("Shape_Country")->isEnabled());
+    }
+
+    // The port list is scanned when the user enters it, not again when its
+    // own popup closes: a second scan would clear the port just chosen.
+    void portListScannedOncePerVisit_data()
+    {
+        QTest::addColumn<Qt::FocusReason>("popupReason");
+        QTest::newRow("popup focus") << Qt::PopupFocusReason;
+        QTest::newRow("popup as another window") << Qt::ActiveWindowFocusReason;
+    }
+
+    void portListScannedOncePerVisit()
+    {
+        QFETCH(Qt::FocusReason, popupReason);
+        auto *ports = f->form->findChild<PortComboBox *>(QStringLiteral("ComboBox_Port"));
+        QVERIFY(ports);
+        f->form->show();
+        QSignalSpy entered(ports, &PortComboBox::entered);
+        const auto focus = [&](QEvent::Type type, Qt::FocusReason reason) {
+            QFocusEvent event(type, reason);
+            QCoreApplication::sendEvent(ports, &event);
+        };
+
+        focus(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCOMPARE(entered.size(), 1);
+        ports->showPopup();
+        QVERIFY(ports->view()->isVisible());
+        focus(QEvent::FocusOut, popupReason);
+        ports->hidePopup();
+        focus(QEvent::FocusIn, popupReason);
+        QCOMPARE(entered.size(), 1);
+
+        // Leaving the list and coming back scans again.
+        focus(QEvent::FocusOut, Qt::TabFocusReason);
+        focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCOMPARE(entered.size(), 2);
     }
 
 private:
