@@ -6,6 +6,7 @@
 //
 //   build/korvex-bench [--runs N]
 
+#include "BenchEventLoop.h"
 #include "exchange/DeviceSession.h"
 #include "exchange/SequencerTimer.h"
 #include "link/SerialLink.h"
@@ -74,30 +75,7 @@ double cpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs the event loop until `done` holds, looking every millisecond.
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(1);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
-// Lets the event loop alone run for `ms`.
-void idleFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Measurement
 {
@@ -169,7 +147,7 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         startIt();
-        if (!waitFor(finished, 120000))
+        if (!bench::waitFor(finished, 120000))
             std::fprintf(stderr, "korvex-bench: the exchange did not end\n");
         Measurement m;
         m.seconds = clock.nsecsElapsed() / 1e9;
@@ -201,9 +179,9 @@ int main(int argc, char *argv[])
     form.ComboBox_PortEnter();
     form.ui->ComboBox_Port->setCurrentIndex(form.ui->ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
     form.BitBtn_ConnectClick();
-    waitFor(finished, 60000);
+    bench::waitFor(finished, 60000);
     const double before = cpuSeconds();
-    idleFor(10000);
+    bench::idleFor(10000);
     std::printf("CPU time while idle for 10 s after a read-out: %.3f s\n", cpuSeconds() - before);
 
     sim.terminate();

@@ -14,6 +14,7 @@
 //
 //   build/korvex-bench-map [--runs N]
 
+#include "BenchEventLoop.h"
 #include "exchange/DeviceSession.h"
 #include "exchange/MapTransferSequence.h"
 #include "exchange/SequencerTimer.h"
@@ -134,21 +135,6 @@ bool writeMapFiles(const QString &folder, const TMapContent &content, QString *m
         && mapfiles::save(*mapName, lines, content, true, mapfiles::TOverwrite::Confirmed).ok;
 }
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(1);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 struct Measurement
 {
@@ -215,12 +201,12 @@ int main(int argc, char *argv[])
         return session.sequencer().ExchangeStep == 0 && session.sequencer().ResponseStatus == rs::Finished;
     };
     session.connectPort(QStringLiteral("BENCH-MAP-SIM"), slave);
-    if (!waitFor(finished, 60000) || session.connectionState() != ConnectionState::Connected) {
+    if (!bench::waitFor(finished, 60000) || session.connectionState() != ConnectionState::Connected) {
         std::fprintf(stderr, "korvex-bench-map: the connect did not end: %s\n", qPrintable(messages.join(" | ")));
         return 1;
     }
     // Let the tick at rest after the read-out pass.
-    waitFor([] { return false; }, 50);
+    bench::idleFor(50);
 
     MapDocument document;
     document.setDataFolder(data.path());
@@ -237,14 +223,14 @@ int main(int argc, char *argv[])
         clock.start();
         Measurement m;
         if (startIt())
-            m.ended = waitFor(finished, 600000);
+            m.ended = bench::waitFor(finished, 600000);
         m.seconds = clock.nsecsElapsed() / 1e9;
         m.bytes = bytes;
         m.intervalsMs = timer->intervalsMs;
         m.timeouts = timer->timeouts;
         m.minimum = bytes * kBitsPerByte / kBaud + timer->intervalsMs / 1000.0;
         // The tick at rest after the exchange.
-        waitFor([] { return false; }, 30);
+        bench::idleFor(30);
         return m;
     };
     auto verdictText = [&] {

@@ -93,21 +93,6 @@ bool makeData(const QString &folder, const char *resolution)
     return QFileInfo::exists(coast) && QFileInfo::exists(map);
 }
 
-TGeoMap viewOf(const TViewEdges &e, const TWaterFlags &water)
-{
-    TGeoMap v;
-    v.Top = e.Top;
-    v.Left = e.Left;
-    v.Right = e.Right;
-    v.Bottom = e.Bottom;
-    v.Col_TL = water[0];
-    v.Col_TR = water[1];
-    v.Col_BR = water[2];
-    v.Col_BL = water[3];
-    v.Col_MM = water[4];
-    return v;
-}
-
 // The redraw as it would be without culling and merging: a line from each
 // point to the next, every point projected, then the same fill and page
 // boundaries.
@@ -177,7 +162,9 @@ int benchmark(const QString &folder, const char *resolution, int runs)
     scene.index = &index;
     scene.face = QColor(0xF0, 0xF0, 0xF0);
     scene.waterSeeds = &regionFile.file.WaterSeeds;
-    const TGeoMap fullView = viewOf(region::initialView(Region, scene.pages), regionFile.file.MapWaterKoord);
+    TMapView initial;
+    initial.zoomOneToOne(Region, scene.pages, regionFile.file.MapWaterKoord);
+    const TGeoMap fullView = initial.GeoMap;
 
     QImage picture;
     TPixelPolylines scratch;

@@ -13,6 +13,7 @@
 //
 //   build/korvex-bench-update [--runs N] [--image-size BYTES]
 
+#include "BenchEventLoop.h"
 #include "exchange/DeviceSession.h"
 #include "exchange/SequencerTimer.h"
 #include "firmware/BootloaderNotice.h"
@@ -90,28 +91,7 @@ public:
     bool ended = false;
 };
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(1);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 QString option(const QStringList &args, const QString &name, const QString &fallback)
 {
@@ -197,7 +177,7 @@ int main(int argc, char *argv[])
                          qPrintable(host.messages.join(QStringLiteral(" | "))));
             return 1;
         }
-        const bool ended = waitFor([&] { return host.ended; }, 30 * 60 * 1000);
+        const bool ended = bench::waitFor([&] { return host.ended; }, 30 * 60 * 1000);
         const double seconds = clock.nsecsElapsed() / 1e9;
         const double minimum = (kEntryWaitsMs + cycleMs) / 1000.0;
         const bool confirmed = ended && host.outcome == RunOutcome::UpdateConfirmed;
@@ -210,7 +190,7 @@ int main(int argc, char *argv[])
                     confirmed ? "confirmed by the device" : qPrintable(host.messages.join(QStringLiteral(" | "))));
         std::fflush(stdout);
         // The device restarts into its new firmware.
-        pause(3000);
+        bench::idleFor(3000);
     }
 
     session.disconnectPort();

@@ -9,8 +9,8 @@
 #include "firmware/SessionBootloaderLine.h"
 #include "firmware/TransferTimeText.h"
 #include "firmware/UpdateFile.h"
+#include "main/StatusText.h"
 
-#include <QAccessible>
 #include <QDate>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -26,14 +26,6 @@ constexpr int kNameColumnWidth = 120;
 constexpr int kValueColumnWidth = 200;
 constexpr int kGridRowHeight = 24;
 
-// A label whose text is a status: screen readers read the text itself.
-void setStatusText(QLabel *label, const QString &text)
-{
-    label->setText(text);
-    label->setAccessibleName(text);
-    QAccessibleEvent event(label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
 
 QMessageBox::Icon boxIcon(BootloaderMessage::Icon icon)
 {

@@ -1,4 +1,5 @@
 #include "main/UnitMain.h"
+#include "main/StatusText.h"
 
 #include "ui_UnitMain.h"
 
@@ -27,7 +28,6 @@
 #include "tools/UnitTerminal.h"
 #include "track/TrackPanel.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -58,14 +58,6 @@ void fill(QComboBox *list, const QStringList &items)
     list->setCurrentIndex(-1);
 }
 
-// A label whose text is a status: screen readers read the text itself.
-void setStatusText(QLabel *label, const QString &text)
-{
-    label->setText(text);
-    label->setAccessibleName(text);
-    QAccessibleEvent event(label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
 
 } // namespace
 

@@ -6,21 +6,13 @@
 #include "map/MapDocument.h"
 #include "map/MapVerification.h"
 #include "map/RegionCatalogue.h"
+#include "main/StatusText.h"
 
-#include <QAccessible>
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 
-// A label whose text is a state: screen readers read the text itself.
-void setStatusText(QLabel *label, const QString &text)
-{
-    label->setText(text);
-    label->setAccessibleName(text);
-    QAccessibleEvent event(label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
 
 } // namespace
 
@@ -101,7 +93,5 @@ void CreateMapPage::showMapName(const QString &path)
     const QString name = QFileInfo(path).fileName();
     m_ui.Panel_MapName->setText(name);
     // The file name is the state this panel shows.
-    m_ui.Panel_MapName->setAccessibleName(name.isEmpty() ? QStringLiteral("Map name") : name);
-    QAccessibleEvent event(m_ui.Panel_MapName, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    announceName(m_ui.Panel_MapName, name.isEmpty() ? QStringLiteral("Map name") : name);
 }

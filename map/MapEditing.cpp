@@ -104,30 +104,34 @@ std::optional<std::pair<TGeoMap, TGeoMap>> cutRegion(const TMapPages &map, int u
     return std::make_pair(first, second);
 }
 
-TAddOutcome addMark(TMapContent &content, const TMapPages &map, const TKoord &centre)
+namespace {
+
+// A centre joins the list of its page when the page's memory has room.
+TAddOutcome addCentre(TMapContent &content, const TMapPages &map, const TKoord &centre,
+                      std::array<TCircleF, MapPageCount> TMapContent::*lists,
+                      bool (*fits)(const TMapContent &, int))
 {
     TAddOutcome outcome;
     outcome.page = pageOf(map, centre);
-    if (!mapmemory::markFits(content, outcome.page)) {
+    if (!fits(content, outcome.page)) {
         outcome.message = text(MemoryFull);
         return outcome;
     }
-    content.marks[at(outcome.page)].append(centre);
+    (content.*lists)[at(outcome.page)].append(centre);
     outcome.stored = true;
     return outcome;
 }
 
+} // namespace
+
+TAddOutcome addMark(TMapContent &content, const TMapPages &map, const TKoord &centre)
+{
+    return addCentre(content, map, centre, &TMapContent::marks, &mapmemory::markFits);
+}
+
 TAddOutcome addCircle(TMapContent &content, const TMapPages &map, const TKoord &centre)
 {
-    TAddOutcome outcome;
-    outcome.page = pageOf(map, centre);
-    if (!mapmemory::circleFits(content, outcome.page)) {
-        outcome.message = text(MemoryFull);
-        return outcome;
-    }
-    content.circles[at(outcome.page)].append(centre);
-    outcome.stored = true;
-    return outcome;
+    return addCentre(content, map, centre, &TMapContent::circles, &mapmemory::circleFits);
 }
 
 TRegionOutcome storeRegion(TMapContent &content, const TMapPages &map, const TGeoMap &region)

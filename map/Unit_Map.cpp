@@ -11,8 +11,8 @@
 #include "track/MapKml.h"
 #include "track/TrackFile.h"
 #include "track/TrackKml.h"
+#include "main/StatusText.h"
 
-#include <QAccessible>
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QDir>
@@ -33,13 +33,6 @@ QString text(const char *latin)
     return QString::fromLatin1(latin);
 }
 
-// A label whose text or colour is a state: screen readers read it.
-void setStatusName(QWidget *widget, const QString &name)
-{
-    widget->setAccessibleName(name);
-    QAccessibleEvent event(widget, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
 
 } // namespace
 
@@ -329,7 +322,7 @@ void TForm_Map::showTrackButton()
 void TForm_Map::setPanelMapName(const QString &name)
 {
     ui->Panel_MapName->setText(name);
-    setStatusName(ui->Panel_MapName, name.isEmpty() ? QStringLiteral("Map name") : name);
+    announceName(ui->Panel_MapName, name.isEmpty() ? QStringLiteral("Map name") : name);
 }
 
 void TForm_Map::BitBtn_DrawClick()
@@ -490,7 +483,7 @@ void TForm_Map::colourSquares()
         QPalette pal = square->palette();
         pal.setColor(QPalette::Window, QColor::fromRgb(water ? mappaint::WaterColour : mappaint::LandColour));
         square->setPalette(pal);
-        setStatusName(square, text(name) + (water ? QStringLiteral(": water") : QStringLiteral(": land")));
+        announceName(square, text(name) + (water ? QStringLiteral(": water") : QStringLiteral(": land")));
     }
 }
 
