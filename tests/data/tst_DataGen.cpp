@@ -1,4 +1,5 @@
 #include "data/CoastLineFile.h"
+#include "support/TestFiles.h"
 #include "data/DataGenOptions.h"
 #include "data/DataGenerator.h"
 #include "data/GmtTool.h"
@@ -25,11 +26,6 @@ Q_DECLARE_METATYPE(std::vector<CoastPolyline>)
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Lines of a CR LF text file; false when a line ends otherwise.
 bool crlfLines(const QByteArray &bytes, QList<QByteArray> *lines)

@@ -3,6 +3,8 @@
 // file the user did not agree to replace.
 
 #include "map/MapFiles.h"
+#include "support/TripMapFiles.h"
+#include "support/TestFiles.h"
 #include "map/RegionMapFile.h"
 
 #include <QDir>
@@ -17,25 +19,9 @@ namespace {
 
 const QString ReferenceDir = QStringLiteral(KORVEX_MAP_REFERENCE_DIR);
 
-const QStringList ElevenFiles{
-    "Trip.my",
-    "Trip_Map_0.dat",        "Trip_Map_1.dat",        "Trip_Map_2.dat",
-    "Trip_GeoFence_C0.dat",  "Trip_GeoFence_C1.dat",  "Trip_GeoFence_C2.dat",
-    "Trip_GeoFence_R0.dat",  "Trip_GeoFence_R1.dat",  "Trip_GeoFence_R2.dat",
-    "Trip_Track.dat",
-};
+const QStringList &ElevenFiles = tripMapFiles();
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 TGeoMap rect(double top, double left, double right, double bottom)
 {

@@ -5,6 +5,7 @@
 // track and map exports.
 
 #include "MapWindowFixture.h"
+#include "support/TripMapFiles.h"
 
 #include "map/MapFiles.h"
 #include "map/MapNumberText.h"
@@ -22,13 +23,7 @@ namespace {
 
 const QString ReferenceDir = QStringLiteral(KORVEX_MAP_REFERENCE_DIR);
 
-const QStringList ElevenFiles{
-    "Trip.my",
-    "Trip_Map_0.dat",       "Trip_Map_1.dat",       "Trip_Map_2.dat",
-    "Trip_GeoFence_C0.dat", "Trip_GeoFence_C1.dat", "Trip_GeoFence_C2.dat",
-    "Trip_GeoFence_R0.dat", "Trip_GeoFence_R1.dat", "Trip_GeoFence_R2.dat",
-    "Trip_Track.dat",
-};
+const QStringList &ElevenFiles = tripMapFiles();
 
 constexpr QRgb Aqua = 0xFF00FFFF;
 constexpr QRgb White = 0xFFFFFFFF;

@@ -1,4 +1,5 @@
 #include "main/AccessCodes.h"
+#include "support/TestFiles.h"
 #include "main/Pbkdf2.h"
 
 #include <QFile>
@@ -13,17 +14,7 @@ namespace {
 const QString kServiceCode = QStringLiteral("lanyard9kit");
 const QString kTraceCode = QStringLiteral("vortx");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 unsigned modeOf(const QString &path)
 {

@@ -1,4 +1,5 @@
 #include "main/AccessCodeCommand.h"
+#include "support/TestFiles.h"
 #include "main/AccessCodes.h"
 
 #include <QDirIterator>
@@ -11,11 +12,6 @@ namespace {
 const QString kServiceCode = QStringLiteral("lanyard9kit");
 const QString kTraceCode = QStringLiteral("vortx");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Answers the command's prompts from a list.
 accesscodecommand::SecretReader answers(QStringList lines, QStringList *prompts)

@@ -1,4 +1,5 @@
 #include "main/IniText.h"
+#include "support/TestFiles.h"
 #include "main/Settings.h"
 
 #include <QFile>
@@ -27,17 +28,7 @@ public:
     std::function<bool()> onSave;
 };
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 } // namespace
 

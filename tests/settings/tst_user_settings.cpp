@@ -1,4 +1,5 @@
 #include "main/IniText.h"
+#include "support/TestFiles.h"
 #include "main/StagedRecord.h"
 #include "main/UserSettings.h"
 #include "main/UserSettingsFolder.h"
@@ -63,17 +64,7 @@ TFormValues defaultsWithIdentifiers()
     return v;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QByteArray defaultIni()
 {

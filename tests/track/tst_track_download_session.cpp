@@ -4,6 +4,7 @@
 // their content matters.
 
 #include "support/FakeLine.h"
+#include "support/TestFiles.h"
 #include "support/FakeSequencerTimer.h"
 #include "support/SimRig.h"
 
@@ -42,11 +43,6 @@ struct Host final : ITrackDownloadHost
     std::function<void()> onEditor;
 };
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QList<QByteArray> lines(const QByteArray &file)
 {

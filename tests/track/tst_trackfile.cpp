@@ -2,6 +2,7 @@
 // file, reading back, and what the reader does with bad lines.
 
 #include "track/TrackFile.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QLocale>
@@ -23,11 +24,6 @@ TTrackData point(int year, int month, int day, int hour, int minute, double lon,
     return p;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
