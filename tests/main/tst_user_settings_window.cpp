@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/TestFiles.h"
 
 #include "main/MainExchanges.h"
 #include "main/UserSettingsPanel.h"
@@ -16,29 +17,6 @@ namespace {
 
 const QFileDevice::Permissions kAnyoneButOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup
     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
-// Makes `path` the working folder for as long as it lives.
-class WorkingFolder
-{
-public:
-    explicit WorkingFolder(const QString &path) : m_previous(QDir::currentPath()) { QDir::setCurrent(path); }
-    ~WorkingFolder() { QDir::setCurrent(m_previous); }
-
-private:
-    QString m_previous;
-};
-
-// Every file and folder below `root`, relative to it.
-QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 // The main window in a fresh working folder, showing the tool's defaults
 // with identifiers as a read-out leaves them.

@@ -1,4 +1,5 @@
 #include "main/UserSettingsFolder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,17 +25,6 @@ public:
     TSettings &store;
     QString loaded;
 };
-
-QStringList everyFileBelow(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 // The file's mode bits as the system keeps them.
 unsigned modeOf(const QString &path)
@@ -113,7 +103,7 @@ void TestSettingsFolder::unsafeNamesAreRefused()
     const UserSettingsOutcome out = saveUserSettings(store, folder, name);
     QCOMPARE(out.kind, UserSettingsOutcome::Kind::Failed);
     QCOMPARE(out.error, problem);
-    QCOMPARE(everyFileBelow(dir.path()), QStringList({"work", "work/inner", "work/inner/UserSettings"}));
+    QCOMPARE(filesBelow(dir.path()), QStringList({"work", "work/inner", "work/inner/UserSettings"}));
 }
 
 void TestSettingsFolder::ordinaryNamesAreAccepted_data()
@@ -180,7 +170,7 @@ void TestSettingsFolder::saveWithoutNameDoesNothing()
     TSettings store;
     OneEntry entry(store);
     QCOMPARE(saveUserSettings(store, folder, QString()).kind, UserSettingsOutcome::Kind::Nothing);
-    QCOMPARE(everyFileBelow(dir.path()), QStringList({"UserSettings"}));
+    QCOMPARE(filesBelow(dir.path()), QStringList({"UserSettings"}));
 }
 
 void TestSettingsFolder::folderThatCannotBeCreatedIsNamed()

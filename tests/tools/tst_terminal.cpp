@@ -1,4 +1,5 @@
 #include "support/FakeLine.h"
+#include "support/TestFiles.h"
 #include "support/FakeSequencerTimer.h"
 
 #include "link/TrafficLog.h"
@@ -109,8 +110,7 @@ void TestTerminal::viewKeepsTheLastLines()
 void TestTerminal::bootloaderLineBypassesViewAndLog()
 {
     QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const WorkingFolder folder(dir.path());
     {
         Window w;
         w.form.Shape_DebugClick(); // opens the terminal and the log; no port to open
@@ -126,14 +126,12 @@ void TestTerminal::bootloaderLineBypassesViewAndLog()
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().isEmpty());
     }
-    QDir::setCurrent(previous);
 }
 
 void TestTerminal::logHoldsReceivedSentencesMasked()
 {
     QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const WorkingFolder folder(dir.path());
     {
         Window w;
         w.form.Shape_DebugClick();
@@ -150,7 +148,6 @@ void TestTerminal::logHoldsReceivedSentencesMasked()
         QCOMPARE(logged, masked.toLatin1() + "\r\n");
         QCOMPARE(log.permissions() & kAnyoneButOwner, QFileDevice::Permissions());
     }
-    QDir::setCurrent(previous);
 }
 
 void TestTerminal::logOfAnEarlierRunBecomesOwnerOnly()
