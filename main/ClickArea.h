@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 // An invisible click area laid over a picture (Shape_Debug, Shape_PassWord,
@@ -11,9 +12,19 @@ class ClickArea : public QWidget
 public:
     explicit ClickArea(QWidget *parent = nullptr);
 
+    // Keeps the area at `within`, in the coordinates of the picture its
+    // parent label shows (the label may centre a smaller picture), whatever
+    // size the layout gives the label.
+    void placeOverPicture(const QRect &within);
+
 signals:
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    QRect m_within;
 };

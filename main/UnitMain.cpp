@@ -74,16 +74,16 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     Shape_PassWord = new ClickArea(ui->Image_HowToConnect);
     Shape_PassWord->setObjectName(QStringLiteral("Shape_PassWord"));
     Shape_PassWord->setAccessibleName(QStringLiteral("Password"));
-    Shape_PassWord->setGeometry(0, 0, 40, 40);
+    Shape_PassWord->placeOverPicture(QRect(0, 0, 40, 40));
     Shape_Debug = new ClickArea(ui->Image_HowToConnect);
     Shape_Debug->setObjectName(QStringLiteral("Shape_Debug"));
     Shape_Debug->setAccessibleName(QStringLiteral("Terminal"));
-    Shape_Debug->setGeometry(200, 0, 40, 40);
+    Shape_Debug->placeOverPicture(QRect(200, 0, 40, 40));
     Shape_Debug->setEnabled(false);
     Shape_Country = new ClickArea(ui->Image_Logo);
     Shape_Country->setObjectName(QStringLiteral("Shape_Country"));
     Shape_Country->setAccessibleName(QStringLiteral("Choose region"));
-    Shape_Country->setGeometry(0, 0, 200, 120);
+    Shape_Country->placeOverPicture(QRect(0, 0, 200, 120));
 
     // The window pictures lie beside the region data.
     const QPixmap howTo(QDir(m_map.dataFolder()).filePath(QStringLiteral("HowToConnect.jpg")));

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -23,6 +24,39 @@ private slots:
     // build their own.
     void initTestCase() { f = std::make_unique<MainWindowFixture>(); }
     void cleanupTestCase() { f.reset(); }
+
+    // The click areas lie on their pictures' corners wherever the layout
+    // centres the picture in its label: a service technician clicks the
+    // picture, not the empty space beside it.
+    void clickAreasLieOnTheirPictures_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QPoint>("inPicture");
+        QTest::newRow("password: top-left") << "Shape_PassWord" << "Image_HowToConnect" << QPoint(5, 5);
+        QTest::newRow("terminal: top-right") << "Shape_Debug" << "Image_HowToConnect" << QPoint(210, 5);
+        QTest::newRow("region: the logo") << "Shape_Country" << "Image_Logo" << QPoint(150, 100);
+    }
+
+    void clickAreasLieOnTheirPictures()
+    {
+        QFETCH(QString, area);
+        QFETCH(QString, picture);
+        QFETCH(QPoint, inPicture);
+        MainWindowFixture own;
+        own.form->resize(1100, 760);
+        own.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(own.form.get()));
+        auto *label = own.form->findChild<QLabel *>(picture);
+        QVERIFY(label);
+        const QSize size = label->pixmap().isNull() ? QSize(200, 120) : label->pixmap().size();
+        QVERIFY2(label->contentsRect().width() > size.width() + 40, "the label must be wider than its picture");
+        const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
+                                                label->contentsRect());
+        QWidget *hit = label->childAt(drawn.topLeft() + inPicture);
+        QVERIFY(hit);
+        QCOMPARE(hit->objectName(), area);
+    }
 
     void windowCaptionAndSize()
     {
