@@ -877,10 +877,16 @@ void TFormMain::Shape_DebugClick()
     if (!m_session.isOpen()) {
         const int chosen = ui->ComboBox_Port->currentIndex();
         QString error;
-        const bool opened = chosen >= 0 && chosen < PortNumbers.size()
-            && m_session.openForService(PortNumbers.at(chosen).name, PortNumbers.at(chosen).systemLocation, &error);
-        if (!opened)
-            message(QMessageBox::Critical, QStringLiteral("ERROR"), QStringLiteral("Could not open COM-Port."));
+        if (chosen < 0 || chosen >= PortNumbers.size())
+            error = QStringLiteral("Select COM-Port first !");
+        else if (m_session.openForService(PortNumbers.at(chosen).name, PortNumbers.at(chosen).systemLocation, &error))
+            return;
+        else if (error.isEmpty())
+            error = QStringLiteral("The port %1 could not be opened.").arg(PortNumbers.at(chosen).name);
+        // The terminal stays open; closing it makes the click area usable again.
+        message(QMessageBox::Critical, QStringLiteral("ERROR"),
+                QStringLiteral("Could not open COM-Port.\r\n") + error
+                    + QStringLiteral("\r\nThen close the terminal and click again to open the port."));
     }
 }
 
