@@ -58,6 +58,9 @@ public:
 
     // The text the user is shown for an error (empty for None).
     static QString errorMessage(Error error);
+    // The same for the last open(): when the file could not be opened it
+    // also names the file, the system's reason and what to do.
+    QString errorText(Error error) const;
 
     UpdateFile();
     ~UpdateFile();
@@ -111,6 +114,7 @@ private:
 
     std::unique_ptr<QIODevice> m_owned;
     QIODevice *m_device = nullptr;
+    QString m_openFailure; // file and reason when the last open() could not open it
     Header m_header;
     qint64 m_binaryStart = 0;
     qint64 m_binarySize = 0;

@@ -5,6 +5,7 @@
 #include "firmware/UpdateFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,9 +211,23 @@ private slots:
         file.close();
         QVERIFY(!file.isOpen());
 
-        QCOMPARE(file.open(dir.filePath(QStringLiteral("missing.kvx"))), UpdateFile::Error::CannotOpen);
+        const QString missing = dir.filePath(QStringLiteral("missing.kvx"));
+        QCOMPARE(file.open(missing), UpdateFile::Error::CannotOpen);
+        // The system's sentence first, then the file, the reason and what to do.
+        QCOMPARE(file.errorText(UpdateFile::Error::CannotOpen),
+                 QStringLiteral("Please open update file!\r\nThe file %1 cannot be opened: No such file or directory."
+                                "\r\nChoose a readable update file with \"Update file\" and try again.")
+                     .arg(QDir::toNativeSeparators(missing)));
+        QCOMPARE(file.open(dir.path()), UpdateFile::Error::CannotOpen); // a folder
+        QVERIFY2(file.errorText(UpdateFile::Error::CannotOpen).contains(QDir::toNativeSeparators(dir.path())),
+                 qPrintable(file.errorText(UpdateFile::Error::CannotOpen)));
         QCOMPARE(file.open(QString()), UpdateFile::Error::CannotOpen);
+        QCOMPARE(file.errorText(UpdateFile::Error::CannotOpen),
+                 QStringLiteral("Please open update file!\r\nNo update file is chosen.\r\nChoose a readable update "
+                                "file with \"Update file\" and try again."));
         QCOMPARE(UpdateFile::errorMessage(UpdateFile::Error::CannotOpen), QStringLiteral("Please open update file!"));
+        QCOMPARE(file.errorText(UpdateFile::Error::NoIvAndHeader),
+                 UpdateFile::errorMessage(UpdateFile::Error::NoIvAndHeader));
     }
 
     // The demo file written by korvex-mkupdate, with a small image, byte

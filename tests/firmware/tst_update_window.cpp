@@ -258,7 +258,10 @@ void TestUpdateWindow::filesThatAreNoUpdate_data()
     QTest::addColumn<QByteArray>("content"); // empty: no such file
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QString>("version");
-    QTest::newRow("missing") << QByteArray() << "Please open update file!" << "";
+    QTest::newRow("missing") << QByteArray()
+                             << "Please open update file!\r\nThe file <path> cannot be opened: No such file or "
+                                "directory.\r\nChoose a readable update file with \"Update file\" and try again."
+                             << "";
     QTest::newRow("header without end")
         << QByteArray("Korvex\r\nSWver: 4.09\r\nno end") << UpdateFile::errorMessage(UpdateFile::Error::HeaderWithoutEnd)
         << "4.09";
@@ -285,6 +288,7 @@ void TestUpdateWindow::filesThatAreNoUpdate()
         f.write(content);
     }
     w.open(path);
+    warning.replace(QLatin1String("<path>"), path);
     QCOMPARE(w.messages, QStringList{QStringLiteral("Warning: ") + warning});
     QCOMPARE(w.ui().Panel_SW_new->text(), version);
     QVERIFY(!w.ui().Label_Transfer->text().contains(QLatin1String("blocks")));
