@@ -107,11 +107,7 @@ bool UserSettingsPanel::SaveSettings()
     ui.Edit_ProgDate->setText(staged.progDate);
     if (staged.showMothershipButton)
         ui.Button1->show();
-    const QString problem = usersettings::toSettings(m_settings, m_savingName, staged.record);
-    if (!problem.isEmpty()) {
-        m_form.showError(problem);
-        return false;
-    }
+    usersettings::toSettings(m_settings, m_savingName, staged.record);
     return true;
 }
 
