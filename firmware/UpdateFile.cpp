@@ -160,12 +160,6 @@ int UpdateFile::blockCount() const
     return image == 0 ? 1 : int((image + kBlockSize - 1) / kBlockSize);
 }
 
-qint64 UpdateFile::transferBytes() const
-{
-    return qint64(sizeof kDataStart - 1) + kIvHeaderSize + qint64(blockCount()) * qint64(sizeof kDataNext - 1)
-        + imageSize();
-}
-
 qint64 UpdateFile::blockSize(int index) const
 {
     const int count = blockCount();

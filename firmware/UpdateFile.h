@@ -86,8 +86,6 @@ public:
     // "DataNext" frames a run sends: at least one, as an image that ends
     // right after the IV and header is sent as one empty block.
     int blockCount() const;
-    // Bytes a run puts on the line for the raw frames.
-    qint64 transferBytes() const;
     // Expected duration of a run at `baud`, 10 bits per byte: the restart
     // into the bootloader, one tick for its greeting, then for every frame
     // the line time of the frame and of the bootloader's answer, rounded up
