@@ -3,6 +3,7 @@
 
 #include "firmware/DemoUpdateFile.h"
 #include "firmware/UpdateFile.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -199,10 +200,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("u.kvx"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray("SWver: 4.07\r\n\r\n") + pattern(32 + 1600, 4));
-        out.close();
+        QVERIFY(writeAll(path, QByteArray("SWver: 4.07\r\n\r\n") + pattern(32 + 1600, 4)));
 
         UpdateFile file;
         QCOMPARE(file.open(path), UpdateFile::Error::None);
@@ -234,9 +232,8 @@ private slots:
     // for byte.
     void demoFileMatchesItsReference()
     {
-        QFile ref(QStringLiteral(KORVEX_TEST_DATA "/Demo_Update_4.08_small.kvx"));
-        QVERIFY(ref.open(QIODevice::ReadOnly));
-        QCOMPARE(demoupdate::build(QStringLiteral("4.08"), 64), ref.readAll());
+        QCOMPARE(demoupdate::build(QStringLiteral("4.08"), 64),
+                 readAll(QStringLiteral(KORVEX_TEST_DATA "/Demo_Update_4.08_small.kvx")));
     }
 
     void demoFileReadsAsAnUpdate()

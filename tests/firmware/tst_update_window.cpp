@@ -283,9 +283,7 @@ void TestUpdateWindow::filesThatAreNoUpdate()
 
     const QString path = w.files.filePath(QStringLiteral("bad.kvx"));
     if (!content.isEmpty()) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        QVERIFY(writeAll(path, content));
     }
     w.open(path);
     warning.replace(QLatin1String("<path>"), path);

@@ -15,9 +15,6 @@
 
 namespace {
 
-const QFileDevice::Permissions kAnyoneButOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
 // The main window in a fresh working folder, showing the tool's defaults
 // with identifiers as a read-out leaves them.
 struct SettingsWindow

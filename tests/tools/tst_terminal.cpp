@@ -14,9 +14,6 @@
 
 namespace {
 
-const QFileDevice::Permissions kAnyoneButOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
 // A port that refuses to open, with the reason the system gives.
 class RefusingLine final : public IDeviceLine
 {
