@@ -502,6 +502,25 @@ void TFormMain::showInformation(const QString &text)
     message(QMessageBox::Information, QStringLiteral("Information"), text);
 }
 
+StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData &base)
+{
+    const StageResult staged =
+        stageRecord(values, base, m_session.AdminID, programmingDateText(QDateTime::currentDateTime()));
+    writeFormValues(*ui, staged.shown);
+    if (!staged.msg27Note.isEmpty())
+        message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);
+    if (!staged.ok) {
+        if (!staged.error.isEmpty())
+            showError(staged.error);
+        return staged;
+    }
+    ui->Edit_AdminID->setText(staged.adminId);
+    ui->Edit_ProgDate->setText(staged.progDate);
+    if (staged.showMothershipButton)
+        ui->Button1->show();
+    return staged;
+}
+
 // ---- connection ------------------------------------------------------------
 
 void TFormMain::setPanel(const QString &text, const QColor &colour)
