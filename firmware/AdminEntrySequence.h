@@ -30,9 +30,6 @@ public:
 
     explicit AdminEntrySequence(IAdminEntryHost &host) : m_host(host) {}
 
-    // Step 150 with a 10 ms tick.
-    static void start(ExchangeSequencer &seq) { seq.start(kVendStep, kStartMs); }
-
     bool handles(int step) const override { return step == kVendStep || step == kAdminStep; }
     void tick(ExchangeSequencer &seq) override;
 

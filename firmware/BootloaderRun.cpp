@@ -66,7 +66,7 @@ BootloaderRun::StartResult BootloaderRun::startUpdate(const QString &path)
     if (error != UpdateFile::Error::None) {
         log(QStringLiteral("Failed to open ") + path);
         m_state = Idle;
-        message(Icon::Warning, QStringLiteral("Warning"), UpdateFile::errorMessage(error));
+        message(Icon::Warning, QStringLiteral("Warning"), m_file.errorText(error));
         return error == UpdateFile::Error::CannotOpen ? StartResult::CannotOpen : StartResult::NotUpdateFile;
     }
     m_total = m_file.binarySize();
@@ -278,7 +278,8 @@ void BootloaderRun::evaluateNotice(const QString &captured)
         m_state = Finish;
         m_awaitingConfirmation = false;
         m_outcome = RunOutcome::Cancelled;
-        message(Icon::Error, QStringLiteral("ERROR"), QStringLiteral("Data currupted - Cancel"));
+        message(Icon::Error, QStringLiteral("ERROR"), QStringLiteral("Data currupted - Cancel\r\n"
+                                                                   "The device rejected the data; start the update again."));
         break;
     case BootloaderNotice::Next:
         // A configuration run has no blocks: nothing is sent.

@@ -232,7 +232,7 @@ void TForm_BootL::showHeader(const QString &path)
     setStatusText(ui->Panel_SW_new, QString());
     setStatusText(ui->Label_Transfer, QString());
     if (error == UpdateFile::Error::CannotOpen) {
-        message(QMessageBox::Warning, QStringLiteral("Warning"), UpdateFile::errorMessage(error));
+        message(QMessageBox::Warning, QStringLiteral("Warning"), file.errorText(error));
         return;
     }
     ui->Memo_Update->setPlainText(file.header().text);

@@ -2,6 +2,7 @@
 
 #include "link/Cp1252.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -78,6 +79,14 @@ QString UpdateFile::errorMessage(Error error)
     return {};
 }
 
+QString UpdateFile::errorText(Error error) const
+{
+    if (error != Error::CannotOpen || m_openFailure.isEmpty())
+        return errorMessage(error);
+    return errorMessage(error) + QStringLiteral("\r\n") + m_openFailure
+        + QStringLiteral("\r\nChoose a readable update file with \"Update file\" and try again.");
+}
+
 UpdateFile::UpdateFile() = default;
 
 UpdateFile::~UpdateFile()
@@ -89,9 +98,17 @@ UpdateFile::Error UpdateFile::open(const QString &path)
 {
     close();
     m_header = {};
-    auto file = std::make_unique<QFile>(path);
-    if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
+    m_openFailure.clear();
+    if (path.isEmpty()) {
+        m_openFailure = QStringLiteral("No update file is chosen.");
         return Error::CannotOpen;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        m_openFailure = QStringLiteral("The file %1 cannot be opened: %2.")
+                            .arg(QDir::toNativeSeparators(path), file->errorString());
+        return Error::CannotOpen;
+    }
     m_owned = std::move(file);
     m_device = m_owned.get();
     return start();
@@ -101,6 +118,7 @@ UpdateFile::Error UpdateFile::open(QIODevice *device)
 {
     close();
     m_header = {};
+    m_openFailure.clear();
     if (!device || !device->isReadable() || device->isSequential())
         return Error::CannotOpen;
     m_device = device;
@@ -140,12 +158,6 @@ int UpdateFile::blockCount() const
 {
     const qint64 image = imageSize();
     return image == 0 ? 1 : int((image + kBlockSize - 1) / kBlockSize);
-}
-
-qint64 UpdateFile::transferBytes() const
-{
-    return qint64(sizeof kDataStart - 1) + kIvHeaderSize + qint64(blockCount()) * qint64(sizeof kDataNext - 1)
-        + imageSize();
 }
 
 qint64 UpdateFile::blockSize(int index) const

@@ -58,6 +58,9 @@ public:
 
     // The text the user is shown for an error (empty for None).
     static QString errorMessage(Error error);
+    // The same for the last open(): when the file could not be opened it
+    // also names the file, the system's reason and what to do.
+    QString errorText(Error error) const;
 
     UpdateFile();
     ~UpdateFile();
@@ -83,8 +86,6 @@ public:
     // "DataNext" frames a run sends: at least one, as an image that ends
     // right after the IV and header is sent as one empty block.
     int blockCount() const;
-    // Bytes a run puts on the line for the raw frames.
-    qint64 transferBytes() const;
     // Expected duration of a run at `baud`, 10 bits per byte: the restart
     // into the bootloader, one tick for its greeting, then for every frame
     // the line time of the frame and of the bootloader's answer, rounded up
@@ -111,6 +112,7 @@ private:
 
     std::unique_ptr<QIODevice> m_owned;
     QIODevice *m_device = nullptr;
+    QString m_openFailure; // file and reason when the last open() could not open it
     Header m_header;
     qint64 m_binaryStart = 0;
     qint64 m_binarySize = 0;

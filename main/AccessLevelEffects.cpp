@@ -18,7 +18,6 @@ TAccessEffects serviceEffects()
                       QStringLiteral("Button_SetTrack")};
     e.oneSecondLists = {QStringLiteral("ComboBox_RepR_T"), QStringLiteral("ComboBox_ProxTime"),
                         QStringLiteral("ComboBox_RR_PA")};
-    e.showUpdateConfigTab = true;
     return e;
 }
 

@@ -20,7 +20,6 @@ struct TAccessEffects
     QStringList showControls;            // object names of controls to show
     QStringList oneSecondLists;          // interval lists that gain "1 sec" (once)
     std::optional<QString> adminId;      // Edit_AdminID and AdminID
-    bool showUpdateConfigTab = false;    // the update window's "Config" page
 };
 
 // The administrator ID of service programming in the device's history.

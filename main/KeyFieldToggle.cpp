@@ -1,6 +1,7 @@
 #include "main/KeyFieldToggle.h"
 
-#include <QAccessible>
+#include "main/StatusText.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QPainter>
@@ -60,9 +61,6 @@ void KeyFieldToggle::setShown(bool shown)
     m_action->setText(text);
     m_action->setToolTip(text);
     m_action->setIcon(eyeIcon(shown));
-    if (QToolButton *b = button()) {
-        b->setAccessibleName(text);
-        QAccessibleEvent event(b, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (QToolButton *b = button())
+        announceName(b, text);
 }

@@ -20,10 +20,8 @@ public:
     // Masks `field` at once; the toggle lives as long as the field.
     explicit KeyFieldToggle(QLineEdit *field);
 
-    bool isShown() const { return m_shown; }
     void setShown(bool shown);
 
-    QAction *action() const { return m_action; }
     // The button the field shows for the action.
     QToolButton *button() const;
 

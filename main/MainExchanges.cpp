@@ -54,20 +54,9 @@ void MainExchanges::BitBtn_SaveClick()
         return;
     m_session.setAllIndicatorsEnabled(false);
 
-    const StageResult staged = stageRecord(readFormValues(*m_form.ui), TDeviceData{}, m_session.AdminID,
-                                           programmingDateText(QDateTime::currentDateTime()));
-    writeFormValues(*m_form.ui, staged.shown);
-    if (!staged.msg27Note.isEmpty())
-        m_form.message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);
-    if (!staged.ok) {
-        if (!staged.error.isEmpty())
-            m_form.showError(staged.error);
+    const StageResult staged = m_form.stageWindow(readFormValues(*m_form.ui), TDeviceData{});
+    if (!staged.ok)
         return;
-    }
-    m_form.ui->Edit_AdminID->setText(staged.adminId);
-    m_form.ui->Edit_ProgDate->setText(staged.progDate);
-    if (staged.showMothershipButton)
-        m_form.ui->Button1->show();
     m_session.startWrite(staged.record, writeInputs(staged.adminId, staged.progDate));
 }
 

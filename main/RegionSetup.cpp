@@ -1,6 +1,7 @@
 #include "main/RegionSetup.h"
 
 #include "main/DataFolders.h"
+#include "main/StatusText.h"
 
 #include "ui_UnitMain.h"
 
@@ -9,7 +10,6 @@
 #include "map/UnitCountry.h"
 #include "map/Unit_Map.h"
 
-#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -49,9 +49,7 @@ void RegionSetup::showLogo()
     QLabel *image = m_ui.Image_Logo;
     const std::string_view caption = region::of(country).choiceCaption;
     const QString name = QString::fromLatin1(caption.data(), qsizetype(caption.size()));
-    image->setAccessibleName(QStringLiteral("Region logo: ") + name);
-    QAccessibleEvent event(image, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    announceName(image, QStringLiteral("Region logo: ") + name);
     if (!logo.isNull()) {
         image->setPixmap(logo);
         return;

@@ -6,12 +6,6 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
-
-const QString kDefaultFile = QStringLiteral("Settings.ini");
-
-} // namespace
-
 QString TSettings::GetSetting(const QString &section, const QString &key) const
 {
     return findSetting(section, key).value_or(QString());
@@ -90,14 +84,4 @@ bool TSettings::SaveAs(const QString &fileName)
         return false;
     }
     return writeOwnerOnlyFile(fileName, ini::write(m_entries), &m_lastError);
-}
-
-bool TSettings::Load()
-{
-    return LoadFrom(kDefaultFile);
-}
-
-bool TSettings::Save()
-{
-    return SaveAs(kDefaultFile);
 }

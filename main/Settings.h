@@ -41,10 +41,6 @@ public:
     // left as it was.
     bool SaveAs(const QString &fileName);
 
-    // LoadFrom / SaveAs with "Settings.ini" in the working folder.
-    bool Load();
-    bool Save();
-
     const TSettingEntries &entries() const { return m_entries; }
     void clear() { m_entries.clear(); }
     QString lastError() const { return m_lastError; }

@@ -11,12 +11,6 @@ constexpr qint64 kIdMax = 999999999;
 constexpr int kZoneLimit = 9999;     // hundredths of a nautical mile
 constexpr int kMsg27MinZone = 2000;  // 20 nm
 
-// A whole number as the window accepts it: blanks around, an optional sign.
-std::optional<qint64> parseWhole(const QString &text)
-{
-    return numtext::parseWhole(text);
-}
-
 // A zone width in nautical miles as hundredths, truncated to tenths.
 std::optional<int> zoneHundredths(const QString &text)
 {
@@ -71,9 +65,7 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
         out.record = r;
         return out;
     };
-    // A zone width failure also puts the cursor back to normal.
     auto zoneFail = [&](const char *zone, const char *problem) {
-        out.normalCursor = true;
         return fail(QLatin1String(zone) + QLatin1String(problem));
     };
 
@@ -94,7 +86,8 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
             return fail(reservedMessage(field, *what));
 
     // 2. Dimensions and ship type.
-    const auto a = parseWhole(form.a), b = parseWhole(form.b), c = parseWhole(form.c), d = parseWhole(form.d);
+    const auto a = numtext::parseWhole(form.a), b = numtext::parseWhole(form.b), c = numtext::parseWhole(form.c),
+               d = numtext::parseWhole(form.d);
     if (!a || !b || !c || !d)
         return fail({});
     if (form.shipTypeItem.isEmpty())
@@ -122,7 +115,7 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
         {form.groupId, "GroupID", &TDeviceData::IMO, &TFormValues::groupId},
     };
     for (const Id &id : ids) {
-        const auto value = parseWhole(id.text);
+        const auto value = numtext::parseWhole(id.text);
         if (!value)
             return fail(QStringLiteral("%1 is not a number !").arg(QLatin1String(id.name)));
         if (*value < 0 || *value > kIdMax)

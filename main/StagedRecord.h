@@ -55,7 +55,6 @@ struct StageResult
     TFormValues shown;        // the window's values after staging (upper case, padding, forced zone)
     QString error;            // caption "Error"; empty for a silent failure
     QString msg27Note;        // caption "Information.", error icon; staging goes on
-    bool normalCursor = false; // a zone failure puts the cursor back to normal
     bool showMothershipButton = false;
     QString adminId;          // the administrator ID after staging ("USER" when it was empty)
     QString progDate;         // the programming date sent with the write

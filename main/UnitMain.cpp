@@ -502,6 +502,25 @@ void TFormMain::showInformation(const QString &text)
     message(QMessageBox::Information, QStringLiteral("Information"), text);
 }
 
+StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData &base)
+{
+    const StageResult staged =
+        stageRecord(values, base, m_session.AdminID, programmingDateText(QDateTime::currentDateTime()));
+    writeFormValues(*ui, staged.shown);
+    if (!staged.msg27Note.isEmpty())
+        message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);
+    if (!staged.ok) {
+        if (!staged.error.isEmpty())
+            showError(staged.error);
+        return staged;
+    }
+    ui->Edit_AdminID->setText(staged.adminId);
+    ui->Edit_ProgDate->setText(staged.progDate);
+    if (staged.showMothershipButton)
+        ui->Button1->show();
+    return staged;
+}
+
 // ---- connection ------------------------------------------------------------
 
 void TFormMain::setPanel(const QString &text, const QColor &colour)
@@ -877,10 +896,16 @@ void TFormMain::Shape_DebugClick()
     if (!m_session.isOpen()) {
         const int chosen = ui->ComboBox_Port->currentIndex();
         QString error;
-        const bool opened = chosen >= 0 && chosen < PortNumbers.size()
-            && m_session.openForService(PortNumbers.at(chosen).name, PortNumbers.at(chosen).systemLocation, &error);
-        if (!opened)
-            message(QMessageBox::Critical, QStringLiteral("ERROR"), QStringLiteral("Could not open COM-Port."));
+        if (chosen < 0 || chosen >= PortNumbers.size())
+            error = QStringLiteral("Select COM-Port first !");
+        else if (m_session.openForService(PortNumbers.at(chosen).name, PortNumbers.at(chosen).systemLocation, &error))
+            return;
+        else if (error.isEmpty())
+            error = QStringLiteral("The port %1 could not be opened.").arg(PortNumbers.at(chosen).name);
+        // The terminal stays open; closing it makes the click area usable again.
+        message(QMessageBox::Critical, QStringLiteral("ERROR"),
+                QStringLiteral("Could not open COM-Port.\r\n") + error
+                    + QStringLiteral("\r\nThen close the terminal and click again to open the port."));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "exchange/DeviceSession.h"
 #include "link/SerialLink.h"
 #include "main/BusyCursor.h"
+#include "main/StagedRecord.h"
 #include "map/MapDocument.h"
 
 #include <QMainWindow>
@@ -57,6 +58,13 @@ public:
     void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
     void showError(const QString &text);
     void showInformation(const QString &text);
+
+    // Stages the window's values on `base` for "Save to Device" and for
+    // saving a settings file alike: the staged values go back into the
+    // window, the Msg27 note and any error are shown, and on success the
+    // administrator ID and programming date the write would record are
+    // shown. The session's AdminID and ProgDate change only with a write.
+    StageResult stageWindow(const TFormValues &values, const TDeviceData &base);
 
     void ComboBox_PortEnter();
     void BitBtn_ConnectClick();

@@ -5,22 +5,9 @@
 #include "exchange/DeviceSession.h"
 #include "firmware/UnitBootL.h"
 #include "main/BusyCursor.h"
+#include "main/StagedRecord.h"
 
 #include <QDateTime>
-#include <QLocale>
-
-namespace {
-
-// The user's short date and long time format, whole (staging cuts it, the
-// update entry does not).
-QString updateDateText(const QDateTime &now)
-{
-    const QLocale locale;
-    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QLocale::LongFormat);
-}
-
-} // namespace
 
 UpdateMenu::UpdateMenu(Ui::TFormMain &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent)
     : QObject(parent), m_ui(ui), m_session(session), m_busyCursor(busyCursor)
@@ -45,7 +32,8 @@ bool UpdateMenu::Update1Click()
     if (m_session.isBusy())
         return false;
     m_ui.Edit_AdminID->setText(m_session.AdminID);
-    m_ui.Edit_ProgDate->setText(updateDateText(QDateTime::currentDateTime()));
+    // The same fixed form a write records, so the read-out compares alike.
+    m_ui.Edit_ProgDate->setText(programmingDateText(QDateTime::currentDateTime()));
     m_session.ProgDate = m_ui.Edit_ProgDate->text();
     return m_session.startExchange(AdminEntrySequence::kVendStep, AdminEntrySequence::kStartMs);
 }

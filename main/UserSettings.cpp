@@ -117,23 +117,8 @@ const std::vector<Key> &keys()
     return kKeys;
 }
 
-QString unsavable(const TDeviceData &record)
+void toSettings(TSettings &store, const QString &name, const TDeviceData &record)
 {
-    for (const Key &k : kKeys) {
-        if (k.parts.size() < 2)
-            continue;
-        for (const ValuePart &p : k.parts)
-            if (p.kind == PartKind::Text && (record.*(p.text)).contains(QLatin1Char(',')))
-                return QStringLiteral("%1 must not contain a comma (\",\") !").arg(QLatin1String(p.label));
-    }
-    return {};
-}
-
-QString toSettings(TSettings &store, const QString &name, const TDeviceData &record)
-{
-    const QString problem = unsavable(record);
-    if (!problem.isEmpty())
-        return problem;
     store.SetSetting(QLatin1String(kNameSection), QLatin1String(kNameKey), name);
     for (const Key &k : kKeys) {
         QStringList parts;
@@ -141,7 +126,6 @@ QString toSettings(TSettings &store, const QString &name, const TDeviceData &rec
             parts.append(partText(p, record));
         store.SetSetting(QLatin1String(k.section), QLatin1String(k.key), parts.join(QLatin1Char(',')));
     }
-    return {};
 }
 
 TDeviceData loadBase()
@@ -152,11 +136,6 @@ TDeviceData loadBase()
     return r;
 }
 
-std::optional<int> readWhole(const QString &text)
-{
-    return numtext::parseWhole(text);
-}
-
 std::optional<bool> readTruth(const QString &text)
 {
     const QString t = text.trimmed();
@@ -164,7 +143,7 @@ std::optional<bool> readTruth(const QString &text)
         return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
-    if (const auto n = readWhole(t))
+    if (const auto n = numtext::parseWhole(t))
         return *n != 0;
     return std::nullopt;
 }
@@ -190,7 +169,7 @@ LoadResult fromSettings(const TSettings &store, const TDeviceData &base)
             const QString &part = parts.at(qsizetype(i));
             switch (p.kind) {
             case PartKind::Number: {
-                const auto n = readWhole(part);
+                const auto n = numtext::parseWhole(part);
                 if (!n) {
                     result.error = unreadable(part, k, "a whole number");
                     return result;

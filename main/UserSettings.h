@@ -46,15 +46,10 @@ inline constexpr const char *kNameKey = "UserSettings";
 // "Parameter", "Satellite", "Map" (the name under "Main" comes first).
 const std::vector<Key> &keys();
 
-// Empty when `record` can be saved; otherwise a message naming the first
-// field whose text holds a "," inside a list value (it would split the list
-// and be read back as different fields).
-QString unsavable(const TDeviceData &record);
-
 // Puts the name and every key of the record into the store (appended in
-// table order). Returns the message of unsavable() and puts nothing in when
-// the record cannot be saved; empty on success.
-QString toSettings(TSettings &store, const QString &name, const TDeviceData &record);
+// table order). The texts inside list values never hold a ",": staging
+// refuses it, and a loaded list value is split at its commas.
+void toSettings(TSettings &store, const QString &name, const TDeviceData &record);
 
 // The record a load starts from: the defaults, with the unit ID and the MMSI
 // 0 so that displaying it leaves the window's identifier fields as they are.
@@ -77,8 +72,5 @@ LoadResult fromSettings(const TSettings &store, const TDeviceData &base = loadBa
 // A truth value as the files hold it: a whole number (anything but 0 is
 // true) or "True"/"False" in any letter case.
 std::optional<bool> readTruth(const QString &text);
-
-// A whole number in int range, with an optional sign.
-std::optional<int> readWhole(const QString &text);
 
 } // namespace usersettings

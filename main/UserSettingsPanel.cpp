@@ -6,7 +6,6 @@
 #include "main/UnitMain.h"
 #include "main/UserSettings.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 UserSettingsPanel::UserSettingsPanel(TFormMain &form, DeviceSession &session, const QString &baseFolder)
@@ -91,27 +90,12 @@ bool UserSettingsPanel::SaveSettings()
     Ui::TFormMain &ui = *m_form.ui;
     TFormValues values = readFormValues(ui);
     values.mapName = currentMapName ? currentMapName() : QString();
-    const StageResult staged = stageRecord(values, defaultRecord(), m_session.AdminID,
-                                           programmingDateText(QDateTime::currentDateTime()));
-    writeFormValues(ui, staged.shown);
-    if (!staged.msg27Note.isEmpty())
-        m_form.message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);
-    if (!staged.ok) {
-        if (!staged.error.isEmpty())
-            m_form.showError(staged.error);
+    // A settings file records no write: the session's AdminID and ProgDate
+    // stay what the next write or map programming starts from.
+    const StageResult staged = m_form.stageWindow(values, defaultRecord());
+    if (!staged.ok)
         return false;
-    }
-    m_session.AdminID = staged.adminId;
-    m_session.ProgDate = staged.progDate;
-    ui.Edit_AdminID->setText(staged.adminId);
-    ui.Edit_ProgDate->setText(staged.progDate);
-    if (staged.showMothershipButton)
-        ui.Button1->show();
-    const QString problem = usersettings::toSettings(m_settings, m_savingName, staged.record);
-    if (!problem.isEmpty()) {
-        m_form.showError(problem);
-        return false;
-    }
+    usersettings::toSettings(m_settings, m_savingName, staged.record);
     return true;
 }
 

@@ -314,19 +314,25 @@ void SimDevice::handleCaptured(const QString &captured, bool inBootloader)
     handleBody(body);
 }
 
+// A --silent or --delay key names a keyword ("MCS"), a verb ("SET") or both
+// ("SET,IMO").
+static bool keyMatches(const QString &key, const QString &verb, const QString &keyword)
+{
+    return key == keyword || key == verb || key == verb + QLatin1Char(',') + keyword;
+}
+
 bool SimDevice::isSilent(const QString &verb, const QString &keyword) const
 {
-    for (const QString &s : m_options.silent) {
-        if (s == keyword || s == verb || s == verb + QLatin1Char(',') + keyword)
+    for (const QString &s : m_options.silent)
+        if (keyMatches(s, verb, keyword))
             return true;
-    }
     return false;
 }
 
 int SimDevice::extraDelayMs(const QString &verb, const QString &keyword) const
 {
     for (const auto &[key, ms] : m_options.delayed)
-        if (key == keyword || key == verb || key == verb + QLatin1Char(',') + keyword)
+        if (keyMatches(key, verb, keyword))
             return ms;
     return 0;
 }

@@ -16,14 +16,6 @@ void MothershipQueries::tick(ExchangeSequencer &seq)
     seq.ArmSequencer(step == mothershipstep::LastQuery ? kFillMs : kSpacingMs, rs::Start);
 }
 
-bool MothershipQueries::begin(ExchangeSequencer &seq)
-{
-    if (seq.ExchangeStep != 0)
-        return false;
-    seq.start(mothershipstep::FirstQuery, 10);
-    return true;
-}
-
 QString MothershipSettings::unacknowledgedMessage(const QList<int> &unanswered)
 {
     QStringList labels;

@@ -45,9 +45,6 @@ public:
     }
     void tick(ExchangeSequencer &seq) override;
 
-    // Starts the queries; false (nothing sent) while another exchange runs.
-    static bool begin(ExchangeSequencer &seq);
-
 private:
     const MothershipSlots &m_slots;
     IMothershipHost &m_host;

@@ -98,9 +98,3 @@ WritePlan planWrite(const Slots &fields)
 }
 
 } // namespace mothership
-
-void MothershipSlots::apply(const UnsolicitedAnswer::Mothership &answer)
-{
-    if (answer.slot >= 0 && answer.slot < mothership::kSlotCount)
-        m_slots[size_t(answer.slot)] = answer.mmsi;
-}

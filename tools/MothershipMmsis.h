@@ -57,9 +57,6 @@ public:
     const mothership::Slots &values() const { return m_slots; }
     void setValues(const mothership::Slots &values) { m_slots = values; }
 
-    // An NSHID answer from the second parser.
-    void apply(const UnsolicitedAnswer::Mothership &answer);
-
 private:
     mothership::Slots &m_slots;
 };

@@ -31,7 +31,6 @@ public:
     // Keys of SECURE and TAMPER sentences show in clear only while set (the
     // service level); otherwise they are masked as in the traffic log.
     void setKeysShown(bool shown) { m_keysShown = shown; }
-    bool keysShown() const { return m_keysShown; }
 
 signals:
     void closed();

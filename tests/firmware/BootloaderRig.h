@@ -4,6 +4,7 @@
 // small helpers written out here rather than taken from the tool.
 
 #include "firmware/BootloaderRun.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <optional>
 #include <vector>
@@ -94,9 +96,10 @@ public:
                   const QByteArray &header = "Korvex update\r\nSWver: 4.08\r\n\r\n")
     {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(header + iv + image);
+        if (!writeAll(path, header + iv + image)) {
+            QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+            return {};
+        }
         return path;
     }
     QString path(const QString &name) const { return dir.filePath(name); }

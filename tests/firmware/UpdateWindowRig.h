@@ -6,6 +6,7 @@
 // boxes and questions are recorded.
 
 #include "support/SimRig.h"
+#include "support/TestFiles.h"
 
 #include "firmware/DemoUpdateFile.h"
 #include "firmware/UnitBootL.h"
@@ -82,9 +83,10 @@ struct UpdateWindowRig
     QString demoFile(qint64 imageSize, const QString &version = QStringLiteral("4.08"))
     {
         const QString path = files.filePath(demoupdate::fileName(version));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(demoupdate::build(version, imageSize));
+        if (!writeAll(path, demoupdate::build(version, imageSize))) {
+            QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+            return {};
+        }
         return path;
     }
 

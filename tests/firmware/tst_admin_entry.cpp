@@ -63,7 +63,8 @@ struct Rig
     Rig()
     {
         seq.addExchange(entry);
-        AdminEntrySequence::start(seq);
+        // As the "Update" entry starts it: step 150 with a 10 ms tick.
+        seq.start(AdminEntrySequence::kVendStep, AdminEntrySequence::kStartMs);
     }
     FakeSequencerTimer timer;
     Host host{timer};

@@ -301,7 +301,8 @@ private slots:
         r.say(kError);
         QVERIFY(r.host.log.contains(QStringLiteral("Data corrupted - Cancel.")));
         QCOMPARE(r.host.messages.last(), (BootloaderMessage{BootloaderMessage::Icon::Error, QStringLiteral("ERROR"),
-                                                            QStringLiteral("Data currupted - Cancel")}));
+                                                            QStringLiteral("Data currupted - Cancel\r\nThe device rejected the "
+                                                                           "data; start the update again.")}));
         r.say(kRestarting); // too late to count
         r.say(kNext);
         r.timer.advance(100);
@@ -480,7 +481,9 @@ private slots:
         QTest::newRow("no file chosen") << "" << true << int(R::NoFile) << "Please choose \"Update file\" first."
                                         << "Please choose \"Update file\" first.";
         QTest::newRow("file missing") << "missing" << true << int(R::CannotOpen) << "Failed to open <path>"
-                                      << "Please open update file!";
+                                      << "Please open update file!\r\nThe file <path> cannot be opened: No such "
+                                         "file or directory.\r\nChoose a readable update file with \"Update "
+                                         "file\" and try again.";
         QTest::newRow("header never ends") << "endless" << true << int(R::NotUpdateFile) << "Failed to open <path>"
                                            << UpdateFile::errorMessage(UpdateFile::Error::HeaderWithoutEnd);
         QTest::newRow("no IV and header") << "short" << true << int(R::NotUpdateFile) << "Failed to open <path>"
@@ -506,6 +509,7 @@ private slots:
         else if (file == QLatin1String("short"))
             path = r.files.write(QStringLiteral("s.kvx"), r.iv.left(31), {});
         logLine.replace(QLatin1String("<path>"), path);
+        message.replace(QLatin1String("<path>"), path);
 
         QCOMPARE(int(r.run.startUpdate(path)), result);
         QCOMPARE(r.host.log, QStringList{logLine});

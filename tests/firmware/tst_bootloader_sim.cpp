@@ -116,11 +116,7 @@ private slots:
     {
         Bench b;
         const QString path = b.files.path(demoupdate::fileName());
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(demoupdate::build(QStringLiteral("4.08"), 3 * 1552 + 344));
-        }
+        QVERIFY(writeAll(path, demoupdate::build(QStringLiteral("4.08"), 3 * 1552 + 344)));
         QCOMPARE(b.run.startUpdate(path), BootloaderRun::StartResult::Started);
         b.runToEnd();
         QCOMPARE(b.host.ended, std::optional(RunOutcome::UpdateConfirmed));

@@ -3,8 +3,10 @@
 
 #include "firmware/DemoUpdateFile.h"
 #include "firmware/UpdateFile.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,10 +200,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("u.kvx"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray("SWver: 4.07\r\n\r\n") + pattern(32 + 1600, 4));
-        out.close();
+        QVERIFY(writeAll(path, QByteArray("SWver: 4.07\r\n\r\n") + pattern(32 + 1600, 4)));
 
         UpdateFile file;
         QCOMPARE(file.open(path), UpdateFile::Error::None);
@@ -210,18 +209,31 @@ private slots:
         file.close();
         QVERIFY(!file.isOpen());
 
-        QCOMPARE(file.open(dir.filePath(QStringLiteral("missing.kvx"))), UpdateFile::Error::CannotOpen);
+        const QString missing = dir.filePath(QStringLiteral("missing.kvx"));
+        QCOMPARE(file.open(missing), UpdateFile::Error::CannotOpen);
+        // The system's sentence first, then the file, the reason and what to do.
+        QCOMPARE(file.errorText(UpdateFile::Error::CannotOpen),
+                 QStringLiteral("Please open update file!\r\nThe file %1 cannot be opened: No such file or directory."
+                                "\r\nChoose a readable update file with \"Update file\" and try again.")
+                     .arg(QDir::toNativeSeparators(missing)));
+        QCOMPARE(file.open(dir.path()), UpdateFile::Error::CannotOpen); // a folder
+        QVERIFY2(file.errorText(UpdateFile::Error::CannotOpen).contains(QDir::toNativeSeparators(dir.path())),
+                 qPrintable(file.errorText(UpdateFile::Error::CannotOpen)));
         QCOMPARE(file.open(QString()), UpdateFile::Error::CannotOpen);
+        QCOMPARE(file.errorText(UpdateFile::Error::CannotOpen),
+                 QStringLiteral("Please open update file!\r\nNo update file is chosen.\r\nChoose a readable update "
+                                "file with \"Update file\" and try again."));
         QCOMPARE(UpdateFile::errorMessage(UpdateFile::Error::CannotOpen), QStringLiteral("Please open update file!"));
+        QCOMPARE(file.errorText(UpdateFile::Error::NoIvAndHeader),
+                 UpdateFile::errorMessage(UpdateFile::Error::NoIvAndHeader));
     }
 
     // The demo file written by korvex-mkupdate, with a small image, byte
     // for byte.
     void demoFileMatchesItsReference()
     {
-        QFile ref(QStringLiteral(KORVEX_TEST_DATA "/Demo_Update_4.08_small.kvx"));
-        QVERIFY(ref.open(QIODevice::ReadOnly));
-        QCOMPARE(demoupdate::build(QStringLiteral("4.08"), 64), ref.readAll());
+        QCOMPARE(demoupdate::build(QStringLiteral("4.08"), 64),
+                 readAll(QStringLiteral(KORVEX_TEST_DATA "/Demo_Update_4.08_small.kvx")));
     }
 
     void demoFileReadsAsAnUpdate()

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -71,6 +72,7 @@ private slots:
     void closingDuringAnUpdateAsks();
     void lineLostDuringAnUpdate();
     void leaveVendorModeUntilARunHasEnded();
+    void updateMenuEntry_data();
     void updateMenuEntry();
 };
 
@@ -256,7 +258,10 @@ void TestUpdateWindow::filesThatAreNoUpdate_data()
     QTest::addColumn<QByteArray>("content"); // empty: no such file
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QString>("version");
-    QTest::newRow("missing") << QByteArray() << "Please open update file!" << "";
+    QTest::newRow("missing") << QByteArray()
+                             << "Please open update file!\r\nThe file <path> cannot be opened: No such file or "
+                                "directory.\r\nChoose a readable update file with \"Update file\" and try again."
+                             << "";
     QTest::newRow("header without end")
         << QByteArray("Korvex\r\nSWver: 4.09\r\nno end") << UpdateFile::errorMessage(UpdateFile::Error::HeaderWithoutEnd)
         << "4.09";
@@ -278,11 +283,10 @@ void TestUpdateWindow::filesThatAreNoUpdate()
 
     const QString path = w.files.filePath(QStringLiteral("bad.kvx"));
     if (!content.isEmpty()) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
+        QVERIFY(writeAll(path, content));
     }
     w.open(path);
+    warning.replace(QLatin1String("<path>"), path);
     QCOMPARE(w.messages, QStringList{QStringLiteral("Warning: ") + warning});
     QCOMPARE(w.ui().Panel_SW_new->text(), version);
     QVERIFY(!w.ui().Label_Transfer->text().contains(QLatin1String("blocks")));
@@ -589,8 +593,19 @@ void TestUpdateWindow::leaveVendorModeUntilARunHasEnded()
     QCOMPARE(vendL(), 1);
 }
 
+void TestUpdateWindow::updateMenuEntry_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("Japanese") << QLocale(QLocale::Japanese, QLocale::Japan);
+}
+
 void TestUpdateWindow::updateMenuEntry()
 {
+    QFETCH(QLocale, locale);
+    const QLocale userLocale;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(userLocale); });
     UpdateWindowRig w;
     MapDocument map;
     TFormMain form(w.rig.session, map);
@@ -607,15 +622,12 @@ void TestUpdateWindow::updateMenuEntry()
     const QString progDate = form.ui->Edit_ProgDate->text();
     QCOMPARE(form.ui->Edit_AdminID->text(), QStringLiteral("ADMIN01"));
     QCOMPARE(w.rig.session.ProgDate, progDate);
-    // Today's date and the whole time of day in the user's formats.
-    const QLocale locale;
-    const QString datePart = locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ');
-    QVERIFY2(progDate.startsWith(datePart), qPrintable(progDate));
-    const QTime now = QTime::currentTime();
-    bool wholeTime = false;
-    for (int s = 0; s < 30 && !wholeTime; ++s)
-        wholeTime = progDate.mid(datePart.size()) == locale.toString(now.addSecs(-s), QLocale::LongFormat);
-    QVERIFY2(wholeTime, qPrintable(progDate));
+    // The fixed numeric form a write records, whatever the user's locale.
+    const QDateTime now = QDateTime::currentDateTime();
+    bool recent = false;
+    for (int s = 0; s < 30 && !recent; ++s)
+        recent = progDate == QLocale::c().toString(now.addSecs(-s), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    QVERIFY2(recent, qPrintable(progDate));
     QCOMPARE(w.received(before), (QStringList{QStringLiteral("PKVX,VEND,X"),
                                               QStringLiteral("PKVX,SET,ADM,ADMIN01,") + progDate}));
 

@@ -129,8 +129,6 @@ void TestStaging::zoneWidths()
     QCOMPARE(r.error, error);
     if (ok)
         QCOMPARE(r.record.Prox_rad, staged);
-    else
-        QVERIFY(r.normalCursor);
 }
 
 void TestStaging::msg27ForcesTwentyMiles_data()

@@ -202,8 +202,8 @@ void fuzzSettingsFile(const QByteArray &bytes)
     check(loaded.record->MMSI == 0 && loaded.record->MMSI_SV == 0, "identifiers never loaded");
     // A loaded record saves and loads again to itself.
     TSettings again;
-    if (usersettings::toSettings(again, QStringLiteral("fuzz"), *loaded.record).isEmpty()
-        && ini::unwritable(again.entries()).isEmpty()) {
+    usersettings::toSettings(again, QStringLiteral("fuzz"), *loaded.record);
+    if (ini::unwritable(again.entries()).isEmpty()) {
         TSettings reread;
         for (const TSettingEntry &e : ini::read(ini::write(again.entries())))
             reread.SetSetting(e.section, e.key, e.value);

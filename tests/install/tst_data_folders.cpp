@@ -49,13 +49,15 @@ private slots:
         QVERIFY(r.mkpath(QStringLiteral("work")));
         QVERIFY(r.mkpath(QStringLiteral("Documents")));
         QCOMPARE(datafolders::writableFolder(r.filePath("work"), r.filePath("Documents")), r.filePath("work"));
-        // Started from a folder it cannot write, such as "/".
-        QFile::setPermissions(r.filePath("work"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        const bool readOnly = !QFileInfo(r.filePath("work")).isWritable(); // root may write anyway
-        if (readOnly)
-            QCOMPARE(datafolders::writableFolder(r.filePath("work"), r.filePath("Documents")),
-                     r.filePath("Documents/Korvex"));
-        QFile::setPermissions(r.filePath("work"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // A working folder that cannot take files (here a plain file stands in
+        // its place, which no user, root included, can write files into).
+        {
+            QFile plain(r.filePath("plain"));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(datafolders::writableFolder(r.filePath("plain"), r.filePath("Documents")),
+                 r.filePath("Documents/Korvex"));
+        QVERIFY(QFileInfo(r.filePath("plain")).isFile());
         // A folder that does not exist is no place to write either.
         QCOMPARE(datafolders::writableFolder(r.filePath("missing"), r.filePath("Documents")),
                  r.filePath("Documents/Korvex"));

@@ -15,9 +15,6 @@
 
 namespace {
 
-const QFileDevice::Permissions kAnyoneButOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
 // The main window in a fresh working folder, showing the tool's defaults
 // with identifiers as a read-out leaves them.
 struct SettingsWindow
@@ -71,6 +68,7 @@ private slots:
     void loadNeedsAChosenName();
     void saveWithoutNameSaysSo();
     void failedStagingWritesNothing();
+    void settingsSaveLeavesWhatTheNextWriteRecords();
     void commaInAnEmailAddressIsRefused();
     void unwritableFolderIsNamed();
     void unreadableNumberKeepsTheWindow();
@@ -240,6 +238,29 @@ void TestUserSettingsWindow::saveWithoutNameSaysSo()
     QCOMPARE(w.f->messages.size(), 1);
     QVERIFY2(w.f->messages[0].contains(QStringLiteral("Type a name")), qPrintable(w.f->messages[0]));
     QCOMPARE(filesBelow(w.dir.path()), QStringList{QStringLiteral("UserSettings")});
+}
+
+void TestUserSettingsWindow::settingsSaveLeavesWhatTheNextWriteRecords()
+{
+    SettingsWindow w;
+    DeviceSession &session = *w.f->session;
+    session.AdminID.clear();
+    session.ProgDate = QStringLiteral("01.02.2026 03:04:05"); // the last write
+    w.save(QStringLiteral("Fleet B"));
+    QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
+    QVERIFY(QFile::exists(w.filePath(QStringLiteral("Fleet B"))));
+    // The window shows what a write would record; the session keeps what
+    // the next write or map programming starts from.
+    QCOMPARE(w.ui().Edit_AdminID->text(), QStringLiteral("USER"));
+    QCOMPARE(session.AdminID, QString());
+    QCOMPARE(session.ProgDate, QStringLiteral("01.02.2026 03:04:05"));
+
+    // A write takes both over.
+    w.f->form->exchanges().BitBtn_SaveClick();
+    QVERIFY(session.isBusy());
+    QCOMPARE(session.AdminID, QStringLiteral("USER"));
+    QCOMPARE(session.ProgDate, w.ui().Edit_ProgDate->text());
+    QVERIFY(session.ProgDate != QStringLiteral("01.02.2026 03:04:05"));
 }
 
 void TestUserSettingsWindow::failedStagingWritesNothing()

@@ -7,22 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 namespace {
 
 const QString kServiceCode = QStringLiteral("lanyard9kit");
 const QString kTraceCode = QStringLiteral("vortx");
-
-
-
-unsigned modeOf(const QString &path)
-{
-    struct stat st{};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0xFFFF;
-    return unsigned(st.st_mode) & 0777u;
-}
 
 } // namespace
 

@@ -40,7 +40,6 @@ void TestAccessLevels::lockHidesThreeTabsAndClearsAdminModeOnly()
     QVERIFY(e.showControls.isEmpty());
     QVERIFY(e.oneSecondLists.isEmpty());
     QVERIFY(!e.enableShapeDebug);
-    QVERIFY(!e.showUpdateConfigTab);
 }
 
 void TestAccessLevels::traceChangesNoTab()
@@ -55,7 +54,6 @@ void TestAccessLevels::traceChangesNoTab()
     QVERIFY(!e.adminId.has_value());
     QVERIFY(e.showControls.isEmpty());
     QVERIFY(e.oneSecondLists.isEmpty());
-    QVERIFY(!e.showUpdateConfigTab);
 }
 
 void TestAccessLevels::serviceOpensFactoryFunctions()
@@ -71,7 +69,6 @@ void TestAccessLevels::serviceOpensFactoryFunctions()
     QCOMPARE(e.showControls, QStringList({"BitBtn_Factory", "Label_AkkuCap", "GroupBox_DeviceType", "GroupBox_Safe",
                                           "Button_SetTrack"}));
     QCOMPARE(e.oneSecondLists, QStringList({"ComboBox_RepR_T", "ComboBox_ProxTime", "ComboBox_RR_PA"}));
-    QVERIFY(e.showUpdateConfigTab);
 }
 
 void TestAccessLevels::oneSecondIsAddedOnce()

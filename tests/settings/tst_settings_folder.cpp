@@ -7,8 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 namespace {
 
 // Puts one fixed entry into the store when saving.
@@ -25,15 +23,6 @@ public:
     TSettings &store;
     QString loaded;
 };
-
-// The file's mode bits as the system keeps them.
-unsigned modeOf(const QString &path)
-{
-    struct stat st{};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0xFFFF;
-    return unsigned(st.st_mode) & 0777u;
-}
 
 bool touch(const QString &path)
 {

@@ -26,11 +26,7 @@ public:
             errors << staged.error;
             return false;
         }
-        const QString problem = usersettings::toSettings(store, name, staged.record);
-        if (!problem.isEmpty()) {
-            errors << problem;
-            return false;
-        }
+        usersettings::toSettings(store, name, staged.record);
         return true;
     }
 
@@ -195,7 +191,7 @@ void TestUserSettings::recordRoundTrip()
 {
     TSettings store;
     const TDeviceData saved = everyFieldChanged();
-    QCOMPARE(usersettings::toSettings(store, "Round", saved), QString());
+    usersettings::toSettings(store, "Round", saved);
     QCOMPARE(store.GetSetting("Main", "UserSettings"), QStringLiteral("Round"));
 
     TSettings reread;

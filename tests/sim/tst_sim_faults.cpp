@@ -200,6 +200,14 @@ private slots:
         QTest::newRow("name with slash") << QStringList {"--name", "../x"} << false;
         QTest::newRow("stray argument") << QStringList {"extra"} << false;
         QTest::newRow("unknown option") << QStringList {"--fast"} << false;
+        QTest::newRow("delays") << QStringList {"--delay", "MCS=200, set:imo=0,SSD=60000"} << true;
+        QTest::newRow("delay without time") << QStringList {"--delay", "MCS"} << false;
+        QTest::newRow("delay without keyword") << QStringList {"--delay", "=200"} << false;
+        QTest::newRow("delay not a number") << QStringList {"--delay", "MCS=fast"} << false;
+        QTest::newRow("delay negative") << QStringList {"--delay", "MCS=-1"} << false;
+        QTest::newRow("delay above a minute") << QStringList {"--delay", "MCS=60001"} << false;
+        QTest::newRow("delay with two times") << QStringList {"--delay", "MCS=1=2"} << false;
+        QTest::newRow("one bad delay among good") << QStringList {"--delay", "MCS=200,SSD"} << false;
     }
 
     void commandLine()
@@ -222,6 +230,13 @@ private slots:
         QCOMPARE(o->seed, quint64(9));
         QCOMPARE(o->lineRate, 0);
         QCOMPARE(o->name, QStringLiteral("KORVEX-SIM"));
+
+        const auto delayed = parseSimOptions({"--delay", "mcs=250, set:imo=0"}, &error);
+        QVERIFY(delayed);
+        QCOMPARE(delayed->delayed, (QList<QPair<QString, int>> {{"MCS", 250}, {"SET,IMO", 0}}));
+        // The error names the entry it could not read.
+        QVERIFY(!parseSimOptions({"--delay", "MCS=200,SSD=x"}, &error));
+        QCOMPARE(error, QStringLiteral("--delay needs KEYWORD=MS entries with MS from 0 to 60000: SSD=x"));
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 // Whole-file reads and writes for tests. A file that cannot be read reads as
 // "<missing>", so that it never equals an expected empty file or a missing
 // reference by accident, and a comparison shows what happened.
@@ -21,6 +23,20 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
+
+// The file's mode bits as the system keeps them (0xFFFF when it has none).
+inline unsigned modeOf(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0xFFFF;
+    return unsigned(st.st_mode) & 0777u;
+}
+
+// Every permission but the owner's: none of them may be set on a file that
+// holds the user's data or keys.
+inline constexpr QFileDevice::Permissions kAnyoneButOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // Every file and folder below `root`, relative to it, sorted.
 inline QStringList filesBelow(const QString &root)

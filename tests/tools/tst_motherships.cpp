@@ -1,8 +1,7 @@
+#include "support/FakeLine.h"
 #include "support/FakeSequencerTimer.h"
 
-#include "support/ScriptedDispatcher.h"
-#include "device/UnsolicitedAnswer.h"
-#include "link/CaptureRouting.h"
+#include "exchange/DeviceSession.h"
 #include "link/NmeaCodec.h"
 #include "sim/SimDevice.h"
 #include "tools/MothershipExchanges.h"
@@ -22,56 +21,38 @@ struct Sent
 
 using mothership::Slots;
 
-// The sequencer, the dispatcher and the second parser as the main window
-// wires them, the mothership window, and a device on the same virtual clock.
-class Harness : public ISequencerHost, public IMothershipHost, public IResponseSink
+// The device session on a fake line and a virtual clock, with the two
+// mothership exchanges registered as the mothership window does, and a
+// device on the same clock.
+class Harness : public IMothershipHost
 {
 public:
     Harness()
+        : line(new FakeLine), timer(new FakeSequencerTimer),
+          session(std::unique_ptr<IDeviceLine>(line), std::unique_ptr<ISequencerTimer>(timer))
     {
-        seq.addExchange(queries);
-        seq.addExchange(settings);
+        line->opened = true;
+        session.addExchange(queries);
+        session.addExchange(settings);
+        QObject::connect(&session, &DeviceSession::message, [this](MessageKind kind, const QString &, const QString &m) {
+            (kind == MessageKind::Information ? infos : errors) << m;
+        });
     }
 
-    // ISequencerHost
-    void sendNMEA(const QString &body) override
-    {
-        sent.push_back({timer.now(), body});
-        if (sim) {
-            sim->receive(nmea::frame(body));
-            return;
-        }
-        fakeDevice(body);
-    }
-    void showProgress(bool, int) override {}
-    void setBusyCursor(bool) override {}
-    void showError(const QString &m) override { errors << m; }
-    void showInformation(const QString &m) override { infos << m; }
+    // As the mothership window starts its queries.
+    bool startQueries() { return session.startExchange(mothershipstep::FirstQuery, 10); }
+    ExchangeSequencer &seq() { return session.sequencer(); }
 
     // IMothershipHost
-    void showMothershipSlots(const Slots &s) override { shown.push_back({timer.now(), s}); }
+    void showMothershipSlots(const Slots &s) override { shown.push_back({timer->now(), s}); }
     void mothershipsWritten(const MothershipWriteResult &r) override { written.push_back(r); }
-
-    // IResponseSink: the acknowledgement needs no parser.
-    bool applyResponse(ResponseKind, const QString &) override { return true; }
-
-    // One captured text, routed by the status in force.
-    void capture(const QString &text)
-    {
-        if (routeCapture(false, seq.ResponseStatus) == CaptureReceiver::Dispatcher) {
-            dispatcher.dispatch(text);
-            return;
-        }
-        const UnsolicitedAnswer answer = parseUnsolicited(text, false);
-        if (answer.mothership)
-            store.apply(*answer.mothership);
-    }
 
     // Lets `ms` pass in steps of 1 ms, delivering the device's answers.
     void run(qint64 ms)
     {
         for (qint64 i = 0; i < ms; ++i) {
-            timer.advance(1);
+            timer->advance(1);
+            takeWrites();
             if (sim) {
                 sim->advance(1);
                 // The line paces its bytes: keep a sentence until its LF is in.
@@ -80,14 +61,14 @@ public:
                 while ((lf = simLine.indexOf('\n')) >= 0) {
                     const qsizetype dollar = simLine.lastIndexOf('$', lf);
                     if (dollar >= 0)
-                        capture(QString::fromLatin1(simLine.mid(dollar + 1, lf - dollar - 1)));
+                        line->feed(QString::fromLatin1(simLine.mid(dollar + 1, lf - dollar - 1)));
                     simLine.remove(0, lf + 1);
                 }
             }
-            while (!pending.empty() && pending.front().first <= timer.now()) {
+            while (!pending.empty() && pending.front().first <= timer->now()) {
                 const QString text = pending.front().second;
                 pending.pop_front();
-                capture(text);
+                line->feed(text);
             }
         }
     }
@@ -108,11 +89,10 @@ public:
         return times;
     }
 
-    FakeSequencerTimer timer;
-    ExchangeSequencer seq{timer, *this};
-    ScriptedDispatcher dispatcher{seq, *this};
-    Slots slotStore; // the session's MothershipMMSI in the program
-    MothershipSlots store{slotStore};
+    FakeLine *line;
+    FakeSequencerTimer *timer;
+    DeviceSession session;
+    MothershipSlots store{session.MothershipMMSI};
     std::shared_ptr<MothershipQueries> queries = std::make_shared<MothershipQueries>(store, *this);
     std::shared_ptr<MothershipSettings> settings = std::make_shared<MothershipSettings>(store, *this);
 
@@ -132,7 +112,21 @@ public:
     std::vector<MothershipWriteResult> written;
 
 private:
-    void answer(const QString &body) { pending.push_back({timer.now() + latencyMs, nmea::withChecksum(body) + '\r'}); }
+    // What the session wrote since the last look, to the device.
+    void takeWrites()
+    {
+        for (; written_ < line->written.size(); ++written_) {
+            const QByteArray &bytes = line->written[written_];
+            const QString body = QString::fromLatin1(bytes).section(QLatin1Char('*'), 0, 0).mid(1);
+            sent.push_back({timer->now(), body});
+            if (sim)
+                sim->receive(bytes);
+            else
+                fakeDevice(body);
+        }
+    }
+
+    void answer(const QString &body) { pending.push_back({timer->now() + latencyMs, nmea::withChecksum(body) + '\r'}); }
 
     void fakeDevice(const QString &body)
     {
@@ -155,6 +149,7 @@ private:
     }
 
     std::deque<std::pair<qint64, QString>> pending;
+    qsizetype written_ = 0;
 };
 
 Slots slotsOf(std::initializer_list<const char *> texts)
@@ -232,7 +227,7 @@ void TestMotherships::queriesAreSpacedAndTheWindowFilledAfterwards()
     Harness h;
     h.device = slotsOf({"211000001", "211000002", "000000000", "211000004", "211000005", "211000006", "211000007",
                         "211000008"});
-    QVERIFY(MothershipQueries::begin(h.seq));
+    QVERIFY(h.startQueries());
     h.run(3000);
     QStringList expected;
     for (int n = 0; n < 8; ++n)
@@ -244,7 +239,7 @@ void TestMotherships::queriesAreSpacedAndTheWindowFilledAfterwards()
     QCOMPARE(h.shown.size(), size_t(1));
     QCOMPARE(h.shown[0].first, t.back() + 200);
     QCOMPARE(h.shown[0].second, h.device);
-    QCOMPARE(h.seq.ExchangeStep, 0);
+    QCOMPARE(h.seq().ExchangeStep, 0);
     QVERIFY(h.errors.isEmpty() && h.infos.isEmpty());
 }
 
@@ -255,7 +250,7 @@ void TestMotherships::unansweredQueryKeepsThePreviousSlot()
     h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
                         "211000008"});
     h.silentQueries = {3};
-    QVERIFY(MothershipQueries::begin(h.seq));
+    QVERIFY(h.startQueries());
     h.run(3000);
     QCOMPARE(h.shown.size(), size_t(1));
     Slots expected = h.device;
@@ -269,7 +264,7 @@ void TestMotherships::emptyFieldsClearEverySlotSpacedByAcknowledgements()
     h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
                         "211000008"});
     h.store.setValues(h.device);
-    QVERIFY(h.settings->begin(h.seq, Slots{}));
+    QVERIFY(h.settings->begin(h.seq(), Slots{}));
     h.run(5000);
     QCOMPARE(h.sentBodies(), clearCommands());
     const std::vector<qint64> t = h.sendTimes();
@@ -285,7 +280,7 @@ void TestMotherships::emptyFieldsClearEverySlotSpacedByAcknowledgements()
     QVERIFY(h.errors.isEmpty());
     QCOMPARE(h.written.size(), size_t(1));
     QVERIFY(h.written[0].success());
-    QCOMPARE(h.seq.ExchangeStep, 0);
+    QCOMPARE(h.seq().ExchangeStep, 0);
 }
 
 void TestMotherships::unacknowledgedSlotsAreNamed()
@@ -294,7 +289,7 @@ void TestMotherships::unacknowledgedSlotsAreNamed()
     h.ignoredSets = {{2, -1}, {5, -1}};
     const Slots fields = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006",
                                   "211000007", "211000008"});
-    QVERIFY(h.settings->begin(h.seq, fields));
+    QVERIFY(h.settings->begin(h.seq(), fields));
     h.run(12000);
     // Slots 2 and 5 are sent three times, a second apart; the others once.
     QStringList expected;
@@ -319,14 +314,14 @@ void TestMotherships::unacknowledgedSlotsAreNamed()
     // The acknowledged ones did reach the device.
     QCOMPARE(h.device[7], QStringLiteral("211000008"));
     QCOMPARE(h.device[2], QString());
-    QCOMPARE(h.seq.ExchangeStep, 0);
+    QCOMPARE(h.seq().ExchangeStep, 0);
 }
 
 void TestMotherships::lateAcknowledgementCounts()
 {
     Harness h;
     h.ignoredSets = {{0, 1}}; // the first send of slot 0 is lost
-    QVERIFY(h.settings->begin(h.seq, Slots{}));
+    QVERIFY(h.settings->begin(h.seq(), Slots{}));
     h.run(6000);
     QCOMPARE(h.sentBodies().count(mothership::clearCommand(0)), 2);
     QCOMPARE(h.sentBodies().size(), 9);
@@ -353,14 +348,14 @@ void TestMotherships::nonNumberIsRefusedBeforeAnythingIsSent()
     h.store.setValues(before);
     Slots fields = slotsOf({"211000009", "211000002", "", "", "", "", "", ""});
     fields[size_t(slot)] = text;
-    QVERIFY(!h.settings->begin(h.seq, fields));
+    QVERIFY(!h.settings->begin(h.seq(), fields));
     h.run(3000);
     QVERIFY(h.sent.empty());
     QCOMPARE(h.errors, QStringList({QStringLiteral("ShipID #%1 is not a number !").arg(slot + 1)}));
     QVERIFY(h.infos.isEmpty());
     QVERIFY(h.written.empty()); // the window stays open
     QCOMPARE(h.store.values(), before);
-    QCOMPARE(h.seq.ExchangeStep, 0);
+    QCOMPARE(h.seq().ExchangeStep, 0);
 }
 
 void TestMotherships::rangeBoundsSendNothingForThatSlot()
@@ -370,7 +365,7 @@ void TestMotherships::rangeBoundsSendNothingForThatSlot()
                         "211000008"});
     const Slots fields = slotsOf({"100000000", "100000001", "999999999", "999999998", "000000000", "", "12345",
                                   "211000008"});
-    QVERIFY(h.settings->begin(h.seq, fields));
+    QVERIFY(h.settings->begin(h.seq(), fields));
     h.run(5000);
     QCOMPARE(h.sentBodies(), QStringList({"PKVX,SET,NSHID,1,100000001", "PKVX,SET,NSHID,3,999999998",
                                           "PKVX,SET,NSHID,5,000000000", "PKVX,SET,NSHID,7,211000008"}));
@@ -391,12 +386,13 @@ void TestMotherships::rangeBoundsSendNothingForThatSlot()
 void TestMotherships::busySequencerStartsNothing()
 {
     Harness h;
-    h.seq.ExchangeStep = 12; // a read-out is running
-    QVERIFY(!MothershipQueries::begin(h.seq));
-    QVERIFY(!h.settings->begin(h.seq, Slots{}));
-    QCOMPARE(h.seq.ExchangeStep, 12);
-    QVERIFY(!h.timer.isActive());
+    QVERIFY(h.session.startExchange(12, 1000)); // a read-out is running
+    QVERIFY(!h.startQueries());
+    QVERIFY(!h.settings->begin(h.seq(), Slots{}));
+    QCOMPARE(h.seq().ExchangeStep, 12);
+    QCOMPARE(h.timer->interval(), 1000); // the read-out's own arm, nothing else
     QVERIFY(h.sent.empty());
+    QVERIFY(h.line->written.isEmpty());
 }
 
 void TestMotherships::roundTripWithSimulatedDevice()
@@ -407,14 +403,14 @@ void TestMotherships::roundTripWithSimulatedDevice()
     options.latencyMs = 5;
     h.sim = std::make_unique<SimDevice>(options);
     const Slots fields = slotsOf({"211000001", "", "366999001", "", "", "", "", "999999998"});
-    QVERIFY(h.settings->begin(h.seq, fields));
+    QVERIFY(h.settings->begin(h.seq(), fields));
     h.run(5000);
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('|') + h.sentBodies().join('|')));
     QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
 
     h.store.setValues(Slots{});
     h.sent.clear();
-    QVERIFY(MothershipQueries::begin(h.seq));
+    QVERIFY(h.startQueries());
     h.run(3000);
     QCOMPARE(h.shown.size(), size_t(1));
     QCOMPARE(h.shown[0].second, slotsOf({"211000001", "000000000", "366999001", "000000000", "000000000",

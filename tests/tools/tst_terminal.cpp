@@ -5,6 +5,7 @@
 #include "link/TrafficLog.h"
 #include "main/UnitMain.h"
 #include "tools/UnitTerminal.h"
+#include "ui_UnitMain.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -13,8 +14,20 @@
 
 namespace {
 
-const QFileDevice::Permissions kAnyoneButOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+// A port that refuses to open, with the reason the system gives.
+class RefusingLine final : public IDeviceLine
+{
+public:
+    bool open(const QString &location, QString *error) override
+    {
+        if (error)
+            *error = QStringLiteral("The port %1 could not be opened: it is busy.").arg(location);
+        return false;
+    }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    void write(const QByteArray &) override {}
+};
 
 } // namespace
 
@@ -32,6 +45,8 @@ private slots:
     void bootloaderLineBypassesViewAndLog();
     void logHoldsReceivedSentencesMasked();
     void logOfAnEarlierRunBecomesOwnerOnly();
+    void serviceOpenSaysWhyThePortFails_data();
+    void serviceOpenSaysWhyThePortFails();
     void keysMaskedBelowTheServiceLevel_data();
     void keysMaskedBelowTheServiceLevel();
 
@@ -114,7 +129,8 @@ void TestTerminal::bootloaderLineBypassesViewAndLog()
     {
         Window w;
         w.form.Shape_DebugClick(); // opens the terminal and the log; no port to open
-        QCOMPARE(w.messages, QStringList{QStringLiteral("ERROR: Could not open COM-Port.")});
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY(w.messages[0].startsWith(QStringLiteral("ERROR: Could not open COM-Port.\r\n")));
         QVERIFY(w.session.trafficLogOpen());
         QStringList toBootloader;
         QObject::connect(&w.session, &DeviceSession::bootloaderText, [&](const QString &t) { toBootloader << t; });
@@ -126,6 +142,38 @@ void TestTerminal::bootloaderLineBypassesViewAndLog()
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().isEmpty());
     }
+}
+
+void TestTerminal::serviceOpenSaysWhyThePortFails_data()
+{
+    QTest::addColumn<bool>("portChosen");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no port chosen") << false << "Select COM-Port first !";
+    QTest::newRow("port refuses") << true << "The port /dev/ttyKX0 could not be opened: it is busy.";
+}
+
+void TestTerminal::serviceOpenSaysWhyThePortFails()
+{
+    QFETCH(bool, portChosen);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const WorkingFolder folder(dir.path());
+    TFormTerminal terminal;
+    DeviceSession session(std::make_unique<RefusingLine>(), std::make_unique<FakeSequencerTimer>());
+    MapDocument map;
+    TFormMain form(session, map);
+    form.setTerminal(&terminal);
+    QStringList messages;
+    form.messageSink = [&](const QString &c, const QString &t) { messages << c + ": " + t; };
+    if (portChosen) {
+        form.PortNumbers = {{QStringLiteral("ttyKX0"), QStringLiteral("/dev/ttyKX0")}};
+        form.ui->ComboBox_Port->addItem(QStringLiteral("ttyKX0"));
+        form.ui->ComboBox_Port->setCurrentIndex(0);
+    }
+    form.Shape_DebugClick();
+    QCOMPARE(messages, QStringList{QStringLiteral("ERROR: Could not open COM-Port.\r\n") + reason
+                                   + QStringLiteral("\r\nThen close the terminal and click again to open the port.")});
+    QVERIFY(terminal.isVisible());
 }
 
 void TestTerminal::logHoldsReceivedSentencesMasked()
