@@ -93,10 +93,10 @@ void DeviceSession::endExchange()
 {
     m_pending.clear();
     m_seq.HaltSequencer();
-    if (m_seq.ExchangeStep != 0) {
-        m_seq.ExchangeStep = 0;
-        m_seq.ResponseStatus = rs::Finished;
-    }
+    // Also after an exchange that ended by itself: a failed handshake leaves
+    // its status behind, and the next abort would report it again.
+    m_seq.ExchangeStep = 0;
+    m_seq.ResponseStatus = rs::Finished;
     updateBusy();
 }
 

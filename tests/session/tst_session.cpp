@@ -357,6 +357,16 @@ void TestSession::disconnectEndsARunningExchangeQuietly()
 void TestSession::failedOpenLeavesConnectUsable()
 {
     SimRig rig;
+    // A device that never answers: the handshake gives up first.
+    SimOptions o = rig.device.options();
+    o.silent = QStringList{QStringLiteral("MMSI")};
+    rig.device.setOptions(o);
+    QVERIFY(rig.session.connectPort(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")));
+    QVERIFY(rig.runUntilIdle());
+    QCOMPARE(rig.session.connectionState(), ConnectionState::Disconnected);
+    QCOMPARE(rig.messages, QStringList{QStringLiteral("Error: Connection failed.")});
+    rig.messages.clear();
+    // The next Connect cannot open the port: only that is reported.
     rig.line->refuseOpen = true;
     QSignalSpy states(&rig.session, &DeviceSession::connectionChanged);
     QVERIFY(!rig.session.connectPort(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")));
