@@ -102,12 +102,11 @@ void DeviceSession::endExchange()
 
 void DeviceSession::onLineLost(const QString &reason)
 {
-    const bool wasInUse = m_state != ConnectionState::Disconnected || m_busy || BootloaderActive;
+    // Only an open line is lost, also one opened for the terminal or the
+    // update window without a handshake: the user is always told.
     endExchange();
     m_line->close();
     resetConnection();
-    if (!wasInUse)
-        return;
     emit lineLost(m_portName, reason);
     emit message(MessageKind::Error, QStringLiteral("Error"),
                  QStringLiteral("The connection to the device on %1 was lost (%2).\r\n"

@@ -65,6 +65,7 @@ private slots:
     void deviceIgnoringHistContinues();
     void commandListSendsEachAndReportsProgress();
     void lostLineEndsTheReadOut();
+    void lostServiceLineIsReported();
     void nothingStartsDuringTheHandshake();
     void queuedStartWaitsForTheRunningExchange();
     void repeatedMalformedAnswerGivesOneMessage();
@@ -277,6 +278,29 @@ void TestSession::lostLineEndsTheReadOut()
     QCOMPARE(rig.messages.size(), 1);
     // And the tool connects again.
     QVERIFY(rig.connectAndRead());
+}
+
+// The terminal and the update window open the line without a handshake.
+void TestSession::lostServiceLineIsReported()
+{
+    SimRig rig;
+    QSignalSpy lost(&rig.session, &DeviceSession::lineLost);
+    QSignalSpy resets(&rig.session, &DeviceSession::disconnected);
+    QVERIFY(rig.session.openForService(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")));
+    rig.session.sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
+    rig.run(100);
+    QCOMPARE(rig.session.connectionState(), ConnectionState::Disconnected);
+    rig.line->breakLine(QStringLiteral("Resource error"));
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.first().first().toString(), QStringLiteral("KORVEX-SIM"));
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(!rig.session.isOpen());
+    QCOMPARE(rig.messages.size(), 1);
+    QVERIFY(rig.messages.first().contains(QStringLiteral("KORVEX-SIM")));
+    QVERIFY(rig.messages.first().contains(QStringLiteral("lost")));
+    rig.run(10000);
+    QCOMPARE(rig.line->writesWhileClosed, 0);
+    QCOMPARE(rig.messages.size(), 1);
 }
 
 void TestSession::nothingStartsDuringTheHandshake()
