@@ -176,6 +176,7 @@ bool DeviceSession::startExchange(int firstStep, int intervalMs, quint8 status, 
         if (when == StartWhen::Now)
             return false;
         m_pending.push_back(PendingStart{firstStep, intervalMs, status});
+        updateBusy();
         return true;
     }
     m_seq.start(firstStep, intervalMs, status);
@@ -262,7 +263,8 @@ void DeviceSession::setBusyCursor(bool)
 
 void DeviceSession::updateBusy()
 {
-    const bool busy = m_seq.ExchangeStep != 0;
+    // An exchange that waits keeps the tool busy until it has started.
+    const bool busy = m_seq.ExchangeStep != 0 || !m_pending.empty();
     if (busy == m_busy)
         return;
     m_busy = busy;

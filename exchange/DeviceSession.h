@@ -90,7 +90,7 @@ public:
         AfterRunning // waits until the running exchange, and those that waited before, have ended
     };
 
-    // An exchange runs (the sequencer is not at step 0).
+    // An exchange runs (the sequencer is not at step 0) or waits to start.
     bool isBusy() const { return m_busy; }
 
     // "Read-out Device" (0) or "Read History" (2).

@@ -326,16 +326,37 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
     rig.run(300);
     const qsizetype before = rig.device.receivedBodies().size();
     // A second read-out queued behind the first runs after it.
+    QSignalSpy busy(&rig.session, &DeviceSession::busyChanged);
     QVERIFY(rig.session.startExchange(ReadOutSequence::kFirstStep, 100, rs::Start,
                                       DeviceSession::StartWhen::AfterRunning));
-    QVERIFY(rig.runUntilIdle());
+    for (int ms = 0; ms < 60000 && rig.session.sequencer().ExchangeStep != 0; ++ms)
+        rig.run(1);
+    QCOMPARE(rig.session.sequencer().ExchangeStep, 0);
     QCOMPARE(rig.received(before).count(QStringLiteral("PKVX,GET,MMSI")), 1);
+    // Until the queued one starts the tool stays busy: no other start gets
+    // through, and none changes what the queued one works with.
+    QVERIFY(rig.session.isBusy());
+    const TDeviceData record = rig.session.deviceRecord();
+    const auto indicators = rig.session.indicators();
+    const int histIndex = rig.session.sequencer().HistIndex;
+    QVERIFY(!rig.session.startReadOut(2));
+    const Write w = defaultsWrite(rig.session);
+    QVERIFY(!rig.session.startWrite(w.record, w.inputs));
+    QVERIFY(!rig.session.startCommandList(QStringList{QStringLiteral("PKVX,SET,TRACK,1,0x1,0x2")}));
+    QCOMPARE(rig.session.sequencer().HistIndex, histIndex);
+    QVERIFY(rig.session.deviceRecord() == record);
+    QVERIFY(rig.session.indicators() == indicators);
+    QVERIFY(rig.session.AdminID.isEmpty());
     rig.run(20); // the tick at rest starts the queued one
     QVERIFY(rig.session.isBusy());
     QVERIFY(rig.runUntilIdle());
     const QStringList sent = rig.received(before);
     QCOMPARE(sent.count(QStringLiteral("PKVX,GET,MMSI")), 2);
     QCOMPARE(sent.last(), QStringLiteral("PKVX,GET,MMSI"));
+    QVERIFY(!sent.contains(QStringLiteral("PKVX,HIST,2")));
+    // Busy across the hand-over: one change, at the very end.
+    QCOMPARE(busy.count(), 1);
+    QCOMPARE(busy.first().first().toBool(), false);
 }
 
 // A line that answers the geofence query with a radius that is no number.
