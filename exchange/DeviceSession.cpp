@@ -204,8 +204,6 @@ bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inp
     m_writeUnanswered.fill(false);
     AdminID = inputs.adminId;
     ProgDate = inputs.progDate;
-    AdminIDRead.clear();
-    ProgDateRead.clear();
     setAllIndicatorsEnabled(false);
     m_seq.HistIndex = 0;
     return startExchange(WriteSequence::kFirstStep, 100);
@@ -320,24 +318,20 @@ void DeviceSession::handleResponse(const QString &text)
         return;
     }
     const RecognitionRow &row = *result.row;
-    applyAnswer(row.kind, *result.values, text);
+    applyAnswer(row.kind, *result.values);
     if (m_seq.reportRecognised(row.arm) || row.arm != ArmAfter::Exchange)
         return;
     if (auto *consumer = dynamic_cast<IResponseConsumer *>(m_seq.exchangeFor(m_seq.ExchangeStep)))
         consumer->takeResponse(row.kind, text, m_seq);
 }
 
-void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values, const QString &captured)
+void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
 {
     m_report.take(kind, values);
     using K = ResponseKind;
     switch (kind) {
     case K::Identity:
         m_record.SWver = std::get<IdentityValues>(values).swVersion;
-        break;
-    case K::Admin:
-        AdminIDRead = std::get<AdminValues>(values).adminId;
-        ProgDateRead = std::get<AdminValues>(values).progDate;
         break;
     case K::DeviceIdentity:
         m_identity = std::get<DeviceIdentityValues>(values).identity;
@@ -358,7 +352,7 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values,
     default:
         break;
     }
-    emit answered(DeviceAnswer{kind, values, m_seq.HistIndex + 1, captured});
+    emit answered(DeviceAnswer{kind, values, m_seq.HistIndex + 1});
 }
 
 void DeviceSession::reportParseFailure(const ParseFailure &failure)
