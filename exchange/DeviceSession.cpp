@@ -50,7 +50,6 @@ bool DeviceSession::connectPort(const QString &portName, const QString &location
         emit message(MessageKind::Error, QStringLiteral("Error"), error);
         return false;
     }
-    m_pending.clear();
     m_seq.start(ConnectHandshake::kStep, 1000, rs::Start);
     setState(ConnectionState::Connecting);
     return true;
@@ -104,9 +103,7 @@ void DeviceSession::onLineLost(const QString &reason)
 {
     // Only an open line is lost, also one opened for the terminal or the
     // update window without a handshake: the user is always told.
-    endExchange();
-    m_line->close();
-    resetConnection();
+    disconnectPort();
     emit lineLost(m_portName, reason);
     emit message(MessageKind::Error, QStringLiteral("Error"),
                  QStringLiteral("The connection to the device on %1 was lost (%2).\r\n"
