@@ -416,6 +416,8 @@ void TestSession::failedOpenLeavesConnectUsable()
     QSignalSpy states(&rig.session, &DeviceSession::connectionChanged);
     QVERIFY(!rig.session.connectPort(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")));
     QCOMPARE(rig.session.connectionState(), ConnectionState::Disconnected);
+    // It never showed as connecting.
+    QCOMPARE(states.count(), 0);
     QVERIFY(!rig.session.isBusy());
     QCOMPARE(rig.messages.size(), 1);
     QVERIFY(rig.messages.first().contains(QStringLiteral("/dev/sim")));
