@@ -154,8 +154,9 @@ std::optional<VoyageDataValues> parseVoyageData(const QString &captured, ParseFa
     VoyageDataValues v;
     v.typeCode = field(captured, 6, typeLength).toString();
     // The type is a number: "90" is the entry "090 = ...", as "090" is.
+    // Every entry starts with three digits, so no other code names one.
     const std::optional<qint64> type = numtext::parseDigits(v.typeCode);
-    v.typePosition = type ? shipTypePositionForType(int(*type)) : shipTypePositionForCode(v.typeCode);
+    v.typePosition = type ? shipTypePositionForType(int(*type)) : 0;
     v.destination = textField(field(captured, destinationStart, 20));
     v.history << HistoryCell{hist::VesselType, shipTypeItems().value(v.typePosition)}
               << HistoryCell{hist::Destination, v.destination};

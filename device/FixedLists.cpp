@@ -110,15 +110,6 @@ std::optional<int> shipTypeOfItem(QStringView item)
     return int(*type);
 }
 
-int shipTypePositionForCode(QStringView code)
-{
-    const QStringList &items = shipTypeItems();
-    for (qsizetype i = items.size() - 1; i >= 0; --i)
-        if (QStringView(items[i]).left(3) == code)
-            return int(i);
-    return 0;
-}
-
 int shipTypePositionForType(int type)
 {
     const QStringList &items = shipTypeItems();

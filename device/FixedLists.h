@@ -67,9 +67,6 @@ const QStringList &shipTypeItems();
 // nothing when they do not form one.
 std::optional<int> shipTypeOfItem(QStringView item);
 
-// The last entry whose first three characters equal `code`; 0 when none does.
-int shipTypePositionForCode(QStringView code);
-
 // The entry for a record's ship type (type 30 gives "030 = ..."); 0 when none.
 int shipTypePositionForType(int type);
 

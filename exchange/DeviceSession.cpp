@@ -50,7 +50,6 @@ bool DeviceSession::connectPort(const QString &portName, const QString &location
         emit message(MessageKind::Error, QStringLiteral("Error"), error);
         return false;
     }
-    m_pending.clear();
     m_seq.start(ConnectHandshake::kStep, 1000, rs::Start);
     setState(ConnectionState::Connecting);
     return true;
@@ -93,21 +92,18 @@ void DeviceSession::endExchange()
 {
     m_pending.clear();
     m_seq.HaltSequencer();
-    if (m_seq.ExchangeStep != 0) {
-        m_seq.ExchangeStep = 0;
-        m_seq.ResponseStatus = rs::Finished;
-    }
+    // Also after an exchange that ended by itself: a failed handshake leaves
+    // its status behind, and the next abort would report it again.
+    m_seq.ExchangeStep = 0;
+    m_seq.ResponseStatus = rs::Finished;
     updateBusy();
 }
 
 void DeviceSession::onLineLost(const QString &reason)
 {
-    const bool wasInUse = m_state != ConnectionState::Disconnected || m_busy || BootloaderActive;
-    endExchange();
-    m_line->close();
-    resetConnection();
-    if (!wasInUse)
-        return;
+    // Only an open line is lost, also one opened for the terminal or the
+    // update window without a handshake: the user is always told.
+    disconnectPort();
     emit lineLost(m_portName, reason);
     emit message(MessageKind::Error, QStringLiteral("Error"),
                  QStringLiteral("The connection to the device on %1 was lost (%2).\r\n"
@@ -177,6 +173,7 @@ bool DeviceSession::startExchange(int firstStep, int intervalMs, quint8 status, 
         if (when == StartWhen::Now)
             return false;
         m_pending.push_back(PendingStart{firstStep, intervalMs, status});
+        updateBusy();
         return true;
     }
     m_seq.start(firstStep, intervalMs, status);
@@ -204,8 +201,6 @@ bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inp
     m_writeUnanswered.fill(false);
     AdminID = inputs.adminId;
     ProgDate = inputs.progDate;
-    AdminIDRead.clear();
-    ProgDateRead.clear();
     setAllIndicatorsEnabled(false);
     m_seq.HistIndex = 0;
     return startExchange(WriteSequence::kFirstStep, 100);
@@ -263,7 +258,8 @@ void DeviceSession::setBusyCursor(bool)
 
 void DeviceSession::updateBusy()
 {
-    const bool busy = m_seq.ExchangeStep != 0;
+    // An exchange that waits keeps the tool busy until it has started.
+    const bool busy = m_seq.ExchangeStep != 0 || !m_pending.empty();
     if (busy == m_busy)
         return;
     m_busy = busy;
@@ -319,24 +315,20 @@ void DeviceSession::handleResponse(const QString &text)
         return;
     }
     const RecognitionRow &row = *result.row;
-    applyAnswer(row.kind, *result.values, text);
+    applyAnswer(row.kind, *result.values);
     if (m_seq.reportRecognised(row.arm) || row.arm != ArmAfter::Exchange)
         return;
     if (auto *consumer = dynamic_cast<IResponseConsumer *>(m_seq.exchangeFor(m_seq.ExchangeStep)))
         consumer->takeResponse(row.kind, text, m_seq);
 }
 
-void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values, const QString &captured)
+void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
 {
     m_report.take(kind, values);
     using K = ResponseKind;
     switch (kind) {
     case K::Identity:
         m_record.SWver = std::get<IdentityValues>(values).swVersion;
-        break;
-    case K::Admin:
-        AdminIDRead = std::get<AdminValues>(values).adminId;
-        ProgDateRead = std::get<AdminValues>(values).progDate;
         break;
     case K::DeviceIdentity:
         m_identity = std::get<DeviceIdentityValues>(values).identity;
@@ -357,7 +349,7 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values,
     default:
         break;
     }
-    emit answered(DeviceAnswer{kind, values, m_seq.HistIndex + 1, captured});
+    emit answered(DeviceAnswer{kind, values, m_seq.HistIndex + 1});
 }
 
 void DeviceSession::reportParseFailure(const ParseFailure &failure)

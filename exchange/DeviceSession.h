@@ -43,7 +43,6 @@ struct DeviceAnswer
     ResponseKind kind = ResponseKind::Ack;
     ResponseValues values;
     int historyColumn = 1;
-    QString captured; // the sentence as received (track data is read from it)
 };
 
 // The one owner of the line to the device: the serial line, the exchange
@@ -90,7 +89,7 @@ public:
         AfterRunning // waits until the running exchange, and those that waited before, have ended
     };
 
-    // An exchange runs (the sequencer is not at step 0).
+    // An exchange runs (the sequencer is not at step 0) or waits to start.
     bool isBusy() const { return m_busy; }
 
     // "Read-out Device" (0) or "Read History" (2).
@@ -157,12 +156,10 @@ public:
     bool MapVerify_Result = false;
     // A track delete waits for its acknowledgement.
     bool TrackDeleteFlag = false;
-    // The administrator entry that writes send, and what the device
-    // reported for its selected history entry.
+    // The administrator entry that writes send (what the device reported
+    // for its selected history entry is report().admin).
     QString AdminID;
     QString ProgDate;
-    QString AdminIDRead;
-    QString ProgDateRead;
     // The eight mothership MMSIs, as last reported.
     std::array<QString, 8> MothershipMMSI;
 
@@ -238,7 +235,7 @@ private:
     void onCaptured(const QString &text);
     void onLineLost(const QString &reason);
     void handleResponse(const QString &text);
-    void applyAnswer(ResponseKind kind, const ResponseValues &values, const QString &captured);
+    void applyAnswer(ResponseKind kind, const ResponseValues &values);
     void secondParser(const QString &text);
     void reportParseFailure(const ParseFailure &failure);
     void setState(ConnectionState state);

@@ -16,7 +16,7 @@ struct WriteStepRow
     Body body;
     quint8 waitStatus;
     const char *giveUpMessage; // nullptr: skip when unanswered
-    Ids indicators = {};       // groups the device has not confirmed when the step goes unanswered
+    Ids indicators = {};       // skipping rows: groups the device has not confirmed when unanswered
 };
 
 // The order of the write. Rows with a message give up; the others skip.
@@ -24,9 +24,9 @@ const std::array<WriteStepRow, 27> kWriteSteps = {
     WriteStepRow{101, [](const TDeviceData &, const WriteInputs &) { return QStringLiteral("PKVX,VEND,X"); },
                  rs::WaitAck, nullptr},
     WriteStepRow{102, [](const TDeviceData &r, const WriteInputs &) { return writecmd::ssd(r); }, rs::WaitAck,
-                 "No SSD response from KORVEX (R210/215).\r\nTry to connect again.", Ids{I::ShipName}},
+                 "No SSD response from KORVEX (R210/215).\r\nTry to connect again."},
     WriteStepRow{103, [](const TDeviceData &r, const WriteInputs &) { return writecmd::vsd(r); }, rs::WaitAck,
-                 "No VSD response from KORVEX (R210/215).\r\nTry to connect again.", Ids{I::Destination, I::Type}},
+                 "No VSD response from KORVEX (R210/215).\r\nTry to connect again."},
     WriteStepRow{104, [](const TDeviceData &r, const WriteInputs &) { return writecmd::tamper(r); }, rs::WaitAck,
                  nullptr, Ids{I::Tamper, I::BracketTurnOff}},
     WriteStepRow{105, [](const TDeviceData &r, const WriteInputs &) { return writecmd::secure(r); }, rs::WaitAck,
@@ -40,7 +40,7 @@ const std::array<WriteStepRow, 27> kWriteSteps = {
     WriteStepRow{109, [](const TDeviceData &, const WriteInputs &in) { return writecmd::gpsTamper(in); },
                  rs::WaitAck, nullptr, Ids{I::GpsTamp}},
     WriteStepRow{110, [](const TDeviceData &r, const WriteInputs &) { return writecmd::freq(r); }, rs::WaitAck,
-                 "No Freq. response from KORVEX (R210/215).\r\nTry to connect again.", Ids{I::Freq1, I::Freq2}},
+                 "No Freq. response from KORVEX (R210/215).\r\nTry to connect again."},
     WriteStepRow{111, [](const TDeviceData &r, const WriteInputs &) { return writecmd::device(r); }, rs::WaitAck,
                  nullptr, Ids{I::Dev}},
     WriteStepRow{112, [](const TDeviceData &, const WriteInputs &in) { return writecmd::mapChecksums(in); },
@@ -50,7 +50,7 @@ const std::array<WriteStepRow, 27> kWriteSteps = {
     WriteStepRow{114, [](const TDeviceData &, const WriteInputs &in) { return writecmd::mapReference(in); },
                  rs::WaitMapAck, nullptr},
     WriteStepRow{115, [](const TDeviceData &r, const WriteInputs &in) { return writecmd::identity(r, in); },
-                 rs::WaitAck, "You cannot change MMSI. Send unit back to your distributor for programming MMSI!", Ids{I::ID}},
+                 rs::WaitAck, "You cannot change MMSI. Send unit back to your distributor for programming MMSI!"},
     WriteStepRow{116, [](const TDeviceData &, const WriteInputs &in) { return writecmd::admin(in); }, rs::WaitAck,
                  nullptr, Ids{I::Admin}},
     WriteStepRow{117, [](const TDeviceData &r, const WriteInputs &) { return writecmd::carrierSense(r); },
@@ -72,7 +72,7 @@ const std::array<WriteStepRow, 27> kWriteSteps = {
     WriteStepRow{125, [](const TDeviceData &r, const WriteInputs &) { return writecmd::marPin(r); }, rs::WaitAck,
                  nullptr, Ids{I::MarPin}},
     WriteStepRow{126, [](const TDeviceData &r, const WriteInputs &) { return writecmd::mmsi(r); }, rs::WaitAck,
-                 "No MMSI response from KORVEX (R210/215).\r\nTry to connect again.", Ids{I::ID}},
+                 "No MMSI response from KORVEX (R210/215).\r\nTry to connect again."},
     WriteStepRow{127, [](const TDeviceData &, const WriteInputs &) { return QStringLiteral("PKVX,VEND,W"); },
                  rs::WaitAck, nullptr},
 };

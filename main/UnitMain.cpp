@@ -588,7 +588,6 @@ void TFormMain::BitBtn_ConnectClick()
         showError(QStringLiteral("Select COM-Port first !"));
         return;
     }
-    BitBtn_DisconnectClick();
     ui->BitBtn_Connect->setEnabled(false);
     const PortEntry &port = PortNumbers.at(chosen);
     m_session.connectPort(port.name, port.systemLocation);

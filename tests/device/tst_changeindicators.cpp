@@ -2,6 +2,7 @@
 
 #include "device/ChangeIndicators.h"
 #include "device/RecognitionTable.h"
+#include "device/ResponseDispatcher.h"
 #include "device/FixedLists.h"
 
 #include <QSet>
@@ -288,13 +289,11 @@ private slots:
         const IndicatorRow &row = indicatorRow(IndicatorId(id));
         const auto reportOf = [](const QString &body) {
             DeviceReport report;
+            // Under each row's status, as the session receives it.
             for (const RecognitionRow &r : recognitionTable()) {
-                if (r.position == 0 ? body.startsWith(r.keywords.front())
-                                    : QStringView(body).mid(r.position).startsWith(r.keywords.front())) {
-                    const auto values = parseResponse(r.kind, captured(body));
-                    if (values)
-                        report.take(r.kind, *values);
-                }
+                const DispatchResult result = dispatchResponse(r.status, captured(body));
+                if (result.row == &r && result.parsed())
+                    report.take(r.kind, *result.values);
             }
             return report;
         };

@@ -200,6 +200,7 @@ private slots:
         // The type is a number: two digits name the same entry as three.
         QTest::newRow("two-digit type") << captured("AIVSD,52,,,NORTH SEA@@@@@@@@@@@,,,,,") << 13 << "NORTH SEA";
         QTest::newRow("two-digit 90") << captured("AIVSD,90,,,NORTH SEA@@@@@@@@@@@,,,,,") << 22 << "NORTH SEA";
+        QTest::newRow("type no number") << captured("AIVSD,0A2,,,NORTH SEA@@@@@@@@@@@,,,,,") << 0 << "NORTH SEA";
         QTest::newRow("full destination") << captured("AIVSD,036,,,ABCDEFGHIJKLMNOPQRST,,,,,") << 6
                                           << "ABCDEFGHIJKLMNOPQRST";
     }

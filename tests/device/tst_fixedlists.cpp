@@ -161,6 +161,7 @@ private slots:
         QTest::newRow("060") << "060" << 21;
         QTest::newRow("200") << "200" << 23;
         QTest::newRow("two digits") << "30" << 0;
+        QTest::newRow("two digits, second") << "31" << 1;
         QTest::newRow("unknown") << "070" << 0;
     }
 
@@ -169,12 +170,15 @@ private slots:
         QFETCH(QString, code);
         QFETCH(int, position);
         QCOMPARE(shipTypeItems().size(), 24);
-        QCOMPARE(shipTypePositionForCode(code), position);
+        QCOMPARE(shipTypePositionForType(code.toInt()), position);
         const std::optional<int> type = shipTypeOfItem(shipTypeItems().at(position));
         QVERIFY(type);
         QCOMPARE(shipTypePositionForType(*type), position);
         QVERIFY(!shipTypeOfItem(u"ab"));
         QVERIFY(!shipTypeOfItem(u"x30 = ?"));
+        // Every entry names its type by three digits.
+        for (const QString &item : shipTypeItems())
+            QVERIFY2(shipTypeOfItem(item) && item.at(3) == u' ', qPrintable(item));
     }
 
     void parseHundredths_data()

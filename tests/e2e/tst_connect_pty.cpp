@@ -7,6 +7,7 @@
 #include "ui_UnitMain.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,7 +83,10 @@ void TestConnectPty::answeringPeerIsConnected()
     };
     Harness h;
     QVERIFY(h.choose(QStringLiteral("PEER-ANSWER")));
+    // Connect resets what the last connection left, once.
+    QSignalSpy resets(&h.session, &DeviceSession::disconnected);
     h.form.BitBtn_ConnectClick();
+    QCOMPARE(resets.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(h.form.ui->Panel_Connect->text(), QStringLiteral("Connected"), 3000);
     QVERIFY(!peer.lines.isEmpty());
     QCOMPARE(peer.lines.first(), QByteArray("$PKVX,GET,MMSI*59\r\n"));
@@ -93,6 +97,7 @@ void TestConnectPty::answeringPeerIsConnected()
                                         nmea::framedText(QStringLiteral("PKVX,RES,MMSI,123456789")).right(2)));
     h.form.BitBtn_DisconnectClick();
     QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(resets.count(), 2);
     virtualports::unpublish(QStringLiteral("PEER-ANSWER"), peer.slavePath());
 }
 

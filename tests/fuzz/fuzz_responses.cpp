@@ -9,7 +9,8 @@
 // (and the text as ship data) must give a well-formed KML document.
 // Input: first byte = response status and decoding choice, rest = text.
 // The same bytes also go, as a file, to the INI reader and the user
-// settings loader.
+// settings loader, and, as bytes from the port, through the receive framing
+// whose captured texts reach the session as the serial line hands them on.
 
 #include "device/ChangeIndicators.h"
 #include "device/FieldParsers.h"
@@ -21,6 +22,7 @@
 #include "exchange/SequencerTimer.h"
 #include "firmware/BootloaderNotice.h"
 #include "firmware/UpdateFile.h"
+#include "link/CaptureFramer.h"
 #include "link/DeviceLine.h"
 #include "link/TrafficLog.h"
 #include "map/MapVerification.h"
@@ -259,6 +261,29 @@ void fuzzTrack(const QString &text, const QByteArray &bytes, quint8 selector)
     check(receiver.take(text).ended == false || received.ended == false, "no second end");
 }
 
+// The bytes as the port delivers them: framed into captured texts, each of
+// which goes to the session as the serial line hands it on. With bit 6 of
+// the selector they are one sentence of their own ('$' before, CR LF after).
+void fuzzFraming(const QByteArray &bytes, quint8 selector, FuzzLine &line, DeviceSession &session)
+{
+    const QByteArray raw = (selector & 64) ? QByteArray("$") + bytes + "\r\n" : bytes;
+    CaptureFramer framer;
+    const QStringList texts = framer.feed(raw);
+    check(texts.size() <= raw.count('\n'), "one text per LF at most");
+    // The port hands the bytes on in pieces of any size: the texts stay the same.
+    CaptureFramer pieces;
+    const qsizetype cut = raw.isEmpty() ? 0 : qsizetype(selector) % (raw.size() + 1);
+    QStringList again = pieces.feed(raw.left(cut));
+    again += pieces.feed(raw.mid(cut));
+    check(again == texts, "framing does not depend on how the bytes arrive");
+    session.expectResponse(quint8(selector % 40));
+    for (const QString &text : texts) {
+        check(text.size() <= CaptureFramer::kMaxLength, "captured text within its bound");
+        check(!text.contains(u'\n'), "captured text holds no LF");
+        line.feed(text);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -334,6 +359,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzSettingsFile(QByteArray(bytes, length));
     fuzzMapTextFiles(data + 1, size - 1);
     fuzzTrack(text, QByteArray(bytes, length), selector);
+    fuzzFraming(QByteArray(bytes, length), selector, *line, session);
 
     // The masking of keys in the traffic log and the terminal: nothing is
     // added or removed, masking twice changes nothing more, and lines that

@@ -141,8 +141,9 @@ private slots:
             QVERIFY2(f->w(name)->isHidden() == !visible, name);
 
         QCOMPARE(f->session->deviceRecord().SWver, QStringLiteral("V1.23"));
-        QCOMPARE(f->session->AdminIDRead, QStringLiteral("ADMIN1"));
-        QCOMPARE(f->session->ProgDateRead, QStringLiteral("01.02.2026 10:11:12"));
+        QVERIFY(f->session->report().admin);
+        QCOMPARE(f->session->report().admin->adminId, QStringLiteral("ADMIN1"));
+        QCOMPARE(f->session->report().admin->progDate, QStringLiteral("01.02.2026 10:11:12"));
     }
 
     void fullReadOutFillsHistoryColumn_data()

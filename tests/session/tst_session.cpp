@@ -65,6 +65,7 @@ private slots:
     void deviceIgnoringHistContinues();
     void commandListSendsEachAndReportsProgress();
     void lostLineEndsTheReadOut();
+    void lostServiceLineIsReported();
     void nothingStartsDuringTheHandshake();
     void queuedStartWaitsForTheRunningExchange();
     void repeatedMalformedAnswerGivesOneMessage();
@@ -279,6 +280,29 @@ void TestSession::lostLineEndsTheReadOut()
     QVERIFY(rig.connectAndRead());
 }
 
+// The terminal and the update window open the line without a handshake.
+void TestSession::lostServiceLineIsReported()
+{
+    SimRig rig;
+    QSignalSpy lost(&rig.session, &DeviceSession::lineLost);
+    QSignalSpy resets(&rig.session, &DeviceSession::disconnected);
+    QVERIFY(rig.session.openForService(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")));
+    rig.session.sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
+    rig.run(100);
+    QCOMPARE(rig.session.connectionState(), ConnectionState::Disconnected);
+    rig.line->breakLine(QStringLiteral("Resource error"));
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.first().first().toString(), QStringLiteral("KORVEX-SIM"));
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(!rig.session.isOpen());
+    QCOMPARE(rig.messages.size(), 1);
+    QVERIFY(rig.messages.first().contains(QStringLiteral("KORVEX-SIM")));
+    QVERIFY(rig.messages.first().contains(QStringLiteral("lost")));
+    rig.run(10000);
+    QCOMPARE(rig.line->writesWhileClosed, 0);
+    QCOMPARE(rig.messages.size(), 1);
+}
+
 void TestSession::nothingStartsDuringTheHandshake()
 {
     SimRig rig;
@@ -302,16 +326,37 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
     rig.run(300);
     const qsizetype before = rig.device.receivedBodies().size();
     // A second read-out queued behind the first runs after it.
+    QSignalSpy busy(&rig.session, &DeviceSession::busyChanged);
     QVERIFY(rig.session.startExchange(ReadOutSequence::kFirstStep, 100, rs::Start,
                                       DeviceSession::StartWhen::AfterRunning));
-    QVERIFY(rig.runUntilIdle());
+    for (int ms = 0; ms < 60000 && rig.session.sequencer().ExchangeStep != 0; ++ms)
+        rig.run(1);
+    QCOMPARE(rig.session.sequencer().ExchangeStep, 0);
     QCOMPARE(rig.received(before).count(QStringLiteral("PKVX,GET,MMSI")), 1);
+    // Until the queued one starts the tool stays busy: no other start gets
+    // through, and none changes what the queued one works with.
+    QVERIFY(rig.session.isBusy());
+    const TDeviceData record = rig.session.deviceRecord();
+    const auto indicators = rig.session.indicators();
+    const int histIndex = rig.session.sequencer().HistIndex;
+    QVERIFY(!rig.session.startReadOut(2));
+    const Write w = defaultsWrite(rig.session);
+    QVERIFY(!rig.session.startWrite(w.record, w.inputs));
+    QVERIFY(!rig.session.startCommandList(QStringList{QStringLiteral("PKVX,SET,TRACK,1,0x1,0x2")}));
+    QCOMPARE(rig.session.sequencer().HistIndex, histIndex);
+    QVERIFY(rig.session.deviceRecord() == record);
+    QVERIFY(rig.session.indicators() == indicators);
+    QVERIFY(rig.session.AdminID.isEmpty());
     rig.run(20); // the tick at rest starts the queued one
     QVERIFY(rig.session.isBusy());
     QVERIFY(rig.runUntilIdle());
     const QStringList sent = rig.received(before);
     QCOMPARE(sent.count(QStringLiteral("PKVX,GET,MMSI")), 2);
     QCOMPARE(sent.last(), QStringLiteral("PKVX,GET,MMSI"));
+    QVERIFY(!sent.contains(QStringLiteral("PKVX,HIST,2")));
+    // Busy across the hand-over: one change, at the very end.
+    QCOMPARE(busy.count(), 1);
+    QCOMPARE(busy.first().first().toBool(), false);
 }
 
 // A line that answers the geofence query with a radius that is no number.
@@ -357,10 +402,22 @@ void TestSession::disconnectEndsARunningExchangeQuietly()
 void TestSession::failedOpenLeavesConnectUsable()
 {
     SimRig rig;
+    // A device that never answers: the handshake gives up first.
+    SimOptions o = rig.device.options();
+    o.silent = QStringList{QStringLiteral("MMSI")};
+    rig.device.setOptions(o);
+    QVERIFY(rig.session.connectPort(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")));
+    QVERIFY(rig.runUntilIdle());
+    QCOMPARE(rig.session.connectionState(), ConnectionState::Disconnected);
+    QCOMPARE(rig.messages, QStringList{QStringLiteral("Error: Connection failed.")});
+    rig.messages.clear();
+    // The next Connect cannot open the port: only that is reported.
     rig.line->refuseOpen = true;
     QSignalSpy states(&rig.session, &DeviceSession::connectionChanged);
     QVERIFY(!rig.session.connectPort(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")));
     QCOMPARE(rig.session.connectionState(), ConnectionState::Disconnected);
+    // It never showed as connecting.
+    QCOMPARE(states.count(), 0);
     QVERIFY(!rig.session.isBusy());
     QCOMPARE(rig.messages.size(), 1);
     QVERIFY(rig.messages.first().contains(QStringLiteral("/dev/sim")));

@@ -148,12 +148,13 @@ struct SimRig
         }
     }
 
-    // Runs until the session is idle again (or `limitMs` passed).
+    // Runs until the running exchange has ended (or `limitMs` passed); one
+    // that waits behind it is left to start at the next tick.
     bool runUntilIdle(qint64 limitMs = 60000)
     {
         for (qint64 i = 0; i < limitMs; i += 10) {
             run(10);
-            if (!session.isBusy())
+            if (session.sequencer().ExchangeStep == 0)
                 return true;
         }
         return false;
