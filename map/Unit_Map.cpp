@@ -287,7 +287,23 @@ QString TForm_Map::chooseMapFile(const QString &title)
 
 TCountry TForm_Map::drawnCountry() const
 {
-    return m_document.region().country().value_or(m_session.mapCountry());
+    return m_session.mapCountry();
+}
+
+bool TForm_Map::regionLoaded() const
+{
+    return m_document.region().country() == m_session.mapCountry();
+}
+
+bool TForm_Map::loadRegion()
+{
+    // Always the session's region: after another region was chosen the pages
+    // of the one before are neither shown, edited nor saved under its name.
+    if (QString error = m_document.loadRegionPages(m_session.mapCountry()); !error.isEmpty()) {
+        showError(error);
+        return false;
+    }
+    return true;
 }
 
 const TMapReference &TForm_Map::pages() const
@@ -395,7 +411,7 @@ void TForm_Map::redraw()
     m_bandShown = false;
     m_anchorShown = false;
     showEdges();
-    if (!m_document.region().loaded()) {
+    if (!regionLoaded()) {
         shown = mappaint::blankPicture(width, height);
         ui->PaintBox_Map->update();
         return;
@@ -502,12 +518,8 @@ void TForm_Map::updateGauges()
 
 void TForm_Map::BitBtn_1zu1Click()
 {
-    if (!m_document.region().loaded()) {
-        if (QString error = m_document.loadRegionPages(m_session.mapCountry()); !error.isEmpty()) {
-            showError(error);
-            return;
-        }
-    }
+    if (!loadRegion())
+        return;
     view.zoomOneToOne(drawnCountry(), pages(), m_document.region().file().MapWaterKoord);
     colourSquares();
     redraw();
@@ -638,7 +650,7 @@ void TForm_Map::PaintBox_MapWheel(const QPoint &at, double steps)
 {
     if (zoom.Enable_Gummi || zoom.zoomInProgress() || edit.figure().kind != TEditGesture::Figure::None)
         return;
-    if (!m_document.region().loaded() || !mapview::hasExtent(view.GeoMap))
+    if (!regionLoaded() || !mapview::hasExtent(view.GeoMap))
         return;
     const TWheelZoom z = view.wheelZoom(at.x(), at.y(), std::pow(1.25, steps));
     if (!z.changed)
@@ -697,7 +709,7 @@ void TForm_Map::PaintBox_MapMouseDown(const QPoint &at, Qt::MouseButton button)
     case TZoomGesture::Press::NotTaken:
         break;
     }
-    if (right || button != Qt::LeftButton || !m_document.region().loaded()
+    if (right || button != Qt::LeftButton || !regionLoaded()
         || edit.figure().kind != TEditGesture::Figure::None)
         return;
     edit.press(at.x(), at.y(), deleteMode(), chosenKind());
@@ -847,12 +859,8 @@ void TForm_Map::showZoneWidths()
 
 void TForm_Map::BitBtn_AddManClick()
 {
-    if (!m_document.region().loaded()) {
-        if (QString error = m_document.loadRegionPages(m_session.mapCountry()); !error.isEmpty()) {
-            showError(error);
-            return;
-        }
-    }
+    if (!loadRegion())
+        return;
     const TManualEntry entry{ui->Edit_Lon_TL->text(), ui->Edit_Lat_TL->text(), ui->Edit_Lon_BR->text(),
                              ui->Edit_Lat_BR->text()};
     const TManualOutcome outcome = mapedit::addManual(m_document.content, mapPages(), chosenKind(), entry);
@@ -889,12 +897,8 @@ bool TForm_Map::BitBtn_SaveClick()
         return false;
 
     // The map file is a copy of the region map file: read it when it was not.
-    if (!m_document.region().loaded()) {
-        if (QString error = m_document.loadRegionPages(m_session.mapCountry()); !error.isEmpty()) {
-            showError(error);
-            return false;
-        }
-    }
+    if (!loadRegion())
+        return false;
     const bool lists = m_document.MapDrawn;
     const QStringList existing = mapfiles::existingFiles(path, lists);
     if (!existing.isEmpty()) {

@@ -128,6 +128,10 @@ private:
     bool askToClose();
 
     TCountry drawnCountry() const;
+    // Whether the pages of the session's region are loaded.
+    bool regionLoaded() const;
+    // Loads the pages of the session's region; tells a fault.
+    bool loadRegion();
     const TMapReference &pages() const;
     TMapPages mapPages() const;
     void sizeCanvas();

@@ -95,6 +95,7 @@ private slots:
     void exportMapKml();
     void editorNoteAfterAChange();
     void anotherRegionForgetsTheMapFile();
+    void anotherRegionNeverShowsOrSavesThePagesBefore();
 };
 
 void TestMapWindow::designedControls()
@@ -767,6 +768,46 @@ void TestMapWindow::anotherRegionForgetsTheMapFile()
     QVERIFY(f.document.mapName().isEmpty());
     QCOMPARE(f.document.content, TMapContent{});
     QVERIFY(f.ui().Panel_MapName->text().isEmpty());
+}
+
+void TestMapWindow::anotherRegionNeverShowsOrSavesThePagesBefore()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.messages.isEmpty());
+    f.close();
+    // Malaysia is chosen; its map file choice is cancelled.
+    f.session->setMapCountry(cyMalaysia);
+    f.openChoice.clear();
+    f.open();
+    QCOMPARE(f.openDialogs.size(), 1);
+    QVERIFY(f.messages.isEmpty());
+
+    // Without Malaysia's region map file nothing of Singapore is shown or saved.
+    const QString malaysia = QDir(f.data).filePath(region::regionMapFileName(cyMalaysia));
+    f.ui().BitBtn_1zu1->click();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QDir::toNativeSeparators(malaysia)) || f.messages[0].contains(malaysia),
+             qPrintable(f.messages[0]));
+    f.ui().RadioButton_GeoCir->click();
+    f.click(QPoint(singapore::Width / 2, singapore::Height / 2));
+    QCOMPARE(f.document.content, TMapContent{});
+    f.messages.clear();
+    f.saveChoice = f.mapPath(QStringLiteral("Other.my"));
+    QVERIFY(!f.form->BitBtn_SaveClick());
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(!QFileInfo::exists(f.saveChoice));
+
+    // With it, 1 : 1 shows Malaysia and the save writes Malaysia's pages.
+    const QByteArray malaysiaFile =
+        regionMapFile(region::pages(cyMalaysia), WaterFlags{true, true, true, true, true});
+    QVERIFY(singapore::write(malaysia, malaysiaFile));
+    f.messages.clear();
+    f.ui().BitBtn_1zu1->click();
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+    QVERIFY(f.edges() != FullView);
+    QVERIFY(f.form->BitBtn_SaveClick());
+    QCOMPARE(singapore::read(f.saveChoice), malaysiaFile);
 }
 
 QTEST_MAIN(TestMapWindow)
