@@ -444,6 +444,9 @@ void TForm_Map::redraw()
     shown = m_background;
 
     if (m_document.GeoListsLoaded) {
+        // The lists belong to the map on screen (and to its save) also while
+        // a radius box holds no number and they cannot be drawn.
+        m_document.MapDrawn = true;
         double geofenceNm = 0;
         double coastNm = 0;
         if (radii(geofenceNm, coastNm, true)) {
@@ -460,7 +463,6 @@ void TForm_Map::redraw()
             if (m_document.TrackLoaded)
                 mappaint::paintTrack(shown, projection, m_document.track.Path);
             updateGauges();
-            m_document.MapDrawn = true;
         }
     }
     ui->ProgressBar_Map->setValue(0);

@@ -84,6 +84,7 @@ private slots:
     void saveAsksBeforeReplacingFiles();
     void saveNamesTheFileItCannotWrite();
     void saveKeepsTheTrackShown();
+    void saveWritesEditsWhileARadiusIsNoNumber();
     void circleByClickAndRegionAcrossPagesZeroAndOne();
     void markRefusedWhenThePageIsFull();
     void deletionBandAndItsFeedback();
@@ -520,6 +521,27 @@ void TestMapWindow::saveKeepsTheTrackShown()
     f.answers = {QMessageBox::Yes};
     QVERIFY(f.form->BitBtn_SaveClick());
     QCOMPARE(singapore::read(f.mapPath(QStringLiteral("Trip_Track.dat"))), trackfile::encode(trip));
+}
+
+void TestMapWindow::saveWritesEditsWhileARadiusIsNoNumber()
+{
+    MapWindowFixture f;
+    f.geofenceZone = QStringLiteral("2,5");
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.document.GeoListsLoaded);
+    QCOMPARE(f.messages.size(), 1); // the radius is named
+    f.messages.clear();
+    f.ui().RadioButton_GeoCir->click();
+    f.ui().Edit_Lon_TL->setText(QStringLiteral("100"));
+    f.ui().Edit_Lat_TL->setText(QStringLiteral("4"));
+    f.ui().BitBtn_AddMan->click();
+    QVERIFY(f.document.MapChange);
+    f.messages.clear();
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    f.answers = {QMessageBox::Yes};
+    QVERIFY(f.form->BitBtn_SaveClick());
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Map saved!")});
+    QCOMPARE(singapore::read(f.mapPath(QStringLiteral("Trip_GeoFence_C0.dat"))), QByteArray("100.000000\t4.000000\r\n"));
 }
 
 void TestMapWindow::circleByClickAndRegionAcrossPagesZeroAndOne()
