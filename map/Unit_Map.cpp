@@ -915,19 +915,14 @@ bool TForm_Map::BitBtn_SaveClick()
         if (answer != QMessageBox::Yes)
             return false;
     }
+    // The track shown stays with the map: a downloaded track is not lost by
+    // saving its map.
+    const QByteArray track = m_document.TrackLoaded ? trackfile::encode(m_document.track.Path) : QByteArray();
     const mapfiles::TMapSave saved = mapfiles::save(path, m_document.region().file().MapFile, m_document.content, lists,
-                                                    mapfiles::TOverwrite::Confirmed);
+                                                    mapfiles::TOverwrite::Confirmed, track);
     if (!saved.ok) {
         showError(saved.error);
         return false;
-    }
-    // The track shown stays with the map: a downloaded track is not lost by
-    // saving its map.
-    if (m_document.TrackLoaded && !m_document.track.Path.isEmpty()) {
-        if (const auto error = trackfile::write(mapfiles::fileNames(path).track, m_document.track.Path)) {
-            showError(*error);
-            return false;
-        }
     }
     m_document.setMapName(path, true);
     m_document.MapSaved = true;
