@@ -931,6 +931,16 @@ bool TForm_Map::BitBtn_SaveClick()
     return true;
 }
 
+void TForm_Map::openKml(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!urlOpener || urlOpener(QUrl::fromLocalFile(absolute)))
+        return;
+    showInformation(QStringLiteral("The file \"%1\" was written, but no program opened it. Please open it with a "
+                                   "globe viewer such as Google Earth.")
+                        .arg(QDir::toNativeSeparators(absolute)));
+}
+
 void TForm_Map::BitBtn_GoogleEClick()
 {
     if (m_document.mapName().isEmpty())
@@ -941,8 +951,7 @@ void TForm_Map::BitBtn_GoogleEClick()
         showError(*error);
         return;
     }
-    if (urlOpener)
-        urlOpener(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    openKml(path);
 }
 
 void TForm_Map::BitBtn_ExportMapClick()
@@ -965,6 +974,5 @@ void TForm_Map::BitBtn_ExportMapClick()
         showError(*error);
         return;
     }
-    if (urlOpener)
-        urlOpener(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    openKml(path);
 }

@@ -142,6 +142,9 @@ private:
     void showPointer(const QPoint &at);
     void colourSquares();
     void updateGauges();
+    // Opens a written KML file in the program the system has for it; tells
+    // where the file is when there is none.
+    void openKml(const QString &path);
     void setPanelMapName(const QString &text);
     void showZoneWidths();
     void kindChosen();

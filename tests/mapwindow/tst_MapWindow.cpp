@@ -94,6 +94,8 @@ private slots:
     void googleEarthWritesTheTrackKmlAndOpensIt();
     void googleEarthTellsWhenTheFileCannotBeMade();
     void exportMapKml();
+    void kmlWithoutAViewerNamesTheFile_data();
+    void kmlWithoutAViewerNamesTheFile();
     void editorNoteAfterAChange();
     void anotherRegionForgetsTheMapFile();
     void anotherRegionNeverShowsOrSavesThePagesBefore();
@@ -750,6 +752,36 @@ void TestMapWindow::exportMapKml()
     QVERIFY(wellFormed(singapore::read(kml)));
     QCOMPARE(singapore::read(kml), mapkml::document(f.document.content, mapkml::Zones{6.0, 3.0}));
     QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(kml)});
+}
+
+void TestMapWindow::kmlWithoutAViewerNamesTheFile_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("kml");
+    QTest::newRow("track") << "BitBtn_GoogleE" << "Trip_Track.kml";
+    QTest::newRow("map") << "BitBtn_ExportMap" << "Trip_Map.kml";
+}
+
+void TestMapWindow::kmlWithoutAViewerNamesTheFile()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, kml);
+    MapWindowFixture f;
+    QVERIFY(!trackfile::write(f.mapPath(QStringLiteral("Trip_Track.dat")), {trackPoint(1, 101.0, 1.0, false)}));
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.messages.isEmpty());
+    // No program opens .kml files.
+    f.form->urlOpener = [&f](const QUrl &url) {
+        f.opened.append(url);
+        return false;
+    };
+    f.form->findChild<QPushButton *>(button)->click();
+    const QString path = f.mapPath(kml);
+    QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QDir::toNativeSeparators(path)), qPrintable(f.messages[0]));
+    QVERIFY2(f.messages[0].contains(QStringLiteral("Google Earth")), qPrintable(f.messages[0]));
+    QVERIFY(QFileInfo::exists(path));
 }
 
 void TestMapWindow::editorNoteAfterAChange()
