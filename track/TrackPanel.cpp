@@ -73,6 +73,8 @@ TrackPanel::~TrackPanel()
 
 void TrackPanel::BitBtn_DownloadTrackClick()
 {
+    if (!connected(QStringLiteral("Download")))
+        return;
     setShown(ui.Label_TrackData, false);
 
     const MapFileDialog dialog = mapdialog::openPreset(m_session.mapCountry(), m_map.dataFolder());
@@ -143,11 +145,8 @@ QString TrackPanel::runMapDialog(const MapFileDialog &preset)
 
 void TrackPanel::BitBtn_TrackDelClick()
 {
-    if (!m_session.isOpen()) {
-        showError(QStringLiteral("No device is connected.\r\nConnect to the device first, then press \"Delete\" "
-                                 "again."));
+    if (!connected(QStringLiteral("Delete")))
         return;
-    }
     if (!confirmDelete())
         return;
     // The flag first: the acknowledgement may be handled as soon as the
@@ -155,6 +154,15 @@ void TrackPanel::BitBtn_TrackDelClick()
     m_session.TrackDeleteFlag = true;
     setShown(ui.Label_TrackData, false);
     m_session.sendNMEA(QString::fromLatin1(TrackDelete::kCommand));
+}
+
+bool TrackPanel::connected(const QString &button)
+{
+    if (m_session.isOpen())
+        return true;
+    showError(QStringLiteral("No device is connected.\r\nConnect to the device first, then press \"%1\" again.")
+                  .arg(button));
+    return false;
 }
 
 bool TrackPanel::confirmDelete()

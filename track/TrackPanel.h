@@ -64,6 +64,9 @@ private:
     std::optional<TMapReference> regionPages();
     QString runMapDialog(const MapFileDialog &dialog);
     bool confirmDelete();
+    // Whether a device is connected; if not, says so and to press `button`
+    // again once it is.
+    bool connected(const QString &button);
     void showError(const QString &text);
     void setShown(QLabel *label, bool shown);
 

@@ -97,6 +97,7 @@ private slots:
     void deleteAskedAndAcknowledged();
     void deleteDeclined();
     void deleteWithoutConnection();
+    void downloadWithoutConnection();
 
 private:
     std::unique_ptr<PanelFixture> f;
@@ -350,6 +351,21 @@ void TestTrackPanel::deleteWithoutConnection()
     QVERIFY(!f->session->TrackDeleteFlag);
     QCOMPARE(f->messages.size(), 1);
     QVERIFY(f->messages.first().contains(QLatin1String("Connect")));
+}
+
+// Without a connection no file is asked for and nothing is sent.
+void TestTrackPanel::downloadWithoutConnection()
+{
+    f->line->opened = false;
+    f->ui().BitBtn_DownloadTrack->click();
+    QVERIFY(f->dialogs.isEmpty());
+    QVERIFY(!f->shown(f->ui().Label_Loading));
+    QVERIFY(!f->session->isBusy());
+    QVERIFY(f->line->written.isEmpty());
+    QCOMPARE(f->messages.size(), 1);
+    QVERIFY(f->messages.first().startsWith(QLatin1String("Error: ")));
+    QVERIFY(f->messages.first().contains(QLatin1String("No device is connected")));
+    QVERIFY(f->messages.first().contains(QLatin1String("press \"Download\" again")));
 }
 
 QTEST_MAIN(TestTrackPanel)
