@@ -77,7 +77,7 @@ void TrackPanel::BitBtn_DownloadTrackClick()
         return;
     setShown(ui.Label_TrackData, false);
 
-    const MapFileDialog dialog = mapdialog::openPreset(m_session.mapCountry(), m_map.dataFolder());
+    const TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_map.dataFolder());
     const QString path = chooseMapFile ? chooseMapFile(dialog) : runMapDialog(dialog);
     if (path.isEmpty()) {
         setShown(ui.Label_TrackData, true);
@@ -131,7 +131,7 @@ std::optional<TMapReference> TrackPanel::regionPages()
     return m_map.region().file().MapReference;
 }
 
-QString TrackPanel::runMapDialog(const MapFileDialog &preset)
+QString TrackPanel::runMapDialog(const TMapFileDialog &preset)
 {
     QFileDialog dialog(&m_form, preset.title, preset.folder, preset.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -27,7 +27,7 @@ struct PanelFixture : MainWindowFixture
         panel = &form->trackPanel();
         map.setDataFolder(dir.path());
         panel->downloadSequence().setToday([] { return QDate(2026, 3, 14); });
-        panel->chooseMapFile = [this](const MapFileDialog &d) {
+        panel->chooseMapFile = [this](const TMapFileDialog &d) {
             dialogs << d;
             return chosen;
         };
@@ -66,7 +66,7 @@ struct PanelFixture : MainWindowFixture
     QTemporaryDir dir;
     TrackPanel *panel = nullptr;
     QString chosen;
-    QList<MapFileDialog> dialogs;
+    QList<TMapFileDialog> dialogs;
     QStringList made;
     QStringList editors;
 };
@@ -216,7 +216,7 @@ void TestTrackPanel::fileDialogOffersTheRegionFile()
     f->ui().BitBtn_DownloadTrack->click();
     QCOMPARE(title, QStringLiteral("Map-Open"));
     QCOMPARE(folder, QDir(f->dir.path()).absolutePath());
-    QCOMPARE(filters, (QStringList{"Map-File (*.za)", "*.* (*)"}));
+    QCOMPARE(filters, QStringList{"Map-File (*.za)"});
     QCOMPARE(selected, QStringList{regionFile});
     QVERIFY(existingOnly);
     QCOMPARE(f->panel->mapName(), regionFile);
@@ -231,7 +231,7 @@ void TestTrackPanel::dialogPresetFollowsRegion()
     f->chosen = QDir(f->dir.path()).filePath(QStringLiteral("UK.uk"));
     f->download();
     QCOMPARE(f->dialogs.size(), 1);
-    const MapFileDialog &d = f->dialogs.first();
+    const TMapFileDialog &d = f->dialogs.first();
     QCOMPARE(d.title, QStringLiteral("Map-Open"));
     QCOMPARE(d.folder, f->dir.path());
     QCOMPARE(d.fileName, QStringLiteral("UK.uk"));
