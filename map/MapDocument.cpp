@@ -21,7 +21,6 @@ QString MapDocument::loadRegionPages(TCountry country)
     const QString error = m_region.load(country, m_dataFolder);
     if (!error.isEmpty())
         return regiondata::readErrorText(QDir(m_dataFolder).filePath(region::regionMapFileName(country)), error);
-    emit loaded();
     return {};
 }
 
@@ -36,7 +35,6 @@ QString MapDocument::loadCoastLine(TCountry country)
     m_coastLine = std::move(load.coastLine);
     m_coastLineCountry = country;
     ++m_coastLineGeneration;
-    emit loaded();
     return {};
 }
 
@@ -55,7 +53,6 @@ QString MapDocument::loadMap(TCountry country)
         return error;
     const mapfiles::TListLoad lists = mapfiles::loadLists(m_mapName, content);
     GeoListsLoaded = true;
-    emit loaded();
     if (!lists.ok)
         return lists.error;
     const trackfile::Content file = trackfile::read(trackfile::fileName(m_mapName));

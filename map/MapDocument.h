@@ -70,8 +70,6 @@ public:
 
 signals:
     void mapNameChanged(const QString &path);
-    // The region pages, coast line or lists were (re)loaded.
-    void loaded();
 
 private:
     QString m_dataFolder;
