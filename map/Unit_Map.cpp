@@ -566,18 +566,7 @@ void TForm_Map::zoomToBand()
 const QImage &TForm_Map::regionFullView()
 {
     ensureIndex();
-    TGeoMap full;
-    const TViewEdges edges = region::initialView(drawnCountry(), pages());
-    full.Top = edges.Top;
-    full.Left = edges.Left;
-    full.Right = edges.Right;
-    full.Bottom = edges.Bottom;
-    const TWaterFlags &water = m_document.region().file().MapWaterKoord;
-    full.Col_TL = water[0];
-    full.Col_TR = water[1];
-    full.Col_BR = water[2];
-    full.Col_BL = water[3];
-    full.Col_MM = water[4];
+    const TGeoMap full = mapview::fullView(drawnCountry(), pages(), m_document.region().file().MapWaterKoord);
     const TBackgroundKey key{full,
                              view.width(),
                              view.height(),

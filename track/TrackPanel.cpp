@@ -2,10 +2,10 @@
 
 #include "ui_UnitMain.h"
 
+#include "main/StatusText.h"
 #include "main/UnitMain.h"
 #include "track/TrackDelete.h"
 
-#include <QAccessible>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -183,10 +183,7 @@ void TrackPanel::showError(const QString &text)
 // A status label: screen readers read its text when it appears.
 void TrackPanel::setShown(QLabel *label, bool shown)
 {
-    label->setAccessibleName(label->text());
     label->setVisible(shown);
-    if (shown) {
-        QAccessibleEvent event(label, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (shown)
+        announceName(label, label->text());
 }
