@@ -45,12 +45,8 @@ QString MapDocument::reference() const
     return mapref::encode(m_region.file().MapReference).value_or(QString());
 }
 
-QString MapDocument::loadMap(TCountry country)
+QString MapDocument::loadMap()
 {
-    if (QString error = loadRegionPages(country); !error.isEmpty())
-        return error;
-    if (QString error = loadCoastLine(country); !error.isEmpty())
-        return error;
     const mapfiles::TListLoad lists = mapfiles::loadLists(m_mapName, content);
     GeoListsLoaded = true;
     if (!lists.ok)

@@ -364,7 +364,7 @@ void TForm_Map::BitBtn_DrawClick()
     }
     m_session.setExpectedMapReference(m_document.reference());
     // The lists and the track: a fault is told, what was read is drawn.
-    const QString listError = m_document.loadMap(country);
+    const QString listError = m_document.loadMap();
     showTrackButton();
     setPanelMapName(QFileInfo(m_document.mapName()).fileName());
     if (!listError.isEmpty())
