@@ -459,8 +459,8 @@ void TestMapWindow::savedMapMatchesTheReferenceAndOpensAgainTheSame()
     QVERIFY(f.questions.isEmpty()); // nothing was there to replace
     QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Map saved!")});
     for (const QString &name : ElevenFiles)
-        QCOMPARE(singapore::read(QDir(f.maps).filePath(QStringLiteral("copy/") + name)),
-                 singapore::read(QDir(ReferenceDir).filePath(name)));
+        QCOMPARE(readAll(QDir(f.maps).filePath(QStringLiteral("copy/") + name)),
+                 readAll(QDir(ReferenceDir).filePath(name)));
     QCOMPARE(f.ui().Panel_MapName->text(), QStringLiteral("Trip.my"));
     QCOMPARE(f.document.mapName(), f.saveChoice);
 
@@ -478,7 +478,7 @@ void TestMapWindow::saveAsksBeforeReplacingFiles()
     f.openMap(QStringLiteral("Trip.sg"));
     f.document.content.circles[0] = {TKoord{4.0, 100.0}};
     const QString circles = f.mapPath(QStringLiteral("Trip_GeoFence_C0.dat"));
-    QVERIFY(singapore::write(circles, "keep me\r\n"));
+    QVERIFY(writeAll(circles, "keep me\r\n"));
     f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
 
     f.answers = {QMessageBox::No};
@@ -486,13 +486,13 @@ void TestMapWindow::saveAsksBeforeReplacingFiles()
     QCOMPARE(f.questions.size(), 1);
     QCOMPARE(f.questions[0].caption, QStringLiteral("Map-Save"));
     QVERIFY(f.questions[0].text.contains(QStringLiteral("Trip_GeoFence_C0.dat")));
-    QCOMPARE(singapore::read(circles), QByteArray("keep me\r\n"));
+    QCOMPARE(readAll(circles), QByteArray("keep me\r\n"));
     QVERIFY(!QFileInfo::exists(f.mapPath(QStringLiteral("Trip.sg"))));
     QVERIFY(f.messages.isEmpty());
 
     f.answers = {QMessageBox::Yes};
     QVERIFY(f.form->BitBtn_SaveClick());
-    QCOMPARE(singapore::read(circles), QByteArray("100.000000\t4.000000\r\n"));
+    QCOMPARE(readAll(circles), QByteArray("100.000000\t4.000000\r\n"));
     QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Map saved!")});
 }
 
@@ -522,7 +522,7 @@ void TestMapWindow::saveKeepsTheTrackShown()
     f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
     f.answers = {QMessageBox::Yes};
     QVERIFY(f.form->BitBtn_SaveClick());
-    QCOMPARE(singapore::read(f.mapPath(QStringLiteral("Trip_Track.dat"))), trackfile::encode(trip));
+    QCOMPARE(readAll(f.mapPath(QStringLiteral("Trip_Track.dat"))), trackfile::encode(trip));
 }
 
 void TestMapWindow::saveWritesEditsWhileARadiusIsNoNumber()
@@ -543,7 +543,7 @@ void TestMapWindow::saveWritesEditsWhileARadiusIsNoNumber()
     f.answers = {QMessageBox::Yes};
     QVERIFY(f.form->BitBtn_SaveClick());
     QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Map saved!")});
-    QCOMPARE(singapore::read(f.mapPath(QStringLiteral("Trip_GeoFence_C0.dat"))), QByteArray("100.000000\t4.000000\r\n"));
+    QCOMPARE(readAll(f.mapPath(QStringLiteral("Trip_GeoFence_C0.dat"))), QByteArray("100.000000\t4.000000\r\n"));
 }
 
 void TestMapWindow::circleByClickAndRegionAcrossPagesZeroAndOne()
@@ -717,7 +717,7 @@ void TestMapWindow::googleEarthWritesTheTrackKmlAndOpensIt()
     f.ui().BitBtn_GoogleE->click();
     const QString kml = f.mapPath(QStringLiteral("Trip_Track.kml"));
     QVERIFY(QFileInfo::exists(kml));
-    const QByteArray doc = singapore::read(kml);
+    const QByteArray doc = readAll(kml);
     QVERIFY(wellFormed(doc));
     QVERIFY(doc.contains("211234560"));
     QVERIFY(doc.contains("A&amp;B &lt;Test&gt;"));
@@ -749,8 +749,8 @@ void TestMapWindow::exportMapKml()
     f.document.content.regions[0] = {TGeoMap{5.0, 100.0, 102.0, 3.0}};
     f.ui().BitBtn_ExportMap->click();
     const QString kml = f.mapPath(QStringLiteral("Trip_Map.kml"));
-    QVERIFY(wellFormed(singapore::read(kml)));
-    QCOMPARE(singapore::read(kml), mapkml::document(f.document.content, mapkml::Zones{6.0, 3.0}));
+    QVERIFY(wellFormed(readAll(kml)));
+    QCOMPARE(readAll(kml), mapkml::document(f.document.content, mapkml::Zones{6.0, 3.0}));
     QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(kml)});
 }
 
@@ -855,13 +855,13 @@ void TestMapWindow::anotherRegionNeverShowsOrSavesThePagesBefore()
     // With it, 1 : 1 shows Malaysia and the save writes Malaysia's pages.
     const QByteArray malaysiaFile =
         regionMapFile(region::pages(cyMalaysia), WaterFlags{true, true, true, true, true});
-    QVERIFY(singapore::write(malaysia, malaysiaFile));
+    QVERIFY(writeAll(malaysia, malaysiaFile));
     f.messages.clear();
     f.ui().BitBtn_1zu1->click();
     QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
     QVERIFY(f.edges() != FullView);
     QVERIFY(f.form->BitBtn_SaveClick());
-    QCOMPARE(singapore::read(f.saveChoice), malaysiaFile);
+    QCOMPARE(readAll(f.saveChoice), malaysiaFile);
 }
 
 QTEST_MAIN(TestMapWindow)
