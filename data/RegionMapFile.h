@@ -15,8 +15,3 @@ using WaterFlags = std::array<bool, 5>;
 // "1" or "0", one item per line, CR LF line ends. The generator appends the
 // water seeds (data/WaterSeeds.h).
 QByteArray regionMapFile(const TMapReference &points, const WaterFlags &water);
-
-// A coordinate as the map files write it: put on the 1/120-degree grid,
-// rounded to 7 significant digits, fixed-point with 6 decimals and ".".
-// 1.5083333 gives "1.508333", 103.5083333 gives "103.508300".
-QByteArray gridCoordinateText(double degrees);

@@ -1,6 +1,7 @@
 #include "data/WaterSeeds.h"
 
 #include "data/RegionMapFile.h"
+#include "map/MapNumberText.h"
 #include "map/RegionMapFile.h"
 
 #include <algorithm>
@@ -41,8 +42,8 @@ std::vector<TKoord> waterSeedGrid(const TViewEdges &view, int columns, int rows)
     std::set<std::pair<double, double>> seen;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const double lon = gridCoordinateText(view.Left + (c + 0.5) * cellWidth).toDouble();
-            const double lat = gridCoordinateText(view.Top - (r + 0.5) * cellHeight).toDouble();
+            const double lon = mapnumber::gridText(view.Left + (c + 0.5) * cellWidth).toDouble();
+            const double lat = mapnumber::gridText(view.Top - (r + 0.5) * cellHeight).toDouble();
             if (seen.insert({lon, lat}).second)
                 grid.push_back(TKoord{lat, lon});
         }
@@ -119,6 +120,6 @@ QByteArray waterSeedsBlock(std::span<const TKoord> seeds)
     QByteArray out = QByteArray(regionfile::WaterSeedsHeader.data(), qsizetype(regionfile::WaterSeedsHeader.size()))
                      + "\r\n";
     for (const TKoord &seed : seeds)
-        out += gridCoordinateText(seed.Lon) + '\t' + gridCoordinateText(seed.Lat) + "\r\n";
+        out += mapnumber::gridText(seed.Lon) + '\t' + mapnumber::gridText(seed.Lat) + "\r\n";
     return out;
 }

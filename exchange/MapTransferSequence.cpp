@@ -255,7 +255,6 @@ void MapTransferSequence::mapSentenceStep(ExchangeSequencer &seq)
     c.giveUpMessage = noMapResponseMessage();
     c.giveUpArmMs = 100;
     c.answerOverride = [this, &seq] {
-        m_builder.setAcknowledged();
         m_staleAcks = m_sends - 1;
         if (m_staleAcks > 0) {
             m_awaitingStale = true;

@@ -8,7 +8,6 @@
 #include "map/RegionCatalogue.h"
 #include "main/StatusText.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
@@ -20,8 +19,6 @@ CreateMapPage::CreateMapPage(Ui::TFormMain &ui, DeviceSession &session, MapDocum
     : QObject(parent), m_ui(ui), m_session(session), m_document(document),
       m_programming(new MapProgramming(session, document, this))
 {
-    m_programming->chooseMapFile = [this](const QString &title) { return chooseMapFile(title); };
-
     connect(m_ui.BitBtn_EditMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_EditMapClick);
     connect(m_ui.BitBtn_ProgMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_ProgMapClick);
     connect(m_ui.BitBtn_VerifyMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_VerifyMapClick);
@@ -60,13 +57,6 @@ void CreateMapPage::BitBtn_CreateMapClick()
 void CreateMapPage::mapEditorClosed()
 {
     m_programming->verifyMap(MapProgramming::Trigger::Automatic);
-}
-
-QString CreateMapPage::chooseMapFile(const QString &title)
-{
-    const QString extension = QString::fromLatin1(region::of(m_session.mapCountry()).mapExtension);
-    const QString filter = QStringLiteral("Map-File (*.%1);;All files (*)").arg(extension);
-    return QFileDialog::getOpenFileName(m_ui.TabSheet_Map->window(), title, m_document.dataFolder(), filter);
 }
 
 void CreateMapPage::showVerdict(MapVerdict verdict)

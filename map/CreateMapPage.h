@@ -22,9 +22,9 @@ class CreateMapPage : public QObject
 public:
     CreateMapPage(Ui::TFormMain &ui, DeviceSession &session, MapDocument &document, QObject *parent = nullptr);
 
-    // The page's work; its hooks open the map editor (mapEditor, nothing
-    // until set) and choose map files (chooseMapFile, a file dialog unless
-    // replaced).
+    // The page's work; its hooks open the map editor (mapEditor) and choose
+    // map files (chooseMapFile, the map window's open dialog), nothing until
+    // set.
     MapProgramming &programming() { return *m_programming; }
 
     void BitBtn_EditMapClick();
@@ -35,7 +35,6 @@ public:
     void mapEditorClosed();
 
 private:
-    QString chooseMapFile(const QString &title);
     void showVerdict(MapVerdict verdict);
     void showPageProgress(const TPageProgress &values);
     void showMapName(const QString &path);

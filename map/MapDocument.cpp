@@ -21,7 +21,6 @@ QString MapDocument::loadRegionPages(TCountry country)
     const QString error = m_region.load(country, m_dataFolder);
     if (!error.isEmpty())
         return regiondata::readErrorText(QDir(m_dataFolder).filePath(region::regionMapFileName(country)), error);
-    emit loaded();
     return {};
 }
 
@@ -36,7 +35,6 @@ QString MapDocument::loadCoastLine(TCountry country)
     m_coastLine = std::move(load.coastLine);
     m_coastLineCountry = country;
     ++m_coastLineGeneration;
-    emit loaded();
     return {};
 }
 
@@ -47,15 +45,10 @@ QString MapDocument::reference() const
     return mapref::encode(m_region.file().MapReference).value_or(QString());
 }
 
-QString MapDocument::loadMap(TCountry country)
+QString MapDocument::loadMap()
 {
-    if (QString error = loadRegionPages(country); !error.isEmpty())
-        return error;
-    if (QString error = loadCoastLine(country); !error.isEmpty())
-        return error;
     const mapfiles::TListLoad lists = mapfiles::loadLists(m_mapName, content);
     GeoListsLoaded = true;
-    emit loaded();
     if (!lists.ok)
         return lists.error;
     const trackfile::Content file = trackfile::read(trackfile::fileName(m_mapName));

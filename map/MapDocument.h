@@ -43,10 +43,11 @@ public:
     // The 59-character reference of the loaded pages (empty when none are).
     QString reference() const;
 
-    // LoadGeoFiles: region pages, coast line, the nine list files and the
-    // track file of MapName. Returns the first error text, or empty; what
-    // was loaded before an error stays.
-    QString loadMap(TCountry country);
+    // LoadGeoFiles: the nine list files and the track file of MapName (the
+    // callers have loaded the region pages, and the map window the coast
+    // line). Returns the first error text, or empty; what was loaded before
+    // an error stays.
+    QString loadMap();
 
     // The user's map file (full path) and whether it was chosen (in a
     // dialog, by a save or by a track download).
@@ -70,8 +71,6 @@ public:
 
 signals:
     void mapNameChanged(const QString &path);
-    // The region pages, coast line or lists were (re)loaded.
-    void loaded();
 
 private:
     QString m_dataFolder;

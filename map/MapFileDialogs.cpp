@@ -60,4 +60,12 @@ void presetForRegion(TMapFileDialog &open, TMapFileDialog &save, TCountry countr
     open.filter = dialogFilter(openFilter);
 }
 
+TMapFileDialog openPreset(TCountry country, const QString &dataFolder)
+{
+    TMapFileDialog open = openDesign();
+    TMapFileDialog save = saveDesign();
+    presetForRegion(open, save, country, dataFolder);
+    return open;
+}
+
 } // namespace mapdialogs

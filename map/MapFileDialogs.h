@@ -38,4 +38,8 @@ QString dialogFilter(QStringView namesAndPatterns);
 // ("Map-File|*.za|*.*") and North-America-E ("Northamerica_East|*.ne").
 void presetForRegion(TMapFileDialog &open, TMapFileDialog &save, TCountry country, const QString &dataFolder);
 
+// The open dialog as designed and preset for the region ("Map-Open"): the
+// track download asks for its map with it.
+TMapFileDialog openPreset(TCountry country, const QString &dataFolder);
+
 } // namespace mapdialogs

@@ -84,12 +84,13 @@ QStringList filesToWrite(const QString &mapName, bool listsDrawn);
 QStringList existingFiles(const QString &mapName, bool listsDrawn);
 
 // Writes the map: the region map file's lines as the map file, the nine list
-// files when `listsDrawn`, and an empty track file, in this order. Each file
+// files when `listsDrawn`, and `trackFile` (the track file's bytes, empty
+// when the map has no track) as the track file, in this order. Each file
 // is replaced whole or not at all; the first one that cannot be written
 // stops the save (the files before it stay written) and is named in the
 // result. Nothing is written without region map file lines to copy, nor,
 // under TOverwrite::Refuse, when one of the files exists.
 TMapSave save(const QString &mapName, const QList<QByteArray> &regionFileLines, const TMapContent &content,
-              bool listsDrawn, TOverwrite overwrite);
+              bool listsDrawn, TOverwrite overwrite, const QByteArray &trackFile = {});
 
 } // namespace mapfiles

@@ -136,19 +136,17 @@ QString MapProgramming::choose(const QString &title)
     return chooseMapFile ? chooseMapFile(title) : QString();
 }
 
-// Load map: the region's pages and coast line from the data folder, then
-// the lists and the track of the map file.
+// Load map: the region's pages from the data folder, then the lists and the
+// track of the map file. The coast line is only drawn, never sent: it is
+// not read here.
 bool MapProgramming::loadMap()
 {
-    const TCountry country = m_session.mapCountry();
-    QString error = m_document.loadRegionPages(country);
-    if (error.isEmpty())
-        error = m_document.loadCoastLine(country);
+    QString error = m_document.loadRegionPages(m_session.mapCountry());
     if (!error.isEmpty()) {
         showError(error + regionDataHint());
         return false;
     }
-    error = m_document.loadMap(country);
+    error = m_document.loadMap();
     if (!error.isEmpty()) {
         showError(error + mapFileHint());
         return false;

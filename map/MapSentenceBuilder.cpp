@@ -35,10 +35,8 @@ bool MapSentenceBuilder::start(const TMapContent &content, const TMapReference &
     m_words = std::move(*words);
     MapStatus.MapDataType = dtRef;
     MapStatus.PageNo = kFirstMarkPage;
-    MapStatus.RowCnt = 0;
     MapStatus.FileLen = listLength(m_words.marks[0], 1);
     MapStatus.FileCnt = 0;
-    MapStatus.ACK = false;
     MapStatus.LastPageSent = false;
     return true;
 }

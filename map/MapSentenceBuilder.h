@@ -22,10 +22,8 @@ struct TMapStatus
 {
     TMapDataType MapDataType = dtMap;
     qint32 PageNo = 0;   // wire page of the list being sent
-    qint32 RowCnt = 0;   // reset when a run starts, not used otherwise
     qint32 FileLen = 0;  // entries of the list being sent
     qint32 FileCnt = 0;  // index of the next entry to send
-    bool ACK = false;    // the device acknowledged a map sentence
     bool IsUL = false;   // the next region word is an upper-left corner
     QString SendStr;     // the body built last; a resend sends it unchanged
     bool LastPageSent = false; // page 2's end marker has gone out
@@ -62,7 +60,6 @@ public:
     std::optional<TMapSentence> MakeMapSendStr();
 
     const TMapStatus &status() const { return MapStatus; }
-    void setAcknowledged() { MapStatus.ACK = true; }
 
     // The 59-character reference of the pages (Edit_MapReference_HDD).
     const QString &reference() const { return m_words.reference; }

@@ -6,6 +6,22 @@
 
 namespace mapview {
 
+TGeoMap fullView(TCountry country, const TMapReference &pages, const TWaterFlags &water)
+{
+    const TViewEdges edges = region::initialView(country, pages);
+    TGeoMap view;
+    view.Top = edges.Top;
+    view.Left = edges.Left;
+    view.Right = edges.Right;
+    view.Bottom = edges.Bottom;
+    view.Col_TL = water[0];
+    view.Col_TR = water[1];
+    view.Col_BR = water[2];
+    view.Col_BL = water[3];
+    view.Col_MM = water[4];
+    return view;
+}
+
 bool hasExtent(const TGeoMap &view)
 {
     const double w = view.Right - view.Left;
@@ -48,16 +64,7 @@ void TMapView::setCanvas(int width, int height)
 void TMapView::zoomOneToOne(TCountry country, const TMapReference &pages, const TWaterFlags &water)
 {
     OldGeoMap = GeoMap;
-    const TViewEdges edges = region::initialView(country, pages);
-    GeoMap.Top = edges.Top;
-    GeoMap.Left = edges.Left;
-    GeoMap.Right = edges.Right;
-    GeoMap.Bottom = edges.Bottom;
-    GeoMap.Col_TL = water[0];
-    GeoMap.Col_TR = water[1];
-    GeoMap.Col_BR = water[2];
-    GeoMap.Col_BL = water[3];
-    GeoMap.Col_MM = water[4];
+    GeoMap = mapview::fullView(country, pages, water);
 }
 
 void TMapView::undoZoom()

@@ -28,6 +28,10 @@ namespace mapview {
 // True when the view has a finite, positive extent both ways.
 bool hasExtent(const TGeoMap &view);
 
+// The region's initial view with the water flags of its corners and centre
+// (what "Zoom 1 : 1" shows).
+TGeoMap fullView(TCountry country, const TMapReference &pages, const TWaterFlags &water);
+
 // Widens or heightens the view, never narrows it, until one degree of
 // longitude is cos(middle latitude) times as long as one degree of latitude
 // on a drawing area of width x height pixels: with c = cos(middle latitude)

@@ -287,7 +287,23 @@ QString TForm_Map::chooseMapFile(const QString &title)
 
 TCountry TForm_Map::drawnCountry() const
 {
-    return m_document.region().country().value_or(m_session.mapCountry());
+    return m_session.mapCountry();
+}
+
+bool TForm_Map::regionLoaded() const
+{
+    return m_document.region().country() == m_session.mapCountry();
+}
+
+bool TForm_Map::loadRegion()
+{
+    // Always the session's region: after another region was chosen the pages
+    // of the one before are neither shown, edited nor saved under its name.
+    if (QString error = m_document.loadRegionPages(m_session.mapCountry()); !error.isEmpty()) {
+        showError(error);
+        return false;
+    }
+    return true;
 }
 
 const TMapReference &TForm_Map::pages() const
@@ -348,7 +364,7 @@ void TForm_Map::BitBtn_DrawClick()
     }
     m_session.setExpectedMapReference(m_document.reference());
     // The lists and the track: a fault is told, what was read is drawn.
-    const QString listError = m_document.loadMap(country);
+    const QString listError = m_document.loadMap();
     showTrackButton();
     setPanelMapName(QFileInfo(m_document.mapName()).fileName());
     if (!listError.isEmpty())
@@ -395,7 +411,7 @@ void TForm_Map::redraw()
     m_bandShown = false;
     m_anchorShown = false;
     showEdges();
-    if (!m_document.region().loaded()) {
+    if (!regionLoaded()) {
         shown = mappaint::blankPicture(width, height);
         ui->PaintBox_Map->update();
         return;
@@ -428,6 +444,9 @@ void TForm_Map::redraw()
     shown = m_background;
 
     if (m_document.GeoListsLoaded) {
+        // The lists belong to the map on screen (and to its save) also while
+        // a radius box holds no number and they cannot be drawn.
+        m_document.MapDrawn = true;
         double geofenceNm = 0;
         double coastNm = 0;
         if (radii(geofenceNm, coastNm, true)) {
@@ -444,7 +463,6 @@ void TForm_Map::redraw()
             if (m_document.TrackLoaded)
                 mappaint::paintTrack(shown, projection, m_document.track.Path);
             updateGauges();
-            m_document.MapDrawn = true;
         }
     }
     ui->ProgressBar_Map->setValue(0);
@@ -502,12 +520,8 @@ void TForm_Map::updateGauges()
 
 void TForm_Map::BitBtn_1zu1Click()
 {
-    if (!m_document.region().loaded()) {
-        if (QString error = m_document.loadRegionPages(m_session.mapCountry()); !error.isEmpty()) {
-            showError(error);
-            return;
-        }
-    }
+    if (!loadRegion())
+        return;
     view.zoomOneToOne(drawnCountry(), pages(), m_document.region().file().MapWaterKoord);
     colourSquares();
     redraw();
@@ -552,18 +566,7 @@ void TForm_Map::zoomToBand()
 const QImage &TForm_Map::regionFullView()
 {
     ensureIndex();
-    TGeoMap full;
-    const TViewEdges edges = region::initialView(drawnCountry(), pages());
-    full.Top = edges.Top;
-    full.Left = edges.Left;
-    full.Right = edges.Right;
-    full.Bottom = edges.Bottom;
-    const TWaterFlags &water = m_document.region().file().MapWaterKoord;
-    full.Col_TL = water[0];
-    full.Col_TR = water[1];
-    full.Col_BR = water[2];
-    full.Col_BL = water[3];
-    full.Col_MM = water[4];
+    const TGeoMap full = mapview::fullView(drawnCountry(), pages(), m_document.region().file().MapWaterKoord);
     const TBackgroundKey key{full,
                              view.width(),
                              view.height(),
@@ -638,7 +641,7 @@ void TForm_Map::PaintBox_MapWheel(const QPoint &at, double steps)
 {
     if (zoom.Enable_Gummi || zoom.zoomInProgress() || edit.figure().kind != TEditGesture::Figure::None)
         return;
-    if (!m_document.region().loaded() || !mapview::hasExtent(view.GeoMap))
+    if (!regionLoaded() || !mapview::hasExtent(view.GeoMap))
         return;
     const TWheelZoom z = view.wheelZoom(at.x(), at.y(), std::pow(1.25, steps));
     if (!z.changed)
@@ -697,7 +700,7 @@ void TForm_Map::PaintBox_MapMouseDown(const QPoint &at, Qt::MouseButton button)
     case TZoomGesture::Press::NotTaken:
         break;
     }
-    if (right || button != Qt::LeftButton || !m_document.region().loaded()
+    if (right || button != Qt::LeftButton || !regionLoaded()
         || edit.figure().kind != TEditGesture::Figure::None)
         return;
     edit.press(at.x(), at.y(), deleteMode(), chosenKind());
@@ -847,12 +850,8 @@ void TForm_Map::showZoneWidths()
 
 void TForm_Map::BitBtn_AddManClick()
 {
-    if (!m_document.region().loaded()) {
-        if (QString error = m_document.loadRegionPages(m_session.mapCountry()); !error.isEmpty()) {
-            showError(error);
-            return;
-        }
-    }
+    if (!loadRegion())
+        return;
     const TManualEntry entry{ui->Edit_Lon_TL->text(), ui->Edit_Lat_TL->text(), ui->Edit_Lon_BR->text(),
                              ui->Edit_Lat_BR->text()};
     const TManualOutcome outcome = mapedit::addManual(m_document.content, mapPages(), chosenKind(), entry);
@@ -889,12 +888,8 @@ bool TForm_Map::BitBtn_SaveClick()
         return false;
 
     // The map file is a copy of the region map file: read it when it was not.
-    if (!m_document.region().loaded()) {
-        if (QString error = m_document.loadRegionPages(m_session.mapCountry()); !error.isEmpty()) {
-            showError(error);
-            return false;
-        }
-    }
+    if (!loadRegion())
+        return false;
     const bool lists = m_document.MapDrawn;
     const QStringList existing = mapfiles::existingFiles(path, lists);
     if (!existing.isEmpty()) {
@@ -909,25 +904,30 @@ bool TForm_Map::BitBtn_SaveClick()
         if (answer != QMessageBox::Yes)
             return false;
     }
+    // The track shown stays with the map: a downloaded track is not lost by
+    // saving its map.
+    const QByteArray track = m_document.TrackLoaded ? trackfile::encode(m_document.track.Path) : QByteArray();
     const mapfiles::TMapSave saved = mapfiles::save(path, m_document.region().file().MapFile, m_document.content, lists,
-                                                    mapfiles::TOverwrite::Confirmed);
+                                                    mapfiles::TOverwrite::Confirmed, track);
     if (!saved.ok) {
         showError(saved.error);
         return false;
-    }
-    // The track shown stays with the map: a downloaded track is not lost by
-    // saving its map.
-    if (m_document.TrackLoaded && !m_document.track.Path.isEmpty()) {
-        if (const auto error = trackfile::write(mapfiles::fileNames(path).track, m_document.track.Path)) {
-            showError(*error);
-            return false;
-        }
     }
     m_document.setMapName(path, true);
     m_document.MapSaved = true;
     setPanelMapName(QFileInfo(path).fileName());
     showInformation(QStringLiteral("Map saved!"));
     return true;
+}
+
+void TForm_Map::openKml(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!urlOpener || urlOpener(QUrl::fromLocalFile(absolute)))
+        return;
+    showInformation(QStringLiteral("The file \"%1\" was written, but no program opened it. Please open it with a "
+                                   "globe viewer such as Google Earth.")
+                        .arg(QDir::toNativeSeparators(absolute)));
 }
 
 void TForm_Map::BitBtn_GoogleEClick()
@@ -940,8 +940,7 @@ void TForm_Map::BitBtn_GoogleEClick()
         showError(*error);
         return;
     }
-    if (urlOpener)
-        urlOpener(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    openKml(path);
 }
 
 void TForm_Map::BitBtn_ExportMapClick()
@@ -964,6 +963,5 @@ void TForm_Map::BitBtn_ExportMapClick()
         showError(*error);
         return;
     }
-    if (urlOpener)
-        urlOpener(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    openKml(path);
 }

@@ -128,6 +128,10 @@ private:
     bool askToClose();
 
     TCountry drawnCountry() const;
+    // Whether the pages of the session's region are loaded.
+    bool regionLoaded() const;
+    // Loads the pages of the session's region; tells a fault.
+    bool loadRegion();
     const TMapReference &pages() const;
     TMapPages mapPages() const;
     void sizeCanvas();
@@ -138,6 +142,9 @@ private:
     void showPointer(const QPoint &at);
     void colourSquares();
     void updateGauges();
+    // Opens a written KML file in the program the system has for it; tells
+    // where the file is when there is none.
+    void openKml(const QString &path);
     void setPanelMapName(const QString &text);
     void showZoneWidths();
     void kindChosen();

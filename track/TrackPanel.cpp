@@ -2,10 +2,10 @@
 
 #include "ui_UnitMain.h"
 
+#include "main/StatusText.h"
 #include "main/UnitMain.h"
 #include "track/TrackDelete.h"
 
-#include <QAccessible>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -73,9 +73,11 @@ TrackPanel::~TrackPanel()
 
 void TrackPanel::BitBtn_DownloadTrackClick()
 {
+    if (!connected(QStringLiteral("Download")))
+        return;
     setShown(ui.Label_TrackData, false);
 
-    const MapFileDialog dialog = mapdialog::openPreset(m_session.mapCountry(), m_map.dataFolder());
+    const TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_map.dataFolder());
     const QString path = chooseMapFile ? chooseMapFile(dialog) : runMapDialog(dialog);
     if (path.isEmpty()) {
         setShown(ui.Label_TrackData, true);
@@ -129,7 +131,7 @@ std::optional<TMapReference> TrackPanel::regionPages()
     return m_map.region().file().MapReference;
 }
 
-QString TrackPanel::runMapDialog(const MapFileDialog &preset)
+QString TrackPanel::runMapDialog(const TMapFileDialog &preset)
 {
     QFileDialog dialog(&m_form, preset.title, preset.folder, preset.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -143,11 +145,8 @@ QString TrackPanel::runMapDialog(const MapFileDialog &preset)
 
 void TrackPanel::BitBtn_TrackDelClick()
 {
-    if (!m_session.isOpen()) {
-        showError(QStringLiteral("No device is connected.\r\nConnect to the device first, then press \"Delete\" "
-                                 "again."));
+    if (!connected(QStringLiteral("Delete")))
         return;
-    }
     if (!confirmDelete())
         return;
     // The flag first: the acknowledgement may be handled as soon as the
@@ -155,6 +154,15 @@ void TrackPanel::BitBtn_TrackDelClick()
     m_session.TrackDeleteFlag = true;
     setShown(ui.Label_TrackData, false);
     m_session.sendNMEA(QString::fromLatin1(TrackDelete::kCommand));
+}
+
+bool TrackPanel::connected(const QString &button)
+{
+    if (m_session.isOpen())
+        return true;
+    showError(QStringLiteral("No device is connected.\r\nConnect to the device first, then press \"%1\" again.")
+                  .arg(button));
+    return false;
 }
 
 bool TrackPanel::confirmDelete()
@@ -175,10 +183,7 @@ void TrackPanel::showError(const QString &text)
 // A status label: screen readers read its text when it appears.
 void TrackPanel::setShown(QLabel *label, bool shown)
 {
-    label->setAccessibleName(label->text());
     label->setVisible(shown);
-    if (shown) {
-        QAccessibleEvent event(label, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (shown)
+        announceName(label, label->text());
 }

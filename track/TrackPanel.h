@@ -3,7 +3,7 @@
 #include "exchange/DeviceSession.h"
 #include "map/MapDocument.h"
 #include "map/RegionCatalogue.h"
-#include "track/MapFileDialog.h"
+#include "map/MapFileDialogs.h"
 #include "track/TrackDownloadSequence.h"
 
 #include <QDate>
@@ -49,7 +49,7 @@ public:
 
     // Chooses the map file for a download; an empty text means cancelled.
     // A file dialog with `dialog`'s presets unless set.
-    std::function<QString(const MapFileDialog &dialog)> chooseMapFile;
+    std::function<QString(const TMapFileDialog &dialog)> chooseMapFile;
 
     // The map file of the last download (empty before the first).
     const QString &mapName() const { return m_mapName; }
@@ -62,8 +62,11 @@ private:
 
     void downloadEnded(const TrackDownloadResult &result);
     std::optional<TMapReference> regionPages();
-    QString runMapDialog(const MapFileDialog &dialog);
+    QString runMapDialog(const TMapFileDialog &dialog);
     bool confirmDelete();
+    // Whether a device is connected; if not, says so and to press `button`
+    // again once it is.
+    bool connected(const QString &button);
     void showError(const QString &text);
     void setShown(QLabel *label, bool shown);
 

@@ -9,6 +9,7 @@
 #include "data/WaterSamples.h"
 #include "data/WaterSeeds.h"
 #include "data/WindowPictures.h"
+#include "map/MapNumberText.h"
 #include "map/RegionCatalogue.h"
 
 #include <QDir>
@@ -171,8 +172,8 @@ private slots:
     // Pure parts
     void regionMapFileGivesBackTheReference_data();
     void regionMapFileGivesBackTheReference();
-    void gridCoordinateText_data();
-    void gridCoordinateText();
+    void gridText_data();
+    void gridText();
     void coastNumber_data();
     void coastNumber();
     void shorelineSegments_data();
@@ -253,7 +254,7 @@ void TestDataGen::regionMapFileGivesBackTheReference()
     QCOMPARE(read->flags, (std::array<int, 5>{1, 0, 1, 0, 1}));
 }
 
-void TestDataGen::gridCoordinateText_data()
+void TestDataGen::gridText_data()
 {
     QTest::addColumn<double>("degrees");
     QTest::addColumn<QByteArray>("expected");
@@ -266,11 +267,12 @@ void TestDataGen::gridCoordinateText_data()
     QTest::newRow("-154") << -154.0 << QByteArray("-154.000000");
 }
 
-void TestDataGen::gridCoordinateText()
+// The coordinates of the region map file and its water seeds.
+void TestDataGen::gridText()
 {
     QFETCH(double, degrees);
     QFETCH(QByteArray, expected);
-    QCOMPARE(::gridCoordinateText(degrees), expected);
+    QCOMPARE(mapnumber::gridText(degrees), expected);
 }
 
 void TestDataGen::coastNumber_data()
@@ -400,8 +402,8 @@ void TestDataGen::waterSeedGridCoversTheViewAsWritten()
             QVERIFY(std::abs(k.Lon - (v.Left + (c + 0.5) * cellWidth)) <= gridStep);
             QVERIFY(std::abs(k.Lat - (v.Top - (r + 0.5) * cellHeight)) <= gridStep);
             // Read back from the block, the same point.
-            QCOMPARE(::gridCoordinateText(k.Lon).toDouble(), k.Lon);
-            QCOMPARE(::gridCoordinateText(k.Lat).toDouble(), k.Lat);
+            QCOMPARE(mapnumber::gridText(k.Lon).toDouble(), k.Lon);
+            QCOMPARE(mapnumber::gridText(k.Lat).toDouble(), k.Lat);
         }
     }
     // A grid finer than the file's grid keeps each written point once.

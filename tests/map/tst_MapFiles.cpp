@@ -88,6 +88,7 @@ private slots:
     void listLines();
 
     void existingFilesAreNotReplacedUnasked();
+    void saveWritesTheTrackItIsGiven();
     void firstFileThatCannotBeWrittenIsNamed();
     void nothingToCopyWithoutARegionFile();
 };
@@ -304,6 +305,28 @@ void TestMapFiles::existingFilesAreNotReplacedUnasked()
     QVERIFY(mapfiles::save(mapName, regionLines(), tripContent(), true, mapfiles::TOverwrite::Confirmed).ok);
     QCOMPARE(readAll(track), QByteArray());
     QCOMPARE(mapfiles::existingFiles(mapName, true).size(), 11);
+}
+
+// The track file is written once, with the bytes given: a track on disk is
+// replaced by the one shown, never emptied on the way.
+void TestMapFiles::saveWritesTheTrackItIsGiven()
+{
+    QTemporaryDir dir;
+    const QString mapName = dir.filePath(QStringLiteral("Trip.my"));
+    const QString track = dir.filePath(QStringLiteral("Trip_Track.dat"));
+    QVERIFY(writeAll(track, "an older track\r\n"));
+    const QByteArray shown("2024-06-01T10:30:00Z\t101.000000\t1.000000\t0\r\n");
+    QVERIFY(mapfiles::save(mapName, regionLines(), tripContent(), false, mapfiles::TOverwrite::Confirmed, shown).ok);
+    QCOMPARE(readAll(track), shown);
+    QCOMPARE(readAll(mapName), readAll(ReferenceDir + QStringLiteral("/Trip.my")));
+
+    // A track file that cannot be written fails the save and is named.
+    const QString other = dir.filePath(QStringLiteral("Other.my"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Other_Track.dat")));
+    const mapfiles::TMapSave failed =
+        mapfiles::save(other, regionLines(), tripContent(), true, mapfiles::TOverwrite::Confirmed, shown);
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.failedPath, dir.filePath(QStringLiteral("Other_Track.dat")));
 }
 
 // A folder in the place of the first circle file: the map file and the

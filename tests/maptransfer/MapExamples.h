@@ -5,6 +5,7 @@
 #include "map/MapContent.h"
 #include "map/MapFiles.h"
 #include "map/RegionCatalogue.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,12 +105,6 @@ inline QList<QByteArray> regionFileLines(TCountry country)
     return lines;
 }
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 // The region data of `country` in `folder` as the tool reads it: the region
 // map file and a coast line of one short segment.
 inline bool writeRegionData(const QString &folder, TCountry country)
@@ -118,8 +113,8 @@ inline bool writeRegionData(const QString &folder, TCountry country)
     const TKoord corner = region::pages(country)[0];
     const QByteArray point = QByteArray::number(corner.Lon + 0.5, 'f', 4) + '\t'
         + QByteArray::number(corner.Lat + 0.5, 'f', 4);
-    return writeFile(dir.filePath(region::regionMapFileName(country)), regionFileLines(country).join("\r\n") + "\r\n")
-        && writeFile(dir.filePath(region::coastLineFileName(country)), ">\r\n" + point + "\r\n" + point + "\r\n");
+    return writeAll(dir.filePath(region::regionMapFileName(country)), regionFileLines(country).join("\r\n") + "\r\n")
+        && writeAll(dir.filePath(region::coastLineFileName(country)), ">\r\n" + point + "\r\n" + point + "\r\n");
 }
 
 // `content` saved as the map file `mapName` of `country` with its lists.

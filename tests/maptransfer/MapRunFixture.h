@@ -217,6 +217,8 @@ public:
     {
         if (kind == ResponseKind::MapReference) {
             const std::optional<MapReferenceValues> v = parseMapReference(captured);
+            if (!v)
+                return false;
             if (const auto r = mapverify::afterReferenceAnswer(v->reference, expectedReference, mapVerifyActive))
                 result = *r;
             seq.reportAnswer(100);

@@ -219,14 +219,14 @@ void TestCreateMapPage::missingRegionData()
     PageRig p;
     QVERIFY(p.rig.connectAndRead());
     QVERIFY(p.writeMap(mapexample::small()));
-    QVERIFY(QFile::remove(QDir(p.dir.path()).filePath(QStringLiteral("Africa_CoastLine.dat"))));
+    QVERIFY(QFile::remove(QDir(p.dir.path()).filePath(QStringLiteral("Africa.za"))));
     const qsizetype from = p.rig.received().size();
     p.click(p.ui().BitBtn_ProgMap);
     QVERIFY(p.runToEnd());
     QCOMPARE(p.rig.received().size(), from);
     QCOMPARE(p.messages.size(), 1);
     QVERIFY2(p.messages.first().startsWith(QStringLiteral("Error: File \""))
-                 && p.messages.first().contains(QStringLiteral("Africa_CoastLine.dat\" is missing")),
+                 && p.messages.first().contains(QStringLiteral("Africa.za\" is missing")),
              qPrintable(p.messages.first()));
     QVERIFY(p.ui().BitBtn_ProgMap->isEnabled());
 }

@@ -113,6 +113,7 @@ private slots:
     void verifyDuringProgrammingWaits();
     void nothingSent_data();
     void nothingSent();
+    void programmedWithoutACoastLineFile();
     void mapEditorAfterTrackDownload();
 };
 
@@ -323,8 +324,6 @@ void TestMapTransferSim::nothingSent_data()
     QTest::addColumn<bool>("chosen");
     QTest::addColumn<QString>("message"); // part of it; empty: no message
     QTest::newRow("region map file") << QStringLiteral("Africa.za") << true << true << QStringLiteral("Africa.za");
-    QTest::newRow("coast-line file") << QStringLiteral("Africa_CoastLine.dat") << true << true
-                                     << QStringLiteral("Africa_CoastLine.dat");
     QTest::newRow("not connected") << QString() << false << true << MapProgramming::notConnectedMessage();
     QTest::newRow("no file chosen") << QString() << true << false << QString();
 }
@@ -370,6 +369,22 @@ void TestMapTransferSim::nothingSent()
         QVERIFY(m.rig.received(from).isEmpty());
         QCOMPARE(m.rig.messages.size(), 1);
     }
+}
+
+// The coast line is only drawn: Program Map and Verify Map need the region
+// map file and the map, not the coast-line file.
+void TestMapTransferSim::programmedWithoutACoastLineFile()
+{
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QVERIFY(m.writeMap(mapexample::small()));
+    QVERIFY(QFile::remove(QDir(m.dir.path()).filePath(QStringLiteral("Africa_CoastLine.dat"))));
+    QVERIFY(m.programming.programMap());
+    QVERIFY(m.runToEnd());
+    QVERIFY(m.deviceHolds(mapexample::small()));
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    QCOMPARE(m.rig.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
+    QVERIFY(m.document.coastLine().empty());
 }
 
 void TestMapTransferSim::mapEditorAfterTrackDownload()

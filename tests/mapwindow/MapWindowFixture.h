@@ -8,6 +8,7 @@
 #include "map/Unit_Map.h"
 #include "support/FakeLine.h"
 #include "support/FakeSequencerTimer.h"
+#include "support/TestFiles.h"
 
 #include "ui_Unit_Map.h"
 
@@ -78,18 +79,6 @@ inline QByteArray regionFile()
     return regionMapFile(region::pages(cySingapore), WaterFlags{true, true, true, true, false});
 }
 
-inline bool write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 } // namespace singapore
 
 // A map window on a session without a device, with the region data of
@@ -101,12 +90,13 @@ struct MapWindowFixture
     {
         data = dir.filePath(QStringLiteral("data"));
         maps = dir.filePath(QStringLiteral("maps"));
-        QDir().mkpath(data);
-        QDir().mkpath(maps);
-        singapore::write(QDir(data).filePath(QStringLiteral("Singapore.sg")), singapore::regionFile());
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QDir().mkpath(maps));
+        QVERIFY(writeAll(QDir(data).filePath(QStringLiteral("Singapore.sg")), singapore::regionFile()));
         if (withCoastLine)
-            singapore::write(QDir(data).filePath(QStringLiteral("Singapore_CoastLine.dat")),
-                             singapore::islandCoastLine());
+            QVERIFY(writeAll(QDir(data).filePath(QStringLiteral("Singapore_CoastLine.dat")),
+                             singapore::islandCoastLine()));
 
         session = std::make_unique<DeviceSession>(std::make_unique<FakeLine>(),
                                                   std::make_unique<FakeSequencerTimer>());

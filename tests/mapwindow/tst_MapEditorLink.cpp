@@ -22,8 +22,8 @@ struct LinkFixture
     {
         data = dir.filePath(QStringLiteral("data"));
         QDir().mkpath(data);
-        singapore::write(QDir(data).filePath(QStringLiteral("Singapore.sg")), singapore::regionFile());
-        singapore::write(QDir(data).filePath(QStringLiteral("Singapore_CoastLine.dat")), singapore::islandCoastLine());
+        writeAll(QDir(data).filePath(QStringLiteral("Singapore.sg")), singapore::regionFile());
+        writeAll(QDir(data).filePath(QStringLiteral("Singapore_CoastLine.dat")), singapore::islandCoastLine());
         main.session->setMapCountry(cySingapore);
         document.setDataFolder(data);
         map.presetDialogs(cySingapore, data);
@@ -123,7 +123,7 @@ private slots:
         ui.Edit_Destination->setText(QStringLiteral("Harbour"));
         const QString type = ui.ComboBox_Type->currentText();
         f.edit([&f] { f.map.ui->BitBtn_GoogleE->click(); });
-        const QByteArray kml = singapore::read(QDir(f.dir.path()).filePath(QStringLiteral("Trip_Track.kml")));
+        const QByteArray kml = readAll(QDir(f.dir.path()).filePath(QStringLiteral("Trip_Track.kml")));
         QVERIFY(kml.contains("<name> SART 970123456 </name>"));
         QVERIFY(kml.contains(("Ship Type: " + type + " <br>").toUtf8()));
         QVERIFY(kml.contains("Area: Harbour </p>"));

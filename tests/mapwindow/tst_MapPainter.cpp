@@ -216,7 +216,7 @@ private slots:
         // is land, the four corners water.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("c.dat"));
-        QVERIFY(singapore::write(path, singapore::islandCoastLine()));
+        QVERIFY(writeAll(path, singapore::islandCoastLine()));
         const TCoastLineLoad load = coastline::load(path);
         QVERIFY(load.ok);
         const TCoastLineIndex index(load.coastLine);
@@ -278,7 +278,7 @@ private slots:
         QFETCH(int, filled);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("c.dat"));
-        QVERIFY(write(path, lagoonCoastLine()));
+        QVERIFY(writeAll(path, lagoonCoastLine()));
         const TCoastLineLoad load = coastline::load(path);
         QVERIFY(load.ok);
         const TCoastLineIndex index(load.coastLine);

@@ -34,8 +34,8 @@ QByteArray lagoonRegionFile(const std::vector<TKoord> &seeds, bool withBlock)
 
 void useLagoon(MapWindowFixture &f, const QByteArray &regionFile)
 {
-    QVERIFY(singapore::write(QDir(f.data).filePath(QStringLiteral("Singapore.sg")), regionFile));
-    QVERIFY(singapore::write(QDir(f.data).filePath(QStringLiteral("Singapore_CoastLine.dat")),
+    QVERIFY(writeAll(QDir(f.data).filePath(QStringLiteral("Singapore.sg")), regionFile));
+    QVERIFY(writeAll(QDir(f.data).filePath(QStringLiteral("Singapore_CoastLine.dat")),
                              singapore::lagoonCoastLine()));
 }
 
@@ -128,7 +128,7 @@ private slots:
         f.openMap(QStringLiteral("Trip.sg"));
         f.saveChoice = f.mapPath(QStringLiteral("Saved.sg"));
         QVERIFY(f.form->BitBtn_SaveClick());
-        QCOMPARE(read(f.saveChoice), region);
+        QCOMPARE(readAll(f.saveChoice), region);
     }
 
     // Norway's full view from the generator's data: the five flags give the

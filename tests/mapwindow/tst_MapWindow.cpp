@@ -84,6 +84,7 @@ private slots:
     void saveAsksBeforeReplacingFiles();
     void saveNamesTheFileItCannotWrite();
     void saveKeepsTheTrackShown();
+    void saveWritesEditsWhileARadiusIsNoNumber();
     void circleByClickAndRegionAcrossPagesZeroAndOne();
     void markRefusedWhenThePageIsFull();
     void deletionBandAndItsFeedback();
@@ -93,8 +94,11 @@ private slots:
     void googleEarthWritesTheTrackKmlAndOpensIt();
     void googleEarthTellsWhenTheFileCannotBeMade();
     void exportMapKml();
+    void kmlWithoutAViewerNamesTheFile_data();
+    void kmlWithoutAViewerNamesTheFile();
     void editorNoteAfterAChange();
     void anotherRegionForgetsTheMapFile();
+    void anotherRegionNeverShowsOrSavesThePagesBefore();
 };
 
 void TestMapWindow::designedControls()
@@ -455,8 +459,8 @@ void TestMapWindow::savedMapMatchesTheReferenceAndOpensAgainTheSame()
     QVERIFY(f.questions.isEmpty()); // nothing was there to replace
     QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Map saved!")});
     for (const QString &name : ElevenFiles)
-        QCOMPARE(singapore::read(QDir(f.maps).filePath(QStringLiteral("copy/") + name)),
-                 singapore::read(QDir(ReferenceDir).filePath(name)));
+        QCOMPARE(readAll(QDir(f.maps).filePath(QStringLiteral("copy/") + name)),
+                 readAll(QDir(ReferenceDir).filePath(name)));
     QCOMPARE(f.ui().Panel_MapName->text(), QStringLiteral("Trip.my"));
     QCOMPARE(f.document.mapName(), f.saveChoice);
 
@@ -474,7 +478,7 @@ void TestMapWindow::saveAsksBeforeReplacingFiles()
     f.openMap(QStringLiteral("Trip.sg"));
     f.document.content.circles[0] = {TKoord{4.0, 100.0}};
     const QString circles = f.mapPath(QStringLiteral("Trip_GeoFence_C0.dat"));
-    QVERIFY(singapore::write(circles, "keep me\r\n"));
+    QVERIFY(writeAll(circles, "keep me\r\n"));
     f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
 
     f.answers = {QMessageBox::No};
@@ -482,13 +486,13 @@ void TestMapWindow::saveAsksBeforeReplacingFiles()
     QCOMPARE(f.questions.size(), 1);
     QCOMPARE(f.questions[0].caption, QStringLiteral("Map-Save"));
     QVERIFY(f.questions[0].text.contains(QStringLiteral("Trip_GeoFence_C0.dat")));
-    QCOMPARE(singapore::read(circles), QByteArray("keep me\r\n"));
+    QCOMPARE(readAll(circles), QByteArray("keep me\r\n"));
     QVERIFY(!QFileInfo::exists(f.mapPath(QStringLiteral("Trip.sg"))));
     QVERIFY(f.messages.isEmpty());
 
     f.answers = {QMessageBox::Yes};
     QVERIFY(f.form->BitBtn_SaveClick());
-    QCOMPARE(singapore::read(circles), QByteArray("100.000000\t4.000000\r\n"));
+    QCOMPARE(readAll(circles), QByteArray("100.000000\t4.000000\r\n"));
     QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Map saved!")});
 }
 
@@ -518,7 +522,28 @@ void TestMapWindow::saveKeepsTheTrackShown()
     f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
     f.answers = {QMessageBox::Yes};
     QVERIFY(f.form->BitBtn_SaveClick());
-    QCOMPARE(singapore::read(f.mapPath(QStringLiteral("Trip_Track.dat"))), trackfile::encode(trip));
+    QCOMPARE(readAll(f.mapPath(QStringLiteral("Trip_Track.dat"))), trackfile::encode(trip));
+}
+
+void TestMapWindow::saveWritesEditsWhileARadiusIsNoNumber()
+{
+    MapWindowFixture f;
+    f.geofenceZone = QStringLiteral("2,5");
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.document.GeoListsLoaded);
+    QCOMPARE(f.messages.size(), 1); // the radius is named
+    f.messages.clear();
+    f.ui().RadioButton_GeoCir->click();
+    f.ui().Edit_Lon_TL->setText(QStringLiteral("100"));
+    f.ui().Edit_Lat_TL->setText(QStringLiteral("4"));
+    f.ui().BitBtn_AddMan->click();
+    QVERIFY(f.document.MapChange);
+    f.messages.clear();
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    f.answers = {QMessageBox::Yes};
+    QVERIFY(f.form->BitBtn_SaveClick());
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Information: Map saved!")});
+    QCOMPARE(readAll(f.mapPath(QStringLiteral("Trip_GeoFence_C0.dat"))), QByteArray("100.000000\t4.000000\r\n"));
 }
 
 void TestMapWindow::circleByClickAndRegionAcrossPagesZeroAndOne()
@@ -692,7 +717,7 @@ void TestMapWindow::googleEarthWritesTheTrackKmlAndOpensIt()
     f.ui().BitBtn_GoogleE->click();
     const QString kml = f.mapPath(QStringLiteral("Trip_Track.kml"));
     QVERIFY(QFileInfo::exists(kml));
-    const QByteArray doc = singapore::read(kml);
+    const QByteArray doc = readAll(kml);
     QVERIFY(wellFormed(doc));
     QVERIFY(doc.contains("211234560"));
     QVERIFY(doc.contains("A&amp;B &lt;Test&gt;"));
@@ -724,9 +749,39 @@ void TestMapWindow::exportMapKml()
     f.document.content.regions[0] = {TGeoMap{5.0, 100.0, 102.0, 3.0}};
     f.ui().BitBtn_ExportMap->click();
     const QString kml = f.mapPath(QStringLiteral("Trip_Map.kml"));
-    QVERIFY(wellFormed(singapore::read(kml)));
-    QCOMPARE(singapore::read(kml), mapkml::document(f.document.content, mapkml::Zones{6.0, 3.0}));
+    QVERIFY(wellFormed(readAll(kml)));
+    QCOMPARE(readAll(kml), mapkml::document(f.document.content, mapkml::Zones{6.0, 3.0}));
     QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(kml)});
+}
+
+void TestMapWindow::kmlWithoutAViewerNamesTheFile_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("kml");
+    QTest::newRow("track") << "BitBtn_GoogleE" << "Trip_Track.kml";
+    QTest::newRow("map") << "BitBtn_ExportMap" << "Trip_Map.kml";
+}
+
+void TestMapWindow::kmlWithoutAViewerNamesTheFile()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, kml);
+    MapWindowFixture f;
+    QVERIFY(!trackfile::write(f.mapPath(QStringLiteral("Trip_Track.dat")), {trackPoint(1, 101.0, 1.0, false)}));
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.messages.isEmpty());
+    // No program opens .kml files.
+    f.form->urlOpener = [&f](const QUrl &url) {
+        f.opened.append(url);
+        return false;
+    };
+    f.form->findChild<QPushButton *>(button)->click();
+    const QString path = f.mapPath(kml);
+    QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QDir::toNativeSeparators(path)), qPrintable(f.messages[0]));
+    QVERIFY2(f.messages[0].contains(QStringLiteral("Google Earth")), qPrintable(f.messages[0]));
+    QVERIFY(QFileInfo::exists(path));
 }
 
 void TestMapWindow::editorNoteAfterAChange()
@@ -767,6 +822,46 @@ void TestMapWindow::anotherRegionForgetsTheMapFile()
     QVERIFY(f.document.mapName().isEmpty());
     QCOMPARE(f.document.content, TMapContent{});
     QVERIFY(f.ui().Panel_MapName->text().isEmpty());
+}
+
+void TestMapWindow::anotherRegionNeverShowsOrSavesThePagesBefore()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.messages.isEmpty());
+    f.close();
+    // Malaysia is chosen; its map file choice is cancelled.
+    f.session->setMapCountry(cyMalaysia);
+    f.openChoice.clear();
+    f.open();
+    QCOMPARE(f.openDialogs.size(), 1);
+    QVERIFY(f.messages.isEmpty());
+
+    // Without Malaysia's region map file nothing of Singapore is shown or saved.
+    const QString malaysia = QDir(f.data).filePath(region::regionMapFileName(cyMalaysia));
+    f.ui().BitBtn_1zu1->click();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QDir::toNativeSeparators(malaysia)) || f.messages[0].contains(malaysia),
+             qPrintable(f.messages[0]));
+    f.ui().RadioButton_GeoCir->click();
+    f.click(QPoint(singapore::Width / 2, singapore::Height / 2));
+    QCOMPARE(f.document.content, TMapContent{});
+    f.messages.clear();
+    f.saveChoice = f.mapPath(QStringLiteral("Other.my"));
+    QVERIFY(!f.form->BitBtn_SaveClick());
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(!QFileInfo::exists(f.saveChoice));
+
+    // With it, 1 : 1 shows Malaysia and the save writes Malaysia's pages.
+    const QByteArray malaysiaFile =
+        regionMapFile(region::pages(cyMalaysia), WaterFlags{true, true, true, true, true});
+    QVERIFY(writeAll(malaysia, malaysiaFile));
+    f.messages.clear();
+    f.ui().BitBtn_1zu1->click();
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+    QVERIFY(f.edges() != FullView);
+    QVERIFY(f.form->BitBtn_SaveClick());
+    QCOMPARE(readAll(f.saveChoice), malaysiaFile);
 }
 
 QTEST_MAIN(TestMapWindow)

@@ -186,9 +186,15 @@ private slots:
         QTest::addColumn<int>("country");
         QTest::addColumn<QString>("open");
         QTest::addColumn<QString>("save");
-        QTest::newRow("Africa") << int(cyAfrica) << "Map-File (*.za)" << "Map-File (*.za)";
-        QTest::newRow("North-America-E") << int(cyNorthamerica_E) << "Northamerica_East (*.ne)" << "Map-File (*.ne)";
-        QTest::newRow("Indonesia-W") << int(cyIndonesia_W) << "Map-File (*.i1)" << "Map-File (*.i1)";
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("suffix");
+        // Africa's "Map-File|*.za|*.*" pairs only the first name with a pattern.
+        QTest::newRow("Africa") << int(cyAfrica) << "Map-File (*.za)" << "Map-File (*.za)" << "Africa.za" << "za";
+        QTest::newRow("North-America-E") << int(cyNorthamerica_E) << "Northamerica_East (*.ne)" << "Map-File (*.ne)"
+                                         << "Northamerica_East.ne" << "ne";
+        QTest::newRow("UK") << int(cyUK) << "Map-File (*.uk)" << "Map-File (*.uk)" << "UK.uk" << "uk";
+        QTest::newRow("Indonesia-W") << int(cyIndonesia_W) << "Map-File (*.i1)" << "Map-File (*.i1)"
+                                     << "Indonesia_W.i1" << "i1";
     }
 
     void dialogFilters()
@@ -204,6 +210,15 @@ private slots:
         QCOMPARE(o.filter, open);
         QCOMPARE(s.filter, save);
         QCOMPARE(o.title, QStringLiteral("Map-Open"));
+        QFETCH(QString, fileName);
+        QFETCH(QString, suffix);
+        for (const TMapFileDialog *d : {&o, &s}) {
+            QCOMPARE(d->folder, QStringLiteral("/data"));
+            QCOMPARE(d->fileName, fileName);
+            QCOMPARE(d->defaultSuffix, suffix);
+        }
+        // The track download asks with the same open dialog.
+        QCOMPARE(mapdialogs::openPreset(TCountry(country), QStringLiteral("/data")), o);
     }
 
     void missingLogoShowsTheRegionNameAndTellsOnce()

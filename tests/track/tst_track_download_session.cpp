@@ -152,6 +152,7 @@ private slots:
     void eachAnswerGivesFiveSecondsMore();
     void lateAnswerIsNotTaken();
     void damagedAnswerShownOnce();
+    void damagedLastAnswerStillEnds();
     void timeWordCarriedToTheNextDownload();
     void editorStepWaitsForItsStatus();
 };
@@ -347,6 +348,27 @@ void TestTrackDownloadSession::damagedAnswerShownOnce()
     QCOMPARE(file.size(), 2);
     QVERIFY(file.at(0).startsWith("2026-03-07T14:05:00Z\t"));
     QVERIFY(file.at(1).startsWith("2026-03-07T14:35:00Z\t"));
+}
+
+// The last answer ends the download also when one of its words is damaged:
+// the points before that word are kept.
+void TestTrackDownloadSession::damagedLastAnswerStillEnds()
+{
+    ScriptedDownload s;
+    s.start();
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C,XYZ123"));
+    QCoreApplication::processEvents();
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages.first().contains(QLatin1String("XYZ123")));
+    QCOMPARE(s.host.ended.size(), 1);
+    QCOMPARE(s.host.ended.first().outcome, Outcome::Complete);
+    QCOMPARE(s.host.ended.first().points, 1);
+    s.timer->advance(10000);
+    QCOMPARE(s.host.ended.size(), 1);
+    QCOMPARE(s.host.editors.size(), 1);
+    const QList<QByteArray> file = lines(readAll(trackfile::fileName(s.mapPath)));
+    QCOMPARE(file.size(), 1);
+    QVERIFY(file.first().startsWith("2026-03-07T14:05:00Z\t"));
 }
 
 // A log that starts with a position word takes the time word of the

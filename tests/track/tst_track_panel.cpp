@@ -27,7 +27,7 @@ struct PanelFixture : MainWindowFixture
         panel = &form->trackPanel();
         map.setDataFolder(dir.path());
         panel->downloadSequence().setToday([] { return QDate(2026, 3, 14); });
-        panel->chooseMapFile = [this](const MapFileDialog &d) {
+        panel->chooseMapFile = [this](const TMapFileDialog &d) {
             dialogs << d;
             return chosen;
         };
@@ -66,7 +66,7 @@ struct PanelFixture : MainWindowFixture
     QTemporaryDir dir;
     TrackPanel *panel = nullptr;
     QString chosen;
-    QList<MapFileDialog> dialogs;
+    QList<TMapFileDialog> dialogs;
     QStringList made;
     QStringList editors;
 };
@@ -97,6 +97,7 @@ private slots:
     void deleteAskedAndAcknowledged();
     void deleteDeclined();
     void deleteWithoutConnection();
+    void downloadWithoutConnection();
 
 private:
     std::unique_ptr<PanelFixture> f;
@@ -215,7 +216,7 @@ void TestTrackPanel::fileDialogOffersTheRegionFile()
     f->ui().BitBtn_DownloadTrack->click();
     QCOMPARE(title, QStringLiteral("Map-Open"));
     QCOMPARE(folder, QDir(f->dir.path()).absolutePath());
-    QCOMPARE(filters, (QStringList{"Map-File (*.za)", "*.* (*)"}));
+    QCOMPARE(filters, QStringList{"Map-File (*.za)"});
     QCOMPARE(selected, QStringList{regionFile});
     QVERIFY(existingOnly);
     QCOMPARE(f->panel->mapName(), regionFile);
@@ -230,7 +231,7 @@ void TestTrackPanel::dialogPresetFollowsRegion()
     f->chosen = QDir(f->dir.path()).filePath(QStringLiteral("UK.uk"));
     f->download();
     QCOMPARE(f->dialogs.size(), 1);
-    const MapFileDialog &d = f->dialogs.first();
+    const TMapFileDialog &d = f->dialogs.first();
     QCOMPARE(d.title, QStringLiteral("Map-Open"));
     QCOMPARE(d.folder, f->dir.path());
     QCOMPARE(d.fileName, QStringLiteral("UK.uk"));
@@ -350,6 +351,21 @@ void TestTrackPanel::deleteWithoutConnection()
     QVERIFY(!f->session->TrackDeleteFlag);
     QCOMPARE(f->messages.size(), 1);
     QVERIFY(f->messages.first().contains(QLatin1String("Connect")));
+}
+
+// Without a connection no file is asked for and nothing is sent.
+void TestTrackPanel::downloadWithoutConnection()
+{
+    f->line->opened = false;
+    f->ui().BitBtn_DownloadTrack->click();
+    QVERIFY(f->dialogs.isEmpty());
+    QVERIFY(!f->shown(f->ui().Label_Loading));
+    QVERIFY(!f->session->isBusy());
+    QVERIFY(f->line->written.isEmpty());
+    QCOMPARE(f->messages.size(), 1);
+    QVERIFY(f->messages.first().startsWith(QLatin1String("Error: ")));
+    QVERIFY(f->messages.first().contains(QLatin1String("No device is connected")));
+    QVERIFY(f->messages.first().contains(QLatin1String("press \"Download\" again")));
 }
 
 QTEST_MAIN(TestTrackPanel)

@@ -62,7 +62,7 @@ void TestTrackPty::downloadDeleteDownload()
     h.map.setDataFolder(data.path());
     panel.downloadSequence().setToday([] { return QDate(2026, 3, 14); });
     // The user takes the file the dialog offers.
-    panel.chooseMapFile = [](const MapFileDialog &d) { return QDir(d.folder).filePath(d.fileName); };
+    panel.chooseMapFile = [](const TMapFileDialog &d) { return QDir(d.folder).filePath(d.fileName); };
     QStringList made;
     QStringList editors;
     QObject::connect(&h.map, &MapDocument::mapNameChanged, [&](const QString &path) { made << path; });
