@@ -522,6 +522,12 @@ void TForm_Map::BitBtn_1zu1Click()
 {
     if (!loadRegion())
         return;
+    // The coast line of the region chosen now as well: after another region
+    // was chosen its pages must not be drawn over the coast of the one before.
+    if (QString error = m_document.loadCoastLine(m_session.mapCountry()); !error.isEmpty()) {
+        showError(error);
+        return;
+    }
     view.zoomOneToOne(drawnCountry(), pages(), m_document.region().file().MapWaterKoord);
     colourSquares();
     redraw();

@@ -856,9 +856,19 @@ void TestMapWindow::anotherRegionNeverShowsOrSavesThePagesBefore()
     const QByteArray malaysiaFile =
         regionMapFile(region::pages(cyMalaysia), WaterFlags{true, true, true, true, true});
     QVERIFY(writeAll(malaysia, malaysiaFile));
+    // Without Malaysia's coast line Singapore's is not drawn under its pages.
+    f.messages.clear();
+    f.ui().BitBtn_1zu1->click();
+    QCOMPARE(f.messages.size(), 1);
+    const QString malaysiaCoast = QDir(f.data).filePath(region::coastLineFileName(cyMalaysia));
+    QVERIFY2(f.messages[0].contains(QDir::toNativeSeparators(malaysiaCoast)) || f.messages[0].contains(malaysiaCoast),
+             qPrintable(f.messages[0]));
+    QVERIFY(writeAll(malaysiaCoast, ">\r\n101.250000\t3.500000\r\n101.500000\t3.250000\r\n"));
     f.messages.clear();
     f.ui().BitBtn_1zu1->click();
     QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+    QCOMPARE(f.document.coastLine().size(), 1);
+    QCOMPARE(f.document.coastLine().front().Curve.front().Lon, 101.25);
     QVERIFY(f.edges() != FullView);
     QVERIFY(f.form->BitBtn_SaveClick());
     QCOMPARE(readAll(f.saveChoice), malaysiaFile);
