@@ -84,7 +84,7 @@ QString UpdateFile::errorText(Error error) const
     if (error != Error::CannotOpen || m_openFailure.isEmpty())
         return errorMessage(error);
     return errorMessage(error) + QStringLiteral("\r\n") + m_openFailure
-        + QStringLiteral("\r\nChoose a readable update file with \"Update file\" and try again.");
+        + QStringLiteral("\r\nChoose a readable update file with \"Open update file\" and try again.");
 }
 
 UpdateFile::UpdateFile() = default;

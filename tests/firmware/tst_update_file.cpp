@@ -214,7 +214,7 @@ private slots:
         // The system's sentence first, then the file, the reason and what to do.
         QCOMPARE(file.errorText(UpdateFile::Error::CannotOpen),
                  QStringLiteral("Please open update file!\r\nThe file %1 cannot be opened: No such file or directory."
-                                "\r\nChoose a readable update file with \"Update file\" and try again.")
+                                "\r\nChoose a readable update file with \"Open update file\" and try again.")
                      .arg(QDir::toNativeSeparators(missing)));
         QCOMPARE(file.open(dir.path()), UpdateFile::Error::CannotOpen); // a folder
         QVERIFY2(file.errorText(UpdateFile::Error::CannotOpen).contains(QDir::toNativeSeparators(dir.path())),
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(file.open(QString()), UpdateFile::Error::CannotOpen);
         QCOMPARE(file.errorText(UpdateFile::Error::CannotOpen),
                  QStringLiteral("Please open update file!\r\nNo update file is chosen.\r\nChoose a readable update "
-                                "file with \"Update file\" and try again."));
+                                "file with \"Open update file\" and try again."));
         QCOMPARE(UpdateFile::errorMessage(UpdateFile::Error::CannotOpen), QStringLiteral("Please open update file!"));
         QCOMPARE(file.errorText(UpdateFile::Error::NoIvAndHeader),
                  UpdateFile::errorMessage(UpdateFile::Error::NoIvAndHeader));

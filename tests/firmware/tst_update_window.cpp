@@ -260,7 +260,7 @@ void TestUpdateWindow::filesThatAreNoUpdate_data()
     QTest::addColumn<QString>("version");
     QTest::newRow("missing") << QByteArray()
                              << "Please open update file!\r\nThe file <path> cannot be opened: No such file or "
-                                "directory.\r\nChoose a readable update file with \"Update file\" and try again."
+                                "directory.\r\nChoose a readable update file with \"Open update file\" and try again."
                              << "";
     QTest::newRow("header without end")
         << QByteArray("Korvex\r\nSWver: 4.09\r\nno end") << UpdateFile::errorMessage(UpdateFile::Error::HeaderWithoutEnd)
