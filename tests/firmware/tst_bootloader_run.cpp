@@ -482,7 +482,7 @@ private slots:
                                         << "Please choose \"Update file\" first.";
         QTest::newRow("file missing") << "missing" << true << int(R::CannotOpen) << "Failed to open <path>"
                                       << "Please open update file!\r\nThe file <path> cannot be opened: No such "
-                                         "file or directory.\r\nChoose a readable update file with \"Update "
+                                         "file or directory.\r\nChoose a readable update file with \"Open update "
                                          "file\" and try again.";
         QTest::newRow("header never ends") << "endless" << true << int(R::NotUpdateFile) << "Failed to open <path>"
                                            << UpdateFile::errorMessage(UpdateFile::Error::HeaderWithoutEnd);
