@@ -307,8 +307,11 @@ void DeviceSession::onCaptured(const QString &text)
 void DeviceSession::handleResponse(const QString &text)
 {
     const DispatchResult result = dispatchResponse(m_seq.ResponseStatus, text);
-    if (!result.recognised())
+    if (!result.recognised()) {
+        if (auto *consumer = dynamic_cast<IResponseConsumer *>(m_seq.exchangeFor(m_seq.ExchangeStep)))
+            consumer->takeUnrecognised(text, m_seq);
         return;
+    }
     if (!result.parsed()) {
         // Not reported: the step times out and asks again.
         reportParseFailure(result.failure);

@@ -52,6 +52,13 @@ class IResponseConsumer
 public:
     virtual ~IResponseConsumer() = default;
     virtual void takeResponse(ResponseKind kind, const QString &captured, ExchangeSequencer &seq) = 0;
+    // A sentence that arrived while the exchange waited and matched no row
+    // of the recognition table (another sentence, or a damaged one).
+    virtual void takeUnrecognised(const QString &captured, ExchangeSequencer &seq)
+    {
+        (void)captured;
+        (void)seq;
+    }
 };
 
 // A step that follows the common pattern: send, wait under a status, resend

@@ -41,4 +41,35 @@ QString withChecksum(const QString &body)
     return framedText(body).mid(1);
 }
 
+namespace {
+
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool checksumMatches(QStringView captured)
+{
+    QStringView text = captured;
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    if (text.size() < 3 || text[text.size() - 3] != u'*')
+        return false;
+    const int high = hexDigit(text[text.size() - 2]);
+    const int low = hexDigit(text[text.size() - 1]);
+    if (high < 0 || low < 0)
+        return false;
+    const int received = high * 16 + low;
+    const QStringView body = text.left(text.size() - 3);
+    return received == checksum(cp1252::encode(body.toString()));
+}
+
 } // namespace nmea

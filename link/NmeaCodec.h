@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // NMEA 0183 framing: $ + body + * + two upper-case hex digits + CR LF.
 // The checksum is the XOR of the body's wire bytes, so it always matches
@@ -25,5 +26,10 @@ QString framedText(const QString &body);
 // Body + "*" + hh: a reply as the capture delivers it, less the trailing CR.
 // Used where replies are recognised together with their own checksum.
 QString withChecksum(const QString &body);
+
+// Whether a captured text (body, "*", two hex digits, then at most the CR)
+// carries the checksum of its body. A text without a checksum, with
+// anything else after it, or with a checksum that does not match fails.
+bool checksumMatches(QStringView captured);
 
 } // namespace nmea

@@ -191,7 +191,7 @@ QStringList existingFiles(const QString &mapName, bool listsDrawn)
 }
 
 TMapSave save(const QString &mapName, const QList<QByteArray> &regionFileLines, const TMapContent &content,
-              bool listsDrawn, TOverwrite overwrite, const QByteArray &trackFile)
+              bool listsDrawn, TOverwrite overwrite, const std::optional<QByteArray> &trackFile)
 {
     const TMapFileNames names = fileNames(mapName);
     if (regionFileLines.isEmpty()) {
@@ -231,7 +231,9 @@ TMapSave save(const QString &mapName, const QList<QByteArray> &regionFileLines, 
                 return result;
         }
     }
-    return writeFile(names.track, trackFile);
+    if (!trackFile)
+        return result;
+    return writeFile(names.track, *trackFile);
 }
 
 } // namespace mapfiles

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 // A map on disk: the user's map file (a copy of the region map file) and ten
 // companion files named after it, all plain text with CR LF line ends:
@@ -85,12 +86,13 @@ QStringList existingFiles(const QString &mapName, bool listsDrawn);
 
 // Writes the map: the region map file's lines as the map file, the nine list
 // files when `listsDrawn`, and `trackFile` (the track file's bytes, empty
-// when the map has no track) as the track file, in this order. Each file
+// when the map has no track; nothing leaves the track file as it is) as the
+// track file, in this order. Each file
 // is replaced whole or not at all; the first one that cannot be written
 // stops the save (the files before it stay written) and is named in the
 // result. Nothing is written without region map file lines to copy, nor,
 // under TOverwrite::Refuse, when one of the files exists.
 TMapSave save(const QString &mapName, const QList<QByteArray> &regionFileLines, const TMapContent &content,
-              bool listsDrawn, TOverwrite overwrite, const QByteArray &trackFile = {});
+              bool listsDrawn, TOverwrite overwrite, const std::optional<QByteArray> &trackFile = QByteArray());
 
 } // namespace mapfiles

@@ -10,6 +10,7 @@
 #include "map/MapTextFields.h"
 #include "track/MapKml.h"
 #include "track/TrackFile.h"
+#include "track/TrackOverwrite.h"
 #include "track/TrackKml.h"
 #include "main/StatusText.h"
 
@@ -897,7 +898,15 @@ bool TForm_Map::BitBtn_SaveClick()
     if (!loadRegion())
         return false;
     const bool lists = m_document.MapDrawn;
-    const QStringList existing = mapfiles::existingFiles(path, lists);
+    // The track shown stays with the map: a downloaded track is not lost by
+    // saving its map.
+    const QByteArray track = m_document.TrackLoaded ? trackfile::encode(m_document.track.Path) : QByteArray();
+    // A track file that holds another track has a question of its own.
+    const QString trackFile = mapfiles::fileNames(path).track;
+    const std::optional<qsizetype> trackHeld = trackoverwrite::linesReplacedBy(trackFile, track);
+    QStringList existing = mapfiles::existingFiles(path, lists);
+    if (trackHeld)
+        existing.removeAll(trackFile);
     if (!existing.isEmpty()) {
         QStringList names;
         for (const QString &file : existing)
@@ -910,11 +919,20 @@ bool TForm_Map::BitBtn_SaveClick()
         if (answer != QMessageBox::Yes)
             return false;
     }
-    // The track shown stays with the map: a downloaded track is not lost by
-    // saving its map.
-    const QByteArray track = m_document.TrackLoaded ? trackfile::encode(m_document.track.Path) : QByteArray();
+    std::optional<QByteArray> trackToWrite = track;
+    if (trackHeld) {
+        using trackoverwrite::Replacement;
+        const QMessageBox::StandardButton answer = question(
+            QMessageBox::Warning, QStringLiteral("Map-Save"),
+            trackoverwrite::question(trackFile, *trackHeld,
+                                     m_document.TrackLoaded ? Replacement::ShownTrack : Replacement::EmptyTrack,
+                                     m_document.track.Path.size()),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            trackToWrite.reset();
+    }
     const mapfiles::TMapSave saved = mapfiles::save(path, m_document.region().file().MapFile, m_document.content, lists,
-                                                    mapfiles::TOverwrite::Confirmed, track);
+                                                    mapfiles::TOverwrite::Confirmed, trackToWrite);
     if (!saved.ok) {
         showError(saved.error);
         return false;

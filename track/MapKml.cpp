@@ -154,9 +154,11 @@ void trackFolder(Lines &out, const QList<TTrackData> &track)
         const TTrackData &p = shown.at(i);
         out << "      <Placemark>";
         out << QStringLiteral("        <name>%1</name>").arg(escaped(p.DateTimeStr));
-        out << "        <TimeStamp>";
-        out << QStringLiteral("          <when>%1</when>").arg(escaped(p.DateTimeStr));
-        out << "        </TimeStamp>";
+        if (trackkml::isValidTime(p.DateTimeStr)) {
+            out << "        <TimeStamp>";
+            out << QStringLiteral("          <when>%1</when>").arg(escaped(p.DateTimeStr));
+            out << "        </TimeStamp>";
+        }
         out << (p.Tamper ? "        <styleUrl>#track-point-tamper</styleUrl>"
                          : "        <styleUrl>#track-point</styleUrl>");
         out << "        <Point>";

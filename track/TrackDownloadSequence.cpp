@@ -32,8 +32,14 @@ void TrackDownloadSequence::downloadTick(ExchangeSequencer &seq)
         seq.host().sendNMEA(QString::fromLatin1(trackdownload::kCommand));
         return;
     case rs::WaitTrack: {
-        // Five seconds without an answer: the device did not answer.
         m_receiver.stop();
+        // After a damaged answer the silence only ends the waiting for the
+        // device's last answer.
+        if (m_receiver.damagedAnswer() > 0) {
+            completeDamaged(seq);
+            return;
+        }
+        // Five seconds without an answer: the device did not answer.
         seq.finish(10);
         TrackDownloadResult result;
         result.outcome = TrackDownloadResult::Outcome::NoAnswer;
@@ -49,10 +55,24 @@ void TrackDownloadSequence::downloadTick(ExchangeSequencer &seq)
     }
 }
 
+bool TrackDownloadSequence::waiting(const ExchangeSequencer &seq) const
+{
+    return seq.ExchangeStep == kStep && seq.ResponseStatus == rs::WaitTrack && m_receiver.receiving();
+}
+
+void TrackDownloadSequence::takeUnrecognised(const QString &captured, ExchangeSequencer &seq)
+{
+    if (!waiting(seq))
+        return;
+    // A damaged sentence is still the device talking: the wait for the
+    // rest of its answers starts again.
+    if (m_receiver.takeUnrecognised(captured).damaged)
+        seq.ArmSequencer(kSilenceMs, rs::WaitTrack);
+}
+
 void TrackDownloadSequence::takeResponse(ResponseKind kind, const QString &captured, ExchangeSequencer &seq)
 {
-    if (kind != ResponseKind::Track || seq.ExchangeStep != kStep || seq.ResponseStatus != rs::WaitTrack
-        || !m_receiver.receiving())
+    if (kind != ResponseKind::Track || !waiting(seq))
         return;
     const TrackReceiver::Received received = m_receiver.take(captured);
     if (received.conversionError && !m_conversionShown) {
@@ -70,6 +90,10 @@ void TrackDownloadSequence::takeResponse(ResponseKind kind, const QString &captu
 
 void TrackDownloadSequence::complete(ExchangeSequencer &seq)
 {
+    if (m_receiver.damagedAnswer() > 0) {
+        completeDamaged(seq);
+        return;
+    }
     TrackDownloadResult result;
     result.mapPath = m_mapPath;
     result.trackFile = trackfile::fileName(m_mapPath);
@@ -92,6 +116,35 @@ void TrackDownloadSequence::complete(ExchangeSequencer &seq)
         seq.finish(10);
     }
     ended(result);
+}
+
+// The points before the damaged answer are kept: written when there are
+// any, and the file left alone when there are none. The map editor does
+// not open, so that the message is read first; the track file beside the
+// map holds what was kept.
+void TrackDownloadSequence::completeDamaged(ExchangeSequencer &seq)
+{
+    TrackDownloadResult result;
+    result.outcome = TrackDownloadResult::Outcome::Damaged;
+    result.mapPath = m_mapPath;
+    result.trackFile = trackfile::fileName(m_mapPath);
+    result.points = m_receiver.points().size();
+    result.damagedAnswer = m_receiver.damagedAnswer();
+
+    if (result.points > 0) {
+        if (const std::optional<QString> error = trackfile::write(result.trackFile, m_receiver.points())) {
+            result.outcome = TrackDownloadResult::Outcome::WriteFailed;
+            seq.finish(10);
+            ended(result);
+            seq.host().showError(*error
+                                 + QStringLiteral("\r\nThe track was not saved. Choose a map file in a folder you "
+                                                  "can write to, then press \"Download\" again."));
+            return;
+        }
+    }
+    seq.finish(10);
+    ended(result);
+    seq.host().showError(trackdownload::damagedMessage(result.damagedAnswer, result.points, result.trackFile));
 }
 
 // The exchange ends before the editor opens: the editor is modal.

@@ -30,16 +30,19 @@ struct TrackDownloadResult
     enum class Outcome {
         Complete,    // the last answer came; the track file is written
         NoAnswer,    // no answer for 5 s; no file written
-        WriteFailed, // the last answer came but the track file could not be written
+        WriteFailed, // the track file could not be written
+        Damaged,     // an answer failed its checksum: the points before it are
+                     //   written (none: the track file is not touched)
     };
 
     Outcome outcome = Outcome::Complete;
     QString mapPath;   // the map file chosen for the download
     QString trackFile; // the track file beside it
-    qsizetype points = 0;
+    qsizetype points = 0; // points written (Damaged: those kept)
+    int damagedAnswer = 0; // Damaged: the first damaged answer, from 1
 
     // "No Data": the device's log gave no point (an empty log or no answer).
-    bool noData() const { return outcome != Outcome::WriteFailed && points == 0; }
+    bool noData() const { return (outcome == Outcome::Complete || outcome == Outcome::NoAnswer) && points == 0; }
 };
 
 // What the download needs from the window side.
@@ -69,6 +72,13 @@ public:
 // 4), an empty one ends the exchange. When 5 s pass without an answer the
 // exchange ends at once, status released, with the message that the
 // device did not answer.
+//
+// An answer that fails its checksum (or a sentence with a bad checksum that
+// was not recognised at all) ends the taking of points; the step follows
+// the device's answers until its last one or 5 s of silence, then writes
+// the points kept before the damaged answer (none: nothing is written),
+// ends the exchange without opening the map editor and says how many
+// points were kept.
 class TrackDownloadSequence final : public IExchange, public IResponseConsumer
 {
 public:
@@ -87,13 +97,15 @@ public:
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
     // The next download: the chosen map file (the track file goes beside
-    // it) and the pages of the region, as loaded from its region map file.
+    // it) and the pages the points lie on: those of the map the device
+    // holds.
     // Start it with step Download.
     void prepare(const QString &mapPath, const TMapReference &pages);
 
     bool handles(int step) const override { return step == kStep || step == kOpenEditorStep; }
     void tick(ExchangeSequencer &seq) override;
     void takeResponse(ResponseKind kind, const QString &captured, ExchangeSequencer &seq) override;
+    void takeUnrecognised(const QString &captured, ExchangeSequencer &seq) override;
 
     // The last download's track (Word1 and Word2 kept across downloads).
     const TTrack &track() const { return m_receiver.track(); }
@@ -102,7 +114,9 @@ public:
 private:
     void downloadTick(ExchangeSequencer &seq);
     void editorTick(ExchangeSequencer &seq);
+    bool waiting(const ExchangeSequencer &seq) const;
     void complete(ExchangeSequencer &seq);
+    void completeDamaged(ExchangeSequencer &seq);
     void ended(const TrackDownloadResult &result);
 
     ITrackDownloadHost *m_host;

@@ -3,6 +3,8 @@
 #include "track/KmlText.h"
 #include "track/TrackFile.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -129,9 +131,11 @@ void positions(Lines &out, const KmlShip &ship, const QList<TTrackData> &plot)
             out << QStringLiteral("                <p>TimeStamp: %1 <br>").arg(inCdata(p.DateTimeStr));
             out << "                                   </p>]]>";
             out << "            </description> ";
-            out << "            <TimeStamp>";
-            out << QStringLiteral("              <when>%1</when>").arg(escaped(p.DateTimeStr));
-            out << "            </TimeStamp>";
+            if (isValidTime(p.DateTimeStr)) {
+                out << "            <TimeStamp>";
+                out << QStringLiteral("              <when>%1</when>").arg(escaped(p.DateTimeStr));
+                out << "            </TimeStamp>";
+            }
             out << (p.Tamper ? "            <styleUrl>#ship-icon-red</styleUrl>"
                              : "            <styleUrl>#ship-icon-green</styleUrl>");
             out << "            <Point>";
@@ -163,13 +167,18 @@ void path(Lines &out, const QList<TTrackData> &plot)
     for (qsizetype i = 0; i + 1 < plot.size(); ++i) {
         const TTrackData &a = plot.at(i);
         const TTrackData &b = plot.at(i + 1);
+        // A point without a position would draw a line to 0 degrees, 0 degrees.
+        if (!isValidPosition(a) || !isValidPosition(b))
+            continue;
         out << "      <Placemark>";
         out << "         <name>Path</name>";
         out << "         <description>GPS-Track</description>";
         out << "         <styleUrl>#yellowLineGreenPoly</styleUrl>";
-        out << "            <TimeStamp>";
-        out << QStringLiteral("              <when>%1</when>").arg(escaped(b.DateTimeStr));
-        out << "            </TimeStamp>";
+        if (isValidTime(b.DateTimeStr)) {
+            out << "            <TimeStamp>";
+            out << QStringLiteral("              <when>%1</when>").arg(escaped(b.DateTimeStr));
+            out << "            </TimeStamp>";
+        }
         out << "         <LineString>";
         out << "            <coordinates>";
         out << QStringLiteral("               %1,%2,0 %3,%4,0 ")
@@ -203,6 +212,28 @@ bool isValidPosition(const TTrackData &point)
         return !s.isEmpty() && s != QLatin1String("n.a.") && s != QLatin1String("0.000000");
     };
     return valid(point.LatStr) && valid(point.LonStr);
+}
+
+bool isValidTime(QStringView text)
+{
+    // year, then optionally month, day, and time of day with optional
+    // fractions of a second; then optionally the zone
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})(?:-(\\d{2})(?:-(\\d{2})(?:T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.\\d+)?)?)?)?(?:Z|[+-](\\d{2}):(\\d{2}))?\\z"));
+    const QRegularExpressionMatch m = form.match(text.toString());
+    if (!m.hasMatch())
+        return false;
+    auto number = [&](int group, int absent) {
+        return m.capturedView(group).isEmpty() ? absent : m.capturedView(group).toInt();
+    };
+    const int year = number(1, 1);
+    const int month = number(2, 1);
+    const int day = number(3, 1);
+    if (year < 1 || !QDate::isValid(year, month, day))
+        return false;
+    if (number(4, 0) > 23 || number(5, 0) > 59 || number(6, 0) > 59)
+        return false;
+    return number(7, 0) <= 14 && number(8, 0) <= 59;
 }
 
 QByteArray document(const KmlShip &ship, const QList<TTrackData> &plot)

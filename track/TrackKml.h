@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -39,8 +40,17 @@ QString displayName(const KmlShip &ship);
 // Both texts non-empty and neither "n.a." nor "0.000000".
 bool isValidPosition(const TTrackData &point);
 
+// A time a viewer can place: a KML `when` value (date and time as in the
+// track file, "2019-03-07T14:05:00Z", or a date, a year and month, or a
+// year, with an optional "Z" or offset) that exists in the calendar. A
+// month above 12, a 31st of April, a 29th of February outside a leap year,
+// an hour above 23 or a minute above 59 do not exist.
+bool isValidTime(QStringView text);
+
 // The document, UTF-8, CR LF. `plot` holds the points as read from the
 // track file: their DateTimeStr, LonStr and LatStr are written unchanged.
+// A time that does not exist gets no `TimeStamp`, and the path has no
+// segment to or from a point without a valid position.
 // Outside texts are escaped where they stand (element text or CDATA), so
 // any ship name gives a well-formed document. Without points the vessel's
 // placemark and the positions are left out.

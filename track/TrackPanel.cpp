@@ -5,6 +5,9 @@
 #include "main/StatusText.h"
 #include "main/UnitMain.h"
 #include "track/TrackDelete.h"
+#include "track/TrackFile.h"
+#include "track/TrackOverwrite.h"
+#include "track/TrackPages.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -79,7 +82,9 @@ void TrackPanel::BitBtn_DownloadTrackClick()
 
     const TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_map.dataFolder());
     const QString path = chooseMapFile ? chooseMapFile(dialog) : runMapDialog(dialog);
-    if (path.isEmpty()) {
+    // No, like a cancelled choice, downloads nothing: the device keeps its
+    // log, and the track file its track.
+    if (path.isEmpty() || !mayReplaceTrackFile(path)) {
         setShown(ui.Label_TrackData, true);
         return;
     }
@@ -91,7 +96,12 @@ void TrackPanel::BitBtn_DownloadTrackClick()
         setShown(ui.Label_TrackData, true);
         return;
     }
-    m_download->prepare(path, *pages);
+    // The points lie on the pages of the map the device holds.
+    const trackpages::TChoice choice =
+        trackpages::choose(m_session.deviceMapReference(), m_session.mapCountry(), *pages);
+    if (choice.notice)
+        m_form.message(QMessageBox::Information, QStringLiteral("Information"), *choice.notice);
+    m_download->prepare(path, choice.pages);
 
     setShown(ui.Label_Loading, true);
     m_loading = true;
@@ -109,7 +119,8 @@ void TrackPanel::downloadEnded(const TrackDownloadResult &result)
     setShown(ui.Label_Loading, false);
     if (result.noData())
         setShown(ui.Label_TrackData, true);
-    if (result.outcome != TrackDownloadResult::Outcome::Complete)
+    const bool kept = result.outcome == TrackDownloadResult::Outcome::Damaged && result.points > 0;
+    if (result.outcome != TrackDownloadResult::Outcome::Complete && !kept)
         return;
     // The map the track lies beside is the map now (MapName, MapFileChosen).
     m_map.setMapName(result.mapPath, true);
@@ -163,6 +174,20 @@ bool TrackPanel::connected(const QString &button)
     showError(QStringLiteral("No device is connected.\r\nConnect to the device first, then press \"%1\" again.")
                   .arg(button));
     return false;
+}
+
+bool TrackPanel::mayReplaceTrackFile(const QString &mapPath)
+{
+    const QString trackFile = trackfile::fileName(mapPath);
+    const std::optional<qsizetype> held = trackoverwrite::heldLines(trackFile);
+    if (!held)
+        return true;
+    const QString caption = QString::fromLatin1(trackoverwrite::kDownloadCaption);
+    const QString text = trackoverwrite::question(trackFile, *held, trackoverwrite::Replacement::Download);
+    if (m_form.questionSink)
+        return m_form.questionSink(caption, text) == QMessageBox::Yes;
+    return QMessageBox::question(&m_form, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 bool TrackPanel::confirmDelete()

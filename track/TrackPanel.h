@@ -63,6 +63,9 @@ private:
     void downloadEnded(const TrackDownloadResult &result);
     std::optional<TMapReference> regionPages();
     QString runMapDialog(const TMapFileDialog &dialog);
+    // Asks before a download replaces a track file that holds a track;
+    // true when there is none or the user agrees.
+    bool mayReplaceTrackFile(const QString &mapPath);
     bool confirmDelete();
     // Whether a device is connected; if not, says so and to press `button`
     // again once it is.

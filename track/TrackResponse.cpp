@@ -2,6 +2,7 @@
 
 #include "device/FieldParsers.h"
 #include "device/NumberText.h"
+#include "link/NmeaCodec.h"
 
 TrackResponse readTrackResponse(QStringView captured)
 {
@@ -10,6 +11,7 @@ TrackResponse readTrackResponse(QStringView captured)
     const qsizetype size = captured.size();
     auto at = [&](qsizetype pos) { return pos < size ? captured[pos] : QChar(); };
 
+    response.checksumOk = nmea::checksumMatches(captured);
     response.last = at(R::kFlagPos) == u'0';
     response.hasWords = at(R::kMarkPos) != u'*';
     if (!response.hasWords)

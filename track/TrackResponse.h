@@ -23,6 +23,9 @@ struct TrackResponse
     static constexpr qsizetype kWordLength = 6;
     static constexpr quint32 kEmptyWord = 0xFFFFFF; // erased log memory
 
+    // The sentence's checksum matches its body. An answer that fails it was
+    // damaged on the way: none of its words can be trusted.
+    bool checksumOk = false;
     bool last = false;     // flag "0": no further sentence follows
     bool hasWords = false; // character 16 is not "*"
     QList<quint32> words;  // in order, FFFFFF included
@@ -34,5 +37,6 @@ struct TrackResponse
     bool endsDownload() const { return last || !hasWords; }
 };
 
-// Reads the words of one track answer. Never reads outside the text.
+// Reads the words of one track answer and checks its checksum; the words
+// are read whatever the checksum says. Never reads outside the text.
 TrackResponse readTrackResponse(QStringView captured);

@@ -33,6 +33,7 @@
 #include "track/TrackDecoder.h"
 #include "track/TrackFile.h"
 #include "track/TrackKml.h"
+#include "track/TrackPages.h"
 #include "track/TrackReceiver.h"
 #include "track/TrackResponse.h"
 
@@ -256,9 +257,19 @@ void fuzzTrack(const QString &text, const QByteArray &bytes, quint8 selector)
         receiver.stop();
     if (!receiver.receiving())
         receiver.begin(region::pages(TCountry(selector % CountryCount)), QDate(2024, 1 + selector % 12, 1));
-    const TrackReceiver::Received received = receiver.take(text);
+    const TrackReceiver::Received received = (selector & 8) ? receiver.takeUnrecognised(text) : receiver.take(text);
     check(!received.ended || !receiver.receiving(), "ended download stops");
+    check(!received.damaged || receiver.damagedAnswer() > 0, "a damaged answer is counted");
+    check(!received.damaged || !received.ended, "a damaged answer ends nothing");
     check(receiver.take(text).ended == false || received.ended == false, "no second end");
+
+    // The text as the device's map reference: the pages chosen are the
+    // device's or the chosen region's, never anything else.
+    const TCountry chosen = TCountry(selector % CountryCount);
+    const trackpages::TChoice choice = trackpages::choose(text, chosen, region::pages(chosen));
+    const std::optional<TMapReference> device = mapref::decode(text);
+    check(choice.pages == region::pages(chosen) || (device && choice.pages == *device), "track pages");
+    (void)trackkml::isValidTime(text);
 }
 
 // The bytes as the port delivers them: framed into captured texts, each of

@@ -9,6 +9,7 @@
 #include "support/SimRig.h"
 
 #include "link/NmeaCodec.h"
+#include "track/TrackDecoder.h"
 #include "track/TrackDownloadSequence.h"
 #include "track/TrackFile.h"
 
@@ -155,6 +156,13 @@ private slots:
     void damagedLastAnswerStillEnds();
     void timeWordCarriedToTheNextDownload();
     void editorStepWaitsForItsStatus();
+
+    void damagedAnswerKeepsThePointsBefore();
+    void damagedLastAnswerEndsAfterTheSilence();
+    void damagedFirstAnswerLeavesTheFileAlone();
+    void unrecognisedSentences_data();
+    void unrecognisedSentences();
+    void corruptingLineKeepsOnlyGoodPoints();
 };
 
 // The whole trip of the simulated device lands in the track file beside
@@ -412,6 +420,192 @@ void TestTrackDownloadSession::editorStepWaitsForItsStatus()
     s.timer->advance(10);
     QCOMPARE(s.host.editors.size(), 1);
     QVERIFY(!s.timer->isActive());
+}
+
+namespace {
+
+// A track answer with one character of its body changed on the way.
+QString damagedAnswer(const QString &body, qsizetype at, char16_t to)
+{
+    QString text = nmea::withChecksum(body) + u'\r';
+    text[at] = QChar(to);
+    return text;
+}
+
+} // namespace
+
+// A damaged answer ends the taking of points; the device's later answers
+// are followed to the end but not used. The points before it are written,
+// the editor does not open, and the message says how many were kept.
+void TestTrackDownloadSession::damagedAnswerKeepsThePointsBefore()
+{
+    ScriptedDownload s;
+    s.start();
+    s.answer(QStringLiteral("PKVX,RES,TRACK,1,033B85,8FB19C,8FB29D"));
+    s.line->feed(damagedAnswer(QStringLiteral("PKVX,RES,TRACK,1,033BA3,8FB29D"), 20, u'7'));
+    QCOMPARE(s.status(), quint8(rs::WaitTrack));
+    QVERIFY(s.host.ended.isEmpty());
+    s.answer(QStringLiteral("PKVX,RES,TRACK,1,033BC1,8FB39E"));
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,033BD0,8FB49F"));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(s.host.ended.size(), 1);
+    const TrackDownloadResult &r = s.host.ended.first();
+    QCOMPARE(r.outcome, Outcome::Damaged);
+    QCOMPARE(r.points, 2);
+    QCOMPARE(r.damagedAnswer, 2);
+    QVERIFY(!r.noData());
+    QCOMPARE(s.step(), 0);
+    QCOMPARE(s.status(), quint8(rs::Finished));
+    QCOMPARE(readAll(trackfile::fileName(s.mapPath)),
+             QByteArray("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n"
+                        "2026-03-07T14:05:00Z\t20.575000\t-33.908330\t0\r\n"));
+    const QString file = QDir::toNativeSeparators(trackfile::fileName(s.mapPath));
+    QCOMPARE(s.messages,
+             QStringList{QStringLiteral("Error: Track answer 2 from KORVEX (R210/215) arrived damaged (wrong "
+                                        "checksum); the download stopped there.\r\n"
+                                        "2 points before it were kept and written to \"%1\".\r\n"
+                                        "Nothing of the damaged answer or of those after it was used. Press "
+                                        "\"Download\" again to fetch the whole track.")
+                             .arg(file)});
+    s.timer->advance(1000);
+    QVERIFY(s.host.editors.isEmpty());
+    QVERIFY(s.line->written.isEmpty());
+}
+
+// A damaged answer may have been the last: the download ends with the
+// silence, as damaged, not as unanswered.
+void TestTrackDownloadSession::damagedLastAnswerEndsAfterTheSilence()
+{
+    ScriptedDownload s;
+    s.start();
+    s.answer(QStringLiteral("PKVX,RES,TRACK,1,033B85,8FB19C"));
+    s.timer->advance(3000);
+    s.line->feed(damagedAnswer(QStringLiteral("PKVX,RES,TRACK,0,033BA3,8FB29D"), 15, u'1'));
+    s.timer->advance(4999);
+    QVERIFY(s.host.ended.isEmpty());
+    QCOMPARE(s.status(), quint8(rs::WaitTrack));
+    s.timer->advance(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.host.ended.size(), 1);
+    QCOMPARE(s.host.ended.first().outcome, Outcome::Damaged);
+    QCOMPARE(s.host.ended.first().points, 1);
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY2(s.messages.first().contains(QLatin1String("1 point before it was kept")), qPrintable(s.messages.first()));
+    QCOMPARE(lines(readAll(trackfile::fileName(s.mapPath))).size(), 1);
+    QCOMPARE(s.status(), quint8(rs::Finished));
+}
+
+// Nothing came before the damaged answer: nothing is kept, and a track
+// file of that map stays as it was.
+void TestTrackDownloadSession::damagedFirstAnswerLeavesTheFileAlone()
+{
+    ScriptedDownload s;
+    const QString trackFile = trackfile::fileName(s.mapPath);
+    QVERIFY(writeAll(trackFile, "2026-01-01T00:00:00Z\t18.000000\t-34.000000\t0\r\n"));
+    s.start();
+    s.line->feed(damagedAnswer(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C"), 28, u'0'));
+    s.timer->advance(5000);
+    QCoreApplication::processEvents();
+    QCOMPARE(s.host.ended.size(), 1);
+    QCOMPARE(s.host.ended.first().outcome, Outcome::Damaged);
+    QCOMPARE(s.host.ended.first().points, 0);
+    QVERIFY(!s.host.ended.first().noData()); // the device has data; it did not arrive whole
+    QCOMPARE(readAll(trackFile), QByteArray("2026-01-01T00:00:00Z\t18.000000\t-34.000000\t0\r\n"));
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY2(s.messages.first().contains(QStringLiteral("No point came before it, so no point was kept; \"%1\" was "
+                                                        "left as it was.")
+                                             .arg(QDir::toNativeSeparators(trackFile))),
+             qPrintable(s.messages.first()));
+    QVERIFY(s.host.editors.isEmpty());
+}
+
+// Other sentences during a download: one with a good checksum that the
+// dispatcher does not recognise is some other sentence and changes
+// nothing; one with a bad checksum may be an answer whose keyword or
+// address was damaged.
+void TestTrackDownloadSession::unrecognisedSentences_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<bool>("damages");
+
+    QTest::newRow("a fix report") << nmea::withChecksum(QStringLiteral("GPRMC,120000,A,3354.50,S,01826.00,E,0.0,0.0,"
+                                                                       "140326,,"))
+                                         + u'\r'
+                                  << false;
+    QTest::newRow("a damaged keyword") << damagedAnswer(QStringLiteral("PKVX,RES,TRACK,1,033BA3,8FB29D"), 10, u'X')
+                                       << true;
+    // Recognised by its keyword alone, then found damaged.
+    QTest::newRow("a damaged address") << damagedAnswer(QStringLiteral("PKVX,RES,TRACK,1,033BA3,8FB29D"), 1, u'Q')
+                                       << true;
+}
+
+void TestTrackDownloadSession::unrecognisedSentences()
+{
+    QFETCH(QString, sentence);
+    QFETCH(bool, damages);
+
+    ScriptedDownload s;
+    s.start();
+    s.answer(QStringLiteral("PKVX,RES,TRACK,1,033B85,8FB19C"));
+    s.line->feed(sentence);
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,033BA3,8FB29D"));
+    QCoreApplication::processEvents();
+    QCOMPARE(s.host.ended.size(), 1);
+    QCOMPARE(s.host.ended.first().outcome, damages ? Outcome::Damaged : Outcome::Complete);
+    QCOMPARE(s.host.ended.first().points, damages ? 1 : 2);
+    QCOMPARE(lines(readAll(trackfile::fileName(s.mapPath))).size(), damages ? 1 : 2);
+    QCOMPARE(s.messages.size(), damages ? 1 : 0);
+}
+
+// The simulated device on a line that damages answers: whichever answer is
+// damaged first, the file holds exactly the points of the answers before
+// it, each as a whole download would give it.
+void TestTrackDownloadSession::corruptingLineKeepsOnlyGoodPoints()
+{
+    SimDownload d;
+    QVERIFY(d.rig.connectAndRead());
+    SimOptions faulty = SimRig::quick();
+    faulty.corruptProbability = 0.25;
+    faulty.seed = 7;
+    d.rig.device.setOptions(faulty);
+    const qsizetype logBefore = d.rig.device.log().size();
+    QVERIFY(d.start());
+    QVERIFY(d.rig.runUntilIdle());
+
+    // Where the line damaged the first answer, and the points before it.
+    int answer = 0;
+    int damagedAt = 0;
+    qsizetype before = 0;
+    for (qsizetype i = logBefore; i < d.rig.device.log().size(); ++i) {
+        const SimLogEntry &e = d.rig.device.log().at(i);
+        if (e.direction != SimLogEntry::Direction::Sent)
+            continue;
+        ++answer;
+        if (e.note == QLatin1String("corrupted")) {
+            damagedAt = answer;
+            break;
+        }
+        const QString body = e.text.mid(1, e.text.lastIndexOf(u'*') - 1);
+        const QStringList words = body.split(u',').mid(4);
+        for (const QString &w : words)
+            before += (w.toUInt(nullptr, 16) & 0x800000u) ? 1 : 0;
+    }
+    QVERIFY2(damagedAt > 1, "the seed damages an answer after the first");
+
+    QCOMPARE(d.host.ended.size(), 1);
+    const TrackDownloadResult &r = d.host.ended.first();
+    QCOMPARE(r.outcome, Outcome::Damaged);
+    QCOMPARE(r.damagedAnswer, damagedAt);
+    QCOMPARE(r.points, before);
+
+    TTrack whole;
+    trackword::decode(whole, d.rig.device.track().words(), region::pages(cyAfrica), kToday);
+    QCOMPARE(readAll(trackfile::fileName(d.mapPath)), trackfile::encode(whole.Path.mid(0, before)));
+    QCOMPARE(d.rig.messages.size(), 1);
+    QVERIFY(d.rig.messages.first().startsWith(QStringLiteral("Error: Track answer %1 ").arg(damagedAt)));
+    QVERIFY(d.host.editors.isEmpty());
+    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
 }
 
 QTEST_GUILESS_MAIN(TestTrackDownloadSession)

@@ -36,6 +36,19 @@ struct PanelFixture : MainWindowFixture
         chosen = QDir(dir.path()).filePath(QStringLiteral("Trip.za"));
         writeRegionFile(cyAfrica);
         line->opened = true;
+        reportReference(region::of(cyAfrica).mapReference);
+    }
+
+    // The device answers the map reference query, as in the read-out of a
+    // connect.
+    void reportReference(std::string_view reference)
+    {
+        session->expectResponse(rs::WaitRef);
+        reply(QStringLiteral("PKVX,RES,REF,")
+              + QString::fromLatin1(reference.data(), qsizetype(reference.size())));
+        QCOMPARE(session->deviceMapReference().size(), qsizetype(reference.size()));
+        session->sequencer().HaltSequencer();
+        session->expectResponse(rs::Finished);
     }
 
     void writeRegionFile(TCountry country)
@@ -57,9 +70,10 @@ struct PanelFixture : MainWindowFixture
 
     Ui::TFormMain &ui() { return *form->ui; }
     bool shown(QWidget *w) const { return !w->isHidden(); }
+    QString trackPath() const { return QDir(dir.path()).filePath(QStringLiteral("Trip_Track.dat")); }
     QByteArray trackFile() const
     {
-        QFile f(QDir(dir.path()).filePath(QStringLiteral("Trip_Track.dat")));
+        QFile f(trackPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
     }
 
@@ -93,6 +107,13 @@ private slots:
     void regionFileReadOncePerConnection();
     void disconnectEndsLoading();
     void buttonsLockedWhileAnotherExchangeRuns();
+
+    void downloadAsksBeforeReplacingATrack_data();
+    void downloadAsksBeforeReplacingATrack();
+    void emptyTrackFileIsReplacedWithoutAsking();
+    void pointsLieOnTheDevicesMap_data();
+    void pointsLieOnTheDevicesMap();
+    void damagedAnswerKeepsThePointsBefore();
 
     void deleteAskedAndAcknowledged();
     void deleteDeclined();
@@ -227,6 +248,7 @@ void TestTrackPanel::fileDialogOffersTheRegionFile()
 void TestTrackPanel::dialogPresetFollowsRegion()
 {
     f->session->setMapCountry(cyUK);
+    f->reportReference(region::of(cyUK).mapReference);
     f->writeRegionFile(cyUK);
     f->chosen = QDir(f->dir.path()).filePath(QStringLiteral("UK.uk"));
     f->download();
@@ -305,6 +327,152 @@ void TestTrackPanel::buttonsLockedWhileAnotherExchangeRuns()
     QCOMPARE(f->messages.size(), 1);
     QVERIFY(f->messages.first().contains(QLatin1String("Another exchange")));
     QCOMPARE(f->session->sequencer().ExchangeStep, 2);
+}
+
+// A track file that holds a track is replaced only after Yes; No downloads
+// nothing and leaves the file and the map name as they were.
+void TestTrackPanel::downloadAsksBeforeReplacingATrack_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Yes") << QMessageBox::Yes;
+    QTest::newRow("No") << QMessageBox::No;
+}
+
+void TestTrackPanel::downloadAsksBeforeReplacingATrack()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    const QByteArray before = "2026-01-02T03:04:00Z\t18.000000\t-34.000000\t0\r\n"
+                              "2026-01-02T03:34:00Z\t18.100000\t-34.000000\t1\r\n";
+    {
+        QFile file(f->trackPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    f->ui().Panel_MapName->setText(QStringLiteral("Earlier.za"));
+    f->answer = answer;
+    f->download();
+
+    QCOMPARE(f->questions.size(), 1);
+    QCOMPARE(f->questions[0].caption, QStringLiteral("GPS-Track"));
+    QCOMPARE(f->questions[0].text,
+             QStringLiteral("The track file \"%1\" holds a GPS track of 2 points.\r\n"
+                            "The download replaces it with the track of the device.\r\n"
+                            "Do you want to replace it? No keeps the file as it is and downloads nothing.")
+                 .arg(QDir::toNativeSeparators(f->trackPath())));
+
+    if (answer == QMessageBox::No) {
+        QVERIFY(f->line->written.isEmpty());
+        QVERIFY(!f->session->isBusy());
+        QVERIFY(!f->shown(f->ui().Label_Loading));
+        QVERIFY(f->shown(f->ui().Label_TrackData));
+        QCOMPARE(f->ui().Panel_MapName->text(), QStringLiteral("Earlier.za"));
+        QVERIFY(f->made.isEmpty());
+        QCOMPARE(f->trackFile(), before);
+        QVERIFY(f->messages.isEmpty());
+        return;
+    }
+    QCOMPARE(f->line->written, QList<QByteArray>{kGet});
+    f->reply(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C"));
+    QCOMPARE(f->trackFile(), QByteArray("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n"));
+    QCOMPARE(f->made, QStringList{f->chosen});
+}
+
+void TestTrackPanel::emptyTrackFileIsReplacedWithoutAsking()
+{
+    {
+        QFile file(f->trackPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    f->download();
+    QVERIFY(f->questions.isEmpty());
+    f->reply(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C"));
+    QCOMPARE(f->trackFile(), QByteArray("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n"));
+}
+
+// The region chosen is Africa. The points lie on the pages of the map the
+// device reported; when that is not Africa's, or not known, the user is
+// told before the download.
+void TestTrackPanel::pointsLieOnTheDevicesMap_data()
+{
+    QTest::addColumn<QString>("reference"); // what the device reported
+    QTest::addColumn<QString>("notice");    // empty: none
+    QTest::addColumn<QString>("point");     // the first line of the track file
+
+    const QString africa = QString::fromLatin1(region::of(cyAfrica).mapReference.data());
+    const QString madagascar = QString::fromLatin1(region::of(cySE_Africa_Madagascar).mapReference.data());
+    const QString unknown = QStringLiteral("EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448,1069");
+    const QString zero = QStringLiteral("0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000");
+    const QString africaPoint = QStringLiteral("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n");
+    const QString elsewhere = QStringLiteral(", not the map of the chosen region Africa (RSA).\r\n"
+                                             "The track is placed on the pages of the device's map. The map window "
+                                             "shows Africa (RSA), so the track may lie outside it; to see it on its "
+                                             "own map, disconnect, choose the device's region and press "
+                                             "\"Download\" again.");
+    const QString chosenPages = QStringLiteral(", so the track is placed on the pages of the chosen region Africa "
+                                               "(RSA). If the device logged it on another map, its positions are "
+                                               "wrong.\r\nPress \"Read-out Device\" to read the map reference, then "
+                                               "press \"Download\" again.");
+
+    QTest::newRow("Africa's map") << africa << QString() << africaPoint;
+    // The offsets 2.091667° N and 3.433333° E count from the corner of the
+    // device's page 0: 12° S, 32° E.
+    QTest::newRow("another region's map")
+        << madagascar << QStringLiteral("The device holds the map of SE-Africa + Madagascar") + elsewhere
+        << QStringLiteral("2026-03-07T14:05:00Z\t35.433330\t-9.908333\t0\r\n");
+    QTest::newRow("a map of no region") << unknown
+                                        << QStringLiteral("The device holds a map of no known region (map "
+                                                          "reference %1)").arg(unknown) + elsewhere
+                                        << africaPoint;
+    QTest::newRow("no map") << zero
+                            << QStringLiteral("The device reports that it holds no map (map reference %1)").arg(zero)
+                                   + chosenPages
+                            << africaPoint;
+    QTest::newRow("a damaged reference")
+        << QStringLiteral("EF20,0708") << QStringLiteral("The device's map reference \"EF20,0708\" cannot be read")
+               + chosenPages
+        << africaPoint;
+}
+
+void TestTrackPanel::pointsLieOnTheDevicesMap()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, notice);
+    QFETCH(QString, point);
+
+    f->reportReference(reference.toStdString());
+    f->download();
+    f->flush();
+    if (notice.isEmpty())
+        QVERIFY(f->messages.isEmpty());
+    else
+        QCOMPARE(f->messages, QStringList{QStringLiteral("Information: ") + notice});
+    f->reply(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C"));
+    QCOMPARE(QString::fromLatin1(f->trackFile()), point);
+}
+
+// A damaged answer ends the download: the points before it are written and
+// the map they lie beside becomes the map; the editor does not open.
+void TestTrackPanel::damagedAnswerKeepsThePointsBefore()
+{
+    f->download();
+    f->reply(QStringLiteral("PKVX,RES,TRACK,1,033B85,8FB19C"));
+    QString damaged = nmea::withChecksum(QStringLiteral("PKVX,RES,TRACK,1,033BA3,8FB29D")) + u'\r';
+    damaged[20] = u'7';
+    f->feed(damaged);
+    f->reply(QStringLiteral("PKVX,RES,TRACK,0,033BC1,8FB39E"));
+    f->flush();
+
+    QCOMPARE(f->trackFile(), QByteArray("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n"));
+    QCOMPARE(f->messages.size(), 1);
+    QCOMPARE(f->messages[0], QStringLiteral("Error: ") + trackdownload::damagedMessage(2, 1, f->trackPath()));
+    QVERIFY(f->messages[0].contains(QStringLiteral("1 point before it was kept")));
+    QVERIFY(!f->shown(f->ui().Label_Loading));
+    QVERIFY(!f->shown(f->ui().Label_TrackData));
+    QCOMPARE(f->made, QStringList{f->chosen});
+    QCOMPARE(f->ui().PageControl->currentWidget(), f->ui().TabSheet_Map);
+    QVERIFY(!f->session->isBusy());
+    f->timer->fireNow();
+    QVERIFY(f->editors.isEmpty());
 }
 
 void TestTrackPanel::deleteAskedAndAcknowledged()

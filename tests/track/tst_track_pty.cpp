@@ -44,6 +44,7 @@ class TestTrackPty : public QObject
 
 private slots:
     void downloadDeleteDownload();
+    void trackOfAnotherRegionsMap();
 };
 
 void TestTrackPty::downloadDeleteDownload()
@@ -118,6 +119,50 @@ void TestTrackPty::downloadDeleteDownload()
     QCOMPARE(editors.size(), 1);
     QVERIFY(h.messages.isEmpty());
     QCOMPARE(h.sentToDevice().count(QStringLiteral("PKVX,GET,TRACK")), 2);
+}
+
+// The device holds Africa's map (and its trip along the Cape coast) while
+// the tool was set to another region: the user is told before the
+// download, and the points lie where the device logged them.
+void TestTrackPty::trackOfAnotherRegionsMap()
+{
+    SimOptions options = SimHarness::fastOptions();
+    options.clockStart = QDateTime(QDate(2026, 3, 14), QTime(12, 0), Qt::UTC);
+    SimHarness h(options);
+    QTemporaryDir data;
+    {
+        QFile file(QDir(data.path()).filePath(QStringLiteral("SE_Africa_Madagascar.mg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(regionMapFile(region::pages(cySE_Africa_Madagascar), WaterFlags{true, true, true, true, true}));
+    }
+    h.session.setMapCountry(cySE_Africa_Madagascar);
+    TrackPanel &panel = h.form.trackPanel();
+    h.map.setDataFolder(data.path());
+    panel.downloadSequence().setToday([] { return QDate(2026, 3, 14); });
+    panel.chooseMapFile = [](const TMapFileDialog &d) { return QDir(d.folder).filePath(d.fileName); };
+    QStringList editors;
+    panel.openMapEditor = [&](const QString &path) { editors << path; };
+
+    QVERIFY(h.connectAndRead());
+    QCOMPARE(h.session.deviceMapReference(), QString::fromLatin1(region::of(cyAfrica).mapReference.data()));
+    QVERIFY(h.messages.isEmpty());
+
+    h.form.ui->BitBtn_DownloadTrack->click();
+    QCOMPARE(h.messages,
+             QStringList{QStringLiteral(
+                 "Information: The device holds the map of Africa (RSA), not the map of the chosen region "
+                 "SE-Africa + Madagascar.\r\nThe track is placed on the pages of the device's map. The map window "
+                 "shows SE-Africa + Madagascar, so the track may lie outside it; to see it on its own map, "
+                 "disconnect, choose the device's region and press \"Download\" again.")});
+    QVERIFY(QTest::qWaitFor([&] { return !editors.isEmpty(); }, 10000));
+
+    const QString trackPath = QDir(data.path()).filePath(QStringLiteral("SE_Africa_Madagascar_Track.dat"));
+    const qsizetype pointCount = h.device.device().track().words().size() / 2;
+    const QList<QByteArray> lines = fileLines(trackPath);
+    QCOMPARE(lines.size(), pointCount);
+    QCOMPARE(lines.first(), QByteArray("2026-03-12T09:00:00Z\t18.433330\t-33.908330\t0\r"));
+    QVERIFY(lines.last().endsWith("\t22.150000\t-34.183330\t0\r"));
+    QCOMPARE(h.messages.size(), 1);
 }
 
 QTEST_MAIN(TestTrackPty)

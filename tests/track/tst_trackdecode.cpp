@@ -1,13 +1,18 @@
 // Track answers to points: the word reader, the bit fields, the date rule,
 // the pages and the word left from an earlier download.
 
+#include "link/NmeaCodec.h"
 #include "map/RegionCatalogue.h"
 #include "track/TrackDecoder.h"
 #include "track/TrackFile.h"
+#include "track/TrackPages.h"
+#include "track/TrackReceiver.h"
 #include "track/TrackResponse.h"
 
 #include <QFile>
 #include <QTest>
+
+Q_DECLARE_METATYPE(TCountry)
 
 namespace {
 
@@ -69,6 +74,13 @@ private slots:
     void readerStaysInsideTheText();
 
     void downloadToFileMatchesReference();
+
+    void checksum_data();
+    void checksum();
+    void receiverStopsAtTheFirstDamagedAnswer_data();
+    void receiverStopsAtTheFirstDamagedAnswer();
+    void pagesOfTheDevicesMap_data();
+    void pagesOfTheDevicesMap();
 };
 
 void TestTrackDecode::answers_data()
@@ -246,6 +258,150 @@ void TestTrackDecode::downloadToFileMatchesReference()
     QFile ref(QStringLiteral(KORVEX_TRACK_DATA "/track_download.dat"));
     QVERIFY(ref.open(QIODevice::ReadOnly));
     QCOMPARE(trackfile::encode(track.Path), ref.readAll());
+}
+
+namespace {
+
+// An answer as the device sends it, checksum and CR included.
+QString sent(const char *body)
+{
+    return nmea::withChecksum(QString::fromLatin1(body)) + u'\r';
+}
+
+// The same with one character of the body changed on the way.
+QString damaged(const char *body, qsizetype at, char16_t to)
+{
+    QString text = sent(body);
+    text[at] = QChar(to);
+    return text;
+}
+
+} // namespace
+
+void TestTrackDecode::checksum_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("as sent") << sent("PKVX,RES,TRACK,0,033B85,8FB19C") << true;
+    QTest::newRow("without the CR") << sent("PKVX,RES,TRACK,0,033B85,8FB19C").chopped(1) << true;
+    QTest::newRow("no words") << sent("PKVX,RES,TRACK,0") << true;
+    QTest::newRow("lower-case checksum") << QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C*0a\r") << true;
+    QTest::newRow("a word changed") << damaged("PKVX,RES,TRACK,0,033B85,8FB19C", 20, u'7') << false;
+    QTest::newRow("the flag changed") << damaged("PKVX,RES,TRACK,1,033B85,8FB19C", 15, u'0') << false;
+    QTest::newRow("the checksum changed") << damaged("PKVX,RES,TRACK,0,033B85,8FB19C", 32, u'0') << false;
+    QTest::newRow("no checksum") << QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C\r") << false;
+    QTest::newRow("star without digits") << QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C*\r") << false;
+    QTest::newRow("not hex") << QStringLiteral("PKVX,RES,TRACK,0*G1\r") << false;
+    QTest::newRow("something after the checksum") << sent("PKVX,RES,TRACK,0") + u'X' << false;
+    // A line that lost its LF is joined to the next one.
+    QTest::newRow("two lines joined") << sent("PKVX,RES,TRACK,1,033B85,8FB19C") + u'$' + sent("PKVX,RES,TRACK,0")
+                                      << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestTrackDecode::checksum()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QCOMPARE(nmea::checksumMatches(text), ok);
+    QCOMPARE(readTrackResponse(text).checksumOk, ok);
+}
+
+// The answers of one download through the receiver. An entry that starts
+// with "?" is a sentence the dispatcher did not recognise.
+void TestTrackDecode::receiverStopsAtTheFirstDamagedAnswer_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("points");  // kept
+    QTest::addColumn<int>("damaged"); // the first damaged answer, 0: none
+    QTest::addColumn<bool>("ended");
+
+    const QString first = sent("PKVX,RES,TRACK,1,033B85,8FB19C,8FB29D");
+    const QString last = sent("PKVX,RES,TRACK,0,033BC1,8FB39E");
+
+    QTest::newRow("all good") << QStringList{first, sent("PKVX,RES,TRACK,1,033BA3,8FB29D"), last} << 4 << 0 << true;
+    QTest::newRow("a damaged word: the answers before it are kept, none after")
+        << QStringList{first, damaged("PKVX,RES,TRACK,1,033BA3,8FB29D", 20, u'7'), last} << 2 << 2 << true;
+    QTest::newRow("the first answer damaged")
+        << QStringList{damaged("PKVX,RES,TRACK,1,033B85,8FB19C", 28, u'0'), last} << 0 << 1 << true;
+    // The flag itself may be what was damaged: only a good last answer ends.
+    QTest::newRow("a damaged last answer ends nothing")
+        << QStringList{first, damaged("PKVX,RES,TRACK,0,033BA3,8FB29D", 20, u'7')} << 2 << 2 << false;
+    QTest::newRow("a flag damaged to 0")
+        << QStringList{first, damaged("PKVX,RES,TRACK,1,033BA3,8FB29D", 15, u'0')} << 2 << 2 << false;
+    QTest::newRow("no checksum") << QStringList{first, QStringLiteral("PKVX,RES,TRACK,1,033BA3,8FB29D\r"), last} << 2
+                                 << 2 << true;
+    QTest::newRow("a damaged keyword arrives unrecognised")
+        << QStringList{first, u'?' + damaged("PKVX,RES,TRACK,1,033BA3,8FB29D", 11, u'X'), last} << 2 << 2 << true;
+    QTest::newRow("another sentence with a good checksum is not an answer")
+        << QStringList{first, u'?' + sent("GPRMC,120000,A,3354.50,S,01826.00,E,0.0,0.0,140326,,"), last} << 3 << 0
+        << true;
+    QTest::newRow("only the first damaged answer counts")
+        << QStringList{first, sent("PKVX,RES,TRACK,1,033BA3,8FB29D"), u'?' + QStringLiteral("PKVX,RES,TRAC"),
+                       damaged("PKVX,RES,TRACK,1,033BA3,8FB29D", 20, u'7'), last}
+        << 3 << 3 << true;
+}
+
+void TestTrackDecode::receiverStopsAtTheFirstDamagedAnswer()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(int, points);
+    QFETCH(int, damaged);
+    QFETCH(bool, ended);
+
+    TrackReceiver receiver;
+    receiver.begin(africa(), QDate(2024, 3, 10));
+    bool end = false;
+    for (const QString &a : answers) {
+        QVERIFY(!end);
+        const TrackReceiver::Received r =
+            a.startsWith(u'?') ? receiver.takeUnrecognised(QStringView(a).mid(1)) : receiver.take(a);
+        QVERIFY(!r.conversionError);
+        end = r.ended;
+    }
+    QCOMPARE(receiver.points().size(), points);
+    QCOMPARE(receiver.damagedAnswer(), damaged);
+    QCOMPARE(end, ended);
+    QCOMPARE(receiver.receiving(), !ended);
+    // The points kept are those of the good answers, in order.
+    if (points >= 2) {
+        QCOMPARE(describe(receiver.points().at(0)), QStringLiteral("2024-03-07 14:05 p0 t0 -33.908333 18.433333"));
+        QCOMPARE(describe(receiver.points().at(1)), QStringLiteral("2024-03-07 14:05 p0 t0 -33.908333 20.575000"));
+    }
+    // A new download starts clean.
+    receiver.begin(africa(), QDate(2024, 3, 10));
+    QCOMPARE(receiver.damagedAnswer(), 0);
+    QVERIFY(receiver.points().isEmpty());
+}
+
+void TestTrackDecode::pagesOfTheDevicesMap_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<TCountry>("chosen");
+    QTest::addColumn<TCountry>("pagesOf");
+    QTest::addColumn<bool>("notice");
+
+    auto ref = [](TCountry c) { return QString::fromLatin1(region::of(c).mapReference.data()); };
+    QTest::newRow("the chosen region's map") << ref(cyUK) << cyUK << cyUK << false;
+    QTest::newRow("another region's map") << ref(cyKuwait) << cySaudiArabia << cyKuwait << true;
+    QTest::newRow("regions told apart by one word") << ref(cyQatar) << cyBahrain << cyQatar << true;
+    QTest::newRow("not reported") << QString() << cyNorway << cyNorway << true;
+    QTest::newRow("all zero") << QString::fromLatin1(mapref::AllZero.data()) << cyNorway << cyNorway << true;
+    QTest::newRow("lower case is not well-formed") << ref(cyUK).toLower() << cyNorway << cyNorway << true;
+    QTest::newRow("cut short") << ref(cyUK).left(40) << cyNorway << cyNorway << true;
+}
+
+void TestTrackDecode::pagesOfTheDevicesMap()
+{
+    QFETCH(QString, reference);
+    QFETCH(TCountry, chosen);
+    QFETCH(TCountry, pagesOf);
+    QFETCH(bool, notice);
+
+    const trackpages::TChoice choice = trackpages::choose(reference, chosen, region::pages(chosen));
+    QCOMPARE(choice.pages, region::pages(pagesOf));
+    QCOMPARE(choice.notice.has_value(), notice);
 }
 
 QTEST_GUILESS_MAIN(TestTrackDecode)

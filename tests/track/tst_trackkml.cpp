@@ -33,6 +33,8 @@ const TTrackData kP1 = plotPoint("2024-03-07T14:05:00Z", "18.433330", "-33.90833
 const TTrackData kP2 = plotPoint("2024-03-07T14:35:00Z", "18.333330", "-33.950000", true);
 const TTrackData kP3 = plotPoint("2024-03-07T15:05:00Z", "18.300000", "-34.050000", false);
 const TTrackData kPage3 = plotPoint("2024-03-07T14:35:00Z", "0.000000", "0.000000", true);
+// Logged with month 13, which the device's time word can hold.
+const TTrackData kMonth13 = plotPoint("2023-13-07T14:35:00Z", "18.333330", "-33.950000", true);
 
 const KmlShip kSeaStar{QStringLiteral("211000000"), QStringLiteral("SEA STAR"), QStringLiteral("030 = Vessel - Fishing"),
                        QStringLiteral("CAPE TOWN")};
@@ -108,6 +110,8 @@ private slots:
     void displayName();
     void validPosition_data();
     void validPosition();
+    void validTime_data();
+    void validTime();
     void fileNames();
 
     void outsideTextsStayWellFormed_data();
@@ -142,8 +146,13 @@ void TestTrackKml::documentMatchesReference_data()
     KmlShip zero = kSeaStar;
     zero.mmsi = QStringLiteral("0");
     QTest::newRow("MMSI 0: no positions") << zero << QList<TTrackData>{kP1, kP2} << "track_mmsi0.kml" << 2;
-    QTest::newRow("0.000000 point: no position, still in the path")
-        << kSeaStar << QList<TTrackData>{kP1, kPage3, kP3} << "track_zero_point.kml" << 5;
+    // No placemark and no path segment for it: a segment would run to 0°, 0°.
+    QTest::newRow("0.000000 point: no position, no path to or from it")
+        << kSeaStar << QList<TTrackData>{kP1, kPage3, kP3} << "track_zero_point.kml" << 3;
+    QTest::newRow("a gap in the path") << kSeaStar << QList<TTrackData>{kP1, kP2, kPage3, kP3} << "track_gap.kml" << 5;
+    // The point and the segment to it are kept, without a time stamp.
+    QTest::newRow("a time that cannot exist")
+        << kSeaStar << QList<TTrackData>{kP1, kMonth13, kP3} << "track_bad_time.kml" << 6;
     const KmlShip sart{QStringLiteral("970123456"), QString(), QStringLiteral("000 = n.a."), QString()};
     QTest::newRow("no name, 970 MMSI") << sart << QList<TTrackData>{kP1, kP2} << "track_sart.kml" << 4;
 }
@@ -211,6 +220,42 @@ void TestTrackKml::validPosition()
     QCOMPARE(trackkml::isValidPosition(p), valid);
 }
 
+void TestTrackKml::validTime_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("as the track file writes it") << "2024-03-07T14:05:00Z" << true;
+    QTest::newRow("the last minute of a year") << "2024-12-31T23:59:00Z" << true;
+    QTest::newRow("29 February of a leap year") << "2024-02-29T00:00:00Z" << true;
+    QTest::newRow("29 February of another year") << "2023-02-29T00:00:00Z" << false;
+    QTest::newRow("month 13") << "2023-13-07T14:35:00Z" << false;
+    QTest::newRow("month 0") << "2024-00-07T14:35:00Z" << false;
+    QTest::newRow("day 0") << "2024-03-00T14:35:00Z" << false;
+    QTest::newRow("31 April") << "2024-04-31T14:35:00Z" << false;
+    QTest::newRow("hour 24") << "2024-03-07T24:00:00Z" << false;
+    QTest::newRow("minute 60") << "2024-03-07T14:60:00Z" << false;
+    QTest::newRow("with an offset") << "2024-03-07T14:05:00+02:00" << true;
+    QTest::newRow("local time") << "2024-03-07T14:05:00" << true;
+    QTest::newRow("fractions of a second") << "2024-03-07T14:05:00.5Z" << true;
+    QTest::newRow("a date") << "2024-03-07" << true;
+    QTest::newRow("a year and month") << "2024-03" << true;
+    QTest::newRow("a year") << "2024" << true;
+    QTest::newRow("year 0") << "0000-03-07T14:05:00Z" << false;
+    QTest::newRow("a year of three digits") << "999-03-07T14:05:00Z" << false;
+    QTest::newRow("blanks") << " 2024-03-07T14:05:00Z" << false;
+    QTest::newRow("a line end after it") << "2024-03-07T14:05:00Z\n" << false;
+    QTest::newRow("not a time") << "2024<03-07T14:05:00Z</when>&" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestTrackKml::validTime()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(trackkml::isValidTime(text), valid);
+}
+
 void TestTrackKml::fileNames()
 {
     QCOMPARE(trackkml::fileName(QStringLiteral("D:/maps/Africa.za")), QStringLiteral("D:/maps/Africa_Track.kml"));
@@ -250,7 +295,10 @@ void TestTrackKml::outsideTextsStayWellFormed()
     // Element text: the vessel's name lines read back as " " + name + " ".
     QVERIFY(parsed.names.contains(u' ' + name + u' '));
     QCOMPARE(parsed.names.count(u' ' + name + u' '), 2);
-    QCOMPARE(parsed.whens.first(), time);
+    // A time field that is no time gets no time stamp; kP2's stays.
+    const QStringList whens = trackkml::isValidTime(time) ? QStringList{time, kP2.DateTimeStr, kP2.DateTimeStr}
+                                                          : QStringList{kP2.DateTimeStr, kP2.DateTimeStr};
+    QCOMPARE(parsed.whens, whens);
 
     // CDATA: the description of the vessel and of the first position hold
     // the texts unchanged.
@@ -357,6 +405,14 @@ void TestTrackKml::mapExportShapes()
     QVERIFY2(empty.error.isEmpty(), qPrintable(empty.error));
     QCOMPARE(empty.placemarks, 0);
     QVERIFY(!bare.contains("GPS-Track"));
+
+    // A point logged with month 13 keeps its place but gets no time stamp.
+    QList<TTrackData> month13 = sampleTrack();
+    month13[2].Month = 13;
+    const Parsed bad = parse(mapkml::document(sampleContent(), mapkml::Zones{6.0, 3.0}, month13));
+    QVERIFY2(bad.error.isEmpty(), qPrintable(bad.error));
+    QCOMPARE(bad.placemarks, 7);
+    QCOMPARE(bad.whens, QStringList{"2024-03-07T14:05:00Z"});
 }
 
 void TestTrackKml::circleGeometry()
