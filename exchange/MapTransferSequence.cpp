@@ -125,14 +125,14 @@ bool MapTransferSequence::beginProgramming(ExchangeSequencer &seq)
     m_staleAcks = 0;
     m_awaitingStale = false;
     m_verifyAfterProgramming = false;
-    // The map as it is now: nothing the device cannot hold is sent.
-    if (const maplimits::TMapCheck faults = maplimits::check(m_host.mapContent(), m_host.mapPages()); !faults.ok()) {
-        seq.host().showError(notHeldMessage(faults));
+    if (!m_builder.start(m_host.mapContent(), m_host.mapPages())) {
+        seq.host().showError(unencodableMessage());
         seq.finish(10);
         return false;
     }
-    if (!m_builder.start(m_host.mapContent(), m_host.mapPages())) {
-        seq.host().showError(unencodableMessage());
+    // The map as it is now: nothing the device cannot hold is sent.
+    if (const maplimits::TMapCheck faults = maplimits::check(m_host.mapContent(), m_host.mapPages()); !faults.ok()) {
+        seq.host().showError(notHeldMessage(faults));
         seq.finish(10);
         return false;
     }

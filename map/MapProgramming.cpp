@@ -87,16 +87,16 @@ bool MapProgramming::programMap()
     }
     if (!loadMap())
         return false;
+    if (!encodeMapWords(mapContent(), mapPages())) {
+        showError(MapTransferSequence::unencodableMessage());
+        return false;
+    }
     // Nothing the device cannot hold reaches it: not an object outside its
     // page or beyond the map word, not a page beyond its memory.
     if (const maplimits::TMapCheck faults = m_document.check(); !faults.ok()) {
         showError(QStringLiteral("\"Program Map\" sends nothing: the map \"%1\" holds what the device cannot hold:\r\n")
                       .arg(QFileInfo(m_document.mapName()).fileName())
                   + m_document.faultListing(faults) + QStringLiteral("\r\n") + MapTransferSequence::notHeldAdvice());
-        return false;
-    }
-    if (!encodeMapWords(mapContent(), mapPages())) {
-        showError(MapTransferSequence::unencodableMessage());
         return false;
     }
     // Asked for twice while another exchange runs: it runs once.

@@ -122,6 +122,7 @@ private slots:
     void refusedMapsSendNothing();
     void oneMapRunAtATime();
     void editorClosedMidRunKeepsTheRunsExpectations();
+    void restoredNameOfAnotherRegionIsRefused();
 };
 
 void TestMapTransferSim::workedExample()
@@ -531,6 +532,32 @@ void TestMapTransferSim::editorClosedMidRunKeepsTheRunsExpectations()
     QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_HDD,
              lowChecksums(*CalcMap_CheckSum(edited, mapexample::africa())));
     QVERIFY(!m.programming.running());
+}
+
+// A user settings file restores the name of a map of another region (it
+// does not count as chosen): "Create Map" verifies it, and refuses it before
+// asking the device anything; the name is dropped.
+void TestMapTransferSim::restoredNameOfAnotherRegionIsRefused()
+{
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QVERIFY(m.writeMap(mapexample::small()));
+    const QString gulf = QDir(m.dir.path()).filePath(QStringLiteral("Gulf.ku"));
+    QVERIFY(mapexample::saveMap(gulf, cyAfrica, mapexample::small()));
+    m.document.setMapName(gulf, false);
+    const qsizetype from = m.rig.received().size();
+    m.rig.messages.clear();
+
+    QVERIFY(!m.programming.showCurrentMap());
+    m.rig.run(2000);
+    QCOMPARE(m.rig.received(from), QStringList{});
+    QCOMPARE(m.rig.messages.size(), 1);
+    QVERIFY2(m.rig.messages[0].startsWith(error(QStringLiteral("The map \"Gulf.ku\" belongs to the region Kuwait"))),
+             qPrintable(m.rig.messages[0]));
+    QVERIFY(m.rig.messages[0].endsWith(QStringLiteral("\r\nNothing was sent to the device.")));
+    QCOMPARE(m.document.mapName(), QString());
+    QVERIFY(!m.verdict());
+    QVERIFY(m.mapVersion.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMapTransferSim)
