@@ -5,6 +5,7 @@
 #include "maptransfer/MapExamples.h"
 
 #include "map/MapDocument.h"
+#include "map/MapWord.h"
 #include "track/TrackFile.h"
 
 #include <QSignalSpy>
@@ -149,7 +150,8 @@ void TestMapDocument::mapOfTheRegionLoads()
     Folder f;
     QVERIFY(mapexample::saveMap(f.path(name), cyAfrica, other()));
     QCOMPARE(f.open(name), QString());
-    QCOMPARE(f.document.content, other());
+    // As written, on the grid of the map files.
+    QCOMPARE(encodeMapWords(f.document.content, mapexample::africa()), encodeMapWords(other(), mapexample::africa()));
     QCOMPARE(f.document.mapName(), f.path(name));
     QVERIFY(f.document.check().ok());
 }

@@ -300,7 +300,7 @@ void TestMapEditing::refusedWhereTheDeviceCannotHold_data()
     QTest::newRow("Bermuda in North-America-E")
         << cyNorthamerica_E << TMapObject::Circle << QStringList{"-64.8", "32.3", "", ""} << true
         << QStringLiteral("Geofence circle at 32.3000 N, 64.8000 W cannot be stored: the eastmost longitude page 2 "
-                          "can hold is 66.6667 W.")
+                          "can hold is 66.0000 W.")
                + placeIt;
     QTest::newRow("region past a page's north edge")
         << cyAfrica << TMapObject::Region << QStringList{"16", "-24", "19", "-33"} << true

@@ -121,9 +121,9 @@ void TestMapLimits::objectLimits_data()
     QTest::newRow("Indonesia-W page 2") << cyIndonesia_W << 2 << point(0.0, 140.0)
                                         << QStringLiteral("the northmost latitude page 2 can hold is 1.9417 S");
     // Bermuda falls in North-America-E's southern page (23° N..40° N,
-    // 100° W..66.67° W) and lies east of it.
+    // 100° W..66° W) and lies east of it.
     QTest::newRow("Bermuda") << cyNorthamerica_E << 2 << point(32.3, -64.8)
-                             << QStringLiteral("the eastmost longitude page 2 can hold is 66.6667 W");
+                             << QStringLiteral("the eastmost longitude page 2 can hold is 66.0000 W");
     QTest::newRow("south of the page") << cyAfrica << 0 << point(-36.5, 16.0)
                                        << QStringLiteral("the southmost latitude page 0 can hold is 36.0000 S");
     QTest::newRow("west of the page") << cyAfrica << 0 << point(-30.0, 14.5)

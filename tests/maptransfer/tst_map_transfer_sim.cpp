@@ -429,7 +429,7 @@ void TestMapTransferSim::refusedMapsSendNothing_data()
                              << QStringLiteral("\"Program Map\" sends nothing: the map \"Atlantic.ne\" holds what the "
                                                "device cannot hold:\r\nAtlantic_GeoFence_C2.dat, line 1: geofence "
                                                "circle at 32.3000 N, 64.8000 W; the eastmost longitude page 2 can hold "
-                                               "is 66.6667 W.")
+                                               "is 66.0000 W.")
                                     + advice;
     TMapContent full;
     full.marks[1] = TCircleF(600, mapexample::at(1, 10, 10));

@@ -932,18 +932,18 @@ void TestMapWindow::mapOfAnotherRegionIsRefused()
     TMapContent shown;
     shown.circles[1] = {TKoord{4.0, 110.0}};
     QVERIFY(mapfiles::save(f.mapPath(QStringLiteral("Trip.sg")), {"x"}, shown, true, mapfiles::TOverwrite::Confirmed).ok);
-    QVERIFY(mapfiles::save(f.mapPath(QStringLiteral("Trip.my")), {"x"}, TMapContent{}, true,
+    QVERIFY(mapfiles::save(f.mapPath(QStringLiteral("Strait.my")), {"x"}, TMapContent{}, true,
                            mapfiles::TOverwrite::Confirmed)
                 .ok);
     f.openMap(QStringLiteral("Trip.sg"));
     QCOMPARE(f.document.content, shown);
 
     // Typed in the dialog (it offers only *.sg, but takes a typed name).
-    f.document.setMapName(f.mapPath(QStringLiteral("Trip.my")), true);
+    f.document.setMapName(f.mapPath(QStringLiteral("Strait.my")), true);
     f.messages.clear();
     f.form->BitBtn_DrawClick();
     QCOMPARE(f.messages.size(), 1);
-    QVERIFY2(f.messages[0].startsWith(QStringLiteral("Error: The map \"Trip.my\" belongs to the region Malaysia "
+    QVERIFY2(f.messages[0].startsWith(QStringLiteral("Error: The map \"Strait.my\" belongs to the region Malaysia "
                                                      "(extension \".my\"), not to Singapore")),
              qPrintable(f.messages[0]));
     QCOMPARE(f.document.content, shown);
