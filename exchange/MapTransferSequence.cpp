@@ -1,6 +1,7 @@
 #include "exchange/MapTransferSequence.h"
 
 #include "map/MapChecksum.h"
+#include "map/MapLimits.h"
 
 #include <array>
 #include <utility>
@@ -81,6 +82,21 @@ const QString &MapTransferSequence::unencodableMessage()
     return text;
 }
 
+const QString &MapTransferSequence::notHeldAdvice()
+{
+    static const QString text =
+        QStringLiteral("Delete them with \"Edit Map-Data  (HDD)\" (or place them within the limits) and save the map, "
+                       "then press \"Program Map\" again. Nothing was sent to the device.");
+    return text;
+}
+
+QString MapTransferSequence::notHeldMessage(const maplimits::TMapCheck &faults)
+{
+    return maplimits::faultMessage(
+        QStringLiteral("\"Program Map\" sends nothing: the map holds what the device cannot hold:"), faults,
+        notHeldAdvice());
+}
+
 void MapTransferSequence::startProgramming(ExchangeSequencer &seq)
 {
     seq.start(kFirstStep, kProgrammingStartMs);
@@ -111,6 +127,12 @@ bool MapTransferSequence::beginProgramming(ExchangeSequencer &seq)
     m_verifyAfterProgramming = false;
     if (!m_builder.start(m_host.mapContent(), m_host.mapPages())) {
         seq.host().showError(unencodableMessage());
+        seq.finish(10);
+        return false;
+    }
+    // The map as it is now: nothing the device cannot hold is sent.
+    if (const maplimits::TMapCheck faults = maplimits::check(m_host.mapContent(), m_host.mapPages()); !faults.ok()) {
+        seq.host().showError(notHeldMessage(faults));
         seq.finish(10);
         return false;
     }

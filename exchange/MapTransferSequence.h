@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ExchangeSequencer.h"
+#include "map/MapLimits.h"
 #include "map/MapSentenceBuilder.h"
 
 #include <QString>
@@ -72,6 +73,11 @@ public:
     static const QString &programmedMessage();
     static const QString &notConfirmedMessage();
     static const QString &unencodableMessage();
+    // A run refused at its first step, before anything is sent: the map
+    // holds what the device cannot hold (MapLimits.h), each fault named.
+    static QString notHeldMessage(const maplimits::TMapCheck &faults);
+    // Its last line, also of the refusal of "Program Map" itself.
+    static const QString &notHeldAdvice();
 
     // The waits before the first step of a programming run and of a
     // verification.

@@ -32,6 +32,15 @@ CreateMapPage::CreateMapPage(Ui::TFormMain &ui, DeviceSession &session, MapDocum
     connect(m_programming, &MapProgramming::mapVersionChanged, m_ui.Edit_MapVer_HDD, &QLineEdit::setText);
     connect(&m_document, &MapDocument::mapNameChanged, this, &CreateMapPage::showMapName);
     showMapName(m_document.mapName());
+    // One map run at a time.
+    connect(m_programming, &MapProgramming::runningChanged, this, &CreateMapPage::lockMapButtons);
+    lockMapButtons(m_programming->running());
+}
+
+void CreateMapPage::lockMapButtons(bool running)
+{
+    for (QPushButton *button : {m_ui.BitBtn_EditMap, m_ui.BitBtn_ProgMap, m_ui.BitBtn_VerifyMap})
+        button->setEnabled(!running);
 }
 
 void CreateMapPage::BitBtn_EditMapClick()

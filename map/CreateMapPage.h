@@ -35,6 +35,9 @@ public:
     void mapEditorClosed();
 
 private:
+    // "Edit Map-Data", "Program Map" and "Verify Map" are disabled while a
+    // map run started here runs or waits.
+    void lockMapButtons(bool running);
     void showVerdict(MapVerdict verdict);
     void showPageProgress(const TPageProgress &values);
     void showMapName(const QString &path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/MapContent.h"
+#include "map/MapLimits.h"
 #include "map/MapRegionData.h"
 #include "map/RegionCatalogue.h"
 #include "track/TTrack.h"
@@ -45,9 +46,28 @@ public:
 
     // LoadGeoFiles: the nine list files and the track file of MapName (the
     // callers have loaded the region pages, and the map window the coast
-    // line). Returns the first error text, or empty; what was loaded before
-    // an error stays.
+    // line). All or nothing: returns the first error text, and the map then
+    // stays as it was, its name too (MapName and whether it was chosen go
+    // back to those of the map in memory). A map of another region (its
+    // file extension is another region's, or its map file holds another
+    // region's pages) is refused in the same way.
     QString loadMap();
+    // Whether the last loadMap failed because the map belongs to another
+    // region (its message then says what to choose), rather than a file.
+    bool lastLoadRefusedRegion() const { return m_regionRefused; }
+
+    // What the device cannot hold of the content (MapLimits.h), against the
+    // loaded region pages; nothing before they are loaded.
+    maplimits::TMapCheck check() const;
+    // One line per fault, naming the list file of MapName and the line.
+    QString faultListing(const maplimits::TMapCheck &faults) const;
+    // The message of a map loaded with faults: the map file, the listing and
+    // what to do.
+    QString faultMessage(const maplimits::TMapCheck &faults) const;
+
+    // "Save Map" wrote the content as `path`: it is the map's name from now
+    // on, also for a load that fails later.
+    void mapSaved(const QString &path);
 
     // The user's map file (full path) and whether it was chosen (in a
     // dialog, by a save or by a track download).
@@ -73,6 +93,10 @@ signals:
     void mapNameChanged(const QString &path);
 
 private:
+    // Why the map file MapName cannot be the map of the loaded region, or
+    // empty.
+    QString regionRefusal() const;
+
     QString m_dataFolder;
     TMapRegionData m_region;
     TCoastLine m_coastLine;
@@ -80,4 +104,8 @@ private:
     int m_coastLineGeneration = 0;
     QString m_mapName;
     bool m_mapFileChosen = false;
+    // The name the content in memory was loaded from or saved as.
+    QString m_contentName;
+    bool m_contentChosen = false;
+    bool m_regionRefused = false;
 };

@@ -1,5 +1,7 @@
 #include "map/MapEditGesture.h"
 
+#include <algorithm>
+
 namespace {
 
 void startBand(TEnterReg &band, int x, int y)
@@ -20,8 +22,23 @@ void TEditGesture::reset()
     Enable_Delete = Enable_Region = Enable_GeoF_cir = Enable_Map_cir = false;
 }
 
+void TEditGesture::setCanvas(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+}
+
+void TEditGesture::clamp(int &x, int &y) const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return;
+    x = std::clamp(x, 0, m_width - 1);
+    y = std::clamp(y, 0, m_height - 1);
+}
+
 void TEditGesture::press(int x, int y, bool deleteMode, TMapObject kind)
 {
+    clamp(x, y);
     if (deleteMode) {
         startBand(DeleteMap, x, y);
         Enable_Delete = true;
@@ -45,6 +62,7 @@ void TEditGesture::press(int x, int y, bool deleteMode, TMapObject kind)
 
 bool TEditGesture::move(int x, int y)
 {
+    clamp(x, y);
     TEnterReg *band = Enable_Delete ? &DeleteMap : Enable_Region ? &RegionMap : nullptr;
     if (band) {
         if (!rightBelow(*band, x, y))
@@ -63,6 +81,7 @@ bool TEditGesture::move(int x, int y)
 
 TEditGesture::TRelease TEditGesture::release(int x, int y)
 {
+    clamp(x, y);
     TRelease r;
     if (Enable_Delete) {
         if (rightBelow(DeleteMap, x, y))

@@ -72,6 +72,11 @@ public:
     // Window shown: no gesture in progress.
     void reset();
 
+    // The drawing area: every position a gesture takes is held inside it,
+    // so that a figure dragged beyond the area ends at its edge. Without a
+    // canvas positions are taken as they come.
+    void setCanvas(int width, int height);
+
     // A press with "Delete" or "Enter" pressed and the object kind chosen.
     void press(int x, int y, bool deleteMode, TMapObject kind);
 
@@ -84,5 +89,10 @@ public:
     TFigure figure() const;
 
 private:
+    void clamp(int &x, int &y) const;
+
+    int m_width = 0;
+    int m_height = 0;
+
     static TCanvasMap bandOf(const TEnterReg &r) { return TCanvasMap{r.Y1, r.X1, r.X2, r.Y2}; }
 };

@@ -1,5 +1,6 @@
 #include "map/MapEditing.h"
 
+#include "map/MapLimits.h"
 #include "map/MapMemory.h"
 #include "map/MapTextFields.h"
 
@@ -49,6 +50,15 @@ TGeoMap regionOnly(const TGeoMap &r)
 QString text(const char *latin)
 {
     return QString::fromLatin1(latin);
+}
+
+// The refusal of an object the device cannot hold.
+QString notHeld(const QString &object, const QString &limit)
+{
+    QString what = object;
+    what[0] = what[0].toUpper();
+    return what + QStringLiteral(" cannot be stored: ") + limit
+           + QStringLiteral(".\r\nNothing was stored. Please place it within that limit.");
 }
 
 // Stores one piece of a region in its page, within the memory limit.
@@ -109,10 +119,14 @@ namespace {
 // A centre joins the list of its page when the page's memory has room.
 TAddOutcome addCentre(TMapContent &content, const TMapPages &map, const TKoord &centre,
                       std::array<TCircleF, MapPageCount> TMapContent::*lists,
-                      bool (*fits)(const TMapContent &, int))
+                      bool (*fits)(const TMapContent &, int), maplimits::TObjectKind kind)
 {
     TAddOutcome outcome;
     outcome.page = pageOf(map, centre);
+    if (const auto limit = maplimits::pointFault(map.pages, outcome.page, centre)) {
+        outcome.error = notHeld(maplimits::objectText(kind, centre), *limit);
+        return outcome;
+    }
     if (!fits(content, outcome.page)) {
         outcome.message = text(MemoryFull);
         return outcome;
@@ -126,12 +140,13 @@ TAddOutcome addCentre(TMapContent &content, const TMapPages &map, const TKoord &
 
 TAddOutcome addMark(TMapContent &content, const TMapPages &map, const TKoord &centre)
 {
-    return addCentre(content, map, centre, &TMapContent::marks, &mapmemory::markFits);
+    return addCentre(content, map, centre, &TMapContent::marks, &mapmemory::markFits, maplimits::TObjectKind::Mark);
 }
 
 TAddOutcome addCircle(TMapContent &content, const TMapPages &map, const TKoord &centre)
 {
-    return addCentre(content, map, centre, &TMapContent::circles, &mapmemory::circleFits);
+    return addCentre(content, map, centre, &TMapContent::circles, &mapmemory::circleFits,
+                     maplimits::TObjectKind::Circle);
 }
 
 TRegionOutcome storeRegion(TMapContent &content, const TMapPages &map, const TGeoMap &region)
@@ -140,8 +155,18 @@ TRegionOutcome storeRegion(TMapContent &content, const TMapPages &map, const TGe
     const TGeoMap rect = regionOnly(region);
     const int upper = cornerPage(map, rect.Top, rect.Left);
     const int lower = cornerPage(map, rect.Bottom, rect.Right);
+    // The whole region or nothing of it: a piece the device cannot hold
+    // refuses the region, not half of it.
+    const auto held = [&](int page, const TGeoMap &piece) {
+        if (const auto limit = maplimits::regionFault(map.pages, page, piece)) {
+            outcome.errors.append(notHeld(maplimits::regionText(rect), *limit));
+            return false;
+        }
+        return true;
+    };
     if (upper == lower) {
-        storePiece(content, upper, rect, outcome);
+        if (held(upper, rect))
+            storePiece(content, upper, rect, outcome);
         return outcome;
     }
     const auto pieces = cutRegion(map, upper, lower, rect);
@@ -149,6 +174,8 @@ TRegionOutcome storeRegion(TMapContent &content, const TMapPages &map, const TGe
         outcome.messages.append(text(RegionNotDivisible));
         return outcome;
     }
+    if (!held(upper, pieces->first) || !held(lower, pieces->second))
+        return outcome;
     storePiece(content, upper, pieces->first, outcome);
     storePiece(content, lower, pieces->second, outcome);
     return outcome;
@@ -177,6 +204,28 @@ void deleteInside(TMapContent &content, TMapObject kind, const TGeoMap &d)
     }
 }
 
+namespace {
+
+// A typed position must be one on the earth.
+bool inRange(double lat, double lon, TManualOutcome &outcome)
+{
+    if (!(lat >= -90.0 && lat <= 90.0)) {
+        outcome.error = QStringLiteral("The latitude %1 is not a latitude: it must lie between -90 (south) and 90 "
+                                       "(north). Nothing was stored.")
+                            .arg(lat);
+        return false;
+    }
+    if (!(lon >= -180.0 && lon <= 180.0)) {
+        outcome.error = QStringLiteral("The longitude %1 is not a longitude: it must lie between -180 (west) and 180 "
+                                       "(east). Nothing was stored.")
+                            .arg(lon);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TManualOutcome addManual(TMapContent &content, const TMapPages &map, TMapObject kind, const TManualEntry &entry)
 {
     TManualOutcome outcome;
@@ -193,19 +242,26 @@ TManualOutcome addManual(TMapContent &content, const TMapPages &map, TMapObject 
         if (!read(entry.lonTL, region.Left) || !read(entry.latTL, region.Top) || !read(entry.lonBR, region.Right)
             || !read(entry.latBR, region.Bottom))
             return outcome;
+        if (!inRange(region.Top, region.Left, outcome) || !inRange(region.Bottom, region.Right, outcome))
+            return outcome;
         if (!(region.Top > region.Bottom) || !(region.Right > region.Left)) {
             outcome.error = text(RegionWithoutExtent);
             return outcome;
         }
-        outcome.messages = storeRegion(content, map, region).messages;
+        const TRegionOutcome stored = storeRegion(content, map, region);
+        outcome.error = stored.errors.join(QStringLiteral("\r\n"));
+        outcome.messages = stored.messages;
         return outcome;
     }
 
     TKoord centre;
     if (!read(entry.lonTL, centre.Lon) || !read(entry.latTL, centre.Lat))
         return outcome;
+    if (!inRange(centre.Lat, centre.Lon, outcome))
+        return outcome;
     const TAddOutcome added = kind == TMapObject::Mark ? addMark(content, map, centre) : addCircle(content, map, centre);
-    if (!added.stored)
+    outcome.error = added.error;
+    if (!added.stored && added.error.isEmpty())
         outcome.messages.append(added.message);
     return outcome;
 }

@@ -11,8 +11,9 @@
 #include <utility>
 
 // Editing the map content: adding coast-line marks, geofence circles and
-// geofence regions to the page they lie in, within the device's memory,
-// and deleting them with a rectangle.
+// geofence regions to the page they lie in, within the device's memory and
+// within what its map words can hold (MapLimits.h), and deleting them with
+// a rectangle.
 
 // The kind of object the radio buttons of "Geo-Fence" choose.
 enum class TMapObject {
@@ -33,18 +34,21 @@ struct TMapPages {
 struct TAddOutcome {
     bool stored = false;
     int page = 0;
-    QString message; // "Memory full." when refused
+    QString message; // "Memory full." when the page has no room (information)
+    QString error;   // the device cannot hold it there: names it, its position and the limit (error)
 };
 
 // Storing one region, cut into at most two pieces.
 struct TRegionOutcome {
     QList<int> storedPages;
     QStringList messages; // one "Memory full." per refused piece, or why nothing could be stored
+    QStringList errors;   // the device cannot hold a piece: nothing of the region is stored
 };
 
 // "Add manual".
 struct TManualOutcome {
-    QString error;        // a box that does not hold a number, or an empty region: nothing added
+    QString error;        // a box that does not hold a number, a position off the earth or one the
+                          // device cannot hold, or an empty region: nothing added
     QStringList messages; // as for an object added with the mouse
 };
 

@@ -1,6 +1,7 @@
 #include "map/MapPainter.h"
 
 #include "map/FloodFill.h"
+#include "map/MapLimits.h"
 #include "map/MapView.h"
 #include "map/PageBoundaries.h"
 
@@ -38,6 +39,7 @@ QPen dottedPen(const QColor &colour)
 
 void hatchedCircle(QPainter &painter, const QColor &colour, const QPoint &c, int radius, int dotRadius, bool frames)
 {
+    radius = std::min(radius, MaxRadiusPixels);
     painter.setBrush(QBrush(colour, Qt::FDiagPattern));
     if (radius > 0) {
         painter.setPen(frames ? dottedPen(colour) : QPen(Qt::NoPen));
@@ -83,7 +85,7 @@ void invertWith(QImage &picture, QRect bounds, Draw draw)
 
 QRect aroundPoint(const QPoint &c, int reach)
 {
-    const int r = std::max(reach, 0) + 3;
+    const int r = std::clamp(reach, 0, MaxRadiusPixels) + 3;
     return QRect(c.x() - r, c.y() - r, 2 * r + 1, 2 * r + 1);
 }
 
@@ -190,6 +192,29 @@ void paintPageBoundaries(QImage &picture, TCountry country, const TMapReference 
     }
 }
 
+void paintUnholdable(QImage &picture, const TMapReference &pages, const TMapProjection &projection)
+{
+    QPainter painter(&picture);
+    const QRect area = picture.rect().adjusted(-16, -16, 16, 16);
+    const auto px = [&](double lon) { return std::clamp(projection.x(lon), area.left(), area.right()); };
+    const auto py = [&](double lat) { return std::clamp(projection.y(lat), area.top(), area.bottom()); };
+    for (int p = 0; p < MapPageCount; ++p) {
+        const maplimits::THoldableArea held = maplimits::holdableArea(pages, p);
+        const TPage page = mapref::page(pages, p);
+        QList<QRect> beyond;
+        if (held.cutNorth)
+            beyond.append(QRect(QPoint(px(page.West), py(page.North)), QPoint(px(page.East), py(held.North))));
+        if (held.cutEast)
+            beyond.append(QRect(QPoint(px(held.East), py(page.North)), QPoint(px(page.East), py(page.South))));
+        for (const QRect &r : beyond) {
+            painter.fillRect(r, QBrush(QColor::fromRgb(UnholdableColour), Qt::BDiagPattern));
+            painter.setPen(QPen(QColor::fromRgb(UnholdableColour), 1, Qt::SolidLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r);
+        }
+    }
+}
+
 void paintBackground(QImage &picture, const TBackground &scene, TPixelPolylines &scratch)
 {
     if (picture.width() != scene.width || picture.height() != scene.height
@@ -208,6 +233,7 @@ void paintBackground(QImage &picture, const TBackground &scene, TPixelPolylines 
             fillWaterSeeds(picture, scene.view, *scene.waterSeeds);
     }
     paintPageBoundaries(picture, scene.country, scene.pages, projection, scene.face);
+    paintUnholdable(picture, scene.pages, projection);
 }
 
 mapwater::TPixelKind pixelKind(const QImage &picture, int x, int y)
@@ -248,6 +274,51 @@ void paintRegionCorner(QPainter &painter, const QPoint &corner)
     painter.drawEllipse(outlineRect(corner.x() - 5, corner.y() - 5, corner.x() + 5, corner.y() + 5));
 }
 
+void paintFaults(QImage &picture, const TMapProjection &projection, const TMapContent &content,
+                 const maplimits::TMapCheck &faults)
+{
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor::fromRgb(FaultColour), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    const int w = picture.width();
+    const int h = picture.height();
+    constexpr int Cross = 8;
+    const auto cross = [&](const TKoord &k) {
+        const QPoint p(projection.x(k.Lon), projection.y(k.Lat));
+        if (!nearPicture(p, Cross, w, h))
+            return;
+        painter.drawLine(p.x() - Cross, p.y() - Cross, p.x() + Cross, p.y() + Cross);
+        painter.drawLine(p.x() - Cross, p.y() + Cross, p.x() + Cross, p.y() - Cross);
+        painter.drawEllipse(p, Cross + 3, Cross + 3);
+    };
+    const QRect area = picture.rect().adjusted(-4, -4, 4, 4);
+    for (const maplimits::TObjectFault &f : faults.objects) {
+        const auto page = static_cast<std::size_t>(f.page);
+        switch (f.kind) {
+        case maplimits::TObjectKind::Mark:
+            if (f.index < content.marks[page].size())
+                cross(content.marks[page][f.index]);
+            break;
+        case maplimits::TObjectKind::Circle:
+            if (f.index < content.circles[page].size())
+                cross(content.circles[page][f.index]);
+            break;
+        case maplimits::TObjectKind::Region:
+            if (f.index < content.regions[page].size()) {
+                const TGeoMap &r = content.regions[page][f.index];
+                const QRect rect = QRect(QPoint(projection.x(r.Left), projection.y(r.Top)),
+                                         QPoint(projection.x(r.Right), projection.y(r.Bottom)))
+                                       .normalized()
+                                       .intersected(area);
+                if (!rect.isEmpty())
+                    painter.drawRect(rect);
+                cross(TKoord{r.Top, r.Left});
+            }
+            break;
+        }
+    }
+}
+
 void paintContent(QImage &picture, const TMapProjection &projection, const TMapContent &content,
                   const TObjectStyle &style)
 {
@@ -255,11 +326,13 @@ void paintContent(QImage &picture, const TMapProjection &projection, const TMapC
     const int w = picture.width();
     const int h = picture.height();
     const auto at = [&](const TKoord &k) { return QPoint(projection.x(k.Lon), projection.y(k.Lat)); };
+    const int circleRadius = std::min(style.circleRadius, MaxRadiusPixels);
+    const int markRadius = std::min(style.markRadius, MaxRadiusPixels);
     for (const TCircleF &page : content.circles) {
         for (const TKoord &c : page) {
             const QPoint p = at(c);
-            if (nearPicture(p, style.circleRadius, w, h))
-                paintGeofenceCircle(painter, p, style.circleRadius, style.frames);
+            if (nearPicture(p, circleRadius, w, h))
+                paintGeofenceCircle(painter, p, circleRadius, style.frames);
         }
     }
     const QRect area = picture.rect().adjusted(-4, -4, 4, 4);
@@ -278,8 +351,8 @@ void paintContent(QImage &picture, const TMapProjection &projection, const TMapC
     for (const TCircleF &page : content.marks) {
         for (const TKoord &m : page) {
             const QPoint p = at(m);
-            if (nearPicture(p, style.markRadius, w, h))
-                paintMark(painter, p, style.markRadius, style.frames);
+            if (nearPicture(p, markRadius, w, h))
+                paintMark(painter, p, markRadius, style.frames);
         }
     }
 }
@@ -332,6 +405,7 @@ void invertBand(QImage &picture, const TCanvasMap &band)
 
 void invertCircle(QImage &picture, const QPoint &centre, int radius, bool mark)
 {
+    radius = std::min(radius, MaxRadiusPixels);
     const QColor colour = mark ? Blue : Red;
     invertWith(picture, aroundPoint(centre, radius), [&](QPainter &p) {
         p.setPen(dottedPen(colour));

@@ -2,6 +2,7 @@
 
 #include "map/CoastLinePath.h"
 #include "map/MapContent.h"
+#include "map/MapLimits.h"
 #include "map/MapProjection.h"
 #include "map/MapWaterFlags.h"
 #include "map/RegionCatalogue.h"
@@ -23,6 +24,10 @@ namespace mappaint {
 inline constexpr QRgb WaterColour = 0xFF00FFFF; // aqua
 inline constexpr QRgb LandColour = 0xFFFFFFFF;  // white
 inline constexpr QRgb CoastColour = 0xFF000000; // black
+// The part of a page the device's map words cannot hold: hatched in grey.
+inline constexpr QRgb UnholdableColour = 0xFF606060;
+// Objects the device cannot hold: crossed out in fuchsia-red.
+inline constexpr QRgb FaultColour = 0xFFE0007F;
 
 // What the first part of a redraw needs.
 struct TBackground {
@@ -75,6 +80,11 @@ inline constexpr int SeedClearance = 3;
 int fillWaterSeeds(QImage &picture, const TGeoMap &view, const QList<TKoord> &seeds);
 void paintPageBoundaries(QImage &picture, TCountry country, const TMapReference &pages,
                          const TMapProjection &projection, const QColor &face);
+// The part of each page that the device's map words cannot hold (north of
+// 2047/120 degree above its south edge, east of 4095/120 degree from its
+// west edge): hatched grey with a grey frame, so that the limit is seen
+// before an object is placed there. The last step of paintBackground.
+void paintUnholdable(QImage &picture, const TMapReference &pages, const TMapProjection &projection);
 
 // What a pixel of the picture shows.
 mapwater::TPixelKind pixelKind(const QImage &picture, int x, int y);
@@ -100,6 +110,11 @@ void paintRegionCorner(QPainter &painter, const QPoint &corner);
 // Every circle, region and mark of the content, pages 0 to 2.
 void paintContent(QImage &picture, const TMapProjection &projection, const TMapContent &content,
                   const TObjectStyle &style);
+
+// Crosses out the objects of `faults` (the device cannot hold them): a
+// cross in a ring on a circle's or mark's centre, a frame around a region.
+void paintFaults(QImage &picture, const TMapProjection &projection, const TMapContent &content,
+                 const maplimits::TMapCheck &faults);
 
 // The track: a green line of width 2 through its points, then a yellow dot
 // of radius 5 on every point.

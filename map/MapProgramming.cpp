@@ -3,6 +3,9 @@
 #include "exchange/DeviceSession.h"
 #include "map/MapChecksum.h"
 #include "map/MapDocument.h"
+#include "map/MapLimits.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -48,12 +51,28 @@ MapProgramming::MapProgramming(DeviceSession &session, MapDocument &document, QO
       m_exchange(std::make_shared<MapTransferSequence>(static_cast<IMapTransferHost &>(*this)))
 {
     m_session.addExchange(m_exchange);
+    // A map run ends with the last exchange: the session is idle again.
+    connect(&m_session, &DeviceSession::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            setRunning(false);
+    });
+}
+
+void MapProgramming::setRunning(bool running)
+{
+    if (running == m_running)
+        return;
+    m_running = running;
+    emit runningChanged(running);
 }
 
 MapProgramming::~MapProgramming() = default;
 
 bool MapProgramming::programMap()
 {
+    // One map run at a time: a second press does not program twice.
+    if (m_running)
+        return false;
     emit pageProgressChanged(TPageProgress{});
     emit verdictChanged(MapVerdict::Hidden);
     if (!m_session.isOpen()) {
@@ -72,11 +91,23 @@ bool MapProgramming::programMap()
         showError(MapTransferSequence::unencodableMessage());
         return false;
     }
+    // Nothing the device cannot hold reaches it: not an object outside its
+    // page or beyond the map word, not a page beyond its memory.
+    if (const maplimits::TMapCheck faults = m_document.check(); !faults.ok()) {
+        showError(QStringLiteral("\"Program Map\" sends nothing: the map \"%1\" holds what the device cannot hold:\r\n")
+                      .arg(QFileInfo(m_document.mapName()).fileName())
+                  + m_document.faultListing(faults) + QStringLiteral("\r\n") + MapTransferSequence::notHeldAdvice());
+        return false;
+    }
     // Asked for twice while another exchange runs: it runs once.
     if (m_session.isQueued(MapTransferSequence::kFirstStep))
         return true;
-    return m_session.startExchange(MapTransferSequence::kFirstStep, MapTransferSequence::kProgrammingStartMs,
-                                   rs::Start, DeviceSession::StartWhen::AfterRunning);
+    const bool started = m_session.startExchange(MapTransferSequence::kFirstStep,
+                                                 MapTransferSequence::kProgrammingStartMs, rs::Start,
+                                                 DeviceSession::StartWhen::AfterRunning);
+    if (started && m_session.isBusy())
+        setRunning(true);
+    return started;
 }
 
 bool MapProgramming::verifyChosenMap()
@@ -98,14 +129,34 @@ bool MapProgramming::showCurrentMap()
 
 bool MapProgramming::verifyMap(Trigger trigger)
 {
-    emit verdictChanged(MapVerdict::Hidden);
-    emit mapVersionChanged(QString());
+    // A map run in progress shows its own verdict against the map it
+    // started with: nothing here may change what it expects (the map window
+    // closed during the run, for example).
+    if (!m_running) {
+        emit verdictChanged(MapVerdict::Hidden);
+        emit mapVersionChanged(QString());
+    }
     // No map was ever chosen (the map window closed without one): there is
     // nothing to compare with.
     if (m_document.mapName().isEmpty())
         return false;
     if (!loadMap())
         return false;
+    // The device cannot hold this map: there is no verdict to give.
+    if (const maplimits::TMapCheck faults = m_document.check(); !faults.ok()) {
+        showError(m_document.faultMessage(faults));
+        return false;
+    }
+    if (m_running) {
+        // A programming run that waits ends with this verification anyway.
+        // Otherwise the verification follows the run and takes the map as
+        // it is when it starts.
+        if (m_session.isQueued(MapTransferSequence::kFirstStep) || m_session.isQueued(MapTransferSequence::kVerifyStep))
+            return true;
+        m_exchange->verificationRequested();
+        return m_session.startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs,
+                                       rs::Start, DeviceSession::StartWhen::AfterRunning);
+    }
     // The PC's side is shown at once, also while the device is busy or away.
     if (!m_exchange->setExpectations()) {
         showError(MapTransferSequence::unencodableMessage());
@@ -116,17 +167,22 @@ bool MapProgramming::verifyMap(Trigger trigger)
             showError(notConnectedMessage());
         return false;
     }
-    // A programming run that waits ends with this verification anyway, and
-    // a verification that waits compares with the map as it is then.
-    if (m_session.isQueued(MapTransferSequence::kFirstStep) || m_session.isQueued(MapTransferSequence::kVerifyStep))
-        return true;
+    // A verification of its own compares with the map as it is when it
+    // starts (it may wait for another exchange).
     m_exchange->verificationRequested();
-    return m_session.startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs,
-                                   rs::Start, DeviceSession::StartWhen::AfterRunning);
+    const bool started = m_session.startExchange(MapTransferSequence::kVerifyStep,
+                                                 MapTransferSequence::kVerificationStartMs, rs::Start,
+                                                 DeviceSession::StartWhen::AfterRunning);
+    if (started && m_session.isBusy())
+        setRunning(true);
+    return started;
 }
 
 void MapProgramming::editMap()
 {
+    // The editor changes the map a run in progress was started with.
+    if (m_running)
+        return;
     if (mapEditor)
         mapEditor();
 }
@@ -148,7 +204,8 @@ bool MapProgramming::loadMap()
     }
     error = m_document.loadMap();
     if (!error.isEmpty()) {
-        showError(error + mapFileHint());
+        showError(error + (m_document.lastLoadRefusedRegion() ? QStringLiteral("\r\nNothing was sent to the device.")
+                                                               : mapFileHint()));
         return false;
     }
     return true;

@@ -54,6 +54,11 @@ public:
 
     MapTransferSequence &exchange() { return *m_exchange; }
 
+    // A programming run or a verification started here runs, or waits for
+    // the running exchange: "Program Map", "Edit Map-Data" and "Verify Map"
+    // are locked until the session is idle again.
+    bool running() const { return m_running; }
+
     static const QString &notConnectedMessage();
     // The titles of the map file choice: "Program Map" ("Map-Open"), and
     // "Verify Map" ("Select Map").
@@ -69,6 +74,8 @@ signals:
     void checksumMemoChanged(const QStringList &lines);
     // Edit_MapVer_HDD: the PC's six checksums joined by ",", or empty.
     void mapVersionChanged(const QString &text);
+    // running() changed.
+    void runningChanged(bool running);
 
 private:
     // IMapTransferHost
@@ -83,6 +90,7 @@ private:
     void showVerdict(MapVerdict verdict) override;
     void openMapEditor() override;
 
+    void setRunning(bool running);
     QString choose(const QString &title);
     bool loadMap();
     void showError(const QString &text);
@@ -90,4 +98,5 @@ private:
     DeviceSession &m_session;
     MapDocument &m_document;
     std::shared_ptr<MapTransferSequence> m_exchange;
+    bool m_running = false;
 };

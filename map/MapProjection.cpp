@@ -1,5 +1,7 @@
 #include "map/MapProjection.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -48,5 +50,5 @@ TGeoMap TMapProjection::rectAt(int x1, int y1, int x2, int y2) const
 
 int TMapProjection::radiusPixels(double nauticalMiles) const
 {
-    return truncToPixel(nauticalMiles / 60.0 * m_sy);
+    return std::clamp(truncToPixel(nauticalMiles / 60.0 * m_sy), -MaxRadiusPixels, MaxRadiusPixels);
 }

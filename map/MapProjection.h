@@ -29,7 +29,7 @@ public:
     TGeoMap rectAt(int x1, int y1, int x2, int y2) const;
 
     // A radius of `nauticalMiles` (one minute of latitude each) in pixels:
-    // trunc(r / 60 * sy).
+    // trunc(r / 60 * sy), held within MaxRadiusPixels either way.
     int radiusPixels(double nauticalMiles) const;
 
 private:
@@ -40,6 +40,11 @@ private:
     int m_width;
     int m_height;
 };
+
+// The largest radius drawn, in pixels: far beyond any drawing area, and far
+// enough from the ends of int that a figure's corners (centre plus or minus
+// the radius) cannot overflow.
+inline constexpr int MaxRadiusPixels = 1 << 20;
 
 // trunc towards zero; values beyond the int range (a view of no extent or a
 // point very far outside the view) are held at its ends, NaN gives 0.

@@ -5,6 +5,7 @@
 #include "exchange/DeviceSession.h"
 #include "map/MapDocument.h"
 #include "map/MapFiles.h"
+#include "map/MapLimits.h"
 #include "map/MapMemory.h"
 #include "map/MapNumberText.h"
 #include "map/MapTextFields.h"
@@ -322,6 +323,7 @@ void TForm_Map::sizeCanvas()
     const TRegion &r = region::of(m_session.mapCountry());
     view.setCanvas(r.canvasWidth, r.canvasHeight);
     zoom.setCanvas(r.canvasWidth, r.canvasHeight);
+    edit.setCanvas(r.canvasWidth, r.canvasHeight);
     const QSize size(r.canvasWidth, r.canvasHeight);
     if (ui->PaintBox_Map->size() != size || ui->Shape_Map->size() != size) {
         for (QWidget *w : {static_cast<QWidget *>(ui->Shape_Map), static_cast<QWidget *>(ui->PaintBox_Map)})
@@ -371,6 +373,13 @@ void TForm_Map::BitBtn_DrawClick()
     if (!listError.isEmpty())
         showError(listError);
     BitBtn_1zu1Click();
+    // A map that holds what the device cannot hold still loads: it is shown
+    // with those objects crossed out, and they are named.
+    if (listError.isEmpty()) {
+        const maplimits::TMapCheck faults = m_document.check();
+        if (!faults.ok())
+            showError(m_document.faultMessage(faults));
+    }
 }
 
 // ---- drawing ---------------------------------------------------------------------
@@ -461,6 +470,10 @@ void TForm_Map::redraw()
             edit.EnterMap.Scale_x = projection.sx();
             edit.EnterMap.Scale_y = projection.sy();
             mappaint::paintContent(shown, projection, m_document.content, style);
+            // What the device cannot hold stays visible until it is deleted.
+            const maplimits::TMapCheck faults = maplimits::check(m_document.content, pages());
+            if (!faults.objects.isEmpty())
+                mappaint::paintFaults(shown, projection, m_document.content, faults);
             if (m_document.TrackLoaded)
                 mappaint::paintTrack(shown, projection, m_document.track.Path);
             updateGauges();
@@ -778,6 +791,7 @@ void TForm_Map::finishEditGesture(const QPoint &at)
     const TMapProjection projection = view.projection();
     const TMapPages map = mapPages();
     QStringList messages;
+    QStringList errors;
     switch (released.action) {
     case TEditGesture::Action::None:
         break;
@@ -800,7 +814,9 @@ void TForm_Map::finishEditGesture(const QPoint &at)
         r.Left = rect.Left;
         r.Right = rect.Right;
         r.Bottom = rect.Bottom;
-        messages = mapedit::storeRegion(m_document.content, map, rect).messages;
+        const TRegionOutcome stored = mapedit::storeRegion(m_document.content, map, rect);
+        messages = stored.messages;
+        errors = stored.errors;
         QPainter painter(&shown);
         mappaint::paintRegion(painter, QPoint(r.X1, r.Y1), QPoint(r.X2, r.Y2), true);
         mappaint::paintRegionCorner(painter, QPoint(r.X2, r.Y2));
@@ -817,7 +833,9 @@ void TForm_Map::finishEditGesture(const QPoint &at)
         const bool mark = released.action == TEditGesture::Action::AddMark;
         const TAddOutcome added = mark ? mapedit::addMark(m_document.content, map, centre)
                                        : mapedit::addCircle(m_document.content, map, centre);
-        if (!added.stored)
+        if (!added.error.isEmpty())
+            errors.append(added.error);
+        else if (!added.stored)
             messages.append(added.message);
         QPainter painter(&shown);
         if (mark)
@@ -830,7 +848,13 @@ void TForm_Map::finishEditGesture(const QPoint &at)
     updateGauges();
     if (released.mapChanged)
         changed();
+    // An object the device cannot hold is not left on the picture as if it
+    // were stored.
+    if (!errors.isEmpty())
+        redraw();
     ui->PaintBox_Map->update();
+    for (const QString &e : errors)
+        showError(e);
     for (const QString &m : messages)
         showInformation(m);
 }
@@ -937,8 +961,7 @@ bool TForm_Map::BitBtn_SaveClick()
         showError(saved.error);
         return false;
     }
-    m_document.setMapName(path, true);
-    m_document.MapSaved = true;
+    m_document.mapSaved(path);
     setPanelMapName(QFileInfo(path).fileName());
     showInformation(QStringLiteral("Map saved!"));
     return true;

@@ -12,7 +12,9 @@ class MapMemory
 {
 public:
     static constexpr int kPages = 6;
-    static constexpr qsizetype kMaxWordsPerPage = 65536;
+    // What the device holds a page: 512 map words, the end marker included.
+    // A sentence that would go beyond is not stored and not answered.
+    static constexpr qsizetype kMaxWordsPerPage = 512;
     static constexpr quint32 kEndMarker = 0xFFFFFF;
 
     MapMemory();

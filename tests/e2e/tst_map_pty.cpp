@@ -13,9 +13,14 @@
 #include "map/CreateMapPage.h"
 #include "map/MapDocument.h"
 #include "map/MapProgramming.h"
+#include "map/MapPainter.h"
+#include "map/MapWord.h"
+#include "map/Unit_Map.h"
 #include "sim/MapMemory.h"
 
 #include <QDir>
+
+#include "ui_Unit_Map.h"
 
 class TestMapPty : public QObject
 {
@@ -23,7 +28,133 @@ class TestMapPty : public QObject
 
 private slots:
     void programMapThenVerdict();
+    void kuwaitCityIsRefused();
 };
+
+namespace {
+
+bool isMapSentence(const QString &body)
+{
+    return body.startsWith(QLatin1String("PKVX,SET,MAP")) || body.startsWith(QLatin1String("PKVX,SET,REF"))
+           || body == QLatin1String("PKVX,VEND,X");
+}
+
+QStringList mapSentences(const QStringList &bodies)
+{
+    QStringList out;
+    for (const QString &b : bodies)
+        if (isMapSentence(b))
+            out << b;
+    return out;
+}
+
+} // namespace
+
+// Kuwait City (29.4° N, 48.0° E) lies north of what Kuwait's pages can
+// hold (27.0583° N). Entered in the map window it is refused; a map file
+// that holds it loads, shows it crossed out and is not programmed; without
+// it the map programs and verifies.
+void TestMapPty::kuwaitCityIsRefused()
+{
+    SimHarness h;
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QVERIFY(mapexample::writeRegionData(data.path(), cyKuwait));
+    h.form.mapDocument().setDataFolder(data.path());
+    h.session.setMapCountry(cyKuwait);
+    QVERIFY(h.connectAndRead());
+    const QString mapName = QDir(data.path()).filePath(QStringLiteral("Gulf.ku"));
+    TMapContent held;
+    held.marks[2] = {TKoord{25.0, 50.0}};
+    QVERIFY(mapexample::saveMap(mapName, cyKuwait, held));
+    MapProgramming &programming = h.form.createMapPage().programming();
+    programming.chooseMapFile = [&](const QString &) { return mapName; };
+
+    TForm_Map editor(h.session, h.form.mapDocument());
+    editor.presetDialogs(cyKuwait, data.path());
+    QStringList shown;
+    editor.messageSink = [&](const QString &caption, const QString &text) { shown << caption + QStringLiteral(": ") + text; };
+    editor.openFileSink = [&](const TMapFileDialog &) { return mapName; };
+    editor.questionSink = [](const QString &, const QString &) { return QMessageBox::No; };
+    editor.show();
+    QTRY_VERIFY(h.form.mapDocument().GeoListsLoaded);
+    QCOMPARE(shown, QStringList{});
+    const qsizetype from = h.sentToDevice().size();
+
+    // Typed in and clicked: refused with the position and the limit.
+    const QString refusal = QStringLiteral("Error: Coast-line mark at 29.4000 N, 48.0000 E cannot be stored: the "
+                                           "northmost latitude page 2 can hold is 27.0583 N.\r\nNothing was stored. "
+                                           "Please place it within that limit.");
+    editor.ui->RadioButton_Map->setChecked(true);
+    editor.ui->Edit_Lon_TL->setText(QStringLiteral("48.0"));
+    editor.ui->Edit_Lat_TL->setText(QStringLiteral("29.4"));
+    editor.ui->BitBtn_AddMan->click();
+    QCOMPARE(shown, QStringList{refusal});
+    const TMapProjection projection = editor.view.projection();
+    const QPoint kuwaitCity(projection.x(48.0), projection.y(29.4));
+    editor.PaintBox_MapMouseDown(kuwaitCity, Qt::LeftButton);
+    editor.PaintBox_MapMouseUp(kuwaitCity, Qt::LeftButton);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[1].startsWith(QStringLiteral("Error: Coast-line mark at 29.")), qPrintable(shown[1]));
+    QVERIFY(shown[1].contains(QStringLiteral("the northmost latitude page 2 can hold is 27.0583 N")));
+    QCOMPARE(h.form.mapDocument().content, held);
+    // The part of the page the device cannot hold is shaded.
+    const QImage picture = editor.picture();
+    int shade = 0;
+    for (int x = projection.x(47.5); x < projection.x(55.0); ++x)
+        shade += (picture.pixel(x, projection.y(30.0)) | 0xFF000000u) == mappaint::UnholdableColour;
+    QVERIFY2(shade > 0, "no shading north of 27.0583 N");
+    for (int x = projection.x(47.5); x < projection.x(55.0); ++x)
+        QVERIFY((picture.pixel(x, projection.y(26.0)) | 0xFF000000u) != mappaint::UnholdableColour);
+    editor.close();
+    QTRY_VERIFY(!editor.isVisible());
+    QVERIFY(h.waitForEnd());
+
+    // The map saved with the mark anyway (by another tool, or before).
+    TMapContent withCity = held;
+    withCity.marks[2].append(TKoord{29.4, 48.0});
+    QVERIFY(mapexample::saveMap(mapName, cyKuwait, withCity));
+    shown.clear();
+    editor.show();
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(h.form.mapDocument().content, withCity);
+    QVERIFY2(shown[0].startsWith(QStringLiteral("Error: The map \"Gulf.ku\" holds what the device cannot hold:\r\n"
+                                                "Gulf_Map_2.dat, line 2: coast-line mark at 29.4000 N, 48.0000 E; the "
+                                                "northmost latitude page 2 can hold is 27.0583 N.")),
+             qPrintable(shown[0]));
+    // Crossed out where it lies.
+    const TMapProjection now = editor.view.projection();
+    const QImage marked = editor.picture();
+    int crossed = 0;
+    for (int dx = -8; dx <= 8; ++dx)
+        crossed += (marked.pixel(now.x(48.0) + dx, now.y(29.4) + dx) | 0xFF000000u) == mappaint::FaultColour;
+    QVERIFY2(crossed > 8, "the mark is not crossed out");
+    editor.close();
+    QTRY_VERIFY(!editor.isVisible());
+    QVERIFY(h.waitForEnd());
+
+    h.messages.clear();
+    h.form.ui->BitBtn_ProgMap->click();
+    QVERIFY(h.waitForEnd());
+    QTest::qWait(300);
+    QCOMPARE(mapSentences(h.sentToDevice().mid(from)), QStringList{});
+    QCOMPARE(h.messages.size(), 1);
+    QVERIFY2(h.messages[0].startsWith(QStringLiteral("Error: \"Program Map\" sends nothing: the map \"Gulf.ku\"")),
+             qPrintable(h.messages[0]));
+    QVERIFY(h.form.ui->BitBtn_ProgMap->isEnabled());
+
+    // Deleted again: the map programs and verifies.
+    QVERIFY(mapexample::saveMap(mapName, cyKuwait, held));
+    h.messages.clear();
+    h.form.ui->BitBtn_ProgMap->click();
+    QVERIFY(h.waitForEnd());
+    QCOMPARE(h.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
+    QVERIFY(!h.form.ui->Label_VerifyMap_OK->isHidden());
+    QVERIFY(mapSentences(h.sentToDevice().mid(from)).contains(QStringLiteral("PKVX,SET,MAP,5,%1,FFFFFF")
+                                                                  .arg(mapword::text(*mapword::encode(
+                                                                      TKoord{25.0, 50.0}, region::pages(cyKuwait)[4],
+                                                                      false)))));
+}
 
 void TestMapPty::programMapThenVerdict()
 {

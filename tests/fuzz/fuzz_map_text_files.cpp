@@ -5,6 +5,8 @@
 
 #include "map/CoastLineFile.h"
 #include "map/MapFiles.h"
+#include "map/MapLimits.h"
+#include "map/MapWord.h"
 #include "map/RegionMapFile.h"
 
 #include <cmath>
@@ -25,6 +27,30 @@ void require(bool condition, const char *what)
 bool finite(const TKoord &k)
 {
     return std::isfinite(k.Lat) && std::isfinite(k.Lon);
+}
+
+// What the map rule lets through reaches the device as it is: each word
+// decodes to the object's own place on the grid, nothing is cut to the
+// word's low bits.
+void requireHeldEncodesExactly(const TMapContent &content)
+{
+    const TMapReference pages = region::pages(cyKuwait); // pages taller than the word reaches
+    const maplimits::TMapCheck check = maplimits::check(content, pages);
+    for (int p = 0; p < MapPageCount; ++p) {
+        const auto page = static_cast<std::size_t>(p);
+        const TKoord corner = pages[2 * page];
+        for (qsizetype i = 0; i < content.marks[page].size(); ++i) {
+            if (check.faulty(maplimits::TObjectKind::Mark, p, int(i)))
+                continue;
+            const TKoord k = content.marks[page][i];
+            const std::optional<quint32> word = mapword::encode(k, corner, false);
+            require(word.has_value(), "map rule: a held mark encodes");
+            const double lat = corner.Lat + double((*word >> 12) & 0x7FF) / 120.0;
+            const double lon = corner.Lon + double(*word & 0xFFF) / 120.0;
+            require(std::abs(lat - k.Lat) <= 0.5 / 120.0 + 1e-6 && std::abs(lon - k.Lon) <= 0.5 / 120.0 + 1e-6,
+                    "map rule: a held mark is not cut");
+        }
+    }
 }
 
 } // namespace
@@ -67,6 +93,9 @@ void fuzzMapTextFiles(const std::uint8_t *data, std::size_t size)
         require(mapfiles::parsePointList(written, name, again).ok, "point list: own file reads");
         require(again.size() == points.size(), "point list: length kept");
         require(mapfiles::pointListFile(again) == written, "point list: stable");
+        TMapContent content;
+        content.marks[points.size() % MapPageCount] = points;
+        requireHeldEncodesExactly(content);
     }
     TRegionF regions;
     if (mapfiles::parseRegionList(bytes, name, regions).ok) {

@@ -63,6 +63,9 @@ private slots:
     void regionNotDivisible();
     void piecesCheckTheirOwnPage();
     void indianOceanCornerRule();
+    void refusedWhereTheDeviceCannotHold_data();
+    void refusedWhereTheDeviceCannotHold();
+    void gestureHeldInsideTheDrawingArea();
 
     void deleteInside_data();
     void deleteInside();
@@ -191,8 +194,8 @@ void TestMapEditing::cutting_data()
     // Layout 5: page 0 north-east, page 2 north-west, page 1 south.
     QTest::newRow("5: 0 -> 1 at P0.S") << cyIndia << rect(20, 80, 85, 8) << 0 << rect(20, 80, 85, 11.75) << 1
                                        << rect(11.75, 80, 85, 8);
-    QTest::newRow("5: 2 -> 1 at P2.S") << cyIndia << rect(20, 65, 70, 10) << 2 << rect(20, 65, 70, 16) << 1
-                                       << rect(16, 65, 70, 10);
+    QTest::newRow("5: 2 -> 1 at P2.S") << cyIndia << rect(20, 67, 70, 10) << 2 << rect(20, 67, 70, 16) << 1
+                                       << rect(16, 67, 70, 10);
 }
 
 void TestMapEditing::cutting()
@@ -266,9 +269,123 @@ void TestMapEditing::indianOceanCornerRule()
     QCOMPARE(mapedit::cornerPage(india, 11.75, 80), 1);   // on P0.S
 
     TMapContent content;
-    const TRegionOutcome outcome = mapedit::storeRegion(content, india, rect(20, 60, 65, 18));
+    const TRegionOutcome outcome = mapedit::storeRegion(content, india, rect(20, 63, 65, 18));
     QCOMPARE(outcome.storedPages, QList<int>{2});
-    QCOMPARE(content.regions[2], TRegionF{rect(20, 60, 65, 18)});
+    QCOMPARE(content.regions[2], TRegionF{rect(20, 63, 65, 18)});
+
+    // Page 2 ends at 62.5° E: a region that the corner rule gives to page 2
+    // west of that is refused, not cut to the word's low bits.
+    const TRegionOutcome beyond = mapedit::storeRegion(content, india, rect(20, 60, 65, 18));
+    QCOMPARE(beyond.storedPages, QList<int>{});
+    QCOMPARE(beyond.errors.size(), 1);
+    QVERIFY2(beyond.errors[0].contains(QStringLiteral("the westmost longitude page 2 can hold is 62.5000 E")),
+             qPrintable(beyond.errors[0]));
+    QCOMPARE(content.regions[2].size(), 1);
+}
+
+void TestMapEditing::refusedWhereTheDeviceCannotHold_data()
+{
+    QTest::addColumn<TCountry>("country");
+    QTest::addColumn<TMapObject>("kind");
+    QTest::addColumn<QStringList>("boxes"); // lon TL, lat TL, lon BR, lat BR
+    QTest::addColumn<bool>("mouse");        // also entered with the mouse (a position on the earth)
+    QTest::addColumn<QString>("error");
+
+    const QString placeIt = QStringLiteral("\r\nNothing was stored. Please place it within that limit.");
+    QTest::newRow("Kuwait City mark")
+        << cyKuwait << TMapObject::Mark << QStringList{"48.0", "29.4", "", ""} << true
+        << QStringLiteral("Coast-line mark at 29.4000 N, 48.0000 E cannot be stored: the northmost latitude page 2 "
+                          "can hold is 27.0583 N.")
+               + placeIt;
+    QTest::newRow("Bermuda in North-America-E")
+        << cyNorthamerica_E << TMapObject::Circle << QStringList{"-64.8", "32.3", "", ""} << true
+        << QStringLiteral("Geofence circle at 32.3000 N, 64.8000 W cannot be stored: the eastmost longitude page 2 "
+                          "can hold is 66.0000 W.")
+               + placeIt;
+    QTest::newRow("region past a page's north edge")
+        << cyAfrica << TMapObject::Region << QStringList{"16", "-24", "19", "-33"} << true
+        << QStringLiteral("Geofence region from 24.0000 S, 16.0000 E to 33.0000 S, 19.0000 E cannot be stored: the "
+                          "northmost latitude page 0 can hold is 25.0000 S.")
+               + placeIt;
+    // Cut into two pieces, both beyond what Kuwait's pages hold: nothing
+    // of it is stored, and it is named once.
+    QTest::newRow("region across two tall pages")
+        << cyKuwait << TMapObject::Region << QStringList{"36", "30", "40", "25"} << true
+        << QStringLiteral("Geofence region from 30.0000 N, 36.0000 E to 25.0000 N, 40.0000 E cannot be stored: the "
+                          "northmost latitude page 0 can hold is 27.0583 N.")
+               + placeIt;
+    QTest::newRow("latitude 95") << cyAfrica << TMapObject::Mark << QStringList{"25", "95", "", ""} << false
+                                 << QStringLiteral("The latitude 95 is not a latitude: it must lie between -90 (south) "
+                                                   "and 90 (north). Nothing was stored.");
+    QTest::newRow("longitude 200") << cyAfrica << TMapObject::Region << QStringList{"20", "-30", "200", "-33"} << false
+                                   << QStringLiteral("The longitude 200 is not a longitude: it must lie between -180 "
+                                                     "(west) and 180 (east). Nothing was stored.");
+    QTest::newRow("latitude -90.5") << cyAfrica << TMapObject::Circle << QStringList{"25", "-90.5", "", ""} << false
+                                    << QStringLiteral("The latitude -90.5 is not a latitude: it must lie between -90 "
+                                                      "(south) and 90 (north). Nothing was stored.");
+}
+
+// Typed in or entered with the mouse: what the device cannot hold is
+// refused with a message that names it, its position and the limit, and
+// the map stays as it was.
+void TestMapEditing::refusedWhereTheDeviceCannotHold()
+{
+    QFETCH(TCountry, country);
+    QFETCH(TMapObject, kind);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, mouse);
+    QFETCH(QString, error);
+    const TMapPages map = pagesOf(country);
+    TMapContent content = filled(0, 3, 2, 1);
+    const TMapContent before = content;
+
+    const TManualOutcome typed = mapedit::addManual(content, map, kind, TManualEntry{boxes[0], boxes[1], boxes[2], boxes[3]});
+    QCOMPARE(typed.error, error);
+    QCOMPARE(typed.messages, QStringList{});
+    QCOMPARE(content, before);
+    if (!mouse)
+        return;
+
+    double lonTL = 0, latTL = 0, lonBR = 0, latBR = 0;
+    QVERIFY(maptext::parseDecimal(QStringView(boxes[0]), lonTL));
+    QVERIFY(maptext::parseDecimal(QStringView(boxes[1]), latTL));
+    if (kind == TMapObject::Region) {
+        QVERIFY(maptext::parseDecimal(QStringView(boxes[2]), lonBR));
+        QVERIFY(maptext::parseDecimal(QStringView(boxes[3]), latBR));
+        const TRegionOutcome drawn = mapedit::storeRegion(content, map, rect(latTL, lonTL, lonBR, latBR));
+        QCOMPARE(drawn.errors, QStringList{error});
+        QCOMPARE(drawn.messages, QStringList{});
+        QCOMPARE(drawn.storedPages, QList<int>{});
+    } else {
+        const TKoord centre{latTL, lonTL};
+        const TAddOutcome added = kind == TMapObject::Mark ? mapedit::addMark(content, map, centre)
+                                                           : mapedit::addCircle(content, map, centre);
+        QVERIFY(!added.stored);
+        QCOMPARE(added.error, error);
+        QCOMPARE(added.message, QString());
+    }
+    QCOMPARE(content, before);
+}
+
+// A gesture ends at the edge of the drawing area, wherever the pointer went.
+void TestMapEditing::gestureHeldInsideTheDrawingArea()
+{
+    TEditGesture g;
+    g.setCanvas(200, 110);
+    g.press(150, 50, false, TMapObject::Circle);
+    QVERIFY(g.move(900, -40));
+    QCOMPARE(g.figure().x, 199);
+    QCOMPARE(g.figure().y, 0);
+    QCOMPARE(g.release(5000, 5000).action, TEditGesture::Action::AddCircle);
+    QCOMPARE(g.EnterMap.X, 199);
+    QCOMPARE(g.EnterMap.Y, 0);
+
+    g.press(20, 20, false, TMapObject::Region);
+    QCOMPARE(g.release(-1, 300).action, TEditGesture::Action::None); // left of the anchor
+    g.press(20, 20, false, TMapObject::Region);
+    QCOMPARE(g.release(400, 300).action, TEditGesture::Action::StoreRegion);
+    QCOMPARE(g.figure().kind, TEditGesture::Figure::None);
+    QCOMPARE((QList<int>{g.RegionMap.X2, g.RegionMap.Y2}), (QList<int>{199, 109}));
 }
 
 void TestMapEditing::deleteInside_data()

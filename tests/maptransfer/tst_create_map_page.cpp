@@ -94,7 +94,63 @@ private slots:
     void createMapShowsTheCurrentMap();
     void editMapOpensTheEditor();
     void missingRegionData();
+    void mapButtonsLockedWhileAMapRunRuns();
+    void refusedMapLeavesTheButtonsUsable();
 };
+
+// "Program Map", "Edit Map-Data" and "Verify Map" are disabled from the
+// press until the run (and its verification) has ended; clicks on them in
+// between do nothing.
+void TestCreateMapPage::mapButtonsLockedWhileAMapRunRuns()
+{
+    PageRig p;
+    QVERIFY(p.rig.connectAndRead());
+    QVERIFY(p.writeMap(mapexample::small()));
+    const QList<QPushButton *> buttons{p.ui().BitBtn_ProgMap, p.ui().BitBtn_EditMap, p.ui().BitBtn_VerifyMap};
+    const qsizetype from = p.rig.received().size();
+    p.click(p.ui().BitBtn_ProgMap);
+    for (QPushButton *b : buttons)
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    p.rig.run(100);
+    for (QPushButton *b : buttons) {
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        p.click(b); // a disabled button takes no click
+    }
+    QCOMPARE(p.editorOpened, 0);
+    QVERIFY(p.runToEnd());
+    for (QPushButton *b : buttons)
+        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    QCOMPARE(p.rig.received(from).count(QStringLiteral("PKVX,VEND,X")), 1);
+    QVERIFY(p.shown(p.ui().Label_VerifyMap_OK));
+
+    p.click(p.ui().BitBtn_VerifyMap);
+    QVERIFY(!p.ui().BitBtn_ProgMap->isEnabled());
+    QVERIFY(p.runToEnd());
+    QVERIFY(p.ui().BitBtn_ProgMap->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// A map the device cannot hold: the refusal is told, nothing is sent, and
+// the buttons stay usable for the next try.
+void TestCreateMapPage::refusedMapLeavesTheButtonsUsable()
+{
+    PageRig p;
+    QVERIFY(p.rig.connectAndRead());
+    TMapContent outside = mapexample::small();
+    outside.marks[0].append(TKoord{-24.0, 16.0}); // north of Africa's pages
+    QVERIFY(p.writeMap(outside));
+    const qsizetype from = p.rig.received().size();
+    p.click(p.ui().BitBtn_ProgMap);
+    p.rig.run(2000);
+    QCOMPARE(p.rig.received(from), QStringList{});
+    QCOMPARE(p.messages.size(), 1);
+    QVERIFY2(p.messages[0].startsWith(QStringLiteral("Error: \"Program Map\" sends nothing")), qPrintable(p.messages[0]));
+    QVERIFY(p.messages[0].contains(QStringLiteral("Cape_Map_0.dat, line 2: coast-line mark at 24.0000 S, 16.0000 E; "
+                                                  "the northmost latitude page 0 can hold is 25.0000 S.")));
+    for (QPushButton *b : {p.ui().BitBtn_ProgMap, p.ui().BitBtn_EditMap, p.ui().BitBtn_VerifyMap})
+        QVERIFY(b->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
 
 void TestCreateMapPage::programMap()
 {

@@ -10,8 +10,11 @@
 #include "map/MapDocument.h"
 #include "map/MapProgramming.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(TMapContent)
 
 namespace {
 
@@ -115,6 +118,11 @@ private slots:
     void nothingSent();
     void programmedWithoutACoastLineFile();
     void mapEditorAfterTrackDownload();
+    void refusedMapsSendNothing_data();
+    void refusedMapsSendNothing();
+    void oneMapRunAtATime();
+    void editorClosedMidRunKeepsTheRunsExpectations();
+    void restoredNameOfAnotherRegionIsRefused();
 };
 
 void TestMapTransferSim::workedExample()
@@ -263,7 +271,8 @@ void TestMapTransferSim::programDuringReadOutWaits()
     // Pressed during the read-out (twice) and "Verify Map" too: one run,
     // after the read-out, which keeps its course.
     QVERIFY(m.programming.programMap());
-    QVERIFY(m.programming.programMap());
+    QVERIFY(m.programming.running());
+    QVERIFY(!m.programming.programMap()); // never twice
     QVERIFY(m.programming.verifyChosenMap());
     // Another exchange asked for after it waits its turn behind it.
     QVERIFY(m.rig.session.startExchange(ReadOutSequence::kFirstStep, 100, rs::Start,
@@ -396,6 +405,159 @@ void TestMapTransferSim::mapEditorAfterTrackDownload()
     QCOMPARE(m.editorOpened, 1);
     m.programming.editMap();
     QCOMPARE(m.editorOpened, 2);
+}
+
+void TestMapTransferSim::refusedMapsSendNothing_data()
+{
+    QTest::addColumn<int>("country");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<TMapContent>("content");
+    QTest::addColumn<QString>("message");
+
+    const QString advice = QStringLiteral("\r\n") + MapTransferSequence::notHeldAdvice();
+    TMapContent kuwaitCity;
+    kuwaitCity.marks[2] = {TKoord{29.4, 48.0}};
+    QTest::newRow("Kuwait City") << int(cyKuwait) << QStringLiteral("Gulf.ku") << kuwaitCity
+                                 << QStringLiteral("\"Program Map\" sends nothing: the map \"Gulf.ku\" holds what the "
+                                                   "device cannot hold:\r\nGulf_Map_2.dat, line 1: coast-line mark at "
+                                                   "29.4000 N, 48.0000 E; the northmost latitude page 2 can hold is "
+                                                   "27.0583 N.")
+                                        + advice;
+    TMapContent bermuda;
+    bermuda.circles[2] = {TKoord{32.3, -64.8}};
+    QTest::newRow("Bermuda") << int(cyNorthamerica_E) << QStringLiteral("Atlantic.ne") << bermuda
+                             << QStringLiteral("\"Program Map\" sends nothing: the map \"Atlantic.ne\" holds what the "
+                                               "device cannot hold:\r\nAtlantic_GeoFence_C2.dat, line 1: geofence "
+                                               "circle at 32.3000 N, 64.8000 W; the eastmost longitude page 2 can hold "
+                                               "is 66.0000 W.")
+                                    + advice;
+    TMapContent full;
+    full.marks[1] = TCircleF(600, mapexample::at(1, 10, 10));
+    QTest::newRow("600 marks") << int(cyAfrica) << QStringLiteral("Full.za") << full
+                               << QStringLiteral("\"Program Map\" sends nothing: the map \"Full.za\" holds what the "
+                                                 "device cannot hold:\r\nFull_Map_1.dat: page 1 holds 600 coast-line "
+                                                 "marks; the device holds at most 511 a page.")
+                                      + advice;
+    QTest::newRow("another region's map")
+        << int(cyAfrica) << QStringLiteral("Gulf.ku") << mapexample::small()
+        << QStringLiteral("The map \"Gulf.ku\" belongs to the region Kuwait (extension \".ku\"), not to Africa (RSA)");
+}
+
+// "Program Map" refuses, sending nothing, a map that holds what the device
+// cannot hold, an over-full page, or a map of another region.
+void TestMapTransferSim::refusedMapsSendNothing()
+{
+    QFETCH(int, country);
+    QFETCH(QString, name);
+    QFETCH(TMapContent, content);
+    QFETCH(QString, message);
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    m.rig.session.setMapCountry(TCountry(country));
+    QVERIFY(mapexample::writeRegionData(m.dir.path(), TCountry(country)));
+    m.chosenFile = QDir(m.dir.path()).filePath(name);
+    QVERIFY(mapexample::saveMap(m.chosenFile, TCountry(country), content));
+    const qsizetype from = m.rig.received().size();
+    const std::array<quint16, 6> sumsBefore = m.rig.device.map().sums();
+    m.rig.messages.clear();
+
+    QVERIFY(!m.programming.programMap());
+    QVERIFY(!m.programming.running());
+    m.rig.run(3000);
+    QCOMPARE(m.rig.received(from), QStringList{});
+    QCOMPARE(m.rig.device.map().sums(), sumsBefore);
+    QVERIFY(!m.rig.session.isBusy());
+    QCOMPARE(m.rig.messages.size(), 1);
+    QVERIFY2(m.rig.messages[0].startsWith(error(message)), qPrintable(m.rig.messages[0]));
+}
+
+// The map run locks what would start another: a second "Program Map", the
+// editor; the lock ends with the run.
+void TestMapTransferSim::oneMapRunAtATime()
+{
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QVERIFY(m.writeMap(mapexample::small()));
+    QSignalSpy running(&m.programming, &MapProgramming::runningChanged);
+    const qsizetype from = m.rig.received().size();
+    QVERIFY(m.programming.programMap());
+    QVERIFY(m.programming.running());
+    m.rig.run(50);
+    QVERIFY(!m.programming.programMap());
+    m.programming.editMap();
+    QCOMPARE(m.editorOpened, 0);
+    QVERIFY(m.runToEnd());
+    QVERIFY(!m.programming.running());
+    QCOMPARE(running.size(), 2);
+    QCOMPARE(m.rig.received(from).count(kVendX), 1);
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    m.programming.editMap();
+    QCOMPARE(m.editorOpened, 1);
+
+    // A verification locks too.
+    QVERIFY(m.programming.verifyChosenMap());
+    QVERIFY(m.programming.running());
+    QVERIFY(!m.programming.programMap());
+    QVERIFY(m.runToEnd());
+    QVERIFY(!m.programming.running());
+    QCOMPARE(m.rig.received(from).count(kVendX), 1);
+}
+
+// The map window closed (its map saved with another mark) while the run
+// sends: the run's own verification still compares with the map it sent,
+// then a verification of the map on disk follows.
+void TestMapTransferSim::editorClosedMidRunKeepsTheRunsExpectations()
+{
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QRandomGenerator rng(5);
+    const TMapContent sent = mapexample::scattered(rng, {20, 4, 0}, {2, 1, 0}, {1, 0, 3});
+    QVERIFY(m.writeMap(sent));
+    const std::array<int, 6> sentSums = lowChecksums(*CalcMap_CheckSum(sent, mapexample::africa()));
+    QVERIFY(m.programming.programMap());
+    m.rig.run(60);
+    QCOMPARE(m.rig.session.sequencer().ExchangeStep, MapTransferSequence::kMapStep);
+
+    TMapContent edited = sent;
+    edited.marks[0].append(mapexample::at(0, 5, 5));
+    QVERIFY(m.writeMap(edited));
+    QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::Automatic));
+    QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_HDD, sentSums);
+
+    QVERIFY(m.runToEnd());
+    QCOMPARE(m.verdicts.count(MapVerdict::Same), 1); // the run: the device holds what was sent
+    QVERIFY(m.deviceHolds(sent));
+    QVERIFY(m.runToEnd()); // the verification of the edited map
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Different));
+    QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_HDD,
+             lowChecksums(*CalcMap_CheckSum(edited, mapexample::africa())));
+    QVERIFY(!m.programming.running());
+}
+
+// A user settings file restores the name of a map of another region (it
+// does not count as chosen): "Create Map" verifies it, and refuses it before
+// asking the device anything; the name is dropped.
+void TestMapTransferSim::restoredNameOfAnotherRegionIsRefused()
+{
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QVERIFY(m.writeMap(mapexample::small()));
+    const QString gulf = QDir(m.dir.path()).filePath(QStringLiteral("Gulf.ku"));
+    QVERIFY(mapexample::saveMap(gulf, cyAfrica, mapexample::small()));
+    m.document.setMapName(gulf, false);
+    const qsizetype from = m.rig.received().size();
+    m.rig.messages.clear();
+
+    QVERIFY(!m.programming.showCurrentMap());
+    m.rig.run(2000);
+    QCOMPARE(m.rig.received(from), QStringList{});
+    QCOMPARE(m.rig.messages.size(), 1);
+    QVERIFY2(m.rig.messages[0].startsWith(error(QStringLiteral("The map \"Gulf.ku\" belongs to the region Kuwait"))),
+             qPrintable(m.rig.messages[0]));
+    QVERIFY(m.rig.messages[0].endsWith(QStringLiteral("\r\nNothing was sent to the device.")));
+    QCOMPARE(m.document.mapName(), QString());
+    QVERIFY(!m.verdict());
+    QVERIFY(m.mapVersion.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMapTransferSim)

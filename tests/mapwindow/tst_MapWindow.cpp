@@ -99,6 +99,9 @@ private slots:
     void editorNoteAfterAChange();
     void anotherRegionForgetsTheMapFile();
     void anotherRegionNeverShowsOrSavesThePagesBefore();
+    void circleDraggedOffTheAreaEndsAtItsEdge();
+    void hugeRadiusDrawsWithoutOverflow();
+    void mapOfAnotherRegionIsRefused();
 };
 
 void TestMapWindow::designedControls()
@@ -442,10 +445,12 @@ void TestMapWindow::closeQuestion()
 void TestMapWindow::savedMapMatchesTheReferenceAndOpensAgainTheSame()
 {
     MapWindowFixture f;
-    // The reference map's region file is the test region's map file.
-    QFile::remove(QDir(f.data).filePath(QStringLiteral("Singapore.sg")));
+    // The reference map is a map of Malaysia: its map file is the region
+    // map file, with the test island as coast line.
+    f.session->setMapCountry(cyMalaysia);
     QVERIFY(QFile::copy(QDir(ReferenceDir).filePath(QStringLiteral("Trip.my")),
-                        QDir(f.data).filePath(QStringLiteral("Singapore.sg"))));
+                        QDir(f.data).filePath(QStringLiteral("Malaysia.my"))));
+    QVERIFY(writeAll(QDir(f.data).filePath(QStringLiteral("Malaysia_CoastLine.dat")), singapore::islandCoastLine()));
     for (const QString &name : ElevenFiles)
         QVERIFY(QFile::copy(QDir(ReferenceDir).filePath(name), f.mapPath(name)));
     f.openMap(QStringLiteral("Trip.my"));
@@ -872,6 +877,78 @@ void TestMapWindow::anotherRegionNeverShowsOrSavesThePagesBefore()
     QVERIFY(f.edges() != FullView);
     QVERIFY(f.form->BitBtn_SaveClick());
     QCOMPARE(readAll(f.saveChoice), malaysiaFile);
+}
+
+// A circle dragged beyond the drawing area is placed at its edge, where the
+// pointer left it; a mark dragged beyond the page's north edge (the top of
+// the area is that edge) the same.
+void TestMapWindow::circleDraggedOffTheAreaEndsAtItsEdge()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    const TMapProjection p = f.form->view.projection();
+    f.ui().RadioButton_GeoCir->click();
+    f.drag(f.pixelOf(118.0, 4.0), QPoint(singapore::Width + 300, 100));
+    QCOMPARE(f.document.content.circles[2], (TCircleF{p.koordAt(singapore::Width - 1, 100)}));
+    f.ui().RadioButton_Map->click();
+    f.drag(f.pixelOf(100.0, 4.0), QPoint(40, -500));
+    QCOMPARE(f.document.content.marks[0], (TCircleF{p.koordAt(40, 0)}));
+    QCOMPARE(f.document.content.marks[0][0].Lat, f.form->view.GeoMap.Top);
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+}
+
+// A zone width of 1e12 nautical miles is far beyond any pixel: the circles
+// are drawn (covering the area) without an integer overflowing, also while
+// one follows the pointer.
+void TestMapWindow::hugeRadiusDrawsWithoutOverflow()
+{
+    MapWindowFixture f;
+    f.geofenceZone = QStringLiteral("1e12");
+    f.coastZone = QStringLiteral("1e12");
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.document.content.circles[0] = {TKoord{4.0, 100.0}};
+    f.form->BitBtn_RedrawClick();
+    QCOMPARE(f.form->edit.EnterMap.Radius_GeoF, MaxRadiusPixels);
+    f.ui().RadioButton_GeoCir->click();
+    f.drag(f.pixelOf(110.0, 4.0), f.pixelOf(111.0, 5.0));
+    QCOMPARE(f.document.content.circles[1].size(), 1);
+    f.ui().RadioButton_Map->click();
+    f.click(f.pixelOf(101.0, 2.0));
+    QCOMPARE(f.document.content.marks[0].size(), 1);
+    f.form->BitBtn_RedrawClick();
+    // Hatched red and blue everywhere: the circles cover the whole area.
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+    int coloured = 0;
+    for (int x = 0; x < singapore::Width; x += 7)
+        coloured += f.pixel(x, 10) == 0xFF0000FF || f.pixel(x, 10) == 0xFFFF0000;
+    QVERIFY(coloured > 0);
+}
+
+// A map file of another region, chosen in the dialog: refused with a
+// message, and the map shown stays.
+void TestMapWindow::mapOfAnotherRegionIsRefused()
+{
+    MapWindowFixture f;
+    TMapContent shown;
+    shown.circles[1] = {TKoord{4.0, 110.0}};
+    QVERIFY(mapfiles::save(f.mapPath(QStringLiteral("Trip.sg")), {"x"}, shown, true, mapfiles::TOverwrite::Confirmed).ok);
+    QVERIFY(mapfiles::save(f.mapPath(QStringLiteral("Strait.my")), {"x"}, TMapContent{}, true,
+                           mapfiles::TOverwrite::Confirmed)
+                .ok);
+    f.openMap(QStringLiteral("Trip.sg"));
+    QCOMPARE(f.document.content, shown);
+
+    // Typed in the dialog (it offers only *.sg, but takes a typed name).
+    f.document.setMapName(f.mapPath(QStringLiteral("Strait.my")), true);
+    f.messages.clear();
+    f.form->BitBtn_DrawClick();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].startsWith(QStringLiteral("Error: The map \"Strait.my\" belongs to the region Malaysia "
+                                                     "(extension \".my\"), not to Singapore")),
+             qPrintable(f.messages[0]));
+    QCOMPARE(f.document.content, shown);
+    QCOMPARE(f.ui().Panel_MapName->text(), QStringLiteral("Trip.sg"));
+    QCOMPARE(f.document.mapName(), f.mapPath(QStringLiteral("Trip.sg")));
 }
 
 QTEST_MAIN(TestMapWindow)

@@ -122,6 +122,27 @@ private slots:
         QCOMPARE(mcs(device), QStringLiteral("FFFF,FFFF,FFFF,FFFF,FFFF,FFFF"));
     }
 
+    // A page holds 512 map words, the end marker included: a sentence that
+    // would go beyond is neither stored nor answered, as on the device.
+    void aPageHolds512Words()
+    {
+        SimDevice device(quickOptions());
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,VEND,X")), QStringList {QStringLiteral("PKVX,RES,ACK")});
+        const QString eight = QStringLiteral(",000001").repeated(8);
+        for (int s = 0; s < 63; ++s)
+            QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,MAP,3") + eight), QStringList {QStringLiteral("PKVX,RES,MAP,ACK")});
+        // 504 words stored; 8 more fill the page to 512.
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,MAP,3,000001,000001,000001,000001,000001,000001,000001,FFFFFF")),
+                 QStringList {QStringLiteral("PKVX,RES,MAP,ACK")});
+        QCOMPARE(device.map().page(3).size(), 512);
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,MAP,3,FFFFFF")), QStringList {});
+        QCOMPARE(device.map().page(3).size(), 512);
+        // The other pages are not touched by the full one.
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,MAP,4,000002,FFFFFF")), QStringList {QStringLiteral("PKVX,RES,MAP,ACK")});
+        QCOMPARE(device.map().page(4), (QList<quint32> {2, 0xFFFFFF}));
+        QCOMPARE(device.map().page(3).last(), quint32(0xFFFFFF));
+    }
+
     void demoTrackIsServedInSentencesWithContinuationFlags()
     {
         SimDevice device(quickOptions());
