@@ -56,7 +56,7 @@ void AccessLevelPanel::apply(AccessLevel level)
         pages->setTabVisible(pages->indexOf(pages->findChild<QWidget *>(name)), false);
     if (e.adminId) {
         ui.Edit_AdminID->setText(*e.adminId);
-        m_session.AdminID = *e.adminId;
+        m_session.setAdminId(*e.adminId);
     }
     if (e.enableShapeDebug)
         if (auto *area = m_form.findChild<ClickArea *>(QStringLiteral("Shape_Debug")))

@@ -114,8 +114,6 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     ui->GroupBox_Sat_Hali->hide();
     fillLists();
     setAdministratorLevel();
-    m_session.deviceRecord().CallSign.clear();
-    m_session.deviceRecord().AdminEnabled = false;
 
     ui->Image_Accu_0->setPixmap(batteryPixmap(0));
     ui->Image_Accu_025->setPixmap(batteryPixmap(25));
@@ -301,7 +299,7 @@ void TFormMain::showEvent(QShowEvent *event)
 void TFormMain::FormShow()
 {
     ui->Edit_ProgDate->setText(nowText());
-    m_session.ProgDate = ui->Edit_ProgDate->text();
+    m_session.setProgDate(ui->Edit_ProgDate->text());
     if (m_terminal) {
         m_terminal->move(0, 0);
         m_terminal->show();
@@ -505,7 +503,7 @@ void TFormMain::showInformation(const QString &text)
 StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData &base)
 {
     const StageResult staged =
-        stageRecord(values, base, m_session.AdminID, programmingDateText(QDateTime::currentDateTime()));
+        stageRecord(values, base, m_session.adminId(), programmingDateText(QDateTime::currentDateTime()));
     writeFormValues(*ui, staged.shown);
     if (!staged.msg27Note.isEmpty())
         message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);
@@ -861,7 +859,7 @@ void TFormMain::showValues(const MapChecksumValues &v, int column)
 {
     ui->Edit_MapVer_KRV->setText(v.text);
     writeHistory(v.history, column);
-    if (m_session.MapVerifyActive)
+    if (m_session.mapVerifyActive())
         ui->Memo_ChkSum_KRV->setPlainText(v.memoLines.join(QLatin1Char('\n')));
 }
 

@@ -1,3 +1,4 @@
+#include "support/SessionProbe.h"
 #include "SimHarness.h"
 
 #include "main/AccessLevelPanel.h"
@@ -70,7 +71,7 @@ void TestServiceSim::mothershipsRoundTrip()
     const QStringList read = {"211000001", "000000000", "000000000", "366999001",
                               "000000000", "000000000", "000000000", "000000000"};
     QCOMPARE(fieldsOf(motherships), read);
-    QCOMPARE(toList(h.session.MothershipMMSI), read); // the one store of the slots
+    QCOMPARE(toList(h.session.motherships()), read); // the one store of the slots
 
     // Edited: a cleared slot, two new ones; "000000000" as read is left alone.
     motherships.slotField(0)->clear();
@@ -90,7 +91,7 @@ void TestServiceSim::mothershipsRoundTrip()
     // Read again: the window shows what the device now holds.
     for (int n = 0; n < mothership::kSlotCount; ++n)
         motherships.slotField(n)->setText(QStringLiteral("stale"));
-    h.session.MothershipMMSI = {};
+    SessionProbe::motherships(h.session).setValues({});
     ui.Button1->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(fieldsOf(motherships), written);

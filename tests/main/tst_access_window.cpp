@@ -1,3 +1,4 @@
+#include "support/SessionProbe.h"
 #include "MainWindowFixture.h"
 
 #include "main/AccessCodes.h"
@@ -135,14 +136,14 @@ void TestAccessWindow::serviceOpensFactoryFunctions()
     for (const char *name : kServiceControls)
         QVERIFY2(!w.f.form->findChild<QWidget *>(QLatin1String(name))->isHidden(), name);
     QCOMPARE(w.ui().Edit_AdminID->text(), QStringLiteral("SERVICE"));
-    QCOMPARE(w.f.session->AdminID, QStringLiteral("SERVICE"));
+    QCOMPARE(w.f.session->adminId(), QStringLiteral("SERVICE"));
     QVERIFY(w.area("Shape_Debug")->isEnabled());
     QVERIFY(!HideTransmitted);
     // A later write records the service name, not "USER".
     w.f.form->exchanges().showDefaults();
     w.ui().Edit_ID_Unit->setText(QStringLiteral("970210001"));
     w.ui().Edit_ID_MMSI->setText(QStringLiteral("887210001"));
-    const StageResult staged = stageRecord(readFormValues(w.ui()), TDeviceData{}, w.f.session->AdminID, "now");
+    const StageResult staged = stageRecord(readFormValues(w.ui()), TDeviceData{}, w.f.session->adminId(), "now");
     QVERIFY2(staged.ok, qPrintable(staged.error));
     QCOMPARE(staged.adminId, QStringLiteral("SERVICE"));
 }
@@ -217,7 +218,7 @@ void TestAccessWindow::traceChangesNoTab()
     QVERIFY(!w.f.form->ServiceMode);
     QVERIFY(w.ui().BitBtn_Factory->isHidden());
     QCOMPARE(w.ui().ComboBox_RepR_T->count(), items);
-    QVERIFY(w.f.session->AdminID.isEmpty());
+    QVERIFY(w.f.session->adminId().isEmpty());
 }
 
 void TestAccessWindow::cancelChangesNothing()
@@ -334,7 +335,7 @@ void TestAccessWindow::terminalShowsKeysOnlyAtTheServiceLevel()
     QVERIFY(!w.terminal.lines().last().contains(key));
     QVERIFY(w.terminal.lines().last().startsWith(QStringLiteral("$PKVX,RES,TAMPER,0x****,")));
     // The trace level shows what is sent, its keys masked as well.
-    w.f.session->sendNMEA(QStringLiteral("PKVX,SET,TAMPER,") + key + QStringLiteral(",A,1"));
+    SessionProbe::sendNMEA(*w.f.session, QStringLiteral("PKVX,SET,TAMPER,") + key + QStringLiteral(",A,1"));
     QVERIFY(w.terminal.lines().last().startsWith(QStringLiteral("--> $PKVX,SET,TAMPER,0x****,")));
 
     w.enter(kServiceCode);

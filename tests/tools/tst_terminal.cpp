@@ -1,3 +1,4 @@
+#include "support/SessionProbe.h"
 #include "support/FakeLine.h"
 #include "support/TestFiles.h"
 #include "support/FakeSequencerTimer.h"
@@ -62,7 +63,7 @@ private:
             form.messageSink = [this](const QString &c, const QString &t) { messages << c + ": " + t; };
         }
         void receive(const QString &captured) { line->feed(captured); }
-        void send(const QString &body) { session.sendNMEA(body); }
+        void send(const QString &body) { SessionProbe::sendNMEA(session, body); }
         TFormTerminal terminal;
         FakeLine *line;
         DeviceSession session;
@@ -134,7 +135,7 @@ void TestTerminal::bootloaderLineBypassesViewAndLog()
         QVERIFY(w.session.trafficLogOpen());
         QStringList toBootloader;
         QObject::connect(&w.session, &DeviceSession::bootloaderText, [&](const QString &t) { toBootloader << t; });
-        w.session.BootloaderActive = true;
+        SessionProbe::bootloaderActive(w.session) = true;
         w.receive(QStringLiteral("PKVX,BOO,Next*5B\r"));
         QCOMPARE(toBootloader, QStringList{QStringLiteral("PKVX,BOO,Next*5B\r")});
         QVERIFY(w.terminal.lines().isEmpty());
