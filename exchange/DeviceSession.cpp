@@ -246,6 +246,11 @@ bool DeviceSession::isOpen() const
     return m_line->isOpen();
 }
 
+ExchangeSequencer &DeviceSession::sequencer()
+{
+    return d->seq;
+}
+
 int DeviceSession::exchangeStep() const
 {
     return d->seq.ExchangeStep;

@@ -7,6 +7,7 @@
 #include "device/UnitDeviceData.h"
 #include "device/UnsolicitedAnswer.h"
 #include "exchange/OptionalGroup.h"
+#include "exchange/SequencerTimer.h"
 #include "exchange/WriteCommands.h"
 #include "firmware/BootloaderRun.h"
 #include "link/DeviceLine.h"
@@ -23,8 +24,8 @@
 #include <memory>
 #include <span>
 
+class ExchangeSequencer;
 class IExchange;
-class ISequencerTimer;
 
 enum class ConnectionState {
     Disconnected,
@@ -254,6 +255,8 @@ private:
     friend class SessionBootloaderLine;
     class Impl;
 
+    // The step machine (for the probe of the tests).
+    ExchangeSequencer &sequencer();
     void sendNMEA(const QString &body);
     void sendRaw(const QByteArray &bytes);
     void setBootloaderActive(bool active) { m_bootloaderActive = active; }

@@ -6,7 +6,6 @@
 #include "main/ClickArea.h"
 #include "main/UnitMain.h"
 #include "main/UnitReset.h"
-#include "tools/UnitTerminal.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ void AccessLevelPanel::apply(AccessLevel level)
         if (auto *area = m_form.findChild<ClickArea *>(QStringLiteral("Shape_Debug")))
             area->setEnabled(true);
     if (e.hideTransmitted)
-        HideTransmitted = *e.hideTransmitted;
+        emit transmittedShownChanged(!*e.hideTransmitted);
     for (const QString &name : e.showControls)
         if (auto *control = m_form.findChild<QWidget *>(name))
             control->show();

@@ -135,6 +135,10 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     m_userSettings = new UserSettingsPanel(*this, m_session, datafolders::writableFolder());
     m_accessLevels = new AccessLevelPanel(*this, m_session);
     connect(m_accessLevels, &AccessLevelPanel::serviceModeChanged, this, &TFormMain::serviceModeChanged);
+    connect(m_accessLevels, &AccessLevelPanel::transmittedShownChanged, this, [this](bool shown) {
+        m_transmittedShown = shown;
+        emit transmittedShownChanged(shown);
+    });
     m_services = new ServicePanel(*this, m_session);
     new KeyFieldToggle(ui->Edit_StanagKey);
     new KeyFieldToggle(ui->Edit_TamperKey);
@@ -451,7 +455,9 @@ void TFormMain::setTerminal(TFormTerminal *terminal)
         return;
     connect(m_terminal, &TFormTerminal::closed, this, [this] { Shape_Debug->setEnabled(true); });
     m_terminal->setKeysShown(ServiceMode);
+    m_terminal->setTransmittedShown(m_transmittedShown);
     connect(this, &TFormMain::serviceModeChanged, m_terminal, &TFormTerminal::setKeysShown);
+    connect(this, &TFormMain::transmittedShownChanged, m_terminal, &TFormTerminal::setTransmittedShown);
 }
 
 void TFormMain::setPasswordWindow(TFormReset *window)

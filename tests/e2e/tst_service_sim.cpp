@@ -82,8 +82,12 @@ void TestServiceSim::mothershipsRoundTrip()
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming of ship MMSIs successful")});
     QVERIFY(!motherships.isVisible());
+    // The device answers no setting: each goes out once, then the slots
+    // written are read back and compared.
     QCOMPARE(h.sentToDevice(), QStringList({"PKVX,SET,NSHID,0,000000000", "PKVX,SET,NSHID,1,235000002",
-                                            "PKVX,SET,NSHID,3,366999001", "PKVX,SET,NSHID,7,999999998"}));
+                                            "PKVX,SET,NSHID,3,366999001", "PKVX,SET,NSHID,7,999999998",
+                                            "PKVX,GET,NSHID,0", "PKVX,GET,NSHID,1", "PKVX,GET,NSHID,3",
+                                            "PKVX,GET,NSHID,7"}));
     const QStringList written = {"000000000", "235000002", "000000000", "366999001",
                                  "000000000", "000000000", "000000000", "999999998"};
     QCOMPARE(toList(h.device.device().motherships()), written);

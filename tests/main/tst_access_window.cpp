@@ -73,8 +73,6 @@ class TestAccessWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { HideTransmitted = true; }
-
     void codesChooseTheLevel_data();
     void codesChooseTheLevel();
     void serviceOpensFactoryFunctions();
@@ -118,7 +116,7 @@ void TestAccessWindow::codesChooseTheLevel()
     QCOMPARE(w.f.form->ServiceMode, level == AccessLevel::Service);
     QCOMPARE(w.tabShown(w.ui().TabSheet_Admin), level != AccessLevel::Lock);
     QCOMPARE(w.area("Shape_Debug")->isEnabled(), level != AccessLevel::Lock);
-    QCOMPARE(HideTransmitted, level == AccessLevel::Lock);
+    QCOMPARE(!w.terminal.transmittedShown(), level == AccessLevel::Lock);
 }
 
 void TestAccessWindow::serviceOpensFactoryFunctions()
@@ -138,7 +136,7 @@ void TestAccessWindow::serviceOpensFactoryFunctions()
     QCOMPARE(w.ui().Edit_AdminID->text(), QStringLiteral("SERVICE"));
     QCOMPARE(w.f.session->adminId(), QStringLiteral("SERVICE"));
     QVERIFY(w.area("Shape_Debug")->isEnabled());
-    QVERIFY(!HideTransmitted);
+    QVERIFY(w.terminal.transmittedShown());
     // A later write records the service name, not "USER".
     w.f.form->exchanges().showDefaults();
     w.ui().Edit_ID_Unit->setText(QStringLiteral("970210001"));
@@ -213,7 +211,7 @@ void TestAccessWindow::traceChangesNoTab()
     w.enter(kTraceCode);
     QCOMPARE(w.tabsShown(), tabs);
     QVERIFY(w.area("Shape_Debug")->isEnabled());
-    QVERIFY(!HideTransmitted);
+    QVERIFY(w.terminal.transmittedShown());
     QVERIFY(w.f.form->AdminMode);
     QVERIFY(!w.f.form->ServiceMode);
     QVERIFY(w.ui().BitBtn_Factory->isHidden());
@@ -286,7 +284,7 @@ void TestAccessWindow::clickAreaOpensTheWindowModally()
     QTest::mouseClick(w.area("Shape_PassWord"), Qt::LeftButton);
     QVERIFY(wasModal);
     QVERIFY(!w.reset.isVisible());
-    QVERIFY(!HideTransmitted);
+    QVERIFY(w.terminal.transmittedShown());
 }
 
 void TestAccessWindow::keyFieldsAreMaskedWithAShowAction_data()

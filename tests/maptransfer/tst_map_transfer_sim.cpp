@@ -6,6 +6,7 @@
 #include "support/SimRig.h"
 
 #include "exchange/MapTransferSequence.h"
+#include "exchange/ReadOutSequence.h"
 #include "map/MapChecksum.h"
 #include "map/MapDocument.h"
 #include "map/MapProgramming.h"

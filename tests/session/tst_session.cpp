@@ -1,6 +1,8 @@
 #include "support/SessionProbe.h"
 #include "support/SimRig.h"
 
+#include "exchange/ReadOutSequence.h"
+#include "exchange/WriteSequence.h"
 #include "link/NmeaCodec.h"
 #include "main/StagedRecord.h"
 

@@ -8,7 +8,7 @@
 
 struct SessionProbe
 {
-    static ExchangeSequencer &sequencer(DeviceSession &s) { return s.d->seq; }
+    static ExchangeSequencer &sequencer(DeviceSession &s) { return s.sequencer(); }
     static TDeviceData &record(DeviceSession &s) { return s.m_record; }
     static bool &trackDeleteFlag(DeviceSession &s) { return s.m_trackDeleteFlag; }
     static bool &bootloaderActive(DeviceSession &s) { return s.m_bootloaderActive; }

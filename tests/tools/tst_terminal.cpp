@@ -38,7 +38,6 @@ class TestTerminal : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void onlyReceivedLinesBeforeTheAccessCode();
     void pauseDropsBothWays();
     void clearEmptiesTheView();
@@ -73,12 +72,6 @@ private:
     };
 };
 
-void TestTerminal::init()
-{
-    TerminalPaused = false;
-    HideTransmitted = true;
-}
-
 void TestTerminal::onlyReceivedLinesBeforeTheAccessCode()
 {
     Window w;
@@ -86,7 +79,7 @@ void TestTerminal::onlyReceivedLinesBeforeTheAccessCode()
     w.receive(QStringLiteral("PKVX,RES,ACK*18\r"));
     QCOMPARE(w.terminal.lines(), QStringList{QStringLiteral("$PKVX,RES,ACK*18")});
 
-    HideTransmitted = false; // the trace level shows what was sent too
+    w.terminal.setTransmittedShown(true); // the trace level shows what was sent too
     w.send(QStringLiteral("PKVX,GET,MMSI"));
     QCOMPARE(w.terminal.lines().last(), QStringLiteral("--> $PKVX,GET,MMSI*59"));
 }
@@ -94,7 +87,7 @@ void TestTerminal::onlyReceivedLinesBeforeTheAccessCode()
 void TestTerminal::pauseDropsBothWays()
 {
     Window w;
-    HideTransmitted = false;
+    w.terminal.setTransmittedShown(true);
     w.terminal.findChild<QPushButton *>(QStringLiteral("BitBtn_Stop"))->click();
     w.send(QStringLiteral("PKVX,GET,RR"));
     w.receive(QStringLiteral("PKVX,RES,ACK*18\r"));
@@ -242,7 +235,7 @@ void TestTerminal::keysMaskedBelowTheServiceLevel()
     QFETCH(QString, line);
     QFETCH(QString, masked);
     TFormTerminal terminal;
-    HideTransmitted = false;
+    terminal.setTransmittedShown(true);
     const bool sent = line.startsWith(QLatin1String("-->"));
     if (sent)
         terminal.AddTransmitText(line);
