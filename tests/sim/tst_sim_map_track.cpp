@@ -200,7 +200,9 @@ private slots:
     {
         SimDevice device(quickOptions());
         sendAll(device, {QStringLiteral("PKVX,VEND,X"), QStringLiteral("PKVX,SET,MAP,1,2D0258,FFFFFF"), QStringLiteral("PKVX,SET,GEOF,0700,1"),
-                         QStringLiteral("PKVX,VEND,W"), QStringLiteral("PKVX,SET,NSHID,1,211000001"), QStringLiteral("PKVX,SET,TRACK,0")});
+                         QStringLiteral("PKVX,VEND,W")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,NSHID,1,211000001")), QStringList {}); // never answered
+        sendAll(device, {QStringLiteral("PKVX,SET,TRACK,0")});
         SimDevice copy(quickOptions());
         QVERIFY(copy.stateFromJson(device.stateToJson()));
         QCOMPARE(copy.liveConfig(), device.liveConfig());
