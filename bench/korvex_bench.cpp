@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     form.messageSink = [&](const QString &caption, const QString &text) { messages << caption + ": " + text; };
     form.show();
     timer->waitingForAnswer = [&session] {
-        const quint8 status = session.sequencer().ResponseStatus;
+        const quint8 status = session.responseStatus();
         return status >= 5 && status <= 37;
     };
 
@@ -138,7 +138,7 @@ int main(int argc, char *argv[])
     });
 
     const std::function<bool()> finished = [&] {
-        return session.sequencer().ExchangeStep == 0 && session.sequencer().ResponseStatus == rs::Finished;
+        return session.exchangeStep() == 0 && session.responseStatus() == rs::Finished;
     };
     const auto measure = [&](const std::function<void()> &startIt) {
         bytes = 0;

@@ -185,7 +185,7 @@ int main(int argc, char *argv[])
 
     auto *timer = new MeasuringTimer;
     DeviceSession session(std::make_unique<SerialLink>(), std::unique_ptr<ISequencerTimer>(timer));
-    timer->status = [&session] { return session.sequencer().ResponseStatus; };
+    timer->status = [&session] { return session.responseStatus(); };
     QStringList messages;
     QObject::connect(&session, &DeviceSession::message, [&](MessageKind, const QString &caption, QString text) {
         messages << caption + QStringLiteral(": ") + text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -198,7 +198,7 @@ int main(int argc, char *argv[])
     });
 
     const std::function<bool()> finished = [&] {
-        return session.sequencer().ExchangeStep == 0 && session.sequencer().ResponseStatus == rs::Finished;
+        return session.exchangeStep() == 0 && session.responseStatus() == rs::Finished;
     };
     session.connectPort(QStringLiteral("BENCH-MAP-SIM"), slave);
     if (!bench::waitFor(finished, 60000) || session.connectionState() != ConnectionState::Connected) {

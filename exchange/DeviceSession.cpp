@@ -2,27 +2,230 @@
 
 #include "device/ResponseDispatcher.h"
 #include "device/WriteVerdict.h"
+#include "exchange/CommandList.h"
+#include "exchange/ConnectHandshake.h"
+#include "exchange/ExchangeSequencer.h"
+#include "exchange/ReadOutSequence.h"
+#include "exchange/SequencerTimer.h"
+#include "exchange/WriteSequence.h"
+#include "firmware/AdminEntrySequence.h"
+#include "firmware/SessionBootloaderLine.h"
 #include "link/CaptureRouting.h"
 #include "link/NmeaCodec.h"
 #include "map/MapVerification.h"
+#include "tools/MothershipExchanges.h"
+#include "track/TrackDelete.h"
 
 #include <QDate>
 
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+const QString kFactoryCommand = QStringLiteral("PKVX,SET,FACTORY");
+
+} // namespace
+
+// The step machine, the exchanges the session runs and the bootloader run,
+// with the session's side of each one's host interface.
+class DeviceSession::Impl final : private ISequencerHost,
+                                  private IConnectHost,
+                                  private IReadOutHost,
+                                  private IWriteHost,
+                                  private IMothershipHost,
+                                  private IAdminEntryHost,
+                                  private IBootloaderHost
+{
+public:
+    Impl(DeviceSession &session, std::function<qint64()> clockMs)
+        : q(session),
+          seq(*q.m_timer, static_cast<ISequencerHost &>(*this)),
+          bootLine(q),
+          boot(*q.m_timer, bootLine, static_cast<IBootloaderHost &>(*this), std::move(clockMs))
+    {
+        bootLine.attach(&boot);
+        // One timer: the bootloader run takes its ticks while it runs (the
+        // administrator entry waits for the update window meanwhile, with
+        // the step machine stopped), the step machine all the others.
+        q.m_timer->setTickHandler([this] {
+            if (boot.isRunning())
+                boot.tick();
+            else
+                seq.tick();
+        });
+        seq.addExchange(std::make_shared<ConnectHandshake>(static_cast<IConnectHost &>(*this)));
+        seq.addExchange(std::make_shared<ReadOutSequence>(static_cast<IReadOutHost &>(*this)));
+        seq.addExchange(std::make_shared<WriteSequence>(static_cast<IWriteHost &>(*this)));
+        commandList = std::make_shared<CommandListSequence>(
+            commands, [this](int percent) { emit q.commandListProgress(percent); });
+        seq.addExchange(commandList);
+        seq.addExchange(queries);
+        seq.addExchange(settings);
+        seq.addExchange(adminEntry);
+    }
+
+    ~Impl() override
+    {
+        bootLine.attach(nullptr);
+        q.m_timer->setTickHandler({});
+    }
+
+    DeviceSession &q;
+    ExchangeSequencer seq;
+    QStringList commands;
+    std::shared_ptr<CommandListSequence> commandList;
+    std::shared_ptr<MothershipQueries> queries =
+        std::make_shared<MothershipQueries>(q.m_motherships, static_cast<IMothershipHost &>(*this));
+    std::shared_ptr<MothershipSettings> settings =
+        std::make_shared<MothershipSettings>(q.m_motherships, static_cast<IMothershipHost &>(*this));
+    std::shared_ptr<AdminEntrySequence> adminEntry =
+        std::make_shared<AdminEntrySequence>(static_cast<IAdminEntryHost &>(*this));
+    SessionBootloaderLine bootLine;
+    BootloaderRun boot;
+
+    struct PendingStart
+    {
+        int step;
+        int intervalMs;
+        quint8 status;
+    };
+    // Exchanges that wait for the running one, in the order they were asked for.
+    std::deque<PendingStart> pending;
+
+private:
+    // ISequencerHost
+    void sendNMEA(const QString &body) override { q.sendNMEA(body); }
+    void showProgress(bool visible, int value) override
+    {
+        // Called at every arm: a new step (status 0) starts its message
+        // count afresh, and the busy state follows the step.
+        if (seq.ResponseStatus == rs::Start)
+            q.m_failureShownThisStep = false;
+        emit q.progressChanged(visible, value);
+        q.updateBusy();
+    }
+    void setBusyCursor(bool) override
+    {
+        // The busy state follows the running exchange (updateBusy).
+    }
+    void sequencerIdle() override
+    {
+        // An exchange that waited for the one before it starts now.
+        if (pending.empty() || seq.ExchangeStep != 0)
+            return;
+        const PendingStart start = pending.front();
+        pending.pop_front();
+        seq.start(start.step, start.intervalMs, start.status);
+    }
+    void showError(const QString &text) override
+    {
+        emit q.message(MessageKind::Error, QStringLiteral("Error"), text);
+    }
+    void showInformation(const QString &text) override
+    {
+        emit q.message(MessageKind::Information, QStringLiteral("Information"), text);
+    }
+
+    // IConnectHost
+    void showConnecting() override { q.setState(ConnectionState::Connecting); }
+    bool reopenForHandshake() override
+    {
+        q.m_line->close();
+        QString error;
+        if (!q.m_line->open(q.m_location, &error)) {
+            q.abortConnection();
+            emit q.message(MessageKind::Error, QStringLiteral("Error"), error);
+            return false;
+        }
+        q.sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
+        return true;
+    }
+    void abortConnection() override { q.abortConnection(); }
+    void showConnected() override { q.setState(ConnectionState::Connected); }
+
+    // IReadOutHost
+    void readPassStarted() override
+    {
+        q.m_report = DeviceReport{};
+        if (seq.VerifyAfterWrite)
+            for (IndicatorState &state : q.m_indicators)
+                state.confirmed = false;
+    }
+    void updateIndicators(std::span<const IndicatorId> ids) override
+    {
+        const AdminWritten admin{q.m_writeInputs.adminId, q.m_writeInputs.progDate};
+        for (IndicatorId id : ids) {
+            // A group whose write went unanswered is not verified, whatever
+            // the device reports now.
+            if (q.m_writeUnanswered[std::size_t(id)]) {
+                q.setIndicator(id, IndicatorState{false, false, false});
+                continue;
+            }
+            const std::optional<bool> down = indicatorRow(id).down(q.m_report, q.m_record, admin);
+            // A group the device reported without the fields the comparison
+            // needs counts as different and unconfirmed.
+            q.setIndicator(id, IndicatorState{true, down.value_or(true), down.has_value()});
+        }
+    }
+    void setGroupVisible(OptionalGroup group, bool visible) override
+    {
+        emit q.groupVisibilityChanged(group, visible);
+    }
+    void readBackFinished() override
+    {
+        const WriteVerdict verdict = judgeWrite(q.m_indicators);
+        emit q.writeJudged(verdict.success);
+        emit q.message(verdict.success ? MessageKind::Information : MessageKind::Error, verdict.caption,
+                       verdict.text);
+    }
+
+    // IWriteHost
+    TDeviceData &writtenRecord() override { return q.m_record; }
+    WriteInputs writeInputs() override { return q.m_writeInputs; }
+    void tamperCommandAcknowledged() override
+    {
+        q.m_record.AdminEnabled = false;
+        emit q.tamperAcknowledged();
+    }
+    void writeStepUnanswered(std::span<const IndicatorId> indicators) override
+    {
+        for (IndicatorId id : indicators)
+            q.m_writeUnanswered[std::size_t(id)] = true;
+    }
+
+    // IMothershipHost
+    void showMothershipSlots(const mothership::Slots &values) override { emit q.mothershipsRead(values); }
+    void mothershipsWritten(const MothershipWriteResult &result) override { emit q.mothershipsWritten(result); }
+
+    // IAdminEntryHost
+    QString adminId() override { return q.m_adminId; }
+    QString progDate() override { return q.m_progDate; }
+    void openUpdateWindow() override
+    {
+        // Step 150 sent PKVX,VEND,X: closing the window leaves vendor mode.
+        boot.vendorModeEntered();
+        emit q.updateWindowRequested();
+    }
+
+    // IBootloaderHost
+    void addLog(const QString &line) override { emit q.bootloaderLog(line); }
+    void showMessage(const BootloaderMessage &message) override { emit q.bootloaderMessage(message); }
+    void showProgress(const TransferProgress &progress) override { emit q.bootloaderProgress(progress); }
+    void showConfigCrc(const QString &crcText) override { emit q.bootloaderConfigCrc(crcText); }
+    void runEnded(RunOutcome outcome) override { emit q.bootloaderRunEnded(outcome); }
+};
+
 DeviceSession::DeviceSession(std::unique_ptr<IDeviceLine> line, std::unique_ptr<ISequencerTimer> timer,
-                             QObject *parent)
+                             QObject *parent, std::function<qint64()> clockMs)
     : QObject(parent),
       m_line(std::move(line)),
-      m_timer(timer ? std::move(timer) : std::make_unique<QtSequencerTimer>()),
-      m_seq(*m_timer, static_cast<ISequencerHost &>(*this))
+      m_timer(timer ? std::move(timer) : std::make_unique<QtSequencerTimer>())
 {
     Q_ASSERT(m_line);
     m_line->setParent(nullptr);
-    m_seq.addExchange(std::make_shared<ConnectHandshake>(static_cast<IConnectHost &>(*this)));
-    m_seq.addExchange(std::make_shared<ReadOutSequence>(static_cast<IReadOutHost &>(*this)));
-    m_seq.addExchange(std::make_shared<WriteSequence>(static_cast<IWriteHost &>(*this)));
-    m_commandList = std::make_shared<CommandListSequence>(
-        m_commands, [this](int percent) { emit commandListProgress(percent); });
-    m_seq.addExchange(m_commandList);
+    d = std::make_unique<Impl>(*this, std::move(clockMs));
+    m_bootloader = &d->boot;
     m_expectedReference = QString::fromLatin1(region::of(m_country).mapReference);
 
     connect(m_line.get(), &IDeviceLine::captured, this, &DeviceSession::onCaptured);
@@ -35,6 +238,27 @@ DeviceSession::~DeviceSession()
     m_line->disconnect(this);
     m_line->close();
     m_log.close();
+    d.reset();
+}
+
+bool DeviceSession::isOpen() const
+{
+    return m_line->isOpen();
+}
+
+ExchangeSequencer &DeviceSession::sequencer()
+{
+    return d->seq;
+}
+
+int DeviceSession::exchangeStep() const
+{
+    return d->seq.ExchangeStep;
+}
+
+quint8 DeviceSession::responseStatus() const
+{
+    return d->seq.ResponseStatus;
 }
 
 // ---- the connection --------------------------------------------------------
@@ -50,7 +274,7 @@ bool DeviceSession::connectPort(const QString &portName, const QString &location
         emit message(MessageKind::Error, QStringLiteral("Error"), error);
         return false;
     }
-    m_seq.start(ConnectHandshake::kStep, 1000, rs::Start);
+    d->seq.start(ConnectHandshake::kStep, 1000, rs::Start);
     setState(ConnectionState::Connecting);
     return true;
 }
@@ -74,8 +298,8 @@ void DeviceSession::disconnectPort()
 void DeviceSession::resetConnection()
 {
     // Without a line no bootloader owns it.
-    BootloaderActive = false;
-    m_seq.VerifyAfterWrite = false;
+    m_bootloaderActive = false;
+    d->seq.VerifyAfterWrite = false;
     static constexpr IndicatorId kDisabledAtDisconnect[] = {
         IndicatorId::ShipName, IndicatorId::ID,     IndicatorId::Type,   IndicatorId::Destination, IndicatorId::Freq1,
         IndicatorId::Freq2,    IndicatorId::Tamper, IndicatorId::Secure, IndicatorId::Prox,        IndicatorId::Geof,
@@ -90,12 +314,12 @@ void DeviceSession::resetConnection()
 
 void DeviceSession::endExchange()
 {
-    m_pending.clear();
-    m_seq.HaltSequencer();
+    d->pending.clear();
+    d->seq.HaltSequencer();
     // Also after an exchange that ended by itself: a failed handshake leaves
     // its status behind, and the next abort would report it again.
-    m_seq.ExchangeStep = 0;
-    m_seq.ResponseStatus = rs::Finished;
+    d->seq.ExchangeStep = 0;
+    d->seq.ResponseStatus = rs::Finished;
     updateBusy();
 }
 
@@ -119,73 +343,63 @@ void DeviceSession::setState(ConnectionState state)
     emit connectionChanged(state);
 }
 
-// ---- IConnectHost ------------------------------------------------------------
-
-void DeviceSession::showConnecting()
-{
-    setState(ConnectionState::Connecting);
-}
-
-bool DeviceSession::reopenForHandshake()
-{
-    m_line->close();
-    QString error;
-    if (!m_line->open(m_location, &error)) {
-        abortConnection();
-        emit message(MessageKind::Error, QStringLiteral("Error"), error);
-        return false;
-    }
-    sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
-    return true;
-}
-
 void DeviceSession::abortConnection()
 {
-    m_pending.clear();
-    m_seq.HaltSequencer();
+    d->pending.clear();
+    d->seq.HaltSequencer();
     // The handshake is over; nothing runs any more.
-    m_seq.ExchangeStep = 0;
+    d->seq.ExchangeStep = 0;
     m_line->close();
     setState(ConnectionState::Disconnected);
     emit progressChanged(false, 0);
     updateBusy();
-    if (m_seq.ResponseStatus == rs::ConnectFailed)
+    if (d->seq.ResponseStatus == rs::ConnectFailed)
         emit message(MessageKind::Error, QStringLiteral("Error"), QStringLiteral("Connection failed."));
-}
-
-void DeviceSession::showConnected()
-{
-    setState(ConnectionState::Connected);
 }
 
 // ---- exchanges -------------------------------------------------------------
 
 void DeviceSession::addExchange(std::shared_ptr<IExchange> exchange)
 {
-    m_seq.addExchange(std::move(exchange));
+    d->seq.addExchange(std::move(exchange));
+}
+
+bool DeviceSession::isQueued(int firstStep) const
+{
+    return std::any_of(d->pending.begin(), d->pending.end(),
+                       [firstStep](const Impl::PendingStart &p) { return p.step == firstStep; });
 }
 
 bool DeviceSession::startExchange(int firstStep, int intervalMs, quint8 status, StartWhen when)
 {
-    if (m_busy || !m_pending.empty()) {
+    if (m_busy || !d->pending.empty()) {
         // Those that wait go first, also in the moment between the end of
         // one exchange and the start of the next.
         if (when == StartWhen::Now)
             return false;
-        m_pending.push_back(PendingStart{firstStep, intervalMs, status});
+        d->pending.push_back(Impl::PendingStart{firstStep, intervalMs, status});
         updateBusy();
         return true;
     }
-    m_seq.start(firstStep, intervalMs, status);
+    d->seq.start(firstStep, intervalMs, status);
     return true;
 }
 
-bool DeviceSession::startReadOut(int histIndex)
+bool DeviceSession::startReadOut()
 {
     if (m_busy)
         return false;
-    m_seq.VerifyAfterWrite = false;
-    m_seq.HistIndex = histIndex;
+    d->seq.VerifyAfterWrite = false;
+    d->seq.HistIndex = 0;
+    return startExchange(ReadOutSequence::kFirstStep, 100);
+}
+
+bool DeviceSession::startHistoryRead()
+{
+    if (m_busy)
+        return false;
+    d->seq.VerifyAfterWrite = false;
+    d->seq.HistIndex = 2;
     return startExchange(ReadOutSequence::kFirstStep, 100);
 }
 
@@ -199,10 +413,10 @@ bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inp
     // programming a map moves the corners its map words are relative to.
     m_writeInputs.mapReferencePc = writecmd::referenceToWrite(m_deviceReference, inputs.mapReferencePc);
     m_writeUnanswered.fill(false);
-    AdminID = inputs.adminId;
-    ProgDate = inputs.progDate;
+    m_adminId = inputs.adminId;
+    m_progDate = inputs.progDate;
     setAllIndicatorsEnabled(false);
-    m_seq.HistIndex = 0;
+    d->seq.HistIndex = 0;
     return startExchange(WriteSequence::kFirstStep, 100);
 }
 
@@ -210,20 +424,90 @@ bool DeviceSession::startCommandList(const QStringList &commands)
 {
     if (m_busy)
         return false;
-    m_commands = commands;
-    m_commandList->restart();
+    d->commands = commands;
+    d->commandList->restart();
     return startExchange(CommandListSequence::kStep, 100);
+}
+
+bool DeviceSession::readMotherships()
+{
+    return startExchange(mothershipstep::FirstQuery, 10);
+}
+
+bool DeviceSession::writeMotherships(const mothership::Slots &fields)
+{
+    if (m_busy)
+        return false;
+    return d->settings->begin(d->seq, fields);
+}
+
+bool DeviceSession::deleteTrack()
+{
+    if (!isOpen())
+        return false;
+    // The flag first: the acknowledgement may be handled as soon as the
+    // command is out.
+    m_trackDeleteFlag = true;
+    sendNMEA(QString::fromLatin1(TrackDelete::kCommand));
+    return true;
+}
+
+bool DeviceSession::factoryReset()
+{
+    if (!isOpen())
+        return false;
+    sendNMEA(kFactoryCommand);
+    return true;
+}
+
+bool DeviceSession::startAdminEntry(const QString &progDate)
+{
+    if (m_busy)
+        return false;
+    m_progDate = progDate;
+    return startExchange(AdminEntrySequence::kVendStep, AdminEntrySequence::kStartMs);
+}
+
+void DeviceSession::updateWindowClosed()
+{
+    d->boot.windowClosed();
+    d->adminEntry->updateWindowClosed(d->seq);
+}
+
+BootloaderRun::StartResult DeviceSession::startUpdate(const QString &path)
+{
+    return d->boot.startUpdate(path);
+}
+
+BootloaderRun::StartResult DeviceSession::startConfiguration(const ConfigRecordInput &input)
+{
+    return d->boot.startConfiguration(input);
+}
+
+bool DeviceSession::readConfiguration()
+{
+    if (d->boot.isRunning())
+        return false;
+    // The greeting after the restart goes to the response dispatcher.
+    expectResponse(rs::WaitBooDev);
+    return d->boot.readConfiguration();
 }
 
 void DeviceSession::expectResponse(quint8 status)
 {
-    m_seq.ResponseStatus = status;
+    d->seq.ResponseStatus = status;
 }
 
 void DeviceSession::requestDeviceInfo()
 {
     expectResponse(rs::WaitBooDev);
     sendNMEA(QStringLiteral("PKVX,SET,RESET"));
+}
+
+void DeviceSession::expectMapChecksums(const std::array<int, 6> &sums)
+{
+    m_record.Map_CheckSum_HDD = sums;
+    m_mapVerifyActive = true;
 }
 
 // ---- sending ---------------------------------------------------------------
@@ -239,58 +523,21 @@ void DeviceSession::sendRaw(const QByteArray &bytes)
     m_line->write(bytes);
 }
 
-// ---- ISequencerHost ----------------------------------------------------------
-
-void DeviceSession::showProgress(bool visible, int value)
-{
-    // Called at every arm: a new step (status 0) starts its message count
-    // afresh, and the busy state follows the step.
-    if (m_seq.ResponseStatus == rs::Start)
-        m_failureShownThisStep = false;
-    emit progressChanged(visible, value);
-    updateBusy();
-}
-
-void DeviceSession::setBusyCursor(bool)
-{
-    // The busy state follows the running exchange (updateBusy).
-}
-
 void DeviceSession::updateBusy()
 {
     // An exchange that waits keeps the tool busy until it has started.
-    const bool busy = m_seq.ExchangeStep != 0 || !m_pending.empty();
+    const bool busy = d->seq.ExchangeStep != 0 || !d->pending.empty();
     if (busy == m_busy)
         return;
     m_busy = busy;
     emit busyChanged(busy);
 }
 
-void DeviceSession::sequencerIdle()
-{
-    // An exchange that waited for the one before it starts now.
-    if (m_pending.empty() || m_seq.ExchangeStep != 0)
-        return;
-    const PendingStart start = m_pending.front();
-    m_pending.pop_front();
-    m_seq.start(start.step, start.intervalMs, start.status);
-}
-
-void DeviceSession::showError(const QString &text)
-{
-    emit message(MessageKind::Error, QStringLiteral("Error"), text);
-}
-
-void DeviceSession::showInformation(const QString &text)
-{
-    emit message(MessageKind::Information, QStringLiteral("Information"), text);
-}
-
 // ---- receiving ---------------------------------------------------------------
 
 void DeviceSession::onCaptured(const QString &text)
 {
-    const CaptureReceiver receiver = routeCapture(BootloaderActive, m_seq.ResponseStatus);
+    const CaptureReceiver receiver = routeCapture(m_bootloaderActive, d->seq.ResponseStatus);
     if (receiver == CaptureReceiver::Bootloader) {
         emit bootloaderText(text);
         return;
@@ -306,10 +553,11 @@ void DeviceSession::onCaptured(const QString &text)
 
 void DeviceSession::handleResponse(const QString &text)
 {
-    const DispatchResult result = dispatchResponse(m_seq.ResponseStatus, text);
+    ExchangeSequencer &seq = d->seq;
+    const DispatchResult result = dispatchResponse(seq.ResponseStatus, text);
     if (!result.recognised()) {
-        if (auto *consumer = dynamic_cast<IResponseConsumer *>(m_seq.exchangeFor(m_seq.ExchangeStep)))
-            consumer->takeUnrecognised(text, m_seq);
+        if (auto *consumer = dynamic_cast<IResponseConsumer *>(seq.exchangeFor(seq.ExchangeStep)))
+            consumer->takeUnrecognised(text, seq);
         return;
     }
     if (!result.parsed()) {
@@ -319,10 +567,10 @@ void DeviceSession::handleResponse(const QString &text)
     }
     const RecognitionRow &row = *result.row;
     applyAnswer(row.kind, *result.values);
-    if (m_seq.reportRecognised(row.arm) || row.arm != ArmAfter::Exchange)
+    if (seq.reportRecognised(row.arm) || row.arm != ArmAfter::Exchange)
         return;
-    if (auto *consumer = dynamic_cast<IResponseConsumer *>(m_seq.exchangeFor(m_seq.ExchangeStep)))
-        consumer->takeResponse(row.kind, text, m_seq);
+    if (auto *consumer = dynamic_cast<IResponseConsumer *>(seq.exchangeFor(seq.ExchangeStep)))
+        consumer->takeResponse(row.kind, text, seq);
 }
 
 void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
@@ -338,21 +586,21 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
         break;
     case K::MapChecksums: {
         const auto &words = std::get<MapChecksumValues>(values).words;
-        if (const auto same = mapverify::afterChecksumAnswer(words, m_record.Map_CheckSum_HDD, MapVerifyActive)) {
+        if (const auto same = mapverify::afterChecksumAnswer(words, m_record.Map_CheckSum_HDD, m_mapVerifyActive)) {
             m_record.Map_CheckSum_KRV = words;
-            MapVerify_Result = *same;
+            m_mapVerifyResult = *same;
         }
         break;
     }
     case K::MapReference:
         m_deviceReference = std::get<MapReferenceValues>(values).reference;
-        if (const auto same = mapverify::afterReferenceAnswer(m_deviceReference, m_expectedReference, MapVerifyActive))
-            MapVerify_Result = *same;
+        if (const auto same = mapverify::afterReferenceAnswer(m_deviceReference, m_expectedReference, m_mapVerifyActive))
+            m_mapVerifyResult = *same;
         break;
     default:
         break;
     }
-    emit answered(DeviceAnswer{kind, values, m_seq.HistIndex + 1});
+    emit answered(DeviceAnswer{kind, values, d->seq.HistIndex + 1});
 }
 
 void DeviceSession::reportParseFailure(const ParseFailure &failure)
@@ -361,76 +609,23 @@ void DeviceSession::reportParseFailure(const ParseFailure &failure)
     // one conversion message however often the device repeats it.
     if (failure.reason == ParseFailure::Reason::TooShort || failure.message.isEmpty() || m_failureShownThisStep)
         return;
-    m_failureShownThisStep = m_seq.ExchangeStep != 0;
+    m_failureShownThisStep = d->seq.ExchangeStep != 0;
     emit message(MessageKind::Error, QString::fromLatin1(kConversionErrorCaption), failure.message);
 }
 
 void DeviceSession::secondParser(const QString &text)
 {
-    const UnsolicitedAnswer answer = parseUnsolicited(text, TrackDeleteFlag);
+    const UnsolicitedAnswer answer = parseUnsolicited(text, m_trackDeleteFlag);
     if (answer.frequency) {
         for (IndicatorId id : {IndicatorId::Freq1, IndicatorId::Freq2})
             setIndicator(id, IndicatorState{true, false, indicator(id).confirmed});
     } else if (answer.trackDeleted) {
-        TrackDeleteFlag = false;
+        m_trackDeleteFlag = false;
     }
     if (answer.mothership)
-        MothershipMMSI[std::size_t(answer.mothership->slot)] = answer.mothership->mmsi;
+        m_motherships.report(answer.mothership->slot, answer.mothership->mmsi);
     if (answer.frequency || answer.trackDeleted || answer.mothership)
         emit unsolicited(answer);
-}
-
-// ---- IReadOutHost --------------------------------------------------------------
-
-void DeviceSession::readPassStarted()
-{
-    m_report = DeviceReport{};
-    if (m_seq.VerifyAfterWrite)
-        for (std::size_t i = 0; i < m_indicators.size(); ++i)
-            m_indicators[i].confirmed = false;
-}
-
-void DeviceSession::updateIndicators(std::span<const IndicatorId> ids)
-{
-    const AdminWritten admin{m_writeInputs.adminId, m_writeInputs.progDate};
-    for (IndicatorId id : ids) {
-        // A group whose write went unanswered is not verified, whatever the
-        // device reports now.
-        if (m_writeUnanswered[std::size_t(id)]) {
-            setIndicator(id, IndicatorState{false, false, false});
-            continue;
-        }
-        const std::optional<bool> down = indicatorRow(id).down(m_report, m_record, admin);
-        // A group the device reported without the fields the comparison
-        // needs counts as different and unconfirmed.
-        setIndicator(id, IndicatorState{true, down.value_or(true), down.has_value()});
-    }
-}
-
-void DeviceSession::setGroupVisible(OptionalGroup group, bool visible)
-{
-    emit groupVisibilityChanged(group, visible);
-}
-
-void DeviceSession::readBackFinished()
-{
-    const WriteVerdict verdict = judgeWrite(m_indicators);
-    emit writeJudged(verdict.success);
-    emit message(verdict.success ? MessageKind::Information : MessageKind::Error, verdict.caption, verdict.text);
-}
-
-// ---- IWriteHost --------------------------------------------------------------
-
-void DeviceSession::writeStepUnanswered(std::span<const IndicatorId> indicators)
-{
-    for (IndicatorId id : indicators)
-        m_writeUnanswered[std::size_t(id)] = true;
-}
-
-void DeviceSession::tamperCommandAcknowledged()
-{
-    m_record.AdminEnabled = false;
-    emit tamperAcknowledged();
 }
 
 // ---- indicators --------------------------------------------------------------

@@ -3,28 +3,29 @@
 #include "device/ChangeIndicators.h"
 #include "device/DeviceReport.h"
 #include "device/FieldParsers.h"
+#include "device/ResponseStatus.h"
 #include "device/UnitDeviceData.h"
 #include "device/UnsolicitedAnswer.h"
-#include "exchange/CommandList.h"
-#include "exchange/ConnectHandshake.h"
-#include "exchange/ExchangeSequencer.h"
-#include "exchange/ReadOutSequence.h"
+#include "exchange/OptionalGroup.h"
 #include "exchange/SequencerTimer.h"
-#include "exchange/WriteSequence.h"
+#include "exchange/WriteCommands.h"
+#include "firmware/BootloaderRun.h"
 #include "link/DeviceLine.h"
 #include "link/TrafficLog.h"
 #include "map/RegionCatalogue.h"
+#include "tools/MothershipMmsis.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
 #include <array>
-#include <deque>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <span>
+
+class ExchangeSequencer;
+class IExchange;
 
 enum class ConnectionState {
     Disconnected,
@@ -47,21 +48,20 @@ struct DeviceAnswer
 
 // The one owner of the line to the device: the serial line, the exchange
 // sequencer and its timer, the response dispatch, the capture routing, the
-// traffic log and the protocol state of the tool. Windows start exchanges
-// through it and follow it through its signals; it knows no window.
-class DeviceSession : public QObject,
-                      private ISequencerHost,
-                      private IConnectHost,
-                      private IReadOutHost,
-                      private IWriteHost
+// bootloader runs, the traffic log and the protocol state of the tool.
+// Windows start every exchange by one of its named methods and follow it
+// through its signals; it knows no window.
+class DeviceSession : public QObject
 {
     Q_OBJECT
 
 public:
     // The session owns the line and the timer; without a timer it uses a
-    // real one on this thread.
+    // real one on this thread. The same timer drives the exchanges and the
+    // bootloader runs; `clockMs` paces the update's remaining-time estimate
+    // (a steady clock when empty).
     explicit DeviceSession(std::unique_ptr<IDeviceLine> line, std::unique_ptr<ISequencerTimer> timer = nullptr,
-                           QObject *parent = nullptr);
+                           QObject *parent = nullptr, std::function<qint64()> clockMs = {});
     ~DeviceSession() override;
 
     // ---- the connection ----------------------------------------------------
@@ -73,7 +73,7 @@ public:
     // Disconnect: ends any running exchange at once, closes the line and
     // resets the protocol state of the connection.
     void disconnectPort();
-    bool isOpen() const { return m_line->isOpen(); }
+    bool isOpen() const;
     ConnectionState connectionState() const { return m_state; }
     QString portName() const { return m_portName; }
     QString portLocation() const { return m_location; }
@@ -89,51 +89,94 @@ public:
         AfterRunning // waits until the running exchange, and those that waited before, have ended
     };
 
-    // An exchange runs (the sequencer is not at step 0) or waits to start.
+    // An exchange runs or waits to start. Every start below is refused
+    // (false) while one runs, unless it says otherwise.
     bool isBusy() const { return m_busy; }
+    // The step that runs (0: none) and what it waits for.
+    int exchangeStep() const;
+    quint8 responseStatus() const;
 
-    // "Read-out Device" (0) or "Read History" (2).
-    bool startReadOut(int histIndex);
-    // "Save to Device": writes `record` and reads it back.
+    // "Read-out Device": reads the device's configuration.
+    bool startReadOut();
+    // "Read History": the same read of history entry 2, into its column.
+    bool startHistoryRead();
+    // "Save to Device": writes `record` and reads it back (writeJudged).
     bool startWrite(const TDeviceData &record, const WriteInputs &inputs);
     // "Track =>": sends the prepared commands one by one.
     bool startCommandList(const QStringList &commands);
 
-    // Further exchanges (map transfer, motherships, ...) register here and
-    // are started by their first step.
-    void addExchange(std::shared_ptr<IExchange> exchange);
-    bool startExchange(int firstStep, int intervalMs, quint8 status = rs::Start, StartWhen when = StartWhen::Now);
-    // Whether an exchange starting at `firstStep` waits for the running one.
-    bool isQueued(int firstStep) const
-    {
-        return std::any_of(m_pending.begin(), m_pending.end(),
-                           [firstStep](const PendingStart &p) { return p.step == firstStep; });
-    }
+    // Opening the mothership window: the eight queries; mothershipsRead
+    // gives the slots 200 ms after the last.
+    bool readMotherships();
+    // "Save and Close": writes the window's fields and reads the written
+    // slots back (mothershipsWritten). A field that is no number is refused
+    // with a message before anything is sent.
+    bool writeMotherships(const mothership::Slots &fields);
+    // The eight mothership MMSIs as last reported (or saved).
+    const mothership::Slots &motherships() const { return m_motherships.values(); }
 
-    // Frames and sends one sentence and echoes it to the traffic view.
-    void sendNMEA(const QString &body) override;
-    // Raw bytes for the bootloader (no framing, no echo).
-    void sendRaw(const QByteArray &bytes);
-    // Waits for an answer that no step waits for (the identity greeting of
-    // "Device Info", track data): sets the status without arming the timer.
-    void expectResponse(quint8 status);
+    // "Delete" of the GPS track: PKVX,SET,TRACK,0; the device's
+    // acknowledgement arrives as an unsolicited answer (trackDeleted). False
+    // while the line is closed.
+    bool deleteTrack();
+    // "Factory Reset": PKVX,SET,FACTORY, which the device does not answer.
+    // False while the line is closed.
+    bool factoryReset();
+
+    // "Update": PKVX,VEND,X, then PKVX,SET,ADM with the administrator and
+    // `progDate`, which becomes the programming date; then
+    // updateWindowRequested. The exchange lasts until updateWindowClosed.
+    bool startAdminEntry(const QString &progDate);
+    // The update window has closed: a bootloader run still going stops,
+    // PKVX,VEND,L goes out when the entry left the device in vendor mode,
+    // and the administrator entry ends.
+    void updateWindowClosed();
+
+    // The bootloader runs of the update window, on the session's timer:
+    // "Start Update", "Config Korvex" and "Read Config" (which restarts the
+    // device, whose greeting is then reported as an answer).
+    BootloaderRun::StartResult startUpdate(const QString &path);
+    BootloaderRun::StartResult startConfiguration(const ConfigRecordInput &input);
+    bool readConfiguration();
+    const BootloaderRun &bootloaderRun() const { return *m_bootloader; }
+    // Every captured text goes to the bootloader run (BootloaderActive).
+    bool bootloaderActive() const { return m_bootloaderActive; }
 
     // "Device Info": restarts the device, whose greeting is then reported.
     void requestDeviceInfo();
 
-    ExchangeSequencer &sequencer() { return m_seq; }
-    const ExchangeSequencer &sequencer() const { return m_seq; }
-    IDeviceLine &line() { return *m_line; }
+    // The map transfer and the track download bring their own step tables
+    // (steps 50..56 and 60..61): registered once, started by their first
+    // step. `status` is the response status of the first tick.
+    void addExchange(std::shared_ptr<IExchange> exchange);
+    bool startExchange(int firstStep, int intervalMs, quint8 status = rs::Start, StartWhen when = StartWhen::Now);
+    // Whether an exchange starting at `firstStep` waits for the running one.
+    bool isQueued(int firstStep) const;
 
     // ---- protocol state ------------------------------------------------------
 
     // The configuration written, or to be written (DeviceRecord).
-    TDeviceData &deviceRecord() { return m_record; }
     const TDeviceData &deviceRecord() const { return m_record; }
     // The identity of the last greeting (DeviceIdentity).
     const TDevice &deviceIdentity() const { return m_identity; }
     // What the device reported in the current or last read.
     const DeviceReport &report() const { return m_report; }
+
+    // AdminID: the administrator the access level names, recorded in the
+    // device with every write, map programming and update.
+    QString adminId() const { return m_adminId; }
+    void setAdminId(const QString &adminId) { m_adminId = adminId; }
+    // ProgDate: the programming date recorded with them; set when the main
+    // window first shows, by every write and by "Update".
+    QString progDate() const { return m_progDate; }
+    void setProgDate(const QString &progDate) { m_progDate = progDate; }
+
+    // The checksums the device should report for the PC's map
+    // (Map_CheckSum_HDD): from now on the reference and checksum answers
+    // are compared with the PC's map (MapVerifyActive, MapVerify_Result).
+    void expectMapChecksums(const std::array<int, 6> &sums);
+    bool mapVerifyActive() const { return m_mapVerifyActive; }
+    bool mapVerifyResult() const { return m_mapVerifyResult; }
 
     const IndicatorState &indicator(IndicatorId id) const { return m_indicators[std::size_t(id)]; }
     const std::array<IndicatorState, IndicatorCount> &indicators() const { return m_indicators; }
@@ -147,21 +190,6 @@ public:
     bool openTrafficLog(const QString &folder);
     bool trafficLogOpen() const { return m_log.isOpen(); }
     QString trafficLogPath() const { return m_log.path(); }
-
-    // While set, every captured text goes to the bootloader (update window).
-    bool BootloaderActive = false;
-    // Set by the first map verification and never cleared: reference and
-    // checksum answers are compared while it is set.
-    bool MapVerifyActive = false;
-    bool MapVerify_Result = false;
-    // A track delete waits for its acknowledgement.
-    bool TrackDeleteFlag = false;
-    // The administrator entry that writes send (what the device reported
-    // for its selected history entry is report().admin).
-    QString AdminID;
-    QString ProgDate;
-    // The eight mothership MMSIs, as last reported.
-    std::array<QString, 8> MothershipMMSI;
 
     // The chosen region (MapCountry) and the map reference expected for it
     // (Edit_MapReference_HDD).
@@ -206,32 +234,33 @@ signals:
     // it resets (the region file is read again, the logo reloaded).
     void disconnected();
 
+    // The mothership slots, 200 ms after the last query (Timer1).
+    void mothershipsRead(const mothership::Slots &values);
+    // A mothership write was read back and judged; its message was shown.
+    void mothershipsWritten(const MothershipWriteResult &result);
+
+    // The administrator entry is done: the update window opens.
+    void updateWindowRequested();
+    // The bootloader runs: a line of Memo_Log, a message box, the
+    // transfer's progress, grid row "CRC-32", and the end of a run (the
+    // update window closes).
+    void bootloaderLog(const QString &line);
+    void bootloaderMessage(const BootloaderMessage &message);
+    void bootloaderProgress(const TransferProgress &progress);
+    void bootloaderConfigCrc(const QString &crcText);
+    void bootloaderRunEnded(RunOutcome outcome);
+
 private:
-    // ISequencerHost
-    void showProgress(bool visible, int value) override;
-    void setBusyCursor(bool busy) override;
-    void sequencerIdle() override;
-    void showError(const QString &text) override;
-    void showInformation(const QString &text) override;
+    friend struct SessionProbe; // tests look inside
+    friend class SessionBootloaderLine;
+    class Impl;
 
-    // IConnectHost
-    void showConnecting() override;
-    bool reopenForHandshake() override;
-    void abortConnection() override;
-    void showConnected() override;
-
-    // IReadOutHost
-    void readPassStarted() override;
-    void updateIndicators(std::span<const IndicatorId> ids) override;
-    void setGroupVisible(OptionalGroup group, bool visible) override;
-    void readBackFinished() override;
-
-    // IWriteHost
-    TDeviceData &writtenRecord() override { return m_record; }
-    WriteInputs writeInputs() override { return m_writeInputs; }
-    void tamperCommandAcknowledged() override;
-    void writeStepUnanswered(std::span<const IndicatorId> indicators) override;
-
+    // The step machine (for the probe of the tests).
+    ExchangeSequencer &sequencer();
+    void sendNMEA(const QString &body);
+    void sendRaw(const QByteArray &bytes);
+    void setBootloaderActive(bool active) { m_bootloaderActive = active; }
+    void expectResponse(quint8 status);
     void onCaptured(const QString &text);
     void onLineLost(const QString &reason);
     void handleResponse(const QString &text);
@@ -242,12 +271,12 @@ private:
     void updateBusy();
     void endExchange();
     void resetConnection();
+    void abortConnection();
 
     std::unique_ptr<IDeviceLine> m_line;
     std::unique_ptr<ISequencerTimer> m_timer;
-    ExchangeSequencer m_seq;
-    std::shared_ptr<CommandListSequence> m_commandList;
-    QStringList m_commands;
+    std::unique_ptr<Impl> d;
+    BootloaderRun *m_bootloader = nullptr; // owned by d
     TrafficLog m_log;
 
     ConnectionState m_state = ConnectionState::Disconnected;
@@ -256,15 +285,6 @@ private:
     bool m_busy = false;
     bool m_failureShownThisStep = false;
 
-    struct PendingStart
-    {
-        int step;
-        int intervalMs;
-        quint8 status;
-    };
-    // Exchanges that wait for the running one, in the order they were asked for.
-    std::deque<PendingStart> m_pending;
-
     TDeviceData m_record;
     TDevice m_identity;
     DeviceReport m_report;
@@ -272,6 +292,18 @@ private:
     std::array<IndicatorState, IndicatorCount> m_indicators{};
     // Groups whose write step the device left unanswered in this write.
     std::array<bool, IndicatorCount> m_writeUnanswered{};
+
+    // While set, every captured text goes to the bootloader (update window).
+    bool m_bootloaderActive = false;
+    // Set by the first map verification and never cleared: reference and
+    // checksum answers are compared while it is set.
+    bool m_mapVerifyActive = false;
+    bool m_mapVerifyResult = false;
+    // A track delete waits for its acknowledgement.
+    bool m_trackDeleteFlag = false;
+    QString m_adminId;
+    QString m_progDate;
+    MothershipSlots m_motherships;
 
     TCountry m_country = cyAfrica;
     QString m_expectedReference;

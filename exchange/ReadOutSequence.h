@@ -2,17 +2,9 @@
 
 #include "device/ChangeIndicators.h"
 #include "exchange/ExchangeSequencer.h"
+#include "exchange/OptionalGroup.h"
 
 #include <span>
-
-// Groups of controls that exist only when the device answers their query.
-enum class OptionalGroup {
-    Satellite,   // GroupBox_Satellite
-    SatInterval, // GroupBox_Sat_Hali
-    Thuraya,     // GroupBox_Thuraya
-    Msg27,       // CheckBox_Msg27
-    MarPin,      // GroupBox_MarPin
-};
 
 // What the read-out needs from the session that runs it.
 class IReadOutHost

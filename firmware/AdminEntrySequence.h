@@ -2,7 +2,7 @@
 
 #include "exchange/ExchangeSequencer.h"
 
-// What the administrator entry needs from the main window.
+// What the administrator entry needs from the device session that runs it.
 class IAdminEntryHost
 {
 public:

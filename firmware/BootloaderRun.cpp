@@ -167,7 +167,11 @@ void BootloaderRun::tick()
         m_line.writeRaw(m_frame);
         log(QStringLiteral("--> send IV and header"));
         m_state = WaitBlockAnswer;
+        m_waitedMs = 0;
         reportProgress();
+        break;
+    case WaitBlockAnswer:
+        waitOrGiveUp(&BootloaderRun::stalled);
         break;
     case SendNextBlock:
         m_frame = QByteArray(UpdateFile::kDataNext) + m_file.readBlock();
@@ -212,6 +216,7 @@ void BootloaderRun::sendCurrentFrame()
         // The bootloader asked for the IV and header again.
         log(QStringLiteral("--> send IV and header"));
         m_state = WaitBlockAnswer;
+        m_waitedMs = 0;
         return;
     }
     log(QStringLiteral("--> send data block"));
@@ -223,6 +228,7 @@ void BootloaderRun::sendCurrentFrame()
         m_waitedMs = 0;
     } else {
         m_state = WaitBlockAnswer;
+        m_waitedMs = 0;
     }
 }
 
@@ -241,6 +247,16 @@ void BootloaderRun::noBootloaderAnswer()
             QStringLiteral("The bootloader did not answer within 10 seconds; nothing was sent to it.\r\n"
                            "Check the connection and try again."));
     endRun(RunOutcome::NoBootloaderAnswer);
+}
+
+void BootloaderRun::stalled()
+{
+    m_timer.stop();
+    log(QStringLiteral("The bootloader stopped answering."));
+    message(Icon::Error, QStringLiteral("ERROR"),
+            QStringLiteral("The bootloader stopped answering in the middle of the transfer: the update did not "
+                           "complete.\r\nSwitch the device off and on, press \"Connect\" and start the update again."));
+    endRun(RunOutcome::Stalled);
 }
 
 void BootloaderRun::notConfirmed()
@@ -293,14 +309,23 @@ void BootloaderRun::evaluateNotice(const QString &captured)
             m_state = RepeatBlock;
         break;
     case BootloaderNotice::Restarting:
-        // The device's word that the update is in. Never during a
-        // configuration run, and not before the transfer began.
-        if ((m_state >= SendIvHeader && m_state < Finish) || (m_state == Finish && m_awaitingConfirmation)) {
-            m_state = Finish;
+        // The device's word that the update is in, but only once the last
+        // block is out. Before that the bootloader restarts without the new
+        // firmware (a brown-out, a watchdog). Never during a configuration
+        // run, and not before the transfer began.
+        if (m_state == Finish && m_awaitingConfirmation) {
             m_awaitingConfirmation = false;
             m_outcome = RunOutcome::UpdateConfirmed;
             reportProgress();
             message(Icon::Information, QStringLiteral("Information"), QStringLiteral("Update successfully finished."));
+        } else if (m_state >= SendIvHeader && m_state <= RepeatBlock) {
+            log(QStringLiteral("The device restarted before the last block."));
+            m_state = Finish;
+            m_awaitingConfirmation = false;
+            m_outcome = RunOutcome::RestartedEarly;
+            message(Icon::Error, QStringLiteral("ERROR"),
+                    QStringLiteral("The device restarted before the last block was sent: the update did not "
+                                   "complete.\r\nCheck the battery and the cable, then start the update again."));
         }
         break;
     case BootloaderNotice::None:
@@ -338,6 +363,7 @@ void BootloaderRun::stopQuietly()
 void BootloaderRun::endRun(RunOutcome outcome)
 {
     stopQuietly();
+    // Every run sent PKVX,SET,RESET: the restart left vendor mode.
     m_leaveVendorMode = false;
     m_line.setBootloaderActive(false);
     m_host.runEnded(outcome);
@@ -349,6 +375,7 @@ void BootloaderRun::windowClosed()
         stopQuietly();
     if (m_leaveVendorMode)
         send(kVendL);
+    m_leaveVendorMode = false;
     m_line.setBootloaderActive(false);
 }
 

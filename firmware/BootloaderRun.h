@@ -32,8 +32,10 @@ struct TransferProgress
 
 // How a run ended.
 enum class RunOutcome {
-    UpdateConfirmed,    // the device said "Restarting"
+    UpdateConfirmed,    // the device said "Restarting" after the last block
     UpdateUnconfirmed,  // all sent, the device did not confirm in time
+    RestartedEarly,     // "Restarting" before the last block (a brown-out, a watchdog)
+    Stalled,            // the bootloader stopped answering in the middle of the transfer
     ConfigSent,         // the production record went out
     Cancelled,          // the bootloader reported an error
     NoBootloaderAnswer, // no "Initialized" in time
@@ -63,7 +65,10 @@ public:
 // PKVX,BOO,KVbootload after 2 s, then 100 ms ticks: "DataStart" with the IV
 // and header once the bootloader says "Initialized", then one "DataNext"
 // block per "Next", the same block again on "Repeat". After the last block
-// the run waits up to 10 s for "Restarting" before it gives its verdict.
+// the run waits up to 10 s for "Restarting" before it gives its verdict;
+// only that "Restarting" is a success. "Restarting" before the last block
+// ends the run without success, and so does a bootloader that leaves a
+// block unanswered for 10 s.
 // Configuration run: the same entry without PKVX,VEND,W, then "ConfigStart"
 // and the 28-byte production record.
 //
@@ -72,7 +77,7 @@ public:
 //   2  send PKVX,BOO,KVbootload, interval 100 ms      -> 3
 //   3  wait for "Initialized" (-> 4), at most 10 s
 //   4  "DataStart" + IV and header                    -> 6
-//   6  wait for "Next" (-> 7), "Repeat" (-> 8) or "Error" (-> 9)
+//   6  wait for "Next" (-> 7), "Repeat" (-> 8) or "Error" (-> 9), at most 10 s
 //   7  read the next block, then as 8
 //   8  send the current block                         -> 6, or 9 after the last
 //   9  after the last block: wait for "Restarting", at most 10 s; else End run
@@ -116,7 +121,9 @@ public:
     };
 
     // `clockMs` gives a monotonic time in ms for the remaining-time estimate
-    // (defaults to a steady clock).
+    // (defaults to a steady clock). The run takes the timer's ticks; an
+    // owner that shares the timer with other work hands them on to tick()
+    // while isRunning().
     BootloaderRun(ISequencerTimer &timer, IBootloaderLine &line, IBootloaderHost &host,
                   std::function<qint64()> clockMs = {});
     ~BootloaderRun();
@@ -147,11 +154,20 @@ public:
     // and PKVX,VEND,L sent while the leave-vendor-mode flag is set.
     void windowClosed();
 
+    // PKVX,VEND,X went out (the administrator entry before the window
+    // opened): the next close sends PKVX,VEND,L unless a run restarts the
+    // device first.
+    void vendorModeEntered() { m_leaveVendorMode = true; }
+
+    // Timer_BootL.
+    void tick();
+
     int state() const { return m_state; }
     bool isRunning() const { return m_state != Idle; }
     bool isUpdateRun() const { return m_state >= SendReset && m_state <= Finish; }
     bool isConfigRun() const { return m_state >= ConfigReset && m_state <= ConfigDone; }
-    // Set at start, cleared by the end of any run.
+    // Set at start and by vendorModeEntered; cleared by a close that sent
+    // PKVX,VEND,L and by the end of a run, whose restart left vendor mode.
     bool leaveVendorMode() const { return m_leaveVendorMode; }
 
     // The update file of the run (open while an update run goes on); its
@@ -165,7 +181,6 @@ public:
     std::optional<qint64> remainingMs() const;
 
 private:
-    void tick();
     void setInterval(int ms);
     void send(const QString &body);
     void log(const QString &line);
@@ -174,6 +189,7 @@ private:
     void waitOrGiveUp(void (BootloaderRun::*giveUp)());
     void noBootloaderAnswer();
     void notConfirmed();
+    void stalled();
     void endRun(RunOutcome outcome);
     void stopQuietly();
     void reportProgress();

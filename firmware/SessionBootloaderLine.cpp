@@ -44,5 +44,5 @@ void SessionBootloaderLine::writeRaw(const QByteArray &bytes)
 
 void SessionBootloaderLine::setBootloaderActive(bool active)
 {
-    m_session.BootloaderActive = active;
+    m_session.setBootloaderActive(active);
 }

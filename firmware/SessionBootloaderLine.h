@@ -10,7 +10,7 @@ class DeviceSession;
 // The bootloader runs' view of the device session. The update window's own
 // sentences go out framed but without the terminal echo (the run logs them
 // in the window), raw frames go out unchanged, and the routing flag is the
-// session's BootloaderActive. Once a run is attached, the session's
+// session's BootloaderActive (its friend's access). Once a run is attached, the session's
 // bootloader texts and a lost line are handed to it.
 class SessionBootloaderLine final : public QObject, public IBootloaderLine
 {

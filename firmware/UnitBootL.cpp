@@ -4,9 +4,7 @@
 
 #include "device/ResponseStatus.h"
 #include "exchange/DeviceSession.h"
-#include "exchange/SequencerTimer.h"
 #include "firmware/ConfigRecord.h"
-#include "firmware/SessionBootloaderLine.h"
 #include "firmware/TransferTimeText.h"
 #include "firmware/UpdateFile.h"
 #include "main/StatusText.h"
@@ -45,12 +43,8 @@ QString versionOfGreeting(const QString &field)
 
 } // namespace
 
-TForm_BootL::TForm_BootL(DeviceSession &session, std::unique_ptr<ISequencerTimer> timer,
-                         std::function<qint64()> clockMs, QWidget *parent)
-    : QDialog(parent),
-      ui(new Ui::TForm_BootL),
-      m_session(session),
-      m_timer(timer ? std::move(timer) : std::make_unique<QtSequencerTimer>())
+TForm_BootL::TForm_BootL(DeviceSession &session, QWidget *parent)
+    : QDialog(parent), ui(new Ui::TForm_BootL), m_session(session)
 {
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
@@ -75,10 +69,11 @@ TForm_BootL::TForm_BootL(DeviceSession &session, std::unique_ptr<ISequencerTimer
         return dialog->selectedFiles().constFirst();
     };
 
-    m_line = new SessionBootloaderLine(m_session, this);
-    m_run = std::make_unique<BootloaderRun>(*m_timer, *m_line, static_cast<IBootloaderHost &>(*this),
-                                            std::move(clockMs));
-    m_line->attach(m_run.get());
+    connect(&m_session, &DeviceSession::bootloaderLog, this, &TForm_BootL::addLog);
+    connect(&m_session, &DeviceSession::bootloaderMessage, this, &TForm_BootL::showMessage);
+    connect(&m_session, &DeviceSession::bootloaderProgress, this, &TForm_BootL::showProgress);
+    connect(&m_session, &DeviceSession::bootloaderConfigCrc, this, &TForm_BootL::showConfigCrc);
+    connect(&m_session, &DeviceSession::bootloaderRunEnded, this, &TForm_BootL::runEnded);
 
     connect(ui->BitBtnOpenCrypt, &QPushButton::clicked, this, &TForm_BootL::BitBtnOpenCryptClick);
     connect(ui->BitBtn_Info, &QPushButton::clicked, this, &TForm_BootL::BitBtn_InfoClick);
@@ -97,9 +92,12 @@ TForm_BootL::TForm_BootL(DeviceSession &session, std::unique_ptr<ISequencerTimer
 TForm_BootL::~TForm_BootL()
 {
     m_session.disconnect(this);
-    m_line->attach(nullptr);
-    m_run.reset();
     delete ui;
+}
+
+const BootloaderRun &TForm_BootL::run() const
+{
+    return m_session.bootloaderRun();
 }
 
 // ---- showing and closing ------------------------------------------------------
@@ -142,19 +140,19 @@ void TForm_BootL::FormShow()
 
 void TForm_BootL::done(int result)
 {
-    if (m_run->isUpdateRun()) {
+    if (run().isUpdateRun()) {
         const QMessageBox::StandardButton answer =
             question(QStringLiteral("Warning"),
                      QStringLiteral("The update is still running. Stopping it now can leave the device without "
                                     "working firmware.\r\nStop the update and close the window?"));
         // The run may have ended while the question was open.
-        if (answer != QMessageBox::Yes && m_run->isUpdateRun())
+        if (answer != QMessageBox::Yes && run().isUpdateRun())
             return;
-        if (m_run->isUpdateRun())
+        if (run().isUpdateRun())
             addLog(QStringLiteral("Update stopped by the user."));
     }
     m_closeWhenMessagesShown = false;
-    m_run->windowClosed();
+    m_session.updateWindowClosed();
     updateButtons();
     QDialog::done(result);
     emit closed();
@@ -275,23 +273,23 @@ bool TForm_BootL::confirmLowBattery()
 
 void TForm_BootL::BitBtn_SendClick()
 {
-    if (m_run->isRunning())
+    if (run().isRunning())
         return;
     // The questions only where the run would start.
     if (m_session.isOpen() && !ui->Edit_Crypt->text().isEmpty() && !confirmLowBattery())
         return;
-    m_run->startUpdate(ui->Edit_Crypt->text());
+    m_session.startUpdate(ui->Edit_Crypt->text());
     updateButtons();
 }
 
 void TForm_BootL::BitBtn_SendConfigClick()
 {
-    if (m_run->isRunning())
+    if (run().isRunning())
         return;
     using namespace configgrid;
     const ConfigRecordInput input{gridText(HardwareRevision), gridText(SerialNumber), gridText(ModelNumber),
                                   gridText(ProductionDate)};
-    if (m_run->startConfiguration(input) == BootloaderRun::StartResult::RecordRefused) {
+    if (m_session.startConfiguration(input) == BootloaderRun::StartResult::RecordRefused) {
         // Put the user on the row the message names.
         const int row = buildConfigRecord(input).errorRow;
         if (row >= 0)
@@ -302,7 +300,7 @@ void TForm_BootL::BitBtn_SendConfigClick()
 
 void TForm_BootL::BitBtn_ReadConfClick()
 {
-    if (m_run->isRunning())
+    if (run().isRunning())
         return;
     if (!m_session.isOpen()) {
         addLog(QStringLiteral("Please press \"Connect\" to COM-Port first."));
@@ -311,8 +309,7 @@ void TForm_BootL::BitBtn_ReadConfClick()
         return;
     }
     // The greeting after the restart goes to the response dispatcher.
-    m_session.expectResponse(rs::WaitBooDev);
-    m_run->readConfiguration();
+    m_session.readConfiguration();
 }
 
 void TForm_BootL::Button_NowClick()
@@ -340,14 +337,14 @@ void TForm_BootL::takeAnswer(const DeviceAnswer &answer)
 
 void TForm_BootL::updateButtons()
 {
-    const bool idle = !m_run->isRunning();
+    const bool idle = !run().isRunning();
     for (QWidget *w : {static_cast<QWidget *>(ui->BitBtnOpenCrypt), static_cast<QWidget *>(ui->BitBtn_Info),
                        static_cast<QWidget *>(ui->BitBtn_Send), static_cast<QWidget *>(ui->BitBtn_SendConfig),
                        static_cast<QWidget *>(ui->BitBtn_ReadConf)})
         w->setEnabled(idle);
 }
 
-// ---- IBootloaderHost -------------------------------------------------------------
+// ---- the session's bootloader reports -------------------------------------------------------------
 
 void TForm_BootL::addLog(const QString &line)
 {

@@ -7,22 +7,20 @@
 #include <QMessageBox>
 
 #include <functional>
-#include <memory>
 
 namespace Ui {
 class TForm_BootL;
 }
 class DeviceSession;
-class ISequencerTimer;
-class SessionBootloaderLine;
 struct DeviceAnswer;
 
 // The firmware update window: the "Boot-Loader" page streams an update file
 // into the device's bootloader, the "Config" page (service level only)
 // writes and reads the production record, and the log below shows every
 // line sent to and received from the bootloader. The runs themselves are
-// BootloaderRun's, on the window's own timer (Timer_BootL).
-class TForm_BootL : public QDialog, private IBootloaderHost
+// the device session's, on its timer; the window starts them and shows
+// what the session reports.
+class TForm_BootL : public QDialog
 {
     Q_OBJECT
 
@@ -31,10 +29,7 @@ public:
     // "Start Update" asks before it starts.
     static constexpr qint64 kLowBatteryPercent = 30;
 
-    // Without a timer the window uses a real one; `clockMs` paces the
-    // remaining-time estimate (a steady clock when empty).
-    explicit TForm_BootL(DeviceSession &session, std::unique_ptr<ISequencerTimer> timer = nullptr,
-                         std::function<qint64()> clockMs = {}, QWidget *parent = nullptr);
+    explicit TForm_BootL(DeviceSession &session, QWidget *parent = nullptr);
     ~TForm_BootL() override;
 
     // Handlers.
@@ -46,7 +41,7 @@ public:
     void BitBtn_ReadConfClick();
     void Button_NowClick();
 
-    const BootloaderRun &run() const { return *m_run; }
+    const BootloaderRun &run() const;
 
     // ServiceMode of the access levels: the "Config" page is shown.
     std::function<bool()> serviceMode;
@@ -76,12 +71,12 @@ private:
         QString text;
     };
 
-    // IBootloaderHost
-    void addLog(const QString &line) override;
-    void showMessage(const BootloaderMessage &message) override;
-    void showProgress(const TransferProgress &progress) override;
-    void showConfigCrc(const QString &crcText) override;
-    void runEnded(RunOutcome outcome) override;
+    // What the session reports of its bootloader runs.
+    void addLog(const QString &line);
+    void showMessage(const BootloaderMessage &message);
+    void showProgress(const TransferProgress &progress);
+    void showConfigCrc(const QString &crcText);
+    void runEnded(RunOutcome outcome);
 
     void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
     void showPendingMessages();
@@ -97,9 +92,6 @@ private:
     void setGridText(int row, const QString &text);
 
     DeviceSession &m_session;
-    std::unique_ptr<ISequencerTimer> m_timer; // Timer_BootL
-    SessionBootloaderLine *m_line = nullptr;
-    std::unique_ptr<BootloaderRun> m_run;
 
     QString m_deviceVersion; // as last reported by the device
     QList<PendingMessage> m_pendingMessages;

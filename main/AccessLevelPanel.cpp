@@ -6,7 +6,6 @@
 #include "main/ClickArea.h"
 #include "main/UnitMain.h"
 #include "main/UnitReset.h"
-#include "tools/UnitTerminal.h"
 
 namespace {
 
@@ -56,13 +55,13 @@ void AccessLevelPanel::apply(AccessLevel level)
         pages->setTabVisible(pages->indexOf(pages->findChild<QWidget *>(name)), false);
     if (e.adminId) {
         ui.Edit_AdminID->setText(*e.adminId);
-        m_session.AdminID = *e.adminId;
+        m_session.setAdminId(*e.adminId);
     }
     if (e.enableShapeDebug)
         if (auto *area = m_form.findChild<ClickArea *>(QStringLiteral("Shape_Debug")))
             area->setEnabled(true);
     if (e.hideTransmitted)
-        HideTransmitted = *e.hideTransmitted;
+        emit transmittedShownChanged(!*e.hideTransmitted);
     for (const QString &name : e.showControls)
         if (auto *control = m_form.findChild<QWidget *>(name))
             control->show();

@@ -29,6 +29,9 @@ signals:
     // ServiceMode changed: the update window shows its "Config" page while
     // it is set, and the terminal shows keys in clear.
     void serviceModeChanged(bool serviceMode);
+    // HideTransmitted changed: the terminal shows the sentences sent while
+    // `shown` is set.
+    void transmittedShownChanged(bool shown);
 
 private:
     void showPasswordWindow();

@@ -4,6 +4,7 @@
 
 #include "device/ChangeIndicators.h"
 #include "device/FixedLists.h"
+#include "exchange/CommandList.h"
 #include "main/FormValues.h"
 #include "main/HistoryGrid.h"
 #include "main/UnitMain.h"
@@ -69,7 +70,6 @@ void MainExchanges::Button_Save_AdminClick()
 
 void MainExchanges::Button_TeachInClick()
 {
-    m_session.deviceRecord().AdminEnabled = true;
     m_form.ui->Edit_TamperKey->setText(allZeroKey());
     Button_Save_AdminClick();
 }
@@ -93,7 +93,7 @@ void MainExchanges::Button_Get_AdminClick()
     m_session.setAllIndicatorsEnabled(false, kAdmin);
     clearForRead();
     m_form.ui->Edit_MapVer_KRV->clear();
-    m_session.startReadOut(0);
+    m_session.startReadOut();
 }
 
 void MainExchanges::Button_HistoryClick()
@@ -104,7 +104,7 @@ void MainExchanges::Button_HistoryClick()
     static constexpr IndicatorId kKept[] = {IndicatorId::Admin, IndicatorId::MarPin};
     m_session.setAllIndicatorsEnabled(false, kKept);
     clearForRead();
-    m_session.startReadOut(2);
+    m_session.startHistoryRead();
 }
 
 void MainExchanges::Button_SetTrackClick()

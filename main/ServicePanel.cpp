@@ -49,7 +49,7 @@ void ServicePanel::BitBtn_FactoryClick()
                                        QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    m_session.sendNMEA(QString::fromLatin1(servicecommands::kFactoryCommand));
+    m_session.factoryReset();
 }
 
 void ServicePanel::MenuItem_HelpClick()

@@ -114,8 +114,6 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     ui->GroupBox_Sat_Hali->hide();
     fillLists();
     setAdministratorLevel();
-    m_session.deviceRecord().CallSign.clear();
-    m_session.deviceRecord().AdminEnabled = false;
 
     ui->Image_Accu_0->setPixmap(batteryPixmap(0));
     ui->Image_Accu_025->setPixmap(batteryPixmap(25));
@@ -137,6 +135,10 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     m_userSettings = new UserSettingsPanel(*this, m_session, datafolders::writableFolder());
     m_accessLevels = new AccessLevelPanel(*this, m_session);
     connect(m_accessLevels, &AccessLevelPanel::serviceModeChanged, this, &TFormMain::serviceModeChanged);
+    connect(m_accessLevels, &AccessLevelPanel::transmittedShownChanged, this, [this](bool shown) {
+        m_transmittedShown = shown;
+        emit transmittedShownChanged(shown);
+    });
     m_services = new ServicePanel(*this, m_session);
     new KeyFieldToggle(ui->Edit_StanagKey);
     new KeyFieldToggle(ui->Edit_TamperKey);
@@ -301,7 +303,7 @@ void TFormMain::showEvent(QShowEvent *event)
 void TFormMain::FormShow()
 {
     ui->Edit_ProgDate->setText(nowText());
-    m_session.ProgDate = ui->Edit_ProgDate->text();
+    m_session.setProgDate(ui->Edit_ProgDate->text());
     if (m_terminal) {
         m_terminal->move(0, 0);
         m_terminal->show();
@@ -453,7 +455,9 @@ void TFormMain::setTerminal(TFormTerminal *terminal)
         return;
     connect(m_terminal, &TFormTerminal::closed, this, [this] { Shape_Debug->setEnabled(true); });
     m_terminal->setKeysShown(ServiceMode);
+    m_terminal->setTransmittedShown(m_transmittedShown);
     connect(this, &TFormMain::serviceModeChanged, m_terminal, &TFormTerminal::setKeysShown);
+    connect(this, &TFormMain::transmittedShownChanged, m_terminal, &TFormTerminal::setTransmittedShown);
 }
 
 void TFormMain::setPasswordWindow(TFormReset *window)
@@ -505,7 +509,7 @@ void TFormMain::showInformation(const QString &text)
 StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData &base)
 {
     const StageResult staged =
-        stageRecord(values, base, m_session.AdminID, programmingDateText(QDateTime::currentDateTime()));
+        stageRecord(values, base, m_session.adminId(), programmingDateText(QDateTime::currentDateTime()));
     writeFormValues(*ui, staged.shown);
     if (!staged.msg27Note.isEmpty())
         message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);
@@ -861,7 +865,7 @@ void TFormMain::showValues(const MapChecksumValues &v, int column)
 {
     ui->Edit_MapVer_KRV->setText(v.text);
     writeHistory(v.history, column);
-    if (m_session.MapVerifyActive)
+    if (m_session.mapVerifyActive())
         ui->Memo_ChkSum_KRV->setPlainText(v.memoLines.join(QLatin1Char('\n')));
 }
 

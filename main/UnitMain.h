@@ -132,6 +132,8 @@ signals:
     void closed();
     // The service level was opened (ServiceMode set).
     void serviceModeChanged(bool serviceMode);
+    // The terminal shows the sentences sent (the access level says so).
+    void transmittedShownChanged(bool shown);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -185,6 +187,7 @@ private:
     UpdateMenu *m_updateMenu = nullptr;
     UserSettingsPanel *m_userSettings = nullptr;
     AccessLevelPanel *m_accessLevels = nullptr;
+    bool m_transmittedShown = false; // as the access level left it
     ServicePanel *m_services = nullptr;
     CreateMapPage *m_createMapPage = nullptr;
     TFormTerminal *m_terminal = nullptr;

@@ -12,46 +12,30 @@
 UpdateMenu::UpdateMenu(Ui::TFormMain &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent)
     : QObject(parent), m_ui(ui), m_session(session), m_busyCursor(busyCursor)
 {
-    m_entry = std::make_shared<AdminEntrySequence>(static_cast<IAdminEntryHost &>(*this));
-    m_session.addExchange(m_entry);
     connect(m_ui.Update1, &QAction::triggered, this, &UpdateMenu::Update1Click);
+    connect(&m_session, &DeviceSession::updateWindowRequested, this, &UpdateMenu::openUpdateWindow);
     connect(&m_session, &DeviceSession::busyChanged, this, &UpdateMenu::busyChanged);
 }
 
 void UpdateMenu::setWindow(TForm_BootL *window)
 {
-    if (m_window)
-        m_window->disconnect(this);
     m_window = window;
-    if (m_window)
-        connect(m_window, &TForm_BootL::closed, this, &UpdateMenu::windowClosed);
 }
 
 bool UpdateMenu::Update1Click()
 {
     if (m_session.isBusy())
         return false;
-    m_ui.Edit_AdminID->setText(m_session.AdminID);
+    m_ui.Edit_AdminID->setText(m_session.adminId());
     // The same fixed form a write records, so the read-out compares alike.
     m_ui.Edit_ProgDate->setText(programmingDateText(QDateTime::currentDateTime()));
-    m_session.ProgDate = m_ui.Edit_ProgDate->text();
-    return m_session.startExchange(AdminEntrySequence::kVendStep, AdminEntrySequence::kStartMs);
-}
-
-QString UpdateMenu::adminId()
-{
-    return m_session.AdminID;
-}
-
-QString UpdateMenu::progDate()
-{
-    return m_session.ProgDate;
+    return m_session.startAdminEntry(m_ui.Edit_ProgDate->text());
 }
 
 void UpdateMenu::openUpdateWindow()
 {
     if (!m_window) {
-        windowClosed();
+        m_session.updateWindowClosed();
         return;
     }
     // The exchange waits for the window, but the user works in it: no busy
@@ -60,11 +44,6 @@ void UpdateMenu::openUpdateWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-}
-
-void UpdateMenu::windowClosed()
-{
-    m_entry->updateWindowClosed(m_session.sequencer());
 }
 
 void UpdateMenu::busyChanged(bool busy)

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "firmware/AdminEntrySequence.h"
-
 #include <QObject>
 #include <QPointer>
-
-#include <memory>
 
 namespace Ui {
 class TFormMain;
@@ -14,11 +10,11 @@ class BusyCursor;
 class DeviceSession;
 class TForm_BootL;
 
-// "Update" in the main window's "File" menu: records the administrator and
-// a fresh programming date in the device (PKVX,VEND,X, then the ADM
-// command), then opens the firmware update window modally. The exchange
-// lasts until the window closes.
-class UpdateMenu : public QObject, private IAdminEntryHost
+// "Update" in the main window's "File" menu: the session records the
+// administrator and a fresh programming date in the device (PKVX,VEND,X,
+// then the ADM command), then this opens the firmware update window
+// modally. The exchange lasts until the window closes.
+class UpdateMenu : public QObject
 {
     Q_OBJECT
 
@@ -33,18 +29,12 @@ public:
     bool Update1Click();
 
 private:
-    // IAdminEntryHost
-    QString adminId() override;
-    QString progDate() override;
-    void openUpdateWindow() override;
-
-    void windowClosed();
+    void openUpdateWindow();
     void busyChanged(bool busy);
 
     Ui::TFormMain &m_ui;
     DeviceSession &m_session;
     BusyCursor &m_busyCursor;
-    std::shared_ptr<AdminEntrySequence> m_entry;
     QPointer<TForm_BootL> m_window;
     bool m_disabledWhileBusy = false;
 };

@@ -231,12 +231,12 @@ TMapReference MapProgramming::mapPages()
 QString MapProgramming::adminId()
 {
     // As a write does: an administrator ID that was never set is "USER".
-    return m_session.AdminID.isEmpty() ? QStringLiteral("USER") : m_session.AdminID;
+    return m_session.adminId().isEmpty() ? QStringLiteral("USER") : m_session.adminId();
 }
 
 QString MapProgramming::progDate()
 {
-    return m_session.ProgDate;
+    return m_session.progDate();
 }
 
 void MapProgramming::showPageProgress(const TPageProgress &values)
@@ -251,15 +251,14 @@ void MapProgramming::setExpectedReference(const QString &reference)
 
 void MapProgramming::setExpectedChecksums(const std::array<int, WirePageCount> &sums)
 {
-    m_session.deviceRecord().Map_CheckSum_HDD = sums;
-    m_session.MapVerifyActive = true;
+    m_session.expectMapChecksums(sums);
     emit checksumMemoChanged(checksumMemoLines(sums));
     emit mapVersionChanged(checksumText(sums));
 }
 
 bool MapProgramming::mapVerifyResult()
 {
-    return m_session.MapVerify_Result;
+    return m_session.mapVerifyResult();
 }
 
 void MapProgramming::showVerdict(MapVerdict verdict)

@@ -12,6 +12,8 @@ constexpr qsizetype kMaxSentence = 999;
 
 void SimBootloader::receive(const QByteArray &bytes)
 {
+    if (m_silent)
+        return;
     for (char c : bytes)
         byte(c);
 }
@@ -85,7 +87,7 @@ void SimBootloader::byte(char c)
 
 void SimBootloader::blockGapElapsed()
 {
-    if (m_state == State::Block)
+    if (!m_silent && m_state == State::Block)
         finishBlock();
 }
 
@@ -96,6 +98,16 @@ void SimBootloader::finishBlock()
     m_host.logFrame(n > kBlockSize ? QStringLiteral("DataNext[>%1]").arg(kBlockSize) : QStringLiteral("DataNext[%1]").arg(n));
     if (n > kBlockSize || !m_headerDone) {
         m_host.notice(QStringLiteral("PKVX,BOO,Error"));
+        m_host.abort();
+        return;
+    }
+    if (m_fault != Fault::None && m_faultAfterBlocks >= 0 && m_blocks >= m_faultAfterBlocks) {
+        if (m_fault == Fault::Silent) {
+            m_silent = true;
+            return;
+        }
+        // A brown-out or a watchdog: the old firmware starts again.
+        m_host.notice(QStringLiteral("PKVX,BOO,Restarting"));
         m_host.abort();
         return;
     }
@@ -117,7 +129,7 @@ void SimBootloader::finishBlock()
 
 void SimBootloader::imageEndElapsed()
 {
-    if (m_state != State::Ready || m_blocks == 0)
+    if (m_silent || m_state != State::Ready || m_blocks == 0)
         return;
     m_host.notice(QStringLiteral("PKVX,BOO,Restarting"));
     m_host.updateComplete();

@@ -29,7 +29,14 @@ public:
         std::function<void()> abort;                              // give up: restart the old firmware
     };
 
-    SimBootloader(Host host, qint64 imageSize) : m_host(std::move(host)), m_imageSize(imageSize) {}
+    // A bootloader that fails at the block after `faultAfterBlocks` accepted
+    // ones: it restarts early or goes silent.
+    enum class Fault { None, Restart, Silent };
+
+    SimBootloader(Host host, qint64 imageSize, Fault fault = Fault::None, int faultAfterBlocks = -1)
+        : m_host(std::move(host)), m_imageSize(imageSize), m_fault(fault), m_faultAfterBlocks(faultAfterBlocks)
+    {
+    }
 
     void receive(const QByteArray &bytes);
 
@@ -52,6 +59,9 @@ private:
 
     Host m_host;
     qint64 m_imageSize = -1;
+    Fault m_fault = Fault::None;
+    int m_faultAfterBlocks = -1;
+    bool m_silent = false; // a silent fault happened: nothing is taken or answered any more
     State m_state = State::Ready;
     QByteArray m_frame;     // bytes of the frame being received
     QByteArray m_token;     // the last bytes seen while ready, for the frame names

@@ -476,9 +476,9 @@ void SimDevice::handleSet(const QString &keyword, const QStringList &params, con
         const auto slot = params.size() == 2 ? digit(params.at(0), 0, kMothershipSlots - 1) : std::nullopt;
         if (!slot || params.at(1).size() != 9 || !isDigits(params.at(1)))
             return malformed();
+        // Stored without an answer: only a query shows what the slot holds.
         m_motherships[static_cast<size_t>(*slot)] = params.at(1);
         changed();
-        answer(kAck);
     } else if (keyword == QLatin1String("FACTORY")) {
         if (!params.isEmpty())
             return malformed();
@@ -492,7 +492,7 @@ void SimDevice::handleSet(const QString &keyword, const QStringList &params, con
         factory.progDate = clock().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         m_live = factory;
         commitProgramming();
-        answer(kAck);
+        // The device gives no answer to a factory reset.
     } else if (keyword == QLatin1String("RESET")) {
         if (!params.isEmpty())
             return malformed();
@@ -524,7 +524,11 @@ void SimDevice::handleVend(const QStringList &params)
         m_map.beginRun();
     } else if (letter == QLatin1String("W")) {
         commitProgramming();
-    } else if (letter != QLatin1String("L")) {
+    } else if (letter == QLatin1String("L")) {
+        // Leaving vendor mode is not answered.
+        m_selectedEntry = -1;
+        return;
+    } else {
         return noteLast(QStringLiteral("malformed"));
     }
     m_selectedEntry = -1;
@@ -665,7 +669,11 @@ void SimDevice::enterBootloader()
         }
     };
     host.abort = [this] { schedule(0, [this] { restart(bootreason::kResetCommand); }); };
-    m_bootloader = std::make_unique<SimBootloader>(std::move(host), m_options.imageSize);
+    const auto fault = m_options.bootFault == SimOptions::BootFault::Restart ? SimBootloader::Fault::Restart
+        : m_options.bootFault == SimOptions::BootFault::Silent                ? SimBootloader::Fault::Silent
+                                                                              : SimBootloader::Fault::None;
+    m_bootloader = std::make_unique<SimBootloader>(std::move(host), m_options.imageSize, fault,
+                                                   m_options.bootFaultAfterBlocks);
 
     m_bootIdleTimer = schedule(qint64(m_options.bootIdleMs) * 1000, [this] {
         m_bootIdleTimer.reset();

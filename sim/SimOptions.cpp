@@ -84,7 +84,8 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
     const QCommandLineOption imageSize(QStringLiteral("image-size"), QStringLiteral("Firmware image bytes after IV and header; the update ends when they are in."), QStringLiteral("BYTES"));
     const QCommandLineOption updateVersion(QStringLiteral("update-version"), QStringLiteral("Software version reported after an update."), QStringLiteral("VERSION"));
     const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Answer these commands late: KEYWORD=MS, comma separated (SATNUMBER=150); VERB:KEYWORD for one verb only (SET:SATNUMBER=150)."), QStringLiteral("LIST"));
-    p.addOptions({help, name, variant, gprmc, latency, lineRate, drop, corrupt, silent, delay, seed, state, log, imageSize, updateVersion});
+    const QCommandLineOption bootFault(QStringLiteral("boot-fault"), QStringLiteral("The bootloader fails after N accepted blocks: restart:N says \"Restarting\" and restarts the old firmware, silent:N stops answering."), QStringLiteral("KIND:N"));
+    p.addOptions({help, name, variant, gprmc, latency, lineRate, drop, corrupt, silent, delay, seed, state, log, imageSize, updateVersion, bootFault});
 
     if (helpRequested)
         *helpRequested = false;
@@ -179,5 +180,17 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
         }
     }
     o.updateVersion = p.value(updateVersion);
+    if (p.isSet(bootFault)) {
+        const QStringList parts = p.value(bootFault).split(QLatin1Char(':'));
+        const QString kind = parts.value(0).trimmed();
+        int after = 0;
+        if (parts.size() != 2 || (kind != QLatin1String("restart") && kind != QLatin1String("silent"))
+            || !parseInt(parts.at(1).trimmed(), 0, 1000000, after)) {
+            *error = QStringLiteral("--boot-fault needs restart:N or silent:N with N a number of blocks: %1").arg(p.value(bootFault));
+            return std::nullopt;
+        }
+        o.bootFault = kind == QLatin1String("restart") ? SimOptions::BootFault::Restart : SimOptions::BootFault::Silent;
+        o.bootFaultAfterBlocks = after;
+    }
     return o;
 }

@@ -56,6 +56,12 @@ struct SimOptions
     int blockGapMs = 50;    // silence that ends a raw data block
     int bootIdleMs = 30000; // an abandoned bootloader restarts the old firmware
     int imageEndMs = 1000;  // silence after a full block that ends an image of unknown size
+    // A bootloader that fails after this many accepted blocks (-1 = never):
+    // it says "Restarting" and restarts the old firmware (a brown-out, a
+    // watchdog), or it stops answering.
+    enum class BootFault { None, Restart, Silent };
+    BootFault bootFault = BootFault::None;
+    int bootFaultAfterBlocks = -1;
 
     // UTC time of the device's clock at start (fix reports); invalid = now
     QDateTime clockStart;

@@ -1,5 +1,17 @@
 #include "tools/MothershipExchanges.h"
 
+namespace {
+
+QString labels(const QList<int> &slotNumbers)
+{
+    QStringList names;
+    for (int slot : slotNumbers)
+        names << mothership::slotLabel(slot);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 void MothershipQueries::tick(ExchangeSequencer &seq)
 {
     if (seq.ResponseStatus != rs::Start)
@@ -10,74 +22,118 @@ void MothershipQueries::tick(ExchangeSequencer &seq)
         seq.finish(10);
         return;
     }
-    seq.host().sendNMEA(mothership::queryCommand(step - mothershipstep::FirstQuery));
+    const int slot = step - mothershipstep::FirstQuery;
+    m_slots.forget(slot);
+    seq.host().sendNMEA(mothership::queryCommand(slot));
     seq.ExchangeStep = step + 1;
     // Status 0 while waiting: the answers go to the second parser.
     seq.ArmSequencer(step == mothershipstep::LastQuery ? kFillMs : kSpacingMs, rs::Start);
 }
 
-QString MothershipSettings::unacknowledgedMessage(const QList<int> &unanswered)
+QString MothershipSettings::unconfirmedMessage(const QList<int> &slotNumbers)
 {
-    QStringList labels;
-    for (int slot : unanswered)
-        labels << mothership::slotLabel(slot);
-    return QStringLiteral("KORVEX did not acknowledge %1.\r\nThe other ship MMSIs were programmed.")
-        .arg(labels.join(QStringLiteral(", ")));
+    return QStringLiteral("KORVEX did not confirm %1: read back, the device reported another MMSI or did not "
+                          "answer.\r\nThe other ship MMSIs were programmed; press \"Save and Close\" to try again.")
+        .arg(labels(slotNumbers));
+}
+
+QString MothershipSettings::notReadMessage(const QList<int> &slotNumbers)
+{
+    return QStringLiteral("%1 left unchanged: KORVEX did not report it when the window opened, so the empty field "
+                          "was not written as 000000000.\r\nOpen the window again to read it.")
+        .arg(labels(slotNumbers));
 }
 
 bool MothershipSettings::begin(ExchangeSequencer &seq, const mothership::Slots &fields)
 {
     if (seq.ExchangeStep != 0)
         return false;
-    mothership::WritePlan plan = mothership::planWrite(fields);
+    mothership::WritePlan plan = mothership::planWrite(fields, m_slots.reportedSlots());
     if (!plan.error.isEmpty()) {
         seq.host().showError(plan.error);
         return false;
     }
     m_plan = std::move(plan);
-    m_slots.setValues(m_plan.kept);
+    // A slot left out keeps what the store knew of it.
+    mothership::Slots kept = m_plan.kept;
+    for (int slot : m_plan.notRead)
+        kept[std::size_t(slot)] = m_slots.values()[std::size_t(slot)];
+    m_slots.setValues(kept);
     m_result = {};
+    m_result.notRead = m_plan.notRead;
+    m_written = {};
     seq.start(mothershipstep::FirstSetting, 10);
     return true;
 }
 
-void MothershipSettings::nextSlot(ExchangeSequencer &seq)
-{
-    if (seq.ExchangeStep < mothershipstep::LastSetting) {
-        ++seq.ExchangeStep;
-        seq.ArmSequencer(kSpacingMs, rs::Start);
-        return;
-    }
-    seq.finish(10);
-    if (m_result.success())
-        seq.host().showInformation(successMessage());
-    else
-        seq.host().showError(unacknowledgedMessage(m_result.unacknowledged));
-    m_host.mothershipsWritten(m_result);
-}
-
 void MothershipSettings::tick(ExchangeSequencer &seq)
 {
+    if (seq.ResponseStatus != rs::Start)
+        return;
+    if (seq.ExchangeStep <= mothershipstep::LastSetting)
+        settingTick(seq);
+    else if (seq.ExchangeStep <= mothershipstep::LastCheck)
+        checkTick(seq);
+    else
+        judge(seq);
+}
+
+void MothershipSettings::settingTick(ExchangeSequencer &seq)
+{
     const int slot = seq.ExchangeStep - mothershipstep::FirstSetting;
-    const std::optional<QString> &command = m_plan.commands[size_t(slot)];
-    if (!command) {
+    const std::optional<QString> &command = m_plan.commands[std::size_t(slot)];
+    if (command) {
+        seq.host().sendNMEA(*command);
+        m_written[std::size_t(slot)] = command->section(QLatin1Char(','), -1);
+    } else if (!m_plan.notRead.contains(slot)) {
         // A number outside the valid range: nothing to send, the device
         // keeps its value.
-        if (seq.ResponseStatus == rs::Start) {
-            m_result.unchanged << slot;
-            nextSlot(seq);
-        }
+        m_result.unchanged << slot;
+    }
+    // No answer comes: the next command follows after the pause, the read
+    // back after the last one. A slot with nothing to send keeps its pause.
+    seq.ExchangeStep = slot == mothership::kSlotCount - 1 ? mothershipstep::FirstCheck : seq.ExchangeStep + 1;
+    seq.ArmSequencer(kSpacingMs, rs::Start);
+}
+
+void MothershipSettings::checkTick(ExchangeSequencer &seq)
+{
+    int slot = seq.ExchangeStep - mothershipstep::FirstCheck;
+    while (slot < mothership::kSlotCount && !m_written[std::size_t(slot)])
+        ++slot;
+    if (slot == mothership::kSlotCount) {
+        // Nothing was written: nothing to read back.
+        judge(seq);
         return;
     }
-    CommonStep step;
-    step.command = *command;
-    step.timeoutMs = kAckTimeoutMs;
-    step.waitStatus = rs::WaitAck;
-    step.armBeforeSend = false;
-    step.answerOverride = [this, &seq] { nextSlot(seq); };
-    step.silenceOverride = [this, &seq, slot] {
-        m_result.unacknowledged << slot;
-        nextSlot(seq);
-    };
-    seq.runCommonStep(step);
+    m_slots.forget(slot);
+    seq.host().sendNMEA(mothership::queryCommand(slot));
+    int next = slot + 1;
+    while (next < mothership::kSlotCount && !m_written[std::size_t(next)])
+        ++next;
+    // Status 0 while waiting: the answers go to the second parser. The
+    // slotNumbers are compared 200 ms after the last query.
+    const bool last = next == mothership::kSlotCount;
+    seq.ExchangeStep = last ? int(mothershipstep::Judge) : mothershipstep::FirstCheck + next;
+    seq.ArmSequencer(last ? kJudgeMs : kCheckSpacingMs, rs::Start);
+}
+
+void MothershipSettings::judge(ExchangeSequencer &seq)
+{
+    for (int slot = 0; slot < mothership::kSlotCount; ++slot) {
+        const std::optional<QString> &digits = m_written[std::size_t(slot)];
+        if (!digits)
+            continue;
+        if (!m_slots.reported(slot) || m_slots.values()[std::size_t(slot)] != *digits)
+            m_result.unconfirmed << slot;
+    }
+    seq.finish(10);
+    QString text = m_result.success() ? successMessage() : unconfirmedMessage(m_result.unconfirmed);
+    if (!m_result.notRead.isEmpty())
+        text += QStringLiteral("\r\n") + notReadMessage(m_result.notRead);
+    if (m_result.success())
+        seq.host().showInformation(text);
+    else
+        seq.host().showError(text);
+    m_host.mothershipsWritten(m_result);
 }

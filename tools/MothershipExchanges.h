@@ -6,18 +6,10 @@
 
 #include <QList>
 
-// How a write of the eight slots ended. A number outside the valid range
-// sends nothing and asks for no acknowledgement: its slot is listed as
-// unchanged (the device keeps its value) and does not count against
-// success, since "000000000" as read from a cleared slot is the usual case.
-struct MothershipWriteResult
-{
-    QList<int> unacknowledged; // slots sent three times without PKVX,RES,ACK
-    QList<int> unchanged;      // numbers outside the valid range: nothing sent
-    bool success() const { return unacknowledged.isEmpty(); }
-};
+#include <array>
+#include <optional>
 
-// What the mothership exchanges need from the mothership window (TForm5).
+// Where the mothership exchanges report (the device session).
 class IMothershipHost
 {
 public:
@@ -37,7 +29,7 @@ public:
     static constexpr int kSpacingMs = 160;
     static constexpr int kFillMs = 200;
 
-    MothershipQueries(const MothershipSlots &store, IMothershipHost &host) : m_slots(store), m_host(host) {}
+    MothershipQueries(MothershipSlots &store, IMothershipHost &host) : m_slots(store), m_host(host) {}
 
     bool handles(int step) const override
     {
@@ -46,43 +38,52 @@ public:
     void tick(ExchangeSequencer &seq) override;
 
 private:
-    const MothershipSlots &m_slots;
+    MothershipSlots &m_slots;
     IMothershipHost &m_host;
 };
 
-// Steps 220..227: one PKVX,SET,NSHID per slot, each acknowledged, the
-// next one 100 ms after the one before; then "Programming of ship MMSIs
-// successful" when every command sent was acknowledged, otherwise an error
-// that names the slots the device did not acknowledge.
+// Steps 220..227: one PKVX,SET,NSHID per slot to write, 100 ms apart. The
+// device does not answer them; steps 230..237 read each written slot back
+// (160 ms apart) and step 238, 200 ms after the last query, compares. Then
+// "Programming of ship MMSIs successful" when every slot read back as
+// written, otherwise an error that names the slots that did not.
 class MothershipSettings final : public IExchange
 {
 public:
     static constexpr int kSpacingMs = 100;
-    static constexpr int kAckTimeoutMs = 1000;
+    static constexpr int kCheckSpacingMs = 160;
+    static constexpr int kJudgeMs = 200;
 
     MothershipSettings(MothershipSlots &store, IMothershipHost &host) : m_slots(store), m_host(host) {}
 
     bool handles(int step) const override
     {
-        return step >= mothershipstep::FirstSetting && step <= mothershipstep::LastSetting;
+        return step >= mothershipstep::FirstSetting && step <= mothershipstep::Judge;
     }
     void tick(ExchangeSequencer &seq) override;
 
     // "Save and Close" with the window's eight fields. A field that is no
     // number is refused with a message before anything is sent; otherwise
-    // the slots take the fields and the commands start. Returns false when
+    // the slots take the fields and the commands start. An empty field of a
+    // slot whose query went unanswered is left out. Returns false when
     // nothing was started (also while another exchange runs).
     bool begin(ExchangeSequencer &seq, const mothership::Slots &fields);
 
     static QString successMessage() { return QStringLiteral("Programming of ship MMSIs successful"); }
-    // The error for slots the device did not acknowledge.
-    static QString unacknowledgedMessage(const QList<int> &unanswered);
+    // The error for slots that did not read back as written.
+    static QString unconfirmedMessage(const QList<int> &slotNumbers);
+    // The note for empty fields of slots never reported.
+    static QString notReadMessage(const QList<int> &slotNumbers);
 
 private:
-    void nextSlot(ExchangeSequencer &seq);
+    void settingTick(ExchangeSequencer &seq);
+    void checkTick(ExchangeSequencer &seq);
+    void judge(ExchangeSequencer &seq);
 
     MothershipSlots &m_slots;
     IMothershipHost &m_host;
     mothership::WritePlan m_plan;
+    // The nine digits sent for each slot written.
+    std::array<std::optional<QString>, mothership::kSlotCount> m_written;
     MothershipWriteResult m_result;
 };

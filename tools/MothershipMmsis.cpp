@@ -76,14 +76,25 @@ QString slotLabel(int slot)
 
 WritePlan planWrite(const Slots &fields)
 {
+    std::array<bool, kSlotCount> read;
+    read.fill(true);
+    return planWrite(fields, read);
+}
+
+WritePlan planWrite(const Slots &fields, const std::array<bool, kSlotCount> &read)
+{
     WritePlan plan;
     for (int n = 0; n < kSlotCount; ++n) {
         const Field f = classify(fields[size_t(n)]);
         switch (f.kind) {
         case FieldKind::NotANumber:
-            return {{}, {}, slotLabel(n) + QStringLiteral(" is not a number !")};
+            return {{}, {}, slotLabel(n) + QStringLiteral(" is not a number !"), {}};
         case FieldKind::Empty:
-            plan.commands[size_t(n)] = clearCommand(n);
+            // An unknown slot is not cleared on a guess.
+            if (read[size_t(n)])
+                plan.commands[size_t(n)] = clearCommand(n);
+            else
+                plan.notRead << n;
             break;
         case FieldKind::Valid:
             plan.commands[size_t(n)] = setCommand(n, f.digits);

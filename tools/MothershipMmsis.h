@@ -36,27 +36,55 @@ struct WritePlan
     Slots kept;
     // Set when a field is no number: nothing may be sent at all.
     QString error;
+    // Empty fields of slots the device did not report: what the device holds
+    // there is unknown, so they are left out rather than cleared.
+    QList<int> notRead;
 };
 
 // An empty field (or one of blanks only) clears its slot; a valid MMSI is
 // sent as its nine digits; any other number sends nothing; a field that is
 // no decimal integer refuses the whole plan with "ShipID #n is not a number !".
 WritePlan planWrite(const Slots &fields);
+// The same, leaving out the empty fields of the slots not in `read`.
+WritePlan planWrite(const Slots &fields, const std::array<bool, kSlotCount> &read);
 
 } // namespace mothership
 
+// How a write of the eight slots ended. Every command sent is confirmed by
+// reading its slot back: the device does not answer PKVX,SET,NSHID. A
+// number outside the valid range sends nothing: its slot is listed as
+// unchanged (the device keeps its value) and does not count against
+// success, since "000000000" as read from a cleared slot is the usual case.
+struct MothershipWriteResult
+{
+    QList<int> unconfirmed; // written, but read back different or not answered
+    QList<int> unchanged;   // numbers outside the valid range: nothing sent
+    QList<int> notRead;     // empty fields of slots never reported: left out
+    bool success() const { return unconfirmed.isEmpty(); }
+};
+
 // The eight slots as the device last reported them (or the window last
-// saved them); empty after program start. A view over the one store of the
-// slots (the device session's MothershipMMSI): the second parser writes
-// there, the mothership window reads and saves through this view.
+// saved them); empty after program start (MothershipMMSI). The second
+// parser reports the device's answers here; each slot also knows whether
+// the device answered for it since its last query was sent.
 class MothershipSlots
 {
 public:
-    explicit MothershipSlots(mothership::Slots &store) : m_slots(store) {}
-
     const mothership::Slots &values() const { return m_slots; }
     void setValues(const mothership::Slots &values) { m_slots = values; }
 
+    // The device's answer for `slot`.
+    void report(int slot, const QString &mmsi)
+    {
+        m_slots[std::size_t(slot)] = mmsi;
+        m_reported[std::size_t(slot)] = true;
+    }
+    // A query for `slot` goes out: until it is answered the slot is unknown.
+    void forget(int slot) { m_reported[std::size_t(slot)] = false; }
+    bool reported(int slot) const { return m_reported[std::size_t(slot)]; }
+    const std::array<bool, mothership::kSlotCount> &reportedSlots() const { return m_reported; }
+
 private:
-    mothership::Slots &m_slots;
+    mothership::Slots m_slots;
+    std::array<bool, mothership::kSlotCount> m_reported{};
 };

@@ -11,9 +11,14 @@ enum : int {
     LastQuery = 217,
     Fill = 218,         // 200 ms after the last query: the slots go into the window
     FirstSetting = 220, // 220..227: PKVX,SET,NSHID for slots 0 .. 7, the first at
-                        //   once, each next one 100 ms after the one before ended;
-                        //   each waits for PKVX,RES,ACK (status 28, 1 s, three sends)
+                        //   once, each next one 100 ms after the one before; the
+                        //   device does not answer them
     LastSetting = 227,
+    FirstCheck = 230,   // 230..237: PKVX,GET,NSHID for each slot written, 160 ms
+                        //   apart, status 0 (the answers reach the second parser)
+    LastCheck = 237,
+    Judge = 238,        // 200 ms after the last check: the slots read back are
+                        //   compared with what was written
 };
 
 } // namespace mothershipstep

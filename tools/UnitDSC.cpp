@@ -8,17 +8,14 @@
 TForm5::TForm5(DeviceSession &session, QWidget *parent)
     : QDialog(parent),
       ui(new Ui::TForm5),
-      m_session(session),
-      m_slots(session.MothershipMMSI),
-      m_queries(std::make_shared<MothershipQueries>(m_slots, static_cast<IMothershipHost &>(*this))),
-      m_settings(std::make_shared<MothershipSettings>(m_slots, static_cast<IMothershipHost &>(*this)))
+      m_session(session)
 {
     ui->setupUi(this);
     setFixedSize(300, 408);
     setWindowModality(Qt::ApplicationModal);
     m_fields = {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8};
-    m_session.addExchange(m_queries);
-    m_session.addExchange(m_settings);
+    connect(&m_session, &DeviceSession::mothershipsRead, this, &TForm5::showMothershipSlots);
+    connect(&m_session, &DeviceSession::mothershipsWritten, this, &TForm5::mothershipsWritten);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     connect(&m_session, &DeviceSession::busyChanged, this, &TForm5::busyChanged);
     busyChanged(m_session.isBusy());
@@ -27,16 +24,12 @@ TForm5::TForm5(DeviceSession &session, QWidget *parent)
 TForm5::~TForm5()
 {
     m_session.disconnect(this);
-    // The exchanges report to this window: neither may run on without it.
-    ExchangeSequencer &seq = m_session.sequencer();
-    if (m_queries->handles(seq.ExchangeStep) || m_settings->handles(seq.ExchangeStep))
-        seq.finish();
     delete ui;
 }
 
 bool TForm5::showWithQueries()
 {
-    if (!m_session.startExchange(mothershipstep::FirstQuery, 10))
+    if (!m_session.readMotherships())
         return false;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -53,7 +46,7 @@ void TForm5::Button1Click()
         fields[std::size_t(n)] = m_fields[std::size_t(n)]->text();
     // A field that is no number is refused (with its message) before
     // anything is sent; the window stays open to correct it.
-    m_settings->begin(m_session.sequencer(), fields);
+    m_session.writeMotherships(fields);
 }
 
 void TForm5::showMothershipSlots(const mothership::Slots &values)

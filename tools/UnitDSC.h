@@ -1,12 +1,11 @@
 #pragma once
 
 #include "exchange/DeviceSession.h"
-#include "tools/MothershipExchanges.h"
+#include "tools/MothershipMmsis.h"
 
 #include <QDialog>
 
 #include <array>
-#include <memory>
 
 namespace Ui {
 class TForm5;
@@ -17,7 +16,7 @@ class QLineEdit;
 // from the device when the window opens and written back by "Save and
 // Close". Both run as exchanges of the device session; the slots live in
 // the session (MothershipMMSI).
-class TForm5 : public QDialog, private IMothershipHost
+class TForm5 : public QDialog
 {
     Q_OBJECT
 
@@ -30,8 +29,8 @@ public:
     // when another exchange runs.
     bool showWithQueries();
 
-    // "Save and Close": writes the eight fields; the window closes when the
-    // device acknowledged every command and stays open otherwise.
+    // "Save and Close": writes the eight fields; the window closes when
+    // every slot written read back as written and stays open otherwise.
     void Button1Click();
 
     // Edit1 .. Edit8 for slots 0 .. 7.
@@ -40,15 +39,10 @@ public:
     Ui::TForm5 *ui;
 
 private:
-    // IMothershipHost
-    void showMothershipSlots(const mothership::Slots &values) override;
-    void mothershipsWritten(const MothershipWriteResult &result) override;
-
+    void showMothershipSlots(const mothership::Slots &values);
+    void mothershipsWritten(const MothershipWriteResult &result);
     void busyChanged(bool busy);
 
     DeviceSession &m_session;
-    MothershipSlots m_slots;
-    std::shared_ptr<MothershipQueries> m_queries;
-    std::shared_ptr<MothershipSettings> m_settings;
     std::array<QLineEdit *, mothership::kSlotCount> m_fields{};
 };

@@ -48,22 +48,22 @@ TFormTerminal::TFormTerminal(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(Memo_Terminal);
     layout->addLayout(buttons);
 
-    connect(BitBtn_Stop, &QPushButton::clicked, this, [] { TerminalPaused = true; });
-    connect(BitBtn_Start, &QPushButton::clicked, this, [] { TerminalPaused = false; });
+    connect(BitBtn_Stop, &QPushButton::clicked, this, [this] { m_paused = true; });
+    connect(BitBtn_Start, &QPushButton::clicked, this, [this] { m_paused = false; });
     connect(BitBtn_Clear, &QPushButton::clicked, Memo_Terminal, &QPlainTextEdit::clear);
 }
 
 void TFormTerminal::AddReceiveText(const QString &line)
 {
     emit traffic(line, false);
-    if (!TerminalPaused)
+    if (!m_paused)
         append(line);
 }
 
 void TFormTerminal::AddTransmitText(const QString &line)
 {
     emit traffic(line, true);
-    if (!TerminalPaused && !HideTransmitted)
+    if (!m_paused && m_transmittedShown)
         append(line);
 }
 

@@ -5,10 +5,6 @@
 class QPlainTextEdit;
 class QPushButton;
 
-// Program-wide terminal flags.
-inline bool TerminalPaused = false;
-inline bool HideTransmitted = true;
-
 // The NMEA terminal: a read-only view of the sentences sent and received on
 // the main serial port.
 class TFormTerminal : public QWidget
@@ -32,6 +28,13 @@ public:
     // service level); otherwise they are masked as in the traffic log.
     void setKeysShown(bool shown) { m_keysShown = shown; }
 
+    // The sentences sent show too (HideTransmitted off: the access levels
+    // above "Lock").
+    void setTransmittedShown(bool shown) { m_transmittedShown = shown; }
+    bool transmittedShown() const { return m_transmittedShown; }
+    // "Stop" pauses the view, "Start" resumes it (TerminalPaused).
+    bool isPaused() const { return m_paused; }
+
 signals:
     void closed();
     // Every line offered to the view, shown or not (paused, hidden).
@@ -48,4 +51,6 @@ private:
     QPushButton *BitBtn_Start;
     QPushButton *BitBtn_Clear;
     bool m_keysShown = false;
+    bool m_transmittedShown = false;
+    bool m_paused = false;
 };

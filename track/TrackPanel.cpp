@@ -160,11 +160,8 @@ void TrackPanel::BitBtn_TrackDelClick()
         return;
     if (!confirmDelete())
         return;
-    // The flag first: the acknowledgement may be handled as soon as the
-    // command is out.
-    m_session.TrackDeleteFlag = true;
     setShown(ui.Label_TrackData, false);
-    m_session.sendNMEA(QString::fromLatin1(TrackDelete::kCommand));
+    m_session.deleteTrack();
 }
 
 bool TrackPanel::connected(const QString &button)

@@ -58,7 +58,7 @@ public:
         QTest::qWait(20);
         const bool ended = QTest::qWaitFor(
             [this] {
-                return session.sequencer().ExchangeStep == 0 && session.sequencer().ResponseStatus == rs::Finished;
+                return session.exchangeStep() == 0 && session.responseStatus() == rs::Finished;
             },
             timeoutMs);
         // Message boxes open once the exchange's own handler has returned.

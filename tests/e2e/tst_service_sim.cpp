@@ -1,3 +1,4 @@
+#include "support/SessionProbe.h"
 #include "SimHarness.h"
 
 #include "main/AccessLevelPanel.h"
@@ -70,7 +71,7 @@ void TestServiceSim::mothershipsRoundTrip()
     const QStringList read = {"211000001", "000000000", "000000000", "366999001",
                               "000000000", "000000000", "000000000", "000000000"};
     QCOMPARE(fieldsOf(motherships), read);
-    QCOMPARE(toList(h.session.MothershipMMSI), read); // the one store of the slots
+    QCOMPARE(toList(h.session.motherships()), read); // the one store of the slots
 
     // Edited: a cleared slot, two new ones; "000000000" as read is left alone.
     motherships.slotField(0)->clear();
@@ -81,8 +82,12 @@ void TestServiceSim::mothershipsRoundTrip()
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming of ship MMSIs successful")});
     QVERIFY(!motherships.isVisible());
+    // The device answers no setting: each goes out once, then the slots
+    // written are read back and compared.
     QCOMPARE(h.sentToDevice(), QStringList({"PKVX,SET,NSHID,0,000000000", "PKVX,SET,NSHID,1,235000002",
-                                            "PKVX,SET,NSHID,3,366999001", "PKVX,SET,NSHID,7,999999998"}));
+                                            "PKVX,SET,NSHID,3,366999001", "PKVX,SET,NSHID,7,999999998",
+                                            "PKVX,GET,NSHID,0", "PKVX,GET,NSHID,1", "PKVX,GET,NSHID,3",
+                                            "PKVX,GET,NSHID,7"}));
     const QStringList written = {"000000000", "235000002", "000000000", "366999001",
                                  "000000000", "000000000", "000000000", "999999998"};
     QCOMPARE(toList(h.device.device().motherships()), written);
@@ -90,7 +95,7 @@ void TestServiceSim::mothershipsRoundTrip()
     // Read again: the window shows what the device now holds.
     for (int n = 0; n < mothership::kSlotCount; ++n)
         motherships.slotField(n)->setText(QStringLiteral("stale"));
-    h.session.MothershipMMSI = {};
+    SessionProbe::motherships(h.session).setValues({});
     ui.Button1->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(fieldsOf(motherships), written);

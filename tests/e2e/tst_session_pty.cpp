@@ -77,7 +77,7 @@ void TestSessionPty::deviceVanishingMidReadOut()
     QVERIFY(device);
     Window w;
     QVERIFY(w.connectTo(QStringLiteral("KORVEX-GONE")));
-    QTRY_VERIFY_WITH_TIMEOUT(w.session.sequencer().ExchangeStep >= 6, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.session.exchangeStep() >= 6, 10000);
     QVERIFY(w.session.isBusy());
 
     device.reset(); // the device is gone, as when the adapter is pulled
@@ -116,7 +116,7 @@ void TestSessionPty::readOutPressedDuringTheHandshake()
     QVERIFY(w.connectTo(QStringLiteral("KORVEX-EARLY")));
     QTRY_COMPARE_WITH_TIMEOUT(w.form.ui->Panel_Connect->text(),
                               QStringLiteral("Connecting to KORVEX (R210/215). Wait..."), 3000);
-    QCOMPARE(w.session.sequencer().ExchangeStep, 1);
+    QCOMPARE(w.session.exchangeStep(), 1);
     // The buttons that start exchanges are locked; a press that gets
     // through anyway starts nothing.
     QVERIFY(!w.form.ui->Button_Get_Admin->isEnabled());

@@ -1,8 +1,8 @@
 #pragma once
 
 // The firmware update window over a device session against the simulated
-// device, everything on one virtual clock: the session's timer, the
-// window's own timer (Timer_BootL) and the device move on together. Message
+// device, everything on one virtual clock: the session's timer (which also
+// drives the bootloader runs) and the device move on together. Message
 // boxes and questions are recorded.
 
 #include "support/SimRig.h"
@@ -26,9 +26,7 @@ struct RecordedQuestion
 struct UpdateWindowRig
 {
     explicit UpdateWindowRig(SimOptions options = SimRig::quick())
-        : rig(options),
-          windowTimer(new VirtualTimer),
-          window(rig.session, std::unique_ptr<ISequencerTimer>(windowTimer), [this] { return windowTimer->now(); })
+        : rig(options), window(rig.session)
     {
         rig.timer->onPause = [this](int ms) { run(ms); };
         window.serviceMode = [this] { return service; };
@@ -45,10 +43,7 @@ struct UpdateWindowRig
     // Lets `ms` milliseconds pass for the device, the session and the window.
     void run(qint64 ms)
     {
-        for (qint64 i = 0; i < ms; ++i) {
-            rig.run(1);
-            windowTimer->step();
-        }
+        rig.run(ms);
         QCoreApplication::processEvents();
     }
 
@@ -103,7 +98,6 @@ struct UpdateWindowRig
     QStringList received(qsizetype from = 0) const { return rig.received(from); }
 
     SimRig rig;
-    VirtualTimer *windowTimer;
     TForm_BootL window;
     QTemporaryDir files;
     bool service = false;

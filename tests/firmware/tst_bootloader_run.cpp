@@ -227,6 +227,101 @@ private slots:
         QCOMPARE(most, qint64(32 + 3104));
     }
 
+    // Only the "Restarting" after the last block is the device's word that
+    // the update is in; before it the bootloader restarted (a brown-out, a
+    // watchdog) with the old firmware.
+    void restartingBeforeTheLastBlockFails_data()
+    {
+        QTest::addColumn<int>("blocksTaken"); // of three
+        QTest::addColumn<bool>("repeatAsked");
+        QTest::newRow("after the IV and header") << 0 << false;
+        QTest::newRow("after the first block") << 1 << false;
+        QTest::newRow("after the second block") << 2 << false;
+        QTest::newRow("while a block is repeated") << 1 << true;
+    }
+
+    void restartingBeforeTheLastBlockFails()
+    {
+        QFETCH(int, blocksTaken);
+        QFETCH(bool, repeatAsked);
+        Rig r;
+        r.startUpdate(2 * 1552 + 10);
+        r.enter();
+        for (int i = 0; i < blocksTaken; ++i) {
+            r.say(kNext);
+            r.timer.advance(100);
+        }
+        if (repeatAsked)
+            r.say(kRepeat);
+        r.say(kRestarting);
+        r.timer.advance(100);
+        QCOMPARE(r.host.ended, std::optional(RunOutcome::RestartedEarly));
+        QVERIFY(!r.sawMessage(QStringLiteral("Update successfully finished.")));
+        QCOMPARE(r.host.messages.size(), 1);
+        QCOMPARE(r.host.messages[0].icon, BootloaderMessage::Icon::Error);
+        QVERIFY2(r.host.messages[0].text.contains(QStringLiteral("the update did not complete")),
+                 qPrintable(r.host.messages[0].text));
+        QVERIFY(!r.host.log.contains(QStringLiteral("Transmission finished")));
+        QVERIFY(!r.run.isRunning());
+        QVERIFY(!r.line.active);
+        QVERIFY(!r.timer.isActive());
+    }
+
+    // A bootloader that goes silent in the middle of the transfer ends the
+    // run 10 s after the last frame, not never.
+    void silentBootloaderStalls()
+    {
+        Rig r;
+        r.startUpdate(3 * 1552);
+        r.enter();
+        r.say(kNext);
+        r.timer.advance(100); // the first block is out
+        r.timer.advance(BootloaderRun::kAnswerTimeoutMs - 200);
+        QVERIFY(r.run.isRunning());
+        QVERIFY(!r.host.ended);
+        r.timer.advance(200);
+        QCOMPARE(r.host.ended, std::optional(RunOutcome::Stalled));
+        QCOMPARE(r.host.messages.size(), 1);
+        QCOMPARE(r.host.messages[0],
+                 (BootloaderMessage{BootloaderMessage::Icon::Error, QStringLiteral("ERROR"),
+                                    QStringLiteral("The bootloader stopped answering in the middle of the transfer: "
+                                                   "the update did not complete.\r\nSwitch the device off and on, "
+                                                   "press \"Connect\" and start the update again.")}));
+        QVERIFY(r.host.log.contains(QStringLiteral("The bootloader stopped answering.")));
+        QVERIFY(!r.line.active);
+        QVERIFY(!r.timer.isActive());
+        // Each answer starts the wait afresh: a slow but living bootloader
+        // is not cut off.
+        Rig slow;
+        slow.startUpdate(3 * 1552);
+        slow.enter();
+        for (int i = 0; i < 3; ++i) {
+            slow.timer.advance(BootloaderRun::kAnswerTimeoutMs - 300);
+            slow.say(kNext);
+            slow.timer.advance(100);
+        }
+        QCOMPARE(slow.run.state(), int(BootloaderRun::Finish));
+        QVERIFY(!slow.host.ended);
+    }
+
+    // Every "Update" sends PKVX,VEND,X: every close after it leaves vendor
+    // mode, unless a run restarted the device meanwhile.
+    void vendorModeEnteredAgain()
+    {
+        Rig r;
+        r.sendAll(100);
+        r.say(kRestarting);
+        r.timer.advance(100);
+        QVERIFY(!r.run.leaveVendorMode());
+        r.line.writes.clear();
+        r.run.vendorModeEntered();
+        QVERIFY(r.run.leaveVendorMode());
+        r.run.windowClosed();
+        QCOMPARE(r.line.sentences(), QStringList{QStringLiteral("PKVX,VEND,L")});
+        r.run.windowClosed(); // sent once for one entry
+        QCOMPARE(r.line.sentences().size(), 1);
+    }
+
     void repeatSendsTheSameBlockAgain()
     {
         Rig r;

@@ -8,6 +8,7 @@
 // was opened and when the update was confirmed (run under Xvfb for real
 // fonts: QT_QPA_PLATFORM=xcb xvfb-run -a build-dev/tests/firmware/tst_update_pty).
 
+#include "support/SessionProbe.h"
 #include "firmware/UnitBootL.h"
 #include "link/VirtualPorts.h"
 #include "main/UnitMain.h"
@@ -169,7 +170,7 @@ void TestUpdatePty::wholeUpdateFromTheDemoFile()
     QCOMPARE(h.device->device().firmwareVersion(), QStringLiteral("4.08"));
     QTest::qWait(50);
     QVERIFY(!h.session.isBusy());
-    QVERIFY(!h.session.BootloaderActive);
+    QVERIFY(!SessionProbe::bootloaderActive(h.session));
 
     // After the restart, "Read Config" brings the device's greeting with the
     // new version.
@@ -229,7 +230,7 @@ void TestUpdatePty::linePulledDuringAnUpdate()
     QVERIFY2(h.messages[0].startsWith(QStringLiteral("ERROR: ")), qPrintable(h.messages[0]));
     QVERIFY2(h.messages[0].contains(QStringLiteral("the update did not complete")), qPrintable(h.messages[0]));
     QVERIFY(!h.window.run().isRunning());
-    QVERIFY(!h.session.BootloaderActive);
+    QVERIFY(!SessionProbe::bootloaderActive(h.session));
     QVERIFY(!h.session.isOpen());
     QTest::qWait(50);
     QVERIFY(!h.session.isBusy());

@@ -4,6 +4,7 @@
 // before and during a run, a line lost in the middle, the leave-vendor-mode
 // sentence at close, and the "Update" menu entry that opens it.
 
+#include "support/SessionProbe.h"
 #include "UpdateWindowRig.h"
 
 #include "firmware/ConfigRecord.h"
@@ -67,11 +68,14 @@ private slots:
     void nowAndReadConfig();
     void configurationRunThenReadConfig();
     void updateRun();
+    void bootloaderFaultsEndWithoutSuccess_data();
+    void bootloaderFaultsEndWithoutSuccess();
     void lowBattery_data();
     void lowBattery();
     void closingDuringAnUpdateAsks();
     void lineLostDuringAnUpdate();
     void leaveVendorModeUntilARunHasEnded();
+    void everyUpdateEntryLeavesVendorMode();
     void updateMenuEntry_data();
     void updateMenuEntry();
 };
@@ -297,7 +301,7 @@ void TestUpdateWindow::filesThatAreNoUpdate()
     w.run(3000);
     QCOMPARE(w.received().size(), before);
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!w.rig.session.BootloaderActive);
+    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("Failed to open ") + path));
     QVERIFY(w.ui().BitBtn_Send->isEnabled());
 }
@@ -344,7 +348,7 @@ void TestUpdateWindow::recordRefusals()
     QCOMPARE(w.received().size(), before);
     QVERIFY(w.rig.device.receivedBodies().size() == before);
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!w.rig.session.BootloaderActive);
+    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
     QCOMPARE(gridText(grid, 5), QString()); // no CRC of a record that was not built
     QVERIFY(w.window.isVisible());
     QVERIFY(w.ui().BitBtn_SendConfig->isEnabled());
@@ -391,12 +395,12 @@ void TestUpdateWindow::configurationRunThenReadConfig()
     const ConfigRecordResult built = buildConfigRecord({values[0], values[1], values[2], values[3]});
     QCOMPARE(gridText(grid, 5), built.record->crcText());
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(built.record->logLine()));
-    QVERIFY(w.rig.session.BootloaderActive);
+    QVERIFY(SessionProbe::bootloaderActive(w.rig.session));
     QVERIFY(!w.ui().BitBtn_ReadConf->isEnabled());
 
     QVERIFY(w.runUntil([&] { return closed.size() == 1; }, 10000));
     QCOMPARE(w.messages, QStringList{QStringLiteral("Information: Config successfully finished.")});
-    QVERIFY(!w.rig.session.BootloaderActive);
+    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
     QCOMPARE(w.rig.device.productionRecord().serialNumber, QByteArray("ABCDEFGHI"));
 
     // "Read Config" shows what was written.
@@ -426,7 +430,7 @@ void TestUpdateWindow::updateRun()
     QSignalSpy echoed(&w.rig.session, &DeviceSession::traffic);
     const qsizetype before = w.received().size();
     w.window.BitBtn_SendClick();
-    QVERIFY(w.rig.session.BootloaderActive);
+    QVERIFY(SessionProbe::bootloaderActive(w.rig.session));
     for (QWidget *button : {static_cast<QWidget *>(ui.BitBtn_Send), static_cast<QWidget *>(ui.BitBtnOpenCrypt),
                             static_cast<QWidget *>(ui.BitBtn_Info), static_cast<QWidget *>(ui.BitBtn_ReadConf)})
         QVERIFY(!button->isEnabled());
@@ -459,7 +463,7 @@ void TestUpdateWindow::updateRun()
                                 QStringLiteral("--> send IV and header"), QStringLiteral("--> send data block"),
                                 QStringLiteral("Transmission finished"), nmea::withChecksum(QStringLiteral("PKVX,BOO,Restarting"))})
         QVERIFY2(log.contains(line), qPrintable(line));
-    QVERIFY(!w.rig.session.BootloaderActive);
+    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
     QVERIFY(ui.BitBtn_Send->isEnabled());
 
     // The device's greeting reports the new version; the window shows it.
@@ -468,6 +472,55 @@ void TestUpdateWindow::updateRun()
     QVERIFY(w.runUntil([&] { return w.rig.session.deviceIdentity().SWver == QStringLiteral("SW:4.08"); }, 2000));
     w.show();
     QCOMPARE(ui.Panel_SW_old->text(), QStringLiteral("4.08"));
+}
+
+void TestUpdateWindow::bootloaderFaultsEndWithoutSuccess_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("restart before the last block")
+        << int(SimOptions::BootFault::Restart)
+        << "ERROR: The device restarted before the last block was sent: the update did not complete.\r\n"
+           "Check the battery and the cable, then start the update again."
+        << "The device restarted before the last block.";
+    QTest::newRow("silent in the middle")
+        << int(SimOptions::BootFault::Silent)
+        << "ERROR: The bootloader stopped answering in the middle of the transfer: the update did not complete.\r\n"
+           "Switch the device off and on, press \"Connect\" and start the update again."
+        << "The bootloader stopped answering.";
+}
+
+void TestUpdateWindow::bootloaderFaultsEndWithoutSuccess()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    QFETCH(QString, logLine);
+    const qint64 image = 4 * 1552 + 100;
+    SimOptions options = withImage(image);
+    options.bootFault = SimOptions::BootFault(fault);
+    options.bootFaultAfterBlocks = 2; // two of five blocks are in
+    UpdateWindowRig w(options);
+    QVERIFY(w.connect());
+    w.show();
+    w.open(w.demoFile(image));
+    QSignalSpy closed(&w.window, &TForm_BootL::closed);
+    QSignalSpy ended(&w.rig.session, &DeviceSession::bootloaderRunEnded);
+    w.window.BitBtn_SendClick();
+    // The stall is given 10 s; the run never waits for ever.
+    QVERIFY(w.runUntil([&] { return closed.size() == 1; }, 30000));
+
+    QCOMPARE(w.messages, QStringList{message});
+    QCOMPARE(ended.size(), 1);
+    const RunOutcome outcome = ended[0][0].value<RunOutcome>();
+    QVERIFY(outcome == (fault == int(SimOptions::BootFault::Restart) ? RunOutcome::RestartedEarly : RunOutcome::Stalled));
+    QCOMPARE(w.rig.device.firmwareVersion(), QStringLiteral("4.07")); // the old firmware runs on
+    const QString log = w.ui().Memo_Log->toPlainText();
+    QVERIFY2(log.contains(logLine), qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("Transmission finished")));
+    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.timer->isActive());
+    QVERIFY(w.ui().BitBtn_Send->isEnabled());
 }
 
 void TestUpdateWindow::lowBattery_data()
@@ -525,15 +578,15 @@ void TestUpdateWindow::closingDuringAnUpdateAsks()
     QCOMPARE(w.questions.size(), 1);
     QVERIFY(w.window.isVisible());
     QVERIFY(w.window.run().isUpdateRun());
-    QVERIFY(w.rig.session.BootloaderActive);
+    QVERIFY(SessionProbe::bootloaderActive(w.rig.session));
 
     w.answer = QMessageBox::Yes;
     w.window.close();
     QCOMPARE(w.questions.size(), 2);
     QVERIFY(!w.window.isVisible());
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!w.rig.session.BootloaderActive);
-    QVERIFY(!w.windowTimer->isActive());
+    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.timer->isActive());
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("Update stopped by the user.")));
 }
 
@@ -554,8 +607,8 @@ void TestUpdateWindow::lineLostDuringAnUpdate()
     QVERIFY2(w.messages[0].startsWith(QStringLiteral("ERROR: ")), qPrintable(w.messages[0]));
     QVERIFY2(w.messages[0].contains(QStringLiteral("the update did not complete")), qPrintable(w.messages[0]));
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!w.rig.session.BootloaderActive);
-    QVERIFY(!w.windowTimer->isActive());
+    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.timer->isActive());
     QCOMPARE(closed.size(), 1);
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("The connection to the device was lost.")));
     QVERIFY(w.ui().BitBtn_Send->isEnabled());
@@ -593,6 +646,45 @@ void TestUpdateWindow::leaveVendorModeUntilARunHasEnded()
     QCOMPARE(vendL(), 1);
 }
 
+// PKVX,VEND,X goes out with every "Update", so every close of the window
+// that follows leaves vendor mode, unless a run restarted the device.
+void TestUpdateWindow::everyUpdateEntryLeavesVendorMode()
+{
+    UpdateWindowRig w;
+    w.service = true;
+    MapDocument map;
+    TFormMain form(w.rig.session, map);
+    form.messageSink = [](const QString &, const QString &) {};
+    form.setUpdateWindow(&w.window);
+    QVERIFY(w.connect());
+    auto count = [&](const QString &body) { return countOf(w.received(), body); };
+    auto update = [&] {
+        form.ui->Update1->trigger();
+        return w.runUntil([&] { return w.window.isVisible(); }, 2000);
+    };
+
+    // A configuration run restarts the device: no PKVX,VEND,L after it.
+    QVERIFY(update());
+    QSignalSpy closed(&w.window, &TForm_BootL::closed);
+    const QStringList values = {"7", "ABCDEFGHI", "X123", "010203"};
+    for (int i = 0; i < 4; ++i)
+        setGridText(w.ui().StringGrid_Config, i, values[i]);
+    w.window.BitBtn_SendConfigClick();
+    QVERIFY(w.runUntil([&] { return closed.size() == 1; }, 10000));
+    QCOMPARE(count(kVendL), 0);
+    w.run(3000);
+
+    // Each later "Update" closed without a run does send it.
+    for (int n = 1; n <= 2; ++n) {
+        QVERIFY(update());
+        QCOMPARE(count(QStringLiteral("PKVX,VEND,X")), n + 1);
+        w.window.close();
+        w.run(50);
+        QCOMPARE(count(kVendL), n);
+        QVERIFY(!w.rig.session.isBusy());
+    }
+}
+
 void TestUpdateWindow::updateMenuEntry_data()
 {
     QTest::addColumn<QLocale>("locale");
@@ -612,7 +704,7 @@ void TestUpdateWindow::updateMenuEntry()
     form.messageSink = [](const QString &, const QString &) {};
     form.setUpdateWindow(&w.window);
     QVERIFY(w.connect());
-    w.rig.session.AdminID = QStringLiteral("ADMIN01");
+    w.rig.session.setAdminId(QStringLiteral("ADMIN01"));
     const qsizetype before = w.received().size();
 
     QVERIFY(form.ui->Update1->isEnabled());
@@ -621,7 +713,7 @@ void TestUpdateWindow::updateMenuEntry()
 
     const QString progDate = form.ui->Edit_ProgDate->text();
     QCOMPARE(form.ui->Edit_AdminID->text(), QStringLiteral("ADMIN01"));
-    QCOMPARE(w.rig.session.ProgDate, progDate);
+    QCOMPARE(w.rig.session.progDate(), progDate);
     // The fixed numeric form a write records, whatever the user's locale.
     const QDateTime now = QDateTime::currentDateTime();
     bool recent = false;
@@ -640,8 +732,8 @@ void TestUpdateWindow::updateMenuEntry()
     w.window.close();
     w.run(50);
     QVERIFY(!w.rig.session.isBusy());
-    QCOMPARE(w.rig.session.sequencer().ExchangeStep, 0);
-    QCOMPARE(w.rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(w.rig.session.exchangeStep(), 0);
+    QCOMPARE(w.rig.session.responseStatus(), quint8(rs::Finished));
     QVERIFY(form.ui->Update1->isEnabled());
 }
 

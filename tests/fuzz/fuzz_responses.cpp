@@ -37,6 +37,8 @@
 #include "track/TrackReceiver.h"
 #include "track/TrackResponse.h"
 
+#include "support/SessionProbe.h"
+
 #include <QBuffer>
 
 #include <QXmlStreamReader>
@@ -287,7 +289,7 @@ void fuzzFraming(const QByteArray &bytes, quint8 selector, FuzzLine &line, Devic
     QStringList again = pieces.feed(raw.left(cut));
     again += pieces.feed(raw.mid(cut));
     check(again == texts, "framing does not depend on how the bytes arrive");
-    session.expectResponse(quint8(selector % 40));
+    SessionProbe::expectResponse(session, quint8(selector % 40));
     for (const QString &text : texts) {
         check(text.size() <= CaptureFramer::kMaxLength, "captured text within its bound");
         check(!text.contains(u'\n'), "captured text holds no LF");
@@ -312,10 +314,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Every response status, through the dispatcher and the session, in a
     // plain read and in the read-back after a write.
-    session.MapVerifyActive = selector & 2;
-    session.TrackDeleteFlag = selector & 4;
-    session.sequencer().VerifyAfterWrite = selector & 8;
-    session.sequencer().ExchangeStep = (selector & 16) ? 27 : 0;
+    SessionProbe::mapVerifyActive(session) = selector & 2;
+    SessionProbe::trackDeleteFlag(session) = selector & 4;
+    SessionProbe::sequencer(session).VerifyAfterWrite = selector & 8;
+    SessionProbe::sequencer(session).ExchangeStep = (selector & 16) ? 27 : 0;
     for (int status = 0; status < 40; ++status) {
         const RecognitionRow *row = recogniseResponse(quint8(status), text);
         check(!row || row->status == status, "row status");
@@ -323,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(result.row == row, "dispatcher and table agree");
         if (result.parsed())
             checkValues(*result.values);
-        session.expectResponse(quint8(status));
+        SessionProbe::expectResponse(session, quint8(status));
         line->feed(text);
     }
     // The comparisons of a read-back over whatever the session now holds.

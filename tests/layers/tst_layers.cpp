@@ -97,6 +97,36 @@ QStringList sourcesOf(const QString &folder)
     return files;
 }
 
+// Every project file `path` reaches through its includes, itself included.
+QSet<QString> projectClosure(const QString &path)
+{
+    QSet<QString> reached;
+    QStringList queue{path};
+    while (!queue.isEmpty()) {
+        const QString file = queue.takeFirst();
+        if (reached.contains(file))
+            continue;
+        reached.insert(file);
+        for (const QString &include : includesOf(readAll(file)))
+            if (const QString next = projectFile(include); !next.isEmpty())
+                queue << next;
+    }
+    return reached;
+}
+
+QString sourceFile(const char *relative)
+{
+    return QDir::cleanPath(QStringLiteral(KORVEX_SOURCE_DIR "/") + QLatin1String(relative));
+}
+
+// The step machine and the exchanges the device session runs itself:
+// windows start them by the session's named methods, never through these.
+constexpr const char *kSessionInternals[] = {
+    "exchange/ExchangeSequencer.h", "exchange/ConnectHandshake.h", "exchange/ReadOutSequence.h",
+    "exchange/WriteSequence.h",     "exchange/CommandList.h",      "firmware/AdminEntrySequence.h",
+    "tools/MothershipExchanges.h",  "firmware/SessionBootloaderLine.h",
+};
+
 } // namespace
 
 class TestLayers : public QObject
@@ -152,6 +182,47 @@ private slots:
             for (const QString &include : includesOf(readAll(file)))
                 QVERIFY2(!QDir::cleanPath(include).startsWith(QLatin1String("exchange/")),
                          qPrintable(file + QStringLiteral(" includes ") + include));
+    }
+
+    // The session's public surface: its header reaches none of its
+    // internals, so no window that includes it can reach into them.
+    void sessionHeaderHidesItsInternals()
+    {
+        // The closure is read through: a sequence header reaches the step machine.
+        QVERIFY(projectClosure(sourceFile("exchange/ReadOutSequence.h")).contains(sourceFile("exchange/ExchangeSequencer.h")));
+        const QSet<QString> reached = projectClosure(sourceFile("exchange/DeviceSession.h"));
+        for (const char *inner : kSessionInternals)
+            QVERIFY2(!reached.contains(sourceFile(inner)),
+                     qPrintable(QStringLiteral("exchange/DeviceSession.h reaches ") + QLatin1String(inner)));
+    }
+
+    void windowHeadersLeaveTheSessionsInternalsAlone_data()
+    {
+        QTest::addColumn<QString>("file");
+        int windows = 0;
+        for (const char *folder : {"main", "map", "tools", "track", "firmware"})
+            for (const QString &file : sourcesOf(QString::fromLatin1(folder))) {
+                if (!file.endsWith(QLatin1String(".h")))
+                    continue;
+                // A window header: it reaches a GUI header, or it works on the session.
+                QSet<QString> seen;
+                const bool window = !guiChain(file, seen).isEmpty()
+                    || includesOf(readAll(file)).contains(QStringLiteral("exchange/DeviceSession.h"));
+                if (!window)
+                    continue;
+                ++windows;
+                QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file))) << file;
+            }
+        QVERIFY(windows > 10);
+    }
+
+    void windowHeadersLeaveTheSessionsInternalsAlone()
+    {
+        QFETCH(QString, file);
+        for (const QString &include : includesOf(readAll(file)))
+            for (const char *inner : kSessionInternals)
+                QVERIFY2(QDir::cleanPath(include) != QLatin1String(inner),
+                         qPrintable(QStringLiteral("includes ") + include));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/SessionProbe.h"
 #include "MainWindowFixture.h"
 
 #include "main/AccessCodes.h"
@@ -72,8 +73,6 @@ class TestAccessWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { HideTransmitted = true; }
-
     void codesChooseTheLevel_data();
     void codesChooseTheLevel();
     void serviceOpensFactoryFunctions();
@@ -117,7 +116,7 @@ void TestAccessWindow::codesChooseTheLevel()
     QCOMPARE(w.f.form->ServiceMode, level == AccessLevel::Service);
     QCOMPARE(w.tabShown(w.ui().TabSheet_Admin), level != AccessLevel::Lock);
     QCOMPARE(w.area("Shape_Debug")->isEnabled(), level != AccessLevel::Lock);
-    QCOMPARE(HideTransmitted, level == AccessLevel::Lock);
+    QCOMPARE(!w.terminal.transmittedShown(), level == AccessLevel::Lock);
 }
 
 void TestAccessWindow::serviceOpensFactoryFunctions()
@@ -135,14 +134,14 @@ void TestAccessWindow::serviceOpensFactoryFunctions()
     for (const char *name : kServiceControls)
         QVERIFY2(!w.f.form->findChild<QWidget *>(QLatin1String(name))->isHidden(), name);
     QCOMPARE(w.ui().Edit_AdminID->text(), QStringLiteral("SERVICE"));
-    QCOMPARE(w.f.session->AdminID, QStringLiteral("SERVICE"));
+    QCOMPARE(w.f.session->adminId(), QStringLiteral("SERVICE"));
     QVERIFY(w.area("Shape_Debug")->isEnabled());
-    QVERIFY(!HideTransmitted);
+    QVERIFY(w.terminal.transmittedShown());
     // A later write records the service name, not "USER".
     w.f.form->exchanges().showDefaults();
     w.ui().Edit_ID_Unit->setText(QStringLiteral("970210001"));
     w.ui().Edit_ID_MMSI->setText(QStringLiteral("887210001"));
-    const StageResult staged = stageRecord(readFormValues(w.ui()), TDeviceData{}, w.f.session->AdminID, "now");
+    const StageResult staged = stageRecord(readFormValues(w.ui()), TDeviceData{}, w.f.session->adminId(), "now");
     QVERIFY2(staged.ok, qPrintable(staged.error));
     QCOMPARE(staged.adminId, QStringLiteral("SERVICE"));
 }
@@ -212,12 +211,12 @@ void TestAccessWindow::traceChangesNoTab()
     w.enter(kTraceCode);
     QCOMPARE(w.tabsShown(), tabs);
     QVERIFY(w.area("Shape_Debug")->isEnabled());
-    QVERIFY(!HideTransmitted);
+    QVERIFY(w.terminal.transmittedShown());
     QVERIFY(w.f.form->AdminMode);
     QVERIFY(!w.f.form->ServiceMode);
     QVERIFY(w.ui().BitBtn_Factory->isHidden());
     QCOMPARE(w.ui().ComboBox_RepR_T->count(), items);
-    QVERIFY(w.f.session->AdminID.isEmpty());
+    QVERIFY(w.f.session->adminId().isEmpty());
 }
 
 void TestAccessWindow::cancelChangesNothing()
@@ -285,7 +284,7 @@ void TestAccessWindow::clickAreaOpensTheWindowModally()
     QTest::mouseClick(w.area("Shape_PassWord"), Qt::LeftButton);
     QVERIFY(wasModal);
     QVERIFY(!w.reset.isVisible());
-    QVERIFY(!HideTransmitted);
+    QVERIFY(w.terminal.transmittedShown());
 }
 
 void TestAccessWindow::keyFieldsAreMaskedWithAShowAction_data()
@@ -334,7 +333,7 @@ void TestAccessWindow::terminalShowsKeysOnlyAtTheServiceLevel()
     QVERIFY(!w.terminal.lines().last().contains(key));
     QVERIFY(w.terminal.lines().last().startsWith(QStringLiteral("$PKVX,RES,TAMPER,0x****,")));
     // The trace level shows what is sent, its keys masked as well.
-    w.f.session->sendNMEA(QStringLiteral("PKVX,SET,TAMPER,") + key + QStringLiteral(",A,1"));
+    SessionProbe::sendNMEA(*w.f.session, QStringLiteral("PKVX,SET,TAMPER,") + key + QStringLiteral(",A,1"));
     QVERIFY(w.terminal.lines().last().startsWith(QStringLiteral("--> $PKVX,SET,TAMPER,0x****,")));
 
     w.enter(kServiceCode);

@@ -1,3 +1,4 @@
+#include "support/SessionProbe.h"
 #include "MainWindowFixture.h"
 
 #include "main/ChangeIndicator.h"
@@ -224,7 +225,7 @@ private slots:
             f->w<QWidget>(name)->show();
         for (const IndicatorRow &row : indicatorTable())
             f->session->setIndicator(row.id, IndicatorState{true, row.id != IndicatorId::Type, true});
-        f->session->sequencer().VerifyAfterWrite = true;
+        SessionProbe::sequencer(*f->session).VerifyAfterWrite = true;
         f->w<QWidget>("BitBtn_Save")->setEnabled(true);
 
         f->form->BitBtn_DisconnectClick();
@@ -240,7 +241,7 @@ private slots:
         for (const char *name : {"Image_Accu_050", "Label_TrackData", "Label_VerifyMap_OK", "Label_VerifyMap_Fail",
                                  "Edit_A"})
             QVERIFY2(f->w<QWidget>(name)->isHidden(), name);
-        QVERIFY(!f->session->sequencer().VerifyAfterWrite);
+        QVERIFY(!SessionProbe::sequencer(*f->session).VerifyAfterWrite);
         QVERIFY(!f->w<QWidget>("BitBtn_Save")->isEnabled());
         QVERIFY(f->w<QWidget>("BitBtn_Connect")->isEnabled());
         QCOMPARE(f->w<QLabel>("Panel_Connect")->text(), QStringLiteral("Disconnected"));

@@ -420,8 +420,8 @@ private slots:
         QVERIFY(file.at(1)->isVisible());
         QVERIFY(file.at(1)->isEnabled());
         QVERIFY(!f->w<QLineEdit>("Edit_Serial2")->isReadOnly());
-        QCOMPARE(f->session->ProgDate, f->w<QLineEdit>("Edit_ProgDate")->text());
-        QVERIFY(!f->session->ProgDate.isEmpty());
+        QCOMPARE(f->session->progDate(), f->w<QLineEdit>("Edit_ProgDate")->text());
+        QVERIFY(!f->session->progDate().isEmpty());
     }
 
     // Every control can be found by the caption or label a user sees.

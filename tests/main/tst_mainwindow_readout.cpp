@@ -1,3 +1,4 @@
+#include "support/SessionProbe.h"
 #include "MainWindowFixture.h"
 
 #include "device/UnitDeviceData.h"
@@ -156,7 +157,7 @@ private slots:
     void fullReadOutFillsHistoryColumn()
     {
         QFETCH(int, histIndex);
-        f->session->sequencer().HistIndex = histIndex;
+        SessionProbe::sequencer(*f->session).HistIndex = histIndex;
         feedAll();
         const QStringList expected = {
             "01.02.2026 10:11:12", "ADMIN1", "123456789", "211000001", "987654321", "MY BOAT", "ABC", "ATLANTIC",
@@ -217,7 +218,7 @@ private slots:
         QCOMPARE(f->w<QComboBox>("ComboBox_Freq1")->currentIndex(), -1);
         QCOMPARE(f->w<QLabel>("Label_Freq1")->text(), QString());
         QCOMPARE(f->w<QComboBox>("ComboBox_Freq2")->currentText(), QStringLiteral("2088"));
-        QCOMPARE(f->session->sequencer().ResponseStatus, quint8(rs::Answered));
+        QCOMPARE(f->session->responseStatus(), quint8(rs::Answered));
     }
 
     void shortProxSetsRadiusOnly()
@@ -233,7 +234,7 @@ private slots:
         f->w<QRadioButton>("RadioButton_DT4")->setChecked(true);
         feed(rs::WaitDevice, "PKVX,RES,DEVICE,9*00\r");
         QVERIFY(f->w<QRadioButton>("RadioButton_DT4")->isChecked());
-        QCOMPARE(f->session->sequencer().ResponseStatus, quint8(rs::Answered));
+        QCOMPARE(f->session->responseStatus(), quint8(rs::Answered));
     }
 
     void batteryPictures_data()
@@ -283,7 +284,7 @@ private slots:
         QFETCH(bool, message);
         const QString before = captionOf(f->form->findChild<QWidget *>(control));
         feed(quint8(status), text);
-        QCOMPARE(f->session->sequencer().ResponseStatus, quint8(status));
+        QCOMPARE(f->session->responseStatus(), quint8(status));
         QCOMPARE(f->messages.size(), message ? 1 : 0);
         if (message)
             QVERIFY(f->messages.first().startsWith(QStringLiteral("Error: ")));
@@ -294,7 +295,7 @@ private slots:
     {
         feed(rs::WaitProx, "PKVX,RES,GEOF,0900,1*00\r");
         QCOMPARE(f->w<QLineEdit>("Edit_GeoRadius")->text(), QStringLiteral("6"));
-        QCOMPARE(f->session->sequencer().ResponseStatus, quint8(rs::WaitProx));
+        QCOMPARE(f->session->responseStatus(), quint8(rs::WaitProx));
     }
 
     void secondParserTakesFrequencyReport_data()
@@ -320,35 +321,35 @@ private slots:
         // Without history rows and without the AIS-SART letter.
         QVERIFY(f->w<QTableWidget>("StringGrid_History")->item(22, 1)->text().isEmpty());
         QVERIFY(!f->w<QCheckBox>("CheckBox_AIS_ALT")->isChecked());
-        QCOMPARE(f->session->sequencer().ResponseStatus, quint8(status));
+        QCOMPARE(f->session->responseStatus(), quint8(status));
     }
 
     void secondParserTrackDeleteAndMothership()
     {
-        f->session->TrackDeleteFlag = true;
+        SessionProbe::trackDeleteFlag(*f->session) = true;
         feed(rs::Finished, "PKVX,RES,ACK*00\r");
-        QVERIFY(!f->session->TrackDeleteFlag);
+        QVERIFY(!SessionProbe::trackDeleteFlag(*f->session));
         QVERIFY(!f->w("Label_TrackData")->isHidden());
         feed(rs::Finished, "PKVX,RES,NSHID,03,211222333*00\r");
-        QCOMPARE(f->session->MothershipMMSI[3], QStringLiteral("211222333"));
+        QCOMPARE(f->session->motherships()[3], QStringLiteral("211222333"));
     }
 
     void mapChecksumsDuringVerify()
     {
-        f->session->MapVerifyActive = true;
-        f->session->deviceRecord().Map_CheckSum_HDD = {0x1A2B, 0x3C4D, 0x5E6F, 0x7081, 0x92A3, 0xB4C5};
+        SessionProbe::mapVerifyActive(*f->session) = true;
+        SessionProbe::record(*f->session).Map_CheckSum_HDD = {0x1A2B, 0x3C4D, 0x5E6F, 0x7081, 0x92A3, 0xB4C5};
         feed(rs::WaitMCS, "PKVX,RES,MCS,1a2b,3C4D,5E6F,7081,92A3,B4C5*00\r");
-        QVERIFY(f->session->MapVerify_Result);
+        QVERIFY(f->session->mapVerifyResult());
         QCOMPARE(f->w<QPlainTextEdit>("Memo_ChkSum_KRV")->toPlainText().split(QLatin1Char('\n')),
                  (QStringList{"1A2B", "3C4D", "5E6F", "7081", "92A3", "B4C5"}));
         QCOMPARE(f->timer->lastInterval, 100);
-        QCOMPARE(f->session->sequencer().ResponseStatus, quint8(rs::Answered));
+        QCOMPARE(f->session->responseStatus(), quint8(rs::Answered));
     }
 
 private:
     void feed(quint8 status, const QString &text)
     {
-        f->session->sequencer().ResponseStatus = status;
+        SessionProbe::sequencer(*f->session).ResponseStatus = status;
         f->feed(text);
     }
 
@@ -356,7 +357,7 @@ private:
     {
         for (const Answer &answer : kReadOut) {
             feed(answer.status, QString::fromLatin1(answer.text));
-            QVERIFY2(f->session->sequencer().ResponseStatus == rs::Answered, answer.text);
+            QVERIFY2(f->session->responseStatus() == rs::Answered, answer.text);
         }
     }
 

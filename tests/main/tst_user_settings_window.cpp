@@ -244,23 +244,23 @@ void TestUserSettingsWindow::settingsSaveLeavesWhatTheNextWriteRecords()
 {
     SettingsWindow w;
     DeviceSession &session = *w.f->session;
-    session.AdminID.clear();
-    session.ProgDate = QStringLiteral("01.02.2026 03:04:05"); // the last write
+    session.setAdminId(QString());
+    session.setProgDate(QStringLiteral("01.02.2026 03:04:05")); // the last write
     w.save(QStringLiteral("Fleet B"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
     QVERIFY(QFile::exists(w.filePath(QStringLiteral("Fleet B"))));
     // The window shows what a write would record; the session keeps what
     // the next write or map programming starts from.
     QCOMPARE(w.ui().Edit_AdminID->text(), QStringLiteral("USER"));
-    QCOMPARE(session.AdminID, QString());
-    QCOMPARE(session.ProgDate, QStringLiteral("01.02.2026 03:04:05"));
+    QCOMPARE(session.adminId(), QString());
+    QCOMPARE(session.progDate(), QStringLiteral("01.02.2026 03:04:05"));
 
     // A write takes both over.
     w.f->form->exchanges().BitBtn_SaveClick();
     QVERIFY(session.isBusy());
-    QCOMPARE(session.AdminID, QStringLiteral("USER"));
-    QCOMPARE(session.ProgDate, w.ui().Edit_ProgDate->text());
-    QVERIFY(session.ProgDate != QStringLiteral("01.02.2026 03:04:05"));
+    QCOMPARE(session.adminId(), QStringLiteral("USER"));
+    QCOMPARE(session.progDate(), w.ui().Edit_ProgDate->text());
+    QVERIFY(session.progDate() != QStringLiteral("01.02.2026 03:04:05"));
 }
 
 void TestUserSettingsWindow::failedStagingWritesNothing()

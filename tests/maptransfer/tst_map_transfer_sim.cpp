@@ -6,6 +6,7 @@
 #include "support/SimRig.h"
 
 #include "exchange/MapTransferSequence.h"
+#include "exchange/ReadOutSequence.h"
 #include "map/MapChecksum.h"
 #include "map/MapDocument.h"
 #include "map/MapProgramming.h"
@@ -49,8 +50,8 @@ struct MapRig
                          [this](const QString &text) { mapVersion = text; });
         QObject::connect(&programming, &MapProgramming::pageProgressChanged,
                          [this](const TPageProgress &values) { progress = values; });
-        rig.session.AdminID = QStringLiteral("ADMIN01");
-        rig.session.ProgDate = QStringLiteral("14.03.2026 12:00:00");
+        rig.session.setAdminId(QStringLiteral("ADMIN01"));
+        rig.session.setProgDate(QStringLiteral("14.03.2026 12:00:00"));
     }
 
     // The region data and `content` as the map file Trip.za, offered when
@@ -263,9 +264,9 @@ void TestMapTransferSim::programDuringReadOutWaits()
     QVERIFY(m.rig.connectAndRead());
     QVERIFY(m.writeMap(mapexample::small()));
     const qsizetype from = m.rig.received().size();
-    QVERIFY(m.rig.session.startReadOut(0));
+    QVERIFY(m.rig.session.startReadOut());
     m.rig.run(300);
-    const int readOutStep = m.rig.session.sequencer().ExchangeStep;
+    const int readOutStep = m.rig.session.exchangeStep();
     QVERIFY(readOutStep > 1 && readOutStep < MapTransferSequence::kFirstStep);
 
     // Pressed during the read-out (twice) and "Verify Map" too: one run,
@@ -277,7 +278,7 @@ void TestMapTransferSim::programDuringReadOutWaits()
     // Another exchange asked for after it waits its turn behind it.
     QVERIFY(m.rig.session.startExchange(ReadOutSequence::kFirstStep, 100, rs::Start,
                                         DeviceSession::StartWhen::AfterRunning));
-    QCOMPARE(m.rig.session.sequencer().ExchangeStep, readOutStep);
+    QCOMPARE(m.rig.session.exchangeStep(), readOutStep);
     QVERIFY(m.rig.runUntilIdle());
     const QStringList readOut = m.rig.received(from);
     QCOMPARE(readOut.last(), QStringLiteral("PKVX,GET,MMSI")); // the read-out's last query
@@ -310,7 +311,7 @@ void TestMapTransferSim::verifyDuringProgrammingWaits()
     const qsizetype from = m.rig.received().size();
     QVERIFY(m.programming.programMap());
     m.rig.run(60);
-    QCOMPARE(m.rig.session.sequencer().ExchangeStep, MapTransferSequence::kMapStep);
+    QCOMPARE(m.rig.session.exchangeStep(), MapTransferSequence::kMapStep);
     QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::User));
     m.rig.run(30);
     QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::Automatic)); // asked for again: it runs once

@@ -1,5 +1,8 @@
+#include "support/SessionProbe.h"
 #include "support/SimRig.h"
 
+#include "exchange/ReadOutSequence.h"
+#include "exchange/WriteSequence.h"
 #include "link/NmeaCodec.h"
 #include "main/StagedRecord.h"
 
@@ -87,7 +90,7 @@ void TestSession::readOutWithoutWindow()
     QVERIFY(report.identity && report.staticData && report.frequency && report.marPin && report.mapReference);
     QCOMPARE(report.identity->unitId, QStringLiteral("%1").arg(rig.device.liveConfig().unitId, 9, 10, QLatin1Char('0')));
     QCOMPARE(rig.session.deviceRecord().SWver, rig.device.firmwareVersion());
-    QCOMPARE(rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(rig.session.responseStatus(), quint8(rs::Finished));
 }
 
 void TestSession::writeAndReadBackWithoutWindow()
@@ -220,7 +223,7 @@ void TestSession::historyReadWalksThreeEntries()
             columns << a.historyColumn;
     });
     const qsizetype before = rig.device.receivedBodies().size();
-    QVERIFY(rig.session.startReadOut(2));
+    QVERIFY(rig.session.startHistoryRead());
     QVERIFY(rig.runUntilIdle());
     QStringList expected;
     for (int entry : {2, 1, 0})
@@ -236,7 +239,7 @@ void TestSession::deviceIgnoringHistContinues()
     SimRig rig(o);
     QVERIFY(rig.connectAndRead());
     const qsizetype before = rig.device.receivedBodies().size();
-    QVERIFY(rig.session.startReadOut(2));
+    QVERIFY(rig.session.startHistoryRead());
     QVERIFY(rig.runUntilIdle());
     const QStringList sent = rig.received(before);
     QCOMPARE(sent.mid(0, 3), QStringList(3, QStringLiteral("PKVX,HIST,2")));
@@ -287,7 +290,7 @@ void TestSession::lostServiceLineIsReported()
     QSignalSpy lost(&rig.session, &DeviceSession::lineLost);
     QSignalSpy resets(&rig.session, &DeviceSession::disconnected);
     QVERIFY(rig.session.openForService(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")));
-    rig.session.sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
+    SessionProbe::sendNMEA(rig.session, QStringLiteral("PKVX,GET,MMSI"));
     rig.run(100);
     QCOMPARE(rig.session.connectionState(), ConnectionState::Disconnected);
     rig.line->breakLine(QStringLiteral("Resource error"));
@@ -308,11 +311,11 @@ void TestSession::nothingStartsDuringTheHandshake()
     SimRig rig;
     QVERIFY(rig.session.connectPort(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim")));
     rig.run(1050);
-    QCOMPARE(rig.session.sequencer().ExchangeStep, 1);
-    QVERIFY(!rig.session.startReadOut(0));
+    QCOMPARE(rig.session.exchangeStep(), 1);
+    QVERIFY(!rig.session.startReadOut());
     const Write w = defaultsWrite(rig.session);
     QVERIFY(!rig.session.startWrite(w.record, w.inputs));
-    QVERIFY(!rig.session.startReadOut(2));
+    QVERIFY(!rig.session.startHistoryRead());
     QVERIFY(rig.runUntilIdle());
     // One handshake, one read-out: nothing else was started.
     QCOMPARE(rig.received(), QStringList{"PKVX,GET,MMSI"} + QStringList{"PKVX,HIST,0"} + kReadOutQueries);
@@ -322,31 +325,31 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
 {
     SimRig rig;
     QVERIFY(rig.connectAndRead());
-    QVERIFY(rig.session.startReadOut(0));
+    QVERIFY(rig.session.startReadOut());
     rig.run(300);
     const qsizetype before = rig.device.receivedBodies().size();
     // A second read-out queued behind the first runs after it.
     QSignalSpy busy(&rig.session, &DeviceSession::busyChanged);
     QVERIFY(rig.session.startExchange(ReadOutSequence::kFirstStep, 100, rs::Start,
                                       DeviceSession::StartWhen::AfterRunning));
-    for (int ms = 0; ms < 60000 && rig.session.sequencer().ExchangeStep != 0; ++ms)
+    for (int ms = 0; ms < 60000 && rig.session.exchangeStep() != 0; ++ms)
         rig.run(1);
-    QCOMPARE(rig.session.sequencer().ExchangeStep, 0);
+    QCOMPARE(rig.session.exchangeStep(), 0);
     QCOMPARE(rig.received(before).count(QStringLiteral("PKVX,GET,MMSI")), 1);
     // Until the queued one starts the tool stays busy: no other start gets
     // through, and none changes what the queued one works with.
     QVERIFY(rig.session.isBusy());
     const TDeviceData record = rig.session.deviceRecord();
     const auto indicators = rig.session.indicators();
-    const int histIndex = rig.session.sequencer().HistIndex;
-    QVERIFY(!rig.session.startReadOut(2));
+    const int histIndex = SessionProbe::sequencer(rig.session).HistIndex;
+    QVERIFY(!rig.session.startHistoryRead());
     const Write w = defaultsWrite(rig.session);
     QVERIFY(!rig.session.startWrite(w.record, w.inputs));
     QVERIFY(!rig.session.startCommandList(QStringList{QStringLiteral("PKVX,SET,TRACK,1,0x1,0x2")}));
-    QCOMPARE(rig.session.sequencer().HistIndex, histIndex);
+    QCOMPARE(SessionProbe::sequencer(rig.session).HistIndex, histIndex);
     QVERIFY(rig.session.deviceRecord() == record);
     QVERIFY(rig.session.indicators() == indicators);
-    QVERIFY(rig.session.AdminID.isEmpty());
+    QVERIFY(rig.session.adminId().isEmpty());
     rig.run(20); // the tick at rest starts the queued one
     QVERIFY(rig.session.isBusy());
     QVERIFY(rig.runUntilIdle());
@@ -375,7 +378,7 @@ void TestSession::repeatedMalformedAnswerGivesOneMessage()
                 [&] { emit rig.line->captured(nmea::withChecksum(QStringLiteral("PKVX,RES,GEOF,06X0,1")) + u'\r'); },
                 Qt::QueuedConnection);
     });
-    QVERIFY(rig.session.startReadOut(0));
+    QVERIFY(rig.session.startReadOut());
     for (int i = 0; i < 600 && rig.session.isBusy(); ++i) {
         rig.run(10);
         QCoreApplication::processEvents();
@@ -390,7 +393,7 @@ void TestSession::disconnectEndsARunningExchangeQuietly()
 {
     SimRig rig;
     QVERIFY(rig.connectAndRead());
-    QVERIFY(rig.session.startReadOut(0));
+    QVERIFY(rig.session.startReadOut());
     rig.run(300);
     rig.session.disconnectPort();
     QVERIFY(!rig.session.isBusy());

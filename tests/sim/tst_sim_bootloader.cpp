@@ -158,6 +158,45 @@ private slots:
         QCOMPARE(askBodies(l.device, QStringLiteral("PKVX,GET,MMSI")).value(0).section(QLatin1Char(','), 5, 5), QStringLiteral("4.08"));
     }
 
+    // A bootloader that fails after the blocks it took: it restarts the old
+    // firmware with "Restarting" (a brown-out, a watchdog), or stops
+    // answering until its idle time restarts the old firmware.
+    void faultAfterTheBlocksTaken_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QStringList>("answer");
+        QTest::newRow("restart") << int(SimOptions::BootFault::Restart) << QStringList {kRestarting};
+        QTest::newRow("silent") << int(SimOptions::BootFault::Silent) << QStringList {};
+    }
+
+    void faultAfterTheBlocksTaken()
+    {
+        QFETCH(int, fault);
+        QFETCH(QStringList, answer);
+        SimOptions o = quickOptions();
+        o.imageSize = 4 * 1552;
+        o.bootFault = SimOptions::BootFault(fault);
+        o.bootFaultAfterBlocks = 1;
+        o.bootIdleMs = 5000;
+        Loader l(o);
+        l.enter();
+        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList {kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList {kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 3)), answer);
+        // Restarted, the old firmware greets; silent, nothing comes at all.
+        const QStringList later = l.raw({}, 1000);
+        if (answer.isEmpty()) {
+            QCOMPARE(later, QStringList {});
+        } else {
+            QCOMPARE(later.size(), 1);
+            QVERIFY2(later[0].startsWith(QLatin1String("PKVX,BOO,DEV,")) && later[0].contains(QLatin1String("SW:4.07")),
+                     qPrintable(later[0]));
+        }
+        l.device.advance(6000);
+        QCOMPARE(l.device.mode(), SimDevice::Mode::Normal);
+        QCOMPARE(l.device.firmwareVersion(), QStringLiteral("4.07"));
+    }
+
     // Without a known image size, an image that ends on a block boundary is
     // complete when nothing follows its last full block.
     void imageEndingOnABlockBoundary()

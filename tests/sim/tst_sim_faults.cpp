@@ -208,6 +208,11 @@ private slots:
         QTest::newRow("delay above a minute") << QStringList {"--delay", "MCS=60001"} << false;
         QTest::newRow("delay with two times") << QStringList {"--delay", "MCS=1=2"} << false;
         QTest::newRow("one bad delay among good") << QStringList {"--delay", "MCS=200,SSD"} << false;
+        QTest::newRow("boot fault restart") << QStringList {"--boot-fault", "restart:3"} << true;
+        QTest::newRow("boot fault silent at once") << QStringList {"--boot-fault", "silent:0"} << true;
+        QTest::newRow("boot fault unknown kind") << QStringList {"--boot-fault", "hang:3"} << false;
+        QTest::newRow("boot fault without count") << QStringList {"--boot-fault", "restart"} << false;
+        QTest::newRow("boot fault negative") << QStringList {"--boot-fault", "silent:-1"} << false;
     }
 
     void commandLine()
@@ -237,6 +242,12 @@ private slots:
         // The error names the entry it could not read.
         QVERIFY(!parseSimOptions({"--delay", "MCS=200,SSD=x"}, &error));
         QCOMPARE(error, QStringLiteral("--delay needs KEYWORD=MS entries with MS from 0 to 60000: SSD=x"));
+
+        const auto fault = parseSimOptions({"--boot-fault", "silent:4"}, &error);
+        QVERIFY(fault);
+        QCOMPARE(fault->bootFault, SimOptions::BootFault::Silent);
+        QCOMPARE(fault->bootFaultAfterBlocks, 4);
+        QCOMPARE(parseSimOptions({}, &error)->bootFault, SimOptions::BootFault::None);
     }
 };
 

@@ -196,10 +196,10 @@ private slots:
     void mothershipSlots()
     {
         SimDevice device(quickOptions());
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,NSHID,7,211000007")).size(), 1);
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,NSHID,7,211000007")), QStringList {}); // never answered
         QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,NSHID,7")), QStringList {QStringLiteral("PKVX,RES,NSHID,07,211000007")});
         QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,NSHID,0")), QStringList {QStringLiteral("PKVX,RES,NSHID,00,000000000")});
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,NSHID,7,000000000")).size(), 1);
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,NSHID,7,000000000")), QStringList {});
         QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,NSHID,7")), QStringList {QStringLiteral("PKVX,RES,NSHID,07,000000000")});
     }
 
@@ -208,7 +208,7 @@ private slots:
         SimDevice device(quickOptions());
         sendAll(device, {QStringLiteral("PKVX,VEND,X"), QStringLiteral("PKVX,SET,GEOF,0900,0"), QStringLiteral("PKVX,SET,MMSI,123456789"),
                          QStringLiteral("PKVX,SET,FREQ,2001,2002,A"), QStringLiteral("PKVX,VEND,W")});
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,FACTORY")), QStringList {QStringLiteral("PKVX,RES,ACK")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,FACTORY")), QStringList {}); // never answered
         askBodies(device, QStringLiteral("PKVX,HIST,0"));
         QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,GEOF")), QStringList {QStringLiteral("PKVX,RES,GEOF,0200,1")});
         QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,FREQ")), QStringList {QStringLiteral("PKVX,RES,FREQ,2087,2088,P")});
@@ -221,7 +221,9 @@ private slots:
     {
         SimDevice device(quickOptions());
         sendAll(device, {QStringLiteral("PKVX,VEND,X"), QStringLiteral("PKVX,SET,MAP,1,2D0258,FFFFFF"), QStringLiteral("PKVX,SET,GEOF,0700,1"),
-                         QStringLiteral("PKVX,VEND,W"), QStringLiteral("PKVX,SET,NSHID,1,211000001"), QStringLiteral("PKVX,SET,TRACK,0")});
+                         QStringLiteral("PKVX,VEND,W")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,SET,NSHID,1,211000001")), QStringList {}); // never answered
+        sendAll(device, {QStringLiteral("PKVX,SET,TRACK,0")});
         SimDevice copy(quickOptions());
         QVERIFY(copy.stateFromJson(device.stateToJson()));
         QCOMPARE(copy.liveConfig(), device.liveConfig());

@@ -130,7 +130,6 @@ private slots:
         const QString mapAck = QStringLiteral("PKVX,RES,MAP,ACK");
         QTest::newRow("VEND,X") << "PKVX,VEND,X" << ack;
         QTest::newRow("VEND,W") << "PKVX,VEND,W" << ack;
-        QTest::newRow("VEND,L") << "PKVX,VEND,L" << ack;
         QTest::newRow("HIST,1") << "PKVX,HIST,1" << ack;
         QTest::newRow("SSD defaults") << "AISSD,,,0,0,0,0,0,AI" << ack;
         QTest::newRow("VSD defaults") << "AIVSD,90,,,,,,,," << ack;
@@ -142,8 +141,6 @@ private slots:
         QTest::newRow("REF") << "PKVX,SET,REF,EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448,1068" << mapAck;
         QTest::newRow("TRACK delete") << "PKVX,SET,TRACK,0" << ack;
         QTest::newRow("TRACK pair") << "PKVX,SET,TRACK,1,0x0C5240,0x8FB19C" << ack;
-        QTest::newRow("NSHID") << "PKVX,SET,NSHID,2,211000001" << ack;
-        QTest::newRow("FACTORY") << "PKVX,SET,FACTORY" << ack;
     }
 
     void acknowledgesEveryCommand()
@@ -154,6 +151,21 @@ private slots:
         QCOMPARE(answers.size(), 1);
         QVERIFY(checksumOk(answers.constFirst()));
         QCOMPARE(bodyOf(answers.constFirst()), ack);
+    }
+
+    // As the device: it carries these out and answers nothing.
+    void answersNothingToTheseCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("VEND,L") << "PKVX,VEND,L";
+        QTest::newRow("NSHID") << "PKVX,SET,NSHID,2,211000001";
+        QTest::newRow("FACTORY") << "PKVX,SET,FACTORY";
+    }
+
+    void answersNothingToTheseCommands()
+    {
+        QFETCH(QString, command);
+        QVERIFY(ask(*m_device, command).isEmpty());
     }
 
     void ignoresWhatItCannotCarryOut_data()

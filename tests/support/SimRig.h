@@ -121,7 +121,8 @@ struct SimRig
         : device(options),
           line(new SimLine(device)),
           timer(new VirtualTimer),
-          session(std::unique_ptr<IDeviceLine>(line), std::unique_ptr<ISequencerTimer>(timer))
+          session(std::unique_ptr<IDeviceLine>(line), std::unique_ptr<ISequencerTimer>(timer), nullptr,
+                  [t = timer] { return t->now(); })
     {
         timer->onPause = [this](int ms) { run(ms); };
         QObject::connect(&session, &DeviceSession::message,
@@ -154,7 +155,7 @@ struct SimRig
     {
         for (qint64 i = 0; i < limitMs; i += 10) {
             run(10);
-            if (session.sequencer().ExchangeStep == 0)
+            if (session.exchangeStep() == 0)
                 return true;
         }
         return false;

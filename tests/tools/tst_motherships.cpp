@@ -1,15 +1,16 @@
 #include "support/FakeLine.h"
 #include "support/FakeSequencerTimer.h"
+#include "support/SessionProbe.h"
 
 #include "exchange/DeviceSession.h"
 #include "link/NmeaCodec.h"
 #include "sim/SimDevice.h"
 #include "tools/MothershipExchanges.h"
+#include "tools/MothershipSteps.h"
 
 #include <QTest>
 
 #include <deque>
-#include <map>
 
 namespace {
 
@@ -21,10 +22,9 @@ struct Sent
 
 using mothership::Slots;
 
-// The device session on a fake line and a virtual clock, with the two
-// mothership exchanges registered as the mothership window does, and a
-// device on the same clock.
-class Harness : public IMothershipHost
+// The device session on a fake line and a virtual clock, its mothership
+// exchanges followed through its signals, and a device on the same clock.
+class Harness
 {
 public:
     Harness()
@@ -32,20 +32,26 @@ public:
           session(std::unique_ptr<IDeviceLine>(line), std::unique_ptr<ISequencerTimer>(timer))
     {
         line->opened = true;
-        session.addExchange(queries);
-        session.addExchange(settings);
         QObject::connect(&session, &DeviceSession::message, [this](MessageKind kind, const QString &, const QString &m) {
             (kind == MessageKind::Information ? infos : errors) << m;
         });
+        QObject::connect(&session, &DeviceSession::mothershipsRead,
+                         [this](const Slots &s) { shown.push_back({timer->now(), s}); });
+        QObject::connect(&session, &DeviceSession::mothershipsWritten,
+                         [this](const MothershipWriteResult &r) { written.push_back(r); });
     }
 
-    // As the mothership window starts its queries.
-    bool startQueries() { return session.startExchange(mothershipstep::FirstQuery, 10); }
-    ExchangeSequencer &seq() { return session.sequencer(); }
-
-    // IMothershipHost
-    void showMothershipSlots(const Slots &s) override { shown.push_back({timer->now(), s}); }
-    void mothershipsWritten(const MothershipWriteResult &r) override { written.push_back(r); }
+    // As the mothership window opens and saves.
+    bool startQueries() { return session.readMotherships(); }
+    bool save(const Slots &fields) { return session.writeMotherships(fields); }
+    int step() const { return session.exchangeStep(); }
+    MothershipSlots &store() { return SessionProbe::motherships(session); }
+    // As if the window had read every slot from the device.
+    void knowAll(const Slots &values)
+    {
+        for (int n = 0; n < mothership::kSlotCount; ++n)
+            store().report(n, values[size_t(n)]);
+    }
 
     // Lets `ms` pass in steps of 1 ms, delivering the device's answers.
     void run(qint64 ms)
@@ -92,17 +98,14 @@ public:
     FakeLine *line;
     FakeSequencerTimer *timer;
     DeviceSession session;
-    MothershipSlots store{session.MothershipMMSI};
-    std::shared_ptr<MothershipQueries> queries = std::make_shared<MothershipQueries>(store, *this);
-    std::shared_ptr<MothershipSettings> settings = std::make_shared<MothershipSettings>(store, *this);
 
     // The hand-made device: its slots, its answer delay, the slots whose
-    // queries it ignores and how many SET sends of a slot it ignores
-    // before acknowledging (-1: never).
+    // queries it ignores, and the slots whose settings it loses (they keep
+    // their value). It never answers a setting.
     Slots device;
     int latencyMs = 20;
     QList<int> silentQueries;
-    std::map<int, int> ignoredSets;
+    QList<int> lostSets;
     std::unique_ptr<SimDevice> sim;
     QByteArray simLine;
 
@@ -137,14 +140,8 @@ private:
                 answer(QStringLiteral("PKVX,RES,NSHID,0%1,%2").arg(slot).arg(device[size_t(slot)]));
         } else if (p.size() == 5 && p[1] == "SET" && p[2] == "NSHID") {
             const int slot = p[3].toInt();
-            auto ignore = ignoredSets.find(slot);
-            if (ignore != ignoredSets.end() && ignore->second != 0) {
-                if (ignore->second > 0)
-                    --ignore->second;
-                return;
-            }
-            device[size_t(slot)] = p[4];
-            answer(QStringLiteral("PKVX,RES,ACK"));
+            if (!lostSets.contains(slot))
+                device[size_t(slot)] = p[4];
         }
     }
 
@@ -159,6 +156,14 @@ Slots slotsOf(std::initializer_list<const char *> texts)
     for (const char *t : texts)
         s[i++] = QString::fromLatin1(t);
     return s;
+}
+
+QStringList queries(std::initializer_list<int> slotNumbers)
+{
+    QStringList q;
+    for (int n : slotNumbers)
+        q << mothership::queryCommand(n);
+    return q;
 }
 
 QStringList clearCommands()
@@ -182,9 +187,10 @@ private slots:
     void validity();
     void queriesAreSpacedAndTheWindowFilledAfterwards();
     void unansweredQueryKeepsThePreviousSlot();
-    void emptyFieldsClearEverySlotSpacedByAcknowledgements();
-    void unacknowledgedSlotsAreNamed();
-    void lateAcknowledgementCounts();
+    void emptyFieldsClearEverySlotThenReadThemBack();
+    void unconfirmedSlotsAreNamed();
+    void unansweredReadBackIsNotConfirmed();
+    void unreadSlotIsLeftOutAndNamed();
     void nonNumberIsRefusedBeforeAnythingIsSent_data();
     void nonNumberIsRefusedBeforeAnythingIsSent();
     void rangeBoundsSendNothingForThatSlot();
@@ -239,14 +245,16 @@ void TestMotherships::queriesAreSpacedAndTheWindowFilledAfterwards()
     QCOMPARE(h.shown.size(), size_t(1));
     QCOMPARE(h.shown[0].first, t.back() + 200);
     QCOMPARE(h.shown[0].second, h.device);
-    QCOMPARE(h.seq().ExchangeStep, 0);
+    QCOMPARE(h.step(), 0);
     QVERIFY(h.errors.isEmpty() && h.infos.isEmpty());
+    for (int n = 0; n < 8; ++n)
+        QVERIFY(h.store().reported(n));
 }
 
 void TestMotherships::unansweredQueryKeepsThePreviousSlot()
 {
     Harness h;
-    h.store.setValues(slotsOf({"", "", "", "211000099", "", "", "", ""}));
+    h.store().setValues(slotsOf({"", "", "", "211000099", "", "", "", ""}));
     h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
                         "211000008"});
     h.silentQueries = {3};
@@ -256,77 +264,106 @@ void TestMotherships::unansweredQueryKeepsThePreviousSlot()
     Slots expected = h.device;
     expected[3] = QStringLiteral("211000099");
     QCOMPARE(h.shown[0].second, expected);
+    QVERIFY(!h.store().reported(3));
+    QVERIFY(h.store().reported(2));
 }
 
-void TestMotherships::emptyFieldsClearEverySlotSpacedByAcknowledgements()
+void TestMotherships::emptyFieldsClearEverySlotThenReadThemBack()
 {
     Harness h;
     h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
                         "211000008"});
-    h.store.setValues(h.device);
-    QVERIFY(h.settings->begin(h.seq(), Slots{}));
+    h.knowAll(h.device);
+    QVERIFY(h.save(Slots{}));
     h.run(5000);
-    QCOMPARE(h.sentBodies(), clearCommands());
+    // Each command once (the device answers none of them), 100 ms apart,
+    // then each slot read back, 160 ms apart.
+    QCOMPARE(h.sentBodies(), clearCommands() + queries({0, 1, 2, 3, 4, 5, 6, 7}));
     const std::vector<qint64> t = h.sendTimes();
     QCOMPARE(t.front(), qint64(10)); // the first at once
-    // Each next command 100 ms after the acknowledgement of the one before
-    // (which takes the device 20 ms, and the sequencer 1 ms to take in).
-    for (size_t i = 1; i < t.size(); ++i)
-        QCOMPARE(t[i] - t[i - 1], qint64(20 + 1 + 100));
+    for (size_t i = 1; i < 8; ++i)
+        QCOMPARE(t[i] - t[i - 1], qint64(100));
+    QCOMPARE(t[8] - t[7], qint64(100));
+    for (size_t i = 9; i < t.size(); ++i)
+        QCOMPARE(t[i] - t[i - 1], qint64(160));
     QCOMPARE(h.device, slotsOf({"000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
                                 "000000000", "000000000"}));
-    QCOMPARE(h.store.values(), Slots{});
+    QCOMPARE(h.store().values(), h.device); // as read back
     QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
     QVERIFY(h.errors.isEmpty());
     QCOMPARE(h.written.size(), size_t(1));
     QVERIFY(h.written[0].success());
-    QCOMPARE(h.seq().ExchangeStep, 0);
+    QCOMPARE(h.step(), 0);
 }
 
-void TestMotherships::unacknowledgedSlotsAreNamed()
+void TestMotherships::unconfirmedSlotsAreNamed()
 {
     Harness h;
-    h.ignoredSets = {{2, -1}, {5, -1}};
+    h.lostSets = {2, 5};
+    h.device = slotsOf({"000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
+                        "000000000"});
+    h.knowAll(h.device);
     const Slots fields = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006",
                                   "211000007", "211000008"});
-    QVERIFY(h.settings->begin(h.seq(), fields));
-    h.run(12000);
-    // Slots 2 and 5 are sent three times, a second apart; the others once.
+    QVERIFY(h.save(fields));
+    h.run(5000);
     QStringList expected;
-    std::vector<qint64> gaps;
-    for (int n = 0; n < 8; ++n) {
-        const QString c = mothership::setCommand(n, fields[size_t(n)]);
-        expected << c;
-        if (n == 2 || n == 5)
-            expected << c << c;
-    }
-    QCOMPARE(h.sentBodies(), expected);
-    const std::vector<qint64> t = h.sendTimes();
-    QCOMPARE(t[3] - t[2], qint64(1000)); // slot 2, first resend
-    QCOMPARE(t[4] - t[3], qint64(1000)); // second resend
-    QCOMPARE(t[5] - t[4], qint64(1000 + 100)); // given up, then slot 3 after the pause
+    for (int n = 0; n < 8; ++n)
+        expected << mothership::setCommand(n, fields[size_t(n)]);
+    QCOMPARE(h.sentBodies(), expected + queries({0, 1, 2, 3, 4, 5, 6, 7}));
     QVERIFY(h.infos.isEmpty());
     QCOMPARE(h.errors.size(), 1);
-    QVERIFY2(h.errors[0].contains("ShipID #3, ShipID #6"), qPrintable(h.errors[0]));
+    QVERIFY2(h.errors[0].contains("ShipID #3, ShipID #6") && !h.errors[0].contains("ShipID #1"),
+             qPrintable(h.errors[0]));
     QCOMPARE(h.written.size(), size_t(1));
-    QCOMPARE(h.written[0].unacknowledged, QList<int>({2, 5}));
+    QCOMPARE(h.written[0].unconfirmed, QList<int>({2, 5}));
     QVERIFY(!h.written[0].success());
-    // The acknowledged ones did reach the device.
     QCOMPARE(h.device[7], QStringLiteral("211000008"));
-    QCOMPARE(h.device[2], QString());
-    QCOMPARE(h.seq().ExchangeStep, 0);
+    QCOMPARE(h.store().values()[2], QStringLiteral("000000000")); // what the device holds
+    QCOMPARE(h.step(), 0);
 }
 
-void TestMotherships::lateAcknowledgementCounts()
+void TestMotherships::unansweredReadBackIsNotConfirmed()
 {
     Harness h;
-    h.ignoredSets = {{0, 1}}; // the first send of slot 0 is lost
-    QVERIFY(h.settings->begin(h.seq(), Slots{}));
-    h.run(6000);
-    QCOMPARE(h.sentBodies().count(mothership::clearCommand(0)), 2);
-    QCOMPARE(h.sentBodies().size(), 9);
-    QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
+    h.knowAll(h.device);
+    const Slots fields = slotsOf({"", "", "", "", "211000005", "", "", ""});
+    h.silentQueries = {4};
+    QVERIFY(h.save(fields));
+    h.run(5000);
+    // The device took it, but nothing says so.
+    QCOMPARE(h.device[4], QStringLiteral("211000005"));
+    QVERIFY(h.infos.isEmpty());
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY2(h.errors[0].contains("ShipID #5"), qPrintable(h.errors[0]));
+    QCOMPARE(h.written[0].unconfirmed, QList<int>({4}));
+}
+
+void TestMotherships::unreadSlotIsLeftOutAndNamed()
+{
+    Harness h;
+    h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
+                        "211000008"});
+    h.silentQueries = {3};
+    QVERIFY(h.startQueries());
+    h.run(3000);
+    QCOMPARE(h.shown.size(), size_t(1));
+    // Saved as shown: slot 3's field is empty only because it was not read.
+    h.silentQueries.clear();
+    h.sent.clear();
+    QVERIFY(h.save(h.shown[0].second));
+    h.run(5000);
+    for (const QString &body : h.sentBodies())
+        QVERIFY2(!body.startsWith(QLatin1String("PKVX,SET,NSHID,3,")), qPrintable(body));
+    QCOMPARE(h.device[3], QStringLiteral("211000004")); // never cleared
+    QCOMPARE(h.written.size(), size_t(1));
+    QCOMPARE(h.written[0].notRead, QList<int>({3}));
+    QVERIFY(h.written[0].success());
     QVERIFY(h.errors.isEmpty());
+    QCOMPARE(h.infos.size(), 1);
+    QVERIFY2(h.infos[0].startsWith(QLatin1String("Programming of ship MMSIs successful"))
+                 && h.infos[0].contains(QLatin1String("ShipID #4 left unchanged")),
+             qPrintable(h.infos[0]));
 }
 
 void TestMotherships::nonNumberIsRefusedBeforeAnythingIsSent_data()
@@ -345,17 +382,17 @@ void TestMotherships::nonNumberIsRefusedBeforeAnythingIsSent()
     QFETCH(QString, text);
     Harness h;
     const Slots before = slotsOf({"211000001", "", "", "", "", "", "", ""});
-    h.store.setValues(before);
+    h.knowAll(before);
     Slots fields = slotsOf({"211000009", "211000002", "", "", "", "", "", ""});
     fields[size_t(slot)] = text;
-    QVERIFY(!h.settings->begin(h.seq(), fields));
+    QVERIFY(!h.save(fields));
     h.run(3000);
     QVERIFY(h.sent.empty());
     QCOMPARE(h.errors, QStringList({QStringLiteral("ShipID #%1 is not a number !").arg(slot + 1)}));
     QVERIFY(h.infos.isEmpty());
     QVERIFY(h.written.empty()); // the window stays open
-    QCOMPARE(h.store.values(), before);
-    QCOMPARE(h.seq().ExchangeStep, 0);
+    QCOMPARE(h.store().values(), before);
+    QCOMPARE(h.step(), 0);
 }
 
 void TestMotherships::rangeBoundsSendNothingForThatSlot()
@@ -363,24 +400,29 @@ void TestMotherships::rangeBoundsSendNothingForThatSlot()
     Harness h;
     h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
                         "211000008"});
+    h.knowAll(h.device);
     const Slots fields = slotsOf({"100000000", "100000001", "999999999", "999999998", "000000000", "", "12345",
                                   "211000008"});
-    QVERIFY(h.settings->begin(h.seq(), fields));
+    QVERIFY(h.save(fields));
     h.run(5000);
+    // Only the slots written are read back.
     QCOMPARE(h.sentBodies(), QStringList({"PKVX,SET,NSHID,1,100000001", "PKVX,SET,NSHID,3,999999998",
-                                          "PKVX,SET,NSHID,5,000000000", "PKVX,SET,NSHID,7,211000008"}));
+                                          "PKVX,SET,NSHID,5,000000000", "PKVX,SET,NSHID,7,211000008"})
+                                 + queries({1, 3, 5, 7}));
     // A slot with nothing to send still keeps its pause: slot 1 comes
     // 100 ms after slot 0's turn.
     QCOMPARE(h.sendTimes().front(), qint64(10 + 100));
     // The device keeps what it had where nothing was sent.
     QCOMPARE(h.device, slotsOf({"211000001", "100000001", "211000003", "999999998", "211000005", "000000000",
                                 "211000007", "211000008"}));
-    // The window's texts are kept as the slots.
-    QCOMPARE(h.store.values(), fields);
+    // The window's texts are kept as the slots, the written ones as read back.
+    Slots kept = fields;
+    kept[5] = QStringLiteral("000000000");
+    QCOMPARE(h.store().values(), kept);
     QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
     QCOMPARE(h.written.size(), size_t(1));
     QCOMPARE(h.written[0].unchanged, QList<int>({0, 2, 4, 6}));
-    QVERIFY(h.written[0].unacknowledged.isEmpty());
+    QVERIFY(h.written[0].unconfirmed.isEmpty());
 }
 
 void TestMotherships::busySequencerStartsNothing()
@@ -388,8 +430,8 @@ void TestMotherships::busySequencerStartsNothing()
     Harness h;
     QVERIFY(h.session.startExchange(12, 1000)); // a read-out is running
     QVERIFY(!h.startQueries());
-    QVERIFY(!h.settings->begin(h.seq(), Slots{}));
-    QCOMPARE(h.seq().ExchangeStep, 12);
+    QVERIFY(!h.save(Slots{}));
+    QCOMPARE(h.step(), 12);
     QCOMPARE(h.timer->interval(), 1000); // the read-out's own arm, nothing else
     QVERIFY(h.sent.empty());
     QVERIFY(h.line->written.isEmpty());
@@ -402,18 +444,23 @@ void TestMotherships::roundTripWithSimulatedDevice()
     options.lineRate = 19200;
     options.latencyMs = 5;
     h.sim = std::make_unique<SimDevice>(options);
+    QVERIFY(h.startQueries());
+    h.run(3000);
     const Slots fields = slotsOf({"211000001", "", "366999001", "", "", "", "", "999999998"});
-    QVERIFY(h.settings->begin(h.seq(), fields));
+    QVERIFY(h.save(fields));
     h.run(5000);
     QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('|') + h.sentBodies().join('|')));
     QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
+    // The simulated device answers no setting: every one went out once.
+    for (int n = 0; n < 8; ++n)
+        QCOMPARE(h.sentBodies().count(mothership::setCommand(n, n == 0 ? "211000001" : n == 2 ? "366999001" : n == 7 ? "999999998" : "000000000")), 1);
 
-    h.store.setValues(Slots{});
+    h.store().setValues(Slots{});
     h.sent.clear();
     QVERIFY(h.startQueries());
     h.run(3000);
-    QCOMPARE(h.shown.size(), size_t(1));
-    QCOMPARE(h.shown[0].second, slotsOf({"211000001", "000000000", "366999001", "000000000", "000000000",
+    QCOMPARE(h.shown.size(), size_t(2));
+    QCOMPARE(h.shown[1].second, slotsOf({"211000001", "000000000", "366999001", "000000000", "000000000",
                                          "000000000", "000000000", "999999998"}));
 }
 

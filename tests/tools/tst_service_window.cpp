@@ -1,3 +1,4 @@
+#include "support/SessionProbe.h"
 #include "main/MainWindowFixture.h"
 
 #include "link/NmeaCodec.h"
@@ -55,7 +56,7 @@ class TestServiceWindow : public QObject
 private slots:
     void queriesFillTheWindowAndLockSaveMeanwhile();
     void notANumberKeepsTheWindowOpen();
-    void unacknowledgedSlotsKeepTheWindowOpen();
+    void unconfirmedSlotsKeepTheWindowOpen();
     void commandsNeedAnOpenLine_data();
     void commandsNeedAnOpenLine();
     void factoryResetAsksFirst();
@@ -64,7 +65,7 @@ private slots:
 void TestServiceWindow::queriesFillTheWindowAndLockSaveMeanwhile()
 {
     ServiceWindow w;
-    w.f.session->MothershipMMSI[5] = QStringLiteral("211000066"); // from an earlier read
+    SessionProbe::motherships(*w.f.session).report(5, QStringLiteral("211000066")); // from an earlier read
     w.f.form->ui->Button1->click();
     QVERIFY(w.motherships.isVisible());
     QVERIFY(!w.motherships.ui->Button1->isEnabled());
@@ -98,19 +99,30 @@ void TestServiceWindow::notANumberKeepsTheWindowOpen()
     QVERIFY(!w.f.session->isBusy());
 }
 
-void TestServiceWindow::unacknowledgedSlotsKeepTheWindowOpen()
+void TestServiceWindow::unconfirmedSlotsKeepTheWindowOpen()
 {
     ServiceWindow w;
-    w.motherships.show();
+    w.f.form->ui->Button1->click();
+    // The device reports all eight slots when the window opens.
+    w.runToEnd([&](const QString &body) {
+        if (body.startsWith(QLatin1String("PKVX,GET,NSHID,")))
+            w.reply(QStringLiteral("PKVX,RES,NSHID,0%1,000000000").arg(body.back()));
+    });
     w.motherships.slotField(0)->setText(QStringLiteral("211000001"));
     w.motherships.slotField(1)->setText(QStringLiteral("211000002"));
+    w.f.messages.clear();
     w.motherships.ui->Button1->click();
-    // The device acknowledges every command but that of slot 1.
+    // The device never answers a setting; read back, slot 1 still holds
+    // its old value.
     w.runToEnd([&](const QString &body) {
-        if (body.startsWith(QLatin1String("PKVX,SET,NSHID,")) && !body.startsWith(QLatin1String("PKVX,SET,NSHID,1,")))
-            w.reply(QStringLiteral("PKVX,RES,ACK"));
+        if (body == QLatin1String("PKVX,GET,NSHID,0"))
+            w.reply(QStringLiteral("PKVX,RES,NSHID,00,211000001"));
+        else if (body == QLatin1String("PKVX,GET,NSHID,1"))
+            w.reply(QStringLiteral("PKVX,RES,NSHID,01,000000000"));
+        else if (body.startsWith(QLatin1String("PKVX,GET,NSHID,")))
+            w.reply(QStringLiteral("PKVX,RES,NSHID,0%1,000000000").arg(body.back()));
     });
-    QCOMPARE(w.sent().count(QStringLiteral("PKVX,SET,NSHID,1,211000002")), 3);
+    QCOMPARE(w.sent().count(QStringLiteral("PKVX,SET,NSHID,1,211000002")), 1);
     QCOMPARE(w.f.messages.size(), 1);
     QVERIFY2(w.f.messages[0].startsWith(QStringLiteral("Error: ")) && w.f.messages[0].contains("ShipID #2")
                  && !w.f.messages[0].contains("ShipID #1"),
@@ -151,7 +163,7 @@ void TestServiceWindow::commandsNeedAnOpenLine()
     QVERIFY(w.f.questions.isEmpty());
     QVERIFY(!w.motherships.isVisible());
     QVERIFY(!w.f.session->isBusy());
-    QCOMPARE(w.f.session->sequencer().ResponseStatus, rs::Start);
+    QCOMPARE(w.f.session->responseStatus(), rs::Start);
 }
 
 void TestServiceWindow::factoryResetAsksFirst()

@@ -1,3 +1,4 @@
+#include "support/SessionProbe.h"
 #include "support/FakeLine.h"
 #include "support/TestFiles.h"
 #include "support/FakeSequencerTimer.h"
@@ -37,7 +38,6 @@ class TestTerminal : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void onlyReceivedLinesBeforeTheAccessCode();
     void pauseDropsBothWays();
     void clearEmptiesTheView();
@@ -62,7 +62,7 @@ private:
             form.messageSink = [this](const QString &c, const QString &t) { messages << c + ": " + t; };
         }
         void receive(const QString &captured) { line->feed(captured); }
-        void send(const QString &body) { session.sendNMEA(body); }
+        void send(const QString &body) { SessionProbe::sendNMEA(session, body); }
         TFormTerminal terminal;
         FakeLine *line;
         DeviceSession session;
@@ -72,12 +72,6 @@ private:
     };
 };
 
-void TestTerminal::init()
-{
-    TerminalPaused = false;
-    HideTransmitted = true;
-}
-
 void TestTerminal::onlyReceivedLinesBeforeTheAccessCode()
 {
     Window w;
@@ -85,7 +79,7 @@ void TestTerminal::onlyReceivedLinesBeforeTheAccessCode()
     w.receive(QStringLiteral("PKVX,RES,ACK*18\r"));
     QCOMPARE(w.terminal.lines(), QStringList{QStringLiteral("$PKVX,RES,ACK*18")});
 
-    HideTransmitted = false; // the trace level shows what was sent too
+    w.terminal.setTransmittedShown(true); // the trace level shows what was sent too
     w.send(QStringLiteral("PKVX,GET,MMSI"));
     QCOMPARE(w.terminal.lines().last(), QStringLiteral("--> $PKVX,GET,MMSI*59"));
 }
@@ -93,7 +87,7 @@ void TestTerminal::onlyReceivedLinesBeforeTheAccessCode()
 void TestTerminal::pauseDropsBothWays()
 {
     Window w;
-    HideTransmitted = false;
+    w.terminal.setTransmittedShown(true);
     w.terminal.findChild<QPushButton *>(QStringLiteral("BitBtn_Stop"))->click();
     w.send(QStringLiteral("PKVX,GET,RR"));
     w.receive(QStringLiteral("PKVX,RES,ACK*18\r"));
@@ -134,7 +128,7 @@ void TestTerminal::bootloaderLineBypassesViewAndLog()
         QVERIFY(w.session.trafficLogOpen());
         QStringList toBootloader;
         QObject::connect(&w.session, &DeviceSession::bootloaderText, [&](const QString &t) { toBootloader << t; });
-        w.session.BootloaderActive = true;
+        SessionProbe::bootloaderActive(w.session) = true;
         w.receive(QStringLiteral("PKVX,BOO,Next*5B\r"));
         QCOMPARE(toBootloader, QStringList{QStringLiteral("PKVX,BOO,Next*5B\r")});
         QVERIFY(w.terminal.lines().isEmpty());
@@ -241,7 +235,7 @@ void TestTerminal::keysMaskedBelowTheServiceLevel()
     QFETCH(QString, line);
     QFETCH(QString, masked);
     TFormTerminal terminal;
-    HideTransmitted = false;
+    terminal.setTransmittedShown(true);
     const bool sent = line.startsWith(QLatin1String("-->"));
     if (sent)
         terminal.AddTransmitText(line);

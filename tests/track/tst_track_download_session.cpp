@@ -3,6 +3,7 @@
 // a deleted log), and against answers fed by hand where their timing or
 // their content matters.
 
+#include "support/SessionProbe.h"
 #include "support/FakeLine.h"
 #include "support/TestFiles.h"
 #include "support/FakeSequencerTimer.h"
@@ -70,7 +71,7 @@ struct SimDownload
         host.onEnded = [this](const TrackDownloadResult &) { endedAt << rig.timer->now(); };
         host.onEditor = [this] {
             editorAt << rig.timer->now();
-            stepAtEditor = rig.session.sequencer().ExchangeStep;
+            stepAtEditor = rig.session.exchangeStep();
         };
     }
 
@@ -125,8 +126,8 @@ struct ScriptedDownload
     // A track answer of the device: its body with checksum and CR.
     void answer(const QString &body) { line->feed(nmea::withChecksum(body) + u'\r'); }
 
-    quint8 status() const { return session->sequencer().ResponseStatus; }
-    int step() const { return session->sequencer().ExchangeStep; }
+    quint8 status() const { return session->responseStatus(); }
+    int step() const { return session->exchangeStep(); }
 
     QTemporaryDir dir;
     FakeLine *line = nullptr;
@@ -205,7 +206,7 @@ void TestTrackDownloadSession::builtInTrip()
     QCOMPARE(d.endedAt.size(), 1);
     QCOMPARE(d.editorAt.first() - d.endedAt.first(), qint64(TrackDownloadSequence::kEditorDelayMs));
     QCOMPARE(d.stepAtEditor, 0);
-    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(d.rig.session.responseStatus(), quint8(rs::Finished));
     QCOMPARE(d.download->track().Path.size(), pointCount);
     QVERIFY(d.rig.messages.isEmpty());
 }
@@ -220,7 +221,7 @@ void TestTrackDownloadSession::silentDeviceEndsAfterFiveSeconds()
 
     d.rig.run(4000);
     QVERIFY(d.rig.session.isBusy());
-    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::WaitTrack));
+    QCOMPARE(d.rig.session.responseStatus(), quint8(rs::WaitTrack));
     QVERIFY(d.host.ended.isEmpty());
 
     QVERIFY(d.rig.runUntilIdle(2000));
@@ -229,15 +230,15 @@ void TestTrackDownloadSession::silentDeviceEndsAfterFiveSeconds()
     QCOMPARE(d.endedAt.first() - d.getSentAt.first(), qint64(5000));
     QCOMPARE(d.host.ended.first().outcome, Outcome::NoAnswer);
     QVERIFY(d.host.ended.first().noData());
-    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
-    QCOMPARE(d.rig.session.sequencer().ExchangeStep, 0);
+    QCOMPARE(d.rig.session.responseStatus(), quint8(rs::Finished));
+    QCOMPARE(d.rig.session.exchangeStep(), 0);
     QCOMPARE(d.rig.messages, QStringList{QStringLiteral("Error: ") + QLatin1String(trackdownload::kNoAnswerMessage)});
     QVERIFY(QString::fromLatin1(trackdownload::kNoAnswerMessage).contains(QLatin1String("did not answer")));
     QVERIFY(!QFile::exists(QDir(d.dir.path()).filePath(QStringLiteral("Africa_Track.dat"))));
     QVERIFY(d.host.editors.isEmpty());
 
     // The session is free for the next exchange.
-    QVERIFY(d.rig.session.startReadOut(0));
+    QVERIFY(d.rig.session.startReadOut());
     QVERIFY(d.rig.runUntilIdle());
 }
 
@@ -251,10 +252,10 @@ void TestTrackDownloadSession::deletedLogDownloadsEmpty()
     QObject::connect(&d.rig.session, &DeviceSession::unsolicited,
                      [&](const UnsolicitedAnswer &a) { unsolicited << a; });
 
-    d.rig.session.TrackDeleteFlag = true;
-    d.rig.session.sendNMEA(QStringLiteral("PKVX,SET,TRACK,0"));
+    SessionProbe::trackDeleteFlag(d.rig.session) = true;
+    SessionProbe::sendNMEA(d.rig.session, QStringLiteral("PKVX,SET,TRACK,0"));
     d.rig.run(50);
-    QVERIFY(!d.rig.session.TrackDeleteFlag);
+    QVERIFY(!SessionProbe::trackDeleteFlag(d.rig.session));
     QCOMPARE(unsolicited.size(), 1);
     QVERIFY(unsolicited.first().trackDeleted);
     QVERIFY(d.rig.device.track().words().isEmpty());
@@ -293,7 +294,7 @@ void TestTrackDownloadSession::unwritableTrackFile()
     QVERIFY(d.rig.messages.first().startsWith(QLatin1String("Error: ")));
     QVERIFY(d.rig.messages.first().contains(QLatin1String("Africa_Track.dat")));
     QVERIFY(d.rig.messages.first().contains(QLatin1String("press \"Download\" again")));
-    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(d.rig.session.responseStatus(), quint8(rs::Finished));
 }
 
 // Answers 4.9 s apart keep the download going; the silence is counted from
@@ -416,7 +417,7 @@ void TestTrackDownloadSession::editorStepWaitsForItsStatus()
     QCOMPARE(s.step(), 0);
 
     // Entered under another status, the step leaves the timer stopped.
-    s.session->sequencer().start(TrackDownloadSequence::kOpenEditorStep, 10, rs::Answered);
+    SessionProbe::sequencer(*s.session).start(TrackDownloadSequence::kOpenEditorStep, 10, rs::Answered);
     s.timer->advance(10);
     QCOMPARE(s.host.editors.size(), 1);
     QVERIFY(!s.timer->isActive());

@@ -2,6 +2,7 @@
 // fired by hand: what the labels, the buttons and the hooks do through a
 // download and a delete, and every way out of them.
 
+#include "support/SessionProbe.h"
 #include "main/MainWindowFixture.h"
 
 #include "data/RegionMapFile.h"
@@ -187,13 +188,13 @@ void TestTrackPanel::emptyLogShowsNoData()
 void TestTrackPanel::silentDeviceShowsNoDataAndSays()
 {
     f->download();
-    QCOMPARE(f->session->sequencer().ResponseStatus, quint8(rs::WaitTrack));
+    QCOMPARE(f->session->responseStatus(), quint8(rs::WaitTrack));
     f->timer->fireNow(); // five seconds later
     f->flush();
     QVERIFY(!f->shown(f->ui().Label_Loading));
     QVERIFY(f->shown(f->ui().Label_TrackData));
     QCOMPARE(f->messages, QStringList{QStringLiteral("Error: ") + QLatin1String(trackdownload::kNoAnswerMessage)});
-    QCOMPARE(f->session->sequencer().ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(f->session->responseStatus(), quint8(rs::Finished));
     QVERIFY(f->ui().BitBtn_DownloadTrack->isEnabled());
     QVERIFY(f->made.isEmpty());
     QCOMPARE(f->trackFile(), QByteArray("(missing)"));
@@ -316,7 +317,7 @@ void TestTrackPanel::disconnectEndsLoading()
 
 void TestTrackPanel::buttonsLockedWhileAnotherExchangeRuns()
 {
-    QVERIFY(f->session->startReadOut(0));
+    QVERIFY(f->session->startReadOut());
     QVERIFY(!f->ui().BitBtn_DownloadTrack->isEnabled());
     QVERIFY(!f->ui().BitBtn_TrackDel->isEnabled());
 
@@ -326,7 +327,7 @@ void TestTrackPanel::buttonsLockedWhileAnotherExchangeRuns()
     QVERIFY(!f->shown(f->ui().Label_Loading));
     QCOMPARE(f->messages.size(), 1);
     QVERIFY(f->messages.first().contains(QLatin1String("Another exchange")));
-    QCOMPARE(f->session->sequencer().ExchangeStep, 2);
+    QCOMPARE(f->session->exchangeStep(), 2);
 }
 
 // A track file that holds a track is replaced only after Yes; No downloads
@@ -484,7 +485,7 @@ void TestTrackPanel::deleteAskedAndAcknowledged()
 
     QCOMPARE(f->questions.size(), 1);
     QCOMPARE(f->questions.first().text, QStringLiteral("Delete the GPS track stored in the device?"));
-    QVERIFY(f->session->TrackDeleteFlag);
+    QVERIFY(SessionProbe::trackDeleteFlag(*f->session));
     QVERIFY(!f->shown(f->ui().Label_TrackData));
     QCOMPARE(f->line->written, QList<QByteArray>{nmea::frame(QStringLiteral("PKVX,SET,TRACK,0"))});
     QVERIFY(!f->session->isBusy());
@@ -494,7 +495,7 @@ void TestTrackPanel::deleteAskedAndAcknowledged()
     QVERIFY(!f->shown(f->ui().Label_TrackData));
     f->feed(nmea::withChecksum(QStringLiteral("PKVX,RES,ACK")) + u'\r');
     QVERIFY(f->shown(f->ui().Label_TrackData));
-    QVERIFY(!f->session->TrackDeleteFlag);
+    QVERIFY(!SessionProbe::trackDeleteFlag(*f->session));
     QCOMPARE(f->ui().Label_TrackData->accessibleName(), QStringLiteral("No Data"));
     QAccessible::setActive(false);
 }
@@ -506,7 +507,7 @@ void TestTrackPanel::deleteDeclined()
     f->ui().BitBtn_TrackDel->click();
     QCOMPARE(f->questions.size(), 1);
     QVERIFY(f->line->written.isEmpty());
-    QVERIFY(!f->session->TrackDeleteFlag);
+    QVERIFY(!SessionProbe::trackDeleteFlag(*f->session));
     QVERIFY(f->shown(f->ui().Label_TrackData));
 }
 
@@ -516,7 +517,7 @@ void TestTrackPanel::deleteWithoutConnection()
     f->answer = QMessageBox::Yes;
     f->ui().BitBtn_TrackDel->click();
     QVERIFY(f->questions.isEmpty());
-    QVERIFY(!f->session->TrackDeleteFlag);
+    QVERIFY(!SessionProbe::trackDeleteFlag(*f->session));
     QCOMPARE(f->messages.size(), 1);
     QVERIFY(f->messages.first().contains(QLatin1String("Connect")));
 }

@@ -4,6 +4,7 @@
 // With KORVEX_SCREENSHOT_DIR set, the window is saved there as PNG while
 // loading, after the download and after the delete.
 
+#include "support/SessionProbe.h"
 #include "e2e/SimHarness.h"
 
 #include "data/RegionMapFile.h"
@@ -103,7 +104,7 @@ void TestTrackPty::downloadDeleteDownload()
     h.form.ui->BitBtn_TrackDel->click();
     QVERIFY(QTest::qWaitFor([&] { return !h.form.ui->Label_TrackData->isHidden(); }, 5000));
     QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,TRACK,0")));
-    QVERIFY(!h.session.TrackDeleteFlag);
+    QVERIFY(!SessionProbe::trackDeleteFlag(h.session));
     QVERIFY(h.device.device().track().words().isEmpty());
     screenshot(h.form, "admin_after_delete.png");
 

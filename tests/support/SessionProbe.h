@@ -1,0 +1,20 @@
+#pragma once
+
+// What tests look at inside a device session: its step machine and the
+// protocol state that windows only reach through its named methods.
+
+#include "exchange/DeviceSession.h"
+#include "exchange/ExchangeSequencer.h"
+
+struct SessionProbe
+{
+    static ExchangeSequencer &sequencer(DeviceSession &s) { return s.sequencer(); }
+    static TDeviceData &record(DeviceSession &s) { return s.m_record; }
+    static bool &trackDeleteFlag(DeviceSession &s) { return s.m_trackDeleteFlag; }
+    static bool &bootloaderActive(DeviceSession &s) { return s.m_bootloaderActive; }
+    static bool &mapVerifyActive(DeviceSession &s) { return s.m_mapVerifyActive; }
+    static MothershipSlots &motherships(DeviceSession &s) { return s.m_motherships; }
+    // A sentence sent outside any exchange (as a terminal user would).
+    static void sendNMEA(DeviceSession &s, const QString &body) { s.sendNMEA(body); }
+    static void expectResponse(DeviceSession &s, quint8 status) { s.expectResponse(status); }
+};
