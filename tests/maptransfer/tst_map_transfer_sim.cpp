@@ -4,6 +4,7 @@
 
 #include "MapExamples.h"
 #include "support/SimRig.h"
+#include "support/SessionProbe.h"
 
 #include "exchange/MapTransferSequence.h"
 #include "exchange/ReadOutSequence.h"
@@ -517,7 +518,7 @@ void TestMapTransferSim::editorClosedMidRunKeepsTheRunsExpectations()
     const std::array<int, 6> sentSums = lowChecksums(*CalcMap_CheckSum(sent, mapexample::africa()));
     QVERIFY(m.programming.programMap());
     m.rig.run(60);
-    QCOMPARE(m.rig.session.sequencer().ExchangeStep, MapTransferSequence::kMapStep);
+    QCOMPARE(SessionProbe::sequencer(m.rig.session).ExchangeStep, MapTransferSequence::kMapStep);
 
     TMapContent edited = sent;
     edited.marks[0].append(mapexample::at(0, 5, 5));

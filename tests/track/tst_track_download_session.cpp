@@ -606,7 +606,7 @@ void TestTrackDownloadSession::corruptingLineKeepsOnlyGoodPoints()
     QCOMPARE(d.rig.messages.size(), 1);
     QVERIFY(d.rig.messages.first().startsWith(QStringLiteral("Error: Track answer %1 ").arg(damagedAt)));
     QVERIFY(d.host.editors.isEmpty());
-    QCOMPARE(d.rig.session.sequencer().ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(SessionProbe::sequencer(d.rig.session).ResponseStatus, quint8(rs::Finished));
 }
 
 QTEST_GUILESS_MAIN(TestTrackDownloadSession)
