@@ -79,8 +79,7 @@ QByteArray randomSalt()
 
 AccessCodes::AccessCodes(const QString &configFolder, int iterations)
     : m_folder(configFolder), m_iterations(qMax(1, iterations))
-{
-}
+{}
 
 QByteArray AccessCodes::derive(const QByteArray &code, const QByteArray &salt) const
 {
