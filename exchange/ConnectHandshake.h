@@ -4,19 +4,19 @@
 
 #include <QString>
 
-// What the connect handshake needs from the main window.
+// What the connect handshake needs from the device session.
 class IConnectHost
 {
 public:
     virtual ~IConnectHost() = default;
-    // Panel_Connect shows "Connecting to KORVEX (R210/215). Wait...".
+    // The connection state becomes Connecting.
     virtual void showConnecting() = 0;
     // Closes and reopens the chosen port and sends PKVX,GET,MMSI; false when
     // the port cannot be reopened (the abort has then already run).
     virtual bool reopenForHandshake() = 0;
-    // Fehler_Abbruch: shows "Connection failed." when the status is 3.
+    // Closes the line and reports "Connection failed." when the status is 3.
     virtual void abortConnection() = 0;
-    // "Connected" on lime green, buttons and region choice updated.
+    // The connection state becomes Connected.
     virtual void showConnected() = 0;
 };
 

@@ -13,7 +13,7 @@
 class ISequencerTimer;
 class ExchangeSequencer;
 
-// What the step machine needs from the window that hosts it.
+// What the step machine needs from the device session that hosts it.
 class ISequencerHost
 {
 public:
@@ -24,14 +24,14 @@ public:
     // status the step armed.
     virtual void sendNMEA(const QString &body) = 0;
 
-    // ProgressBar_Connect and ProgressBar_Save; called at every arm.
+    // The progress the session reports; called at every arm.
     virtual void showProgress(bool visible, int value) = 0;
     virtual void setBusyCursor(bool busy) = 0;
 
     // The tick at step 0: the step machine is at rest after an exchange.
     virtual void sequencerIdle() {}
 
-    // Modal boxes, caption "Error" with the error icon / "Information".
+    // Messages the session passes on, caption "Error" or "Information".
     virtual void showError(const QString &message) = 0;
     virtual void showInformation(const QString &message) = 0;
 };

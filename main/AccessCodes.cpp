@@ -66,11 +66,6 @@ AccessCodes::Stored readStored(const TSettingEntries &entries, const QString &se
     return stored;
 }
 
-QByteArray derive(const QByteArray &code, const QByteArray &salt)
-{
-    return pbkdf2HmacSha256(code, salt, AccessCodes::kIterations, AccessCodes::kHashBytes);
-}
-
 QByteArray randomSalt()
 {
     QByteArray salt(AccessCodes::kSaltBytes, '\0');
@@ -82,7 +77,14 @@ QByteArray randomSalt()
 
 } // namespace
 
-AccessCodes::AccessCodes(const QString &configFolder) : m_folder(configFolder) {}
+AccessCodes::AccessCodes(const QString &configFolder, int iterations)
+    : m_folder(configFolder), m_iterations(qMax(1, iterations))
+{}
+
+QByteArray AccessCodes::derive(const QByteArray &code, const QByteArray &salt) const
+{
+    return pbkdf2HmacSha256(code, salt, m_iterations, kHashBytes);
+}
 
 QString AccessCodes::defaultConfigFolder()
 {
@@ -144,7 +146,7 @@ bool AccessCodes::writeFile(QString *error) const
     return writeOwnerOnlyFile(filePath(), ini::write(entries), error);
 }
 
-bool AccessCodes::matches(const Stored &stored, const QByteArray &code)
+bool AccessCodes::matches(const Stored &stored, const QByteArray &code) const
 {
     // Derived even for an unusable entry, so that every entry costs the same.
     const QByteArray derived = derive(code, stored.salt);

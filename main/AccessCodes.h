@@ -13,13 +13,17 @@
 class AccessCodes
 {
 public:
+    // Rounds of the key derivation. The factory hashes are made with this
+    // count; a store made with another count (tests take a small one) holds
+    // only codes set through it.
     static constexpr int kIterations = 100000;
     static constexpr int kSaltBytes = 16;
     static constexpr int kHashBytes = 32;
     static constexpr const char *kFileName = "AccessCodes.ini";
 
-    // `configFolder`: where the file lives (tests pass a temporary folder).
-    explicit AccessCodes(const QString &configFolder = defaultConfigFolder());
+    // `configFolder`: where the file lives (tests pass a temporary folder);
+    // `iterations`: rounds of the key derivation, at least 1.
+    explicit AccessCodes(const QString &configFolder = defaultConfigFolder(), int iterations = kIterations);
 
     // The tool's configuration folder (needs the application name set).
     static QString defaultConfigFolder();
@@ -54,9 +58,11 @@ public:
 private:
     void ensureLoaded();
     bool writeFile(QString *error) const;
-    static bool matches(const Stored &stored, const QByteArray &code);
+    QByteArray derive(const QByteArray &code, const QByteArray &salt) const;
+    bool matches(const Stored &stored, const QByteArray &code) const;
 
     QString m_folder;
+    int m_iterations = kIterations;
     bool m_loaded = false;
     Stored m_service;
     Stored m_trace;

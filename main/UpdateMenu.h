@@ -24,8 +24,8 @@ public:
     // The update window, created once at program start.
     void setWindow(TForm_BootL *window);
 
-    // Update1: Edit_AdminID := AdminID, Edit_ProgDate := now (not cut),
-    // ProgDate := that, then steps 150/151. False while another exchange runs.
+    // Update1: Edit_AdminID becomes AdminID, Edit_ProgDate now (not cut),
+    // ProgDate that, then steps 150/151. False while another exchange runs.
     bool Update1Click();
 
 private:

@@ -58,7 +58,7 @@ bool nearPicture(const QPoint &p, int reach, int width, int height)
 }
 
 // Draws `draw` into a mask and inverts the picture where the mask is set:
-// pixel := not (figure colour xor pixel). On white this shows the figure's
+// pixel = not (figure colour xor pixel). On white this shows the figure's
 // colour; doing it twice gives back every pixel.
 template<typename Draw>
 void invertWith(QImage &picture, QRect bounds, Draw draw)

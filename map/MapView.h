@@ -36,8 +36,8 @@ TGeoMap fullView(TCountry country, const TMapReference &pages, const TWaterFlags
 // longitude is cos(middle latitude) times as long as one degree of latitude
 // on a drawing area of width x height pixels: with c = cos(middle latitude)
 // and k = height / width, needed right = (Top - Bottom) / k / c + Left; a
-// view reaching that far east gets Top := Bottom + c * k * (Right - Left),
-// any other Right := needed right.
+// view reaching that far east gets Top = Bottom + c * k * (Right - Left),
+// any other Right = needed right.
 void correctProportion(TGeoMap &view, int width, int height);
 
 // The edges the band (pixels of the current picture) stands for, before the

@@ -21,7 +21,7 @@ struct TMapWindowLinks {
     std::function<void(const QString &)> geofenceZoneEdited;
     std::function<void(const QString &)> coastZoneEdited;
     // The window was activated: the copy made when it was shown is no change
-    // (RadiusChangedInMap := false).
+    // (RadiusChangedInMap becomes false).
     std::function<void()> zoneChangeSeen;
     // The vessel of a track export: MMSI, ship name, ship type, area.
     std::function<KmlShip()> ship;

@@ -8,6 +8,7 @@
 #include "main/KeyFieldToggle.h"
 #include "main/MainExchanges.h"
 #include "main/UnitReset.h"
+#include "support/TestAccessCodes.h"
 #include "tools/UnitTerminal.h"
 #include "ui_UnitMain.h"
 #include "ui_UnitReset.h"
@@ -22,14 +23,14 @@ Q_DECLARE_METATYPE(AccessLevel)
 
 namespace {
 
-const QString kServiceCode = QStringLiteral("lanyard9kit");
-const QString kTraceCode = QStringLiteral("vortx");
+const QString kServiceCode = testcodes::kService;
+const QString kTraceCode = testcodes::kTrace;
 
 // The main window with its password window, the access codes kept in a
-// temporary configuration folder.
+// temporary configuration folder (the factory codes at the tests' count).
 struct AccessWindow
 {
-    AccessWindow() : codes(config.path()), reset(codes)
+    AccessWindow() : codes(testcodes::seeded(config.path()), testcodes::kIterations), reset(codes)
     {
         f.form->setPasswordWindow(&reset);
         f.form->setTerminal(&terminal);
@@ -236,11 +237,11 @@ void TestAccessWindow::changedCodesAreReadFromTheConfigFolder()
 {
     QTemporaryDir config;
     {
-        AccessCodes setter(config.path());
+        AccessCodes setter(testcodes::seeded(config.path()), testcodes::kIterations);
         QString error;
         QVERIFY2(setter.setCode(AccessLevel::Service, QStringLiteral("Harbour-7"), &error), qPrintable(error));
     }
-    AccessCodes codes(config.path());
+    AccessCodes codes(config.path(), testcodes::kIterations);
     MainWindowFixture f;
     TFormReset reset(codes);
     f.form->setPasswordWindow(&reset);

@@ -1,6 +1,7 @@
 #include "main/AccessCodes.h"
-#include "support/TestFiles.h"
 #include "main/Pbkdf2.h"
+#include "support/TestAccessCodes.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -9,8 +10,8 @@
 
 namespace {
 
-const QString kServiceCode = QStringLiteral("lanyard9kit");
-const QString kTraceCode = QStringLiteral("vortx");
+const QString kServiceCode = testcodes::kService;
+const QString kTraceCode = testcodes::kTrace;
 
 } // namespace
 
@@ -26,6 +27,7 @@ private slots:
     void factoryCodes_data();
     void factoryCodes();
     void firstUseWritesOwnerOnlyHashFile();
+    void iterationCountChangesTheHash();
     void setCodeRoundTrip();
     void setCodeRefusals();
     void unreadableEntryOpensNothing();
@@ -70,16 +72,21 @@ void TestAccessCodes::factoryCodes_data()
     QTest::newRow("trace in capitals") << QStringLiteral("VORTX") << AccessLevel::Lock;
 }
 
+// The codes compared exactly, on the factory codes stored at the test's
+// iteration count.
 void TestAccessCodes::factoryCodes()
 {
     QFETCH(QString, text);
     QFETCH(AccessLevel, level);
     QTemporaryDir dir;
-    AccessCodes codes(dir.filePath("config"));
+    AccessCodes codes(testcodes::seeded(dir.filePath("config")), testcodes::kIterations);
     QCOMPARE(codes.checkCode(text), level);
     QCOMPARE(codes.lastError(), QString());
 }
 
+// The one test at the production iteration count: the factory hashes the
+// program carries open the service and the trace level, from the file the
+// first start writes.
 void TestAccessCodes::firstUseWritesOwnerOnlyHashFile()
 {
     QTemporaryDir dir;
@@ -97,20 +104,31 @@ void TestAccessCodes::firstUseWritesOwnerOnlyHashFile()
 
     // A second tool run reads the file it finds.
     AccessCodes again(dir.filePath("config"));
+    QCOMPARE(again.checkCode(kServiceCode), AccessLevel::Service);
     QCOMPARE(again.checkCode(kTraceCode), AccessLevel::Trace);
+}
+
+// A code stored at one iteration count does not open a store read with
+// another: the count is part of the hash.
+void TestAccessCodes::iterationCountChangesTheHash()
+{
+    QTemporaryDir dir;
+    const QString folder = testcodes::seeded(dir.filePath("config"));
+    QCOMPARE(AccessCodes(folder, testcodes::kIterations).checkCode(kTraceCode), AccessLevel::Trace);
+    QCOMPARE(AccessCodes(folder, testcodes::kIterations + 1).checkCode(kTraceCode), AccessLevel::Lock);
 }
 
 void TestAccessCodes::setCodeRoundTrip()
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath("config");
-    AccessCodes codes(folder);
+    const QString folder = testcodes::seeded(dir.filePath("config"));
+    AccessCodes codes(folder, testcodes::kIterations);
     QString error;
     QVERIFY2(codes.setCode(AccessLevel::Service, QStringLiteral("Harbour#42"), &error), qPrintable(error));
     QCOMPARE(codes.checkCode(QStringLiteral("Harbour#42")), AccessLevel::Service);
     QCOMPARE(codes.checkCode(kServiceCode), AccessLevel::Lock);
 
-    AccessCodes reread(folder);
+    AccessCodes reread(folder, testcodes::kIterations);
     QCOMPARE(reread.checkCode(QStringLiteral("Harbour#42")), AccessLevel::Service);
     QCOMPARE(reread.checkCode(kTraceCode), AccessLevel::Trace); // the other level is kept
 
@@ -126,7 +144,7 @@ void TestAccessCodes::setCodeRoundTrip()
 void TestAccessCodes::setCodeRefusals()
 {
     QTemporaryDir dir;
-    AccessCodes codes(dir.filePath("config"));
+    AccessCodes codes(testcodes::seeded(dir.filePath("config")), testcodes::kIterations);
     QString error;
     QVERIFY(!codes.setCode(AccessLevel::Lock, QStringLiteral("x"), &error));
     QVERIFY(!error.isEmpty());
@@ -140,18 +158,14 @@ void TestAccessCodes::setCodeRefusals()
 void TestAccessCodes::unreadableEntryOpensNothing()
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath("config");
-    {
-        AccessCodes first(folder);
-        QCOMPARE(first.checkCode(kTraceCode), AccessLevel::Trace);
-    }
+    const QString folder = testcodes::seeded(dir.filePath("config"));
     const QString file = AccessCodes(folder).filePath();
     QByteArray text = readAll(file);
     const qsizetype hash = text.indexOf("Hash=");
     QVERIFY(hash > 0);
     text.replace(hash + 5, 4, "zz!!"); // the service hash is no hex any more
     QVERIFY(writeAll(file, text));
-    AccessCodes damaged(folder);
+    AccessCodes damaged(folder, testcodes::kIterations);
     QCOMPARE(damaged.checkCode(kServiceCode), AccessLevel::Lock);
     QVERIFY(!damaged.lastError().isEmpty());
     QCOMPARE(damaged.checkCode(kTraceCode), AccessLevel::Trace);
@@ -161,6 +175,7 @@ void TestAccessCodes::unwritableFolderIsNamed()
 {
     QTemporaryDir dir;
     QVERIFY(writeAll(dir.filePath("plain"), "not a folder"));
+    // At the production count: the factory codes are what this run has.
     AccessCodes codes(dir.filePath("plain/config"));
     QVERIFY(!codes.prepare());
     QVERIFY2(codes.lastError().contains(dir.filePath("plain/config")), qPrintable(codes.lastError()));

@@ -1,6 +1,7 @@
 #include "main/AccessCodeCommand.h"
-#include "support/TestFiles.h"
 #include "main/AccessCodes.h"
+#include "support/TestAccessCodes.h"
+#include "support/TestFiles.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -9,8 +10,8 @@
 
 namespace {
 
-const QString kServiceCode = QStringLiteral("lanyard9kit");
-const QString kTraceCode = QStringLiteral("vortx");
+const QString kServiceCode = testcodes::kService;
+const QString kTraceCode = testcodes::kTrace;
 
 
 // Answers the command's prompts from a list.
@@ -41,7 +42,7 @@ private slots:
 void TestAccessCodeCommand::commandAsksTwiceAndStores()
 {
     QTemporaryDir dir;
-    AccessCodes codes(dir.filePath("config"));
+    AccessCodes codes(dir.filePath("config"), testcodes::kIterations);
     QStringList prompts;
     QString output;
     QTextStream messages(&output);
@@ -49,7 +50,8 @@ void TestAccessCodeCommand::commandAsksTwiceAndStores()
     QCOMPARE(prompts, QStringList({"New trace access code: ", "Repeat the new trace access code: "}));
     QVERIFY(!output.contains("Deck-7"));
     QVERIFY(!readAll(codes.filePath()).contains("Deck-7"));
-    QCOMPARE(AccessCodes(dir.filePath("config")).checkCode(QStringLiteral("Deck-7")), AccessLevel::Trace);
+    QCOMPARE(AccessCodes(dir.filePath("config"), testcodes::kIterations).checkCode(QStringLiteral("Deck-7")),
+             AccessLevel::Trace);
 }
 
 void TestAccessCodeCommand::commandRefusals_data()
@@ -72,7 +74,7 @@ void TestAccessCodeCommand::commandRefusals()
     QFETCH(int, exitCode);
     QFETCH(QString, says);
     QTemporaryDir dir;
-    AccessCodes codes(dir.filePath("config"));
+    AccessCodes codes(dir.filePath("config"), testcodes::kIterations);
     QStringList prompts;
     QString output;
     QTextStream messages(&output);
