@@ -189,10 +189,23 @@ bool DeviceSession::startReadOut(int histIndex)
     return startExchange(ReadOutSequence::kFirstStep, 100);
 }
 
+std::optional<QString> DeviceSession::writeRefusal() const
+{
+    if (!m_olderProgrammingShown)
+        return std::nullopt;
+    return QStringLiteral("The history read did not finish: the window still shows an older programming of the "
+                          "device, and \"Save to Device\" would write it back.\r\n"
+                          "Read the device again (\"Read-out Device\" or \"Read History\"), then save.");
+}
+
 bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inputs)
 {
     if (m_busy)
         return false;
+    if (const auto why = writeRefusal()) {
+        emit message(MessageKind::Error, QStringLiteral("Error"), *why);
+        return false;
+    }
     m_record = record;
     m_writeInputs = inputs;
     // The map reference the device holds stays unless it has none: only
@@ -381,10 +394,18 @@ void DeviceSession::secondParser(const QString &text)
 
 void DeviceSession::readPassStarted()
 {
+    if (m_seq.HistIndex > 0)
+        m_olderProgrammingShown = true;
     m_report = DeviceReport{};
     if (m_seq.VerifyAfterWrite)
         for (std::size_t i = 0; i < m_indicators.size(); ++i)
             m_indicators[i].confirmed = false;
+}
+
+void DeviceSession::readPassCompleted()
+{
+    if (m_seq.HistIndex == 0)
+        m_olderProgrammingShown = false;
 }
 
 void DeviceSession::updateIndicators(std::span<const IndicatorId> ids)

@@ -94,8 +94,13 @@ public:
 
     // "Read-out Device" (0) or "Read History" (2).
     bool startReadOut(int histIndex);
-    // "Save to Device": writes `record` and reads it back.
+    // "Save to Device": writes `record` and reads it back. Refused, with a
+    // message, while writeRefusal() says why.
     bool startWrite(const TDeviceData &record, const WriteInputs &inputs);
+    // Why a write may not start now: a history read ended before it had
+    // read the device's actual programming whole, so the window shows an
+    // older one. Nothing once a read of the actual programming completes.
+    std::optional<QString> writeRefusal() const;
     // "Track =>": sends the prepared commands one by one.
     bool startCommandList(const QStringList &commands);
 
@@ -222,6 +227,7 @@ private:
 
     // IReadOutHost
     void readPassStarted() override;
+    void readPassCompleted() override;
     void updateIndicators(std::span<const IndicatorId> ids) override;
     void setGroupVisible(OptionalGroup group, bool visible) override;
     void readBackFinished() override;
@@ -264,6 +270,10 @@ private:
     };
     // Exchanges that wait for the running one, in the order they were asked for.
     std::deque<PendingStart> m_pending;
+
+    // A pass over an older history entry has filled the window, and no
+    // pass over the actual programming has completed since.
+    bool m_olderProgrammingShown = false;
 
     TDeviceData m_record;
     TDevice m_identity;
