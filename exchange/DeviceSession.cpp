@@ -303,6 +303,7 @@ void DeviceSession::showInformation(const QString &text)
 
 void DeviceSession::onCaptured(const QString &text)
 {
+    const ExchangeSequencer::Arrival arrival(m_seq);
     const CaptureReceiver receiver = routeCapture(BootloaderActive, m_seq.ResponseStatus);
     if (receiver == CaptureReceiver::Bootloader) {
         emit bootloaderText(text);
