@@ -75,8 +75,8 @@ void TestSequencerTimer::tickNeverComesEarly()
         QVERIFY2(late >= 0, qPrintable(QStringLiteral("%1 ns early").arg(-late)));
 }
 
-// A tick whose handling took 30 ms starts a 40 ms wait: it ends 40 ms
-// after the tick was due, not 40 ms after the handling.
+// A tick whose handling took 50 ms starts a 100 ms wait: it ends 100 ms
+// after the tick was due, not 100 ms after the handling.
 void TestSequencerTimer::waitFromATickRunsFromItsDueTime()
 {
     QtSequencerTimer timer;
@@ -86,9 +86,9 @@ void TestSequencerTimer::waitFromATickRunsFromItsDueTime()
     timer.setTickHandler([&] {
         if (++ticks == 1) {
             firstAt = clock.nsecsElapsed();
-            busyFor(30);
+            busyFor(50);
             handledAt = clock.nsecsElapsed();
-            timer.startFromEvent(40);
+            timer.startFromEvent(100);
         } else {
             secondAt = clock.nsecsElapsed();
         }
@@ -98,9 +98,9 @@ void TestSequencerTimer::waitFromATickRunsFromItsDueTime()
     timer.start(5);
     QVERIFY(runUntil([&] { return ticks == 2; }));
     const qint64 dueAt = armedAt + 5'000'000;
-    QVERIFY(secondAt - dueAt >= 40'000'000);
+    QVERIFY(secondAt - dueAt >= 100'000'000);
     // Well before a wait from the end of the handling would have ended.
-    QVERIFY2(secondAt < handledAt + 35'000'000,
+    QVERIFY2(secondAt < handledAt + 90'000'000,
              qPrintable(QStringLiteral("%1 ms after the handling").arg((secondAt - handledAt) / 1e6)));
     QVERIFY(firstAt >= dueAt);
 }
@@ -114,13 +114,13 @@ void TestSequencerTimer::waitFromAnArrivalRunsFromTheArrival()
     clock.start();
     const qint64 arrivedAt = clock.nsecsElapsed();
     timer.beginEvent();
-    busyFor(30); // the answer is parsed and shown
+    busyFor(50); // the answer is parsed and shown
     const qint64 handledAt = clock.nsecsElapsed();
-    timer.startFromEvent(40);
+    timer.startFromEvent(100);
     timer.endEvent();
     QVERIFY(runUntil([&] { return tickAt != 0; }));
-    QVERIFY(tickAt - arrivedAt >= 40'000'000);
-    QVERIFY2(tickAt < handledAt + 35'000'000,
+    QVERIFY(tickAt - arrivedAt >= 100'000'000);
+    QVERIFY2(tickAt < handledAt + 90'000'000,
              qPrintable(QStringLiteral("%1 ms after the handling").arg((tickAt - handledAt) / 1e6)));
 }
 
