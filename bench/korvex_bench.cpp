@@ -4,7 +4,11 @@
 // time of every byte sent and received plus every interval the step machine
 // waits on purpose) and their ratio, then the tool's CPU time while idle.
 //
-//   build/korvex-bench [--runs N]
+//   build/korvex-bench [--runs N] [--sim-log FILE]
+//
+// --sim-log writes korvex-sim's time-stamped log of every sentence to FILE:
+// the gaps between an answer's last byte and the next command show where
+// the time above the minimum goes.
 
 #include "BenchEventLoop.h"
 #include "exchange/DeviceSession.h"
@@ -17,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,6 +50,13 @@ public:
         m_armed = ms;
         m_inner.start(ms);
     }
+    void startFromEvent(int ms) override
+    {
+        m_armed = ms;
+        m_inner.startFromEvent(ms);
+    }
+    void beginEvent() override { m_inner.beginEvent(); }
+    void endEvent() override { m_inner.endEvent(); }
     void stop() override { m_inner.stop(); }
     bool isActive() const override { return m_inner.isActive(); }
     int interval() const override { return m_inner.interval(); }
@@ -106,15 +118,36 @@ int main(int argc, char *argv[])
     if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0 && i + 1 < args.size())
         runs = qMax(1, args.at(i + 1).toInt());
 
+    QString simLogPath;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--sim-log")); i >= 0 && i + 1 < args.size())
+        simLogPath = args.at(i + 1);
+
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QProcess sim;
-    sim.start(QStringLiteral(KORVEX_SIM_PATH), {QStringLiteral("--name"), QStringLiteral("BENCH-SIM"),
-                                                QStringLiteral("--line-rate"), QStringLiteral("19200")});
-    if (!sim.waitForReadyRead(5000)) {
+    QStringList simArgs = {QStringLiteral("--name"), QStringLiteral("BENCH-SIM"), QStringLiteral("--line-rate"),
+                           QStringLiteral("19200")};
+    if (!simLogPath.isEmpty())
+        simArgs << QStringLiteral("--log");
+    sim.start(QStringLiteral(KORVEX_SIM_PATH), simArgs);
+    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
+    }
+    if (!sim.canReadLine()) {
         std::fprintf(stderr, "korvex-bench: korvex-sim did not start\n");
         return 1;
     }
+    sim.readLine(); // the terminal's path
+    QFile simLog(simLogPath);
+    if (!simLogPath.isEmpty() && !simLog.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "korvex-bench: cannot write %s\n", qPrintable(simLogPath));
+        return 1;
+    }
+    // Read on, so that the simulator never waits for its output pipe.
+    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&] {
+        const QByteArray out = sim.readAllStandardOutput();
+        if (simLog.isOpen())
+            simLog.write(out);
+    });
 
     auto *timer = new MeasuringTimer;
     DeviceSession session(std::make_unique<SerialLink>(), std::unique_ptr<ISequencerTimer>(timer));
@@ -159,11 +192,11 @@ int main(int argc, char *argv[])
     };
 
     for (int run = 0; run < runs; ++run) {
-        const Measurement connect = measure([&] {
-            form.ComboBox_PortEnter();
-            form.ui->ComboBox_Port->setCurrentIndex(form.ui->ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
-            form.BitBtn_ConnectClick();
-        });
+        // The port list is scanned when the user opens it, before Connect:
+        // the connect is measured from the press of "Connect".
+        form.ComboBox_PortEnter();
+        form.ui->ComboBox_Port->setCurrentIndex(form.ui->ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+        const Measurement connect = measure([&] { form.BitBtn_ConnectClick(); });
         print("connect with full read-out", connect);
 
         const Measurement write = measure([&] { form.ui->BitBtn_Save->click(); });

@@ -59,6 +59,13 @@ public:
         m_armed = ms;
         m_inner.start(ms);
     }
+    void startFromEvent(int ms) override
+    {
+        m_armed = ms;
+        m_inner.startFromEvent(ms);
+    }
+    void beginEvent() override { m_inner.beginEvent(); }
+    void endEvent() override { m_inner.endEvent(); }
     void stop() override { m_inner.stop(); }
     bool isActive() const override { return m_inner.isActive(); }
     int interval() const override { return m_inner.interval(); }

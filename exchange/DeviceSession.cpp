@@ -147,10 +147,17 @@ private:
     // IReadOutHost
     void readPassStarted() override
     {
+        if (seq.HistIndex > 0)
+            q.m_olderProgrammingShown = true;
         q.m_report = DeviceReport{};
         if (seq.VerifyAfterWrite)
             for (IndicatorState &state : q.m_indicators)
                 state.confirmed = false;
+    }
+    void readPassCompleted() override
+    {
+        if (seq.HistIndex == 0)
+            q.m_olderProgrammingShown = false;
     }
     void updateIndicators(std::span<const IndicatorId> ids) override
     {
@@ -403,10 +410,23 @@ bool DeviceSession::startHistoryRead()
     return startExchange(ReadOutSequence::kFirstStep, 100);
 }
 
+std::optional<QString> DeviceSession::writeRefusal() const
+{
+    if (!m_olderProgrammingShown)
+        return std::nullopt;
+    return QStringLiteral("The history read did not finish: the window still shows an older programming of the "
+                          "device, and \"Save to Device\" would write it back.\r\n"
+                          "Read the device again (\"Read-out Device\" or \"Read History\"), then save.");
+}
+
 bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inputs)
 {
     if (m_busy)
         return false;
+    if (const auto why = writeRefusal()) {
+        emit message(MessageKind::Error, QStringLiteral("Error"), *why);
+        return false;
+    }
     m_record = record;
     m_writeInputs = inputs;
     // The map reference the device holds stays unless it has none: only
@@ -537,6 +557,7 @@ void DeviceSession::updateBusy()
 
 void DeviceSession::onCaptured(const QString &text)
 {
+    const ExchangeSequencer::Arrival arrival(d->seq);
     const CaptureReceiver receiver = routeCapture(m_bootloaderActive, d->seq.ResponseStatus);
     if (receiver == CaptureReceiver::Bootloader) {
         emit bootloaderText(text);

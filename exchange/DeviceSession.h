@@ -101,7 +101,12 @@ public:
     // "Read History": the same read of history entry 2, into its column.
     bool startHistoryRead();
     // "Save to Device": writes `record` and reads it back (writeJudged).
+    // Refused, with a message, while writeRefusal() says why.
     bool startWrite(const TDeviceData &record, const WriteInputs &inputs);
+    // Why a write may not start now: a history read ended before it had
+    // read the device's actual programming whole, so the window shows an
+    // older one. Nothing once a read of the actual programming completes.
+    std::optional<QString> writeRefusal() const;
     // "Track =>": sends the prepared commands one by one.
     bool startCommandList(const QStringList &commands);
 
@@ -283,6 +288,9 @@ private:
     QString m_portName;
     QString m_location;
     bool m_busy = false;
+    // A pass over an older history entry has filled the window, and no
+    // pass over the actual programming has completed since.
+    bool m_olderProgrammingShown = false;
     bool m_failureShownThisStep = false;
 
     TDeviceData m_record;

@@ -20,7 +20,24 @@ void ExchangeSequencer::ArmSequencer(int intervalMs, quint8 status)
     else
         m_host.showProgress(false, 0);
     ResponseStatus = status;
-    m_timer.start(intervalMs);
+    // A wait for an answer runs from now, from the command just sent. The
+    // short waits between steps run from the event that began them (the
+    // tick's due time, the answer's arrival), so that a tick that came late
+    // or an answer's handling does not delay every step after it.
+    if (status == rs::Start || status == rs::Answered || status == rs::Finished)
+        m_timer.startFromEvent(intervalMs);
+    else
+        m_timer.start(intervalMs);
+}
+
+ExchangeSequencer::Arrival::Arrival(ExchangeSequencer &seq) : m_timer(seq.m_timer)
+{
+    m_timer.beginEvent();
+}
+
+ExchangeSequencer::Arrival::~Arrival()
+{
+    m_timer.endEvent();
 }
 
 void ExchangeSequencer::HaltSequencer()

@@ -126,6 +126,21 @@ public:
     // Timer_ScanTimer.
     void tick();
 
+    // While it lives, an answer that has just arrived is being handled:
+    // the wait the step machine starts on it runs from its arrival, however
+    // long the handling takes.
+    class Arrival
+    {
+    public:
+        explicit Arrival(ExchangeSequencer &seq);
+        ~Arrival();
+        Arrival(const Arrival &) = delete;
+        Arrival &operator=(const Arrival &) = delete;
+
+    private:
+        ISequencerTimer &m_timer;
+    };
+
     // Runs one tick of a common-pattern step.
     void runCommonStep(const CommonStep &step);
 

@@ -137,6 +137,7 @@ void ReadOutSequence::tick(ExchangeSequencer &seq)
 
 void ReadOutSequence::closingAnswer(ExchangeSequencer &seq)
 {
+    m_host.readPassCompleted();
     if (seq.VerifyAfterWrite) {
         static constexpr IndicatorId kId[] = {IndicatorId::ID};
         m_host.updateIndicators(kId);

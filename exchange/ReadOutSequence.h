@@ -14,6 +14,8 @@ public:
     // A pass over the history entry `HistIndex` begins: what the device
     // reported in an earlier pass no longer counts.
     virtual void readPassStarted() = 0;
+    // The pass over the history entry `HistIndex` has read every group.
+    virtual void readPassCompleted() {}
     // Enables each indicator and sets it by its comparison (read-back only).
     virtual void updateIndicators(std::span<const IndicatorId> indicators) = 0;
     virtual void setGroupVisible(OptionalGroup group, bool visible) = 0;

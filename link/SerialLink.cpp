@@ -95,6 +95,9 @@ void SerialLink::write(const QByteArray &bytes)
     if (!m_port.isOpen())
         return;
     m_port.write(bytes);
+    // Out now, not when the event loop next looks: the sentence's time on
+    // the line starts here, before whatever the caller does next.
+    m_port.flush();
 }
 
 void SerialLink::readAvailable()

@@ -53,6 +53,11 @@ void MainExchanges::BitBtn_SaveClick()
 {
     if (m_session.isBusy())
         return;
+    // Before staging: the window's values may be an older programming.
+    if (const auto why = m_session.writeRefusal()) {
+        m_form.showError(*why);
+        return;
+    }
     m_session.setAllIndicatorsEnabled(false);
 
     const StageResult staged = m_form.stageWindow(readFormValues(*m_form.ui), TDeviceData{});

@@ -4,6 +4,9 @@
 #include "device/FixedLists.h"
 #include "device/NumberText.h"
 #include "exchange/WriteCommands.h"
+#include "main/SentenceText.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -25,25 +28,78 @@ QString chooseMessage(const char *list)
     return QStringLiteral("Please choose an entry in the list \"%1\" !").arg(QLatin1String(list));
 }
 
-// Characters that NMEA 0183 reserves: inside a text field they would end
-// the field or the sentence on the device's side.
-std::optional<QString> reservedCharacter(const QString &text)
+// A text of the window that goes into a sentence.
+struct SentenceField
 {
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return QStringLiteral("a control character");
-        if (QStringView(u",*$!\\^~").contains(c))
-            return QStringLiteral("the character '%1'").arg(c);
-    }
-    return std::nullopt;
-}
+    QString TFormValues::*value;
+    const char *caption; // as the window labels it
+    const char *iniKey;  // where a settings file keeps it
+    bool editable;       // the user can correct it in the window
+};
 
-QString reservedMessage(const char *field, const QString &what)
+const SentenceField kShipsName{&TFormValues::shipsName, "Vessel's / Divers's / Buoy's Name", "ShipName", true};
+const SentenceField kCallSign{&TFormValues::callSign, "Call-Sign", "CallSign", true};
+const SentenceField kDestination{&TFormValues::destination, "Area of Activity", "Destination", true};
+const SentenceField kTamperKey{&TFormValues::tamperKey, "Bracket No.", "Tamper_Key", false};
+const SentenceField kStanagKey{&TFormValues::stanagKey, "AES-128 Key", "EncryptionKey", true};
+const SentenceField kSatEmail{&TFormValues::satEmail, "Satellite E-Mail Address", "Irid_Thu_Hali", true};
+const SentenceField kSatNumber{&TFormValues::satNumber, "Thuraya Satellite Number", "Irid_Thu_Hali", true};
+const SentenceField kMapReference{&TFormValues::mapReferenceHdd, "Map-Reference HDD", "MapReference", true};
+
+constexpr int kSatNumberDigits = 30;
+constexpr const char *kSatNumberForm = "A satellite number is at most 30 digits.";
+
+// Names a refused field, and the settings file when the value is still the
+// one the file put there.
+class FieldProblem
 {
-    return QStringLiteral("%1 contains %2, which the device cannot take in a text.\r\n"
-                          "Remove it and save again.")
-        .arg(QLatin1String(field), what);
-}
+public:
+    FieldProblem(const SentenceField &field, const TFormValues &form, const SettingsFileOrigin *origin)
+        : m_field(field),
+          m_fromFile(origin && !origin->path.isEmpty() && origin->shown.*(field.value) == form.*(field.value)),
+          m_path(origin ? origin->path : QString())
+    {
+    }
+
+    QString where() const
+    {
+        const QString caption = QLatin1String(m_field.caption);
+        if (!m_fromFile)
+            return caption;
+        return QStringLiteral("%1 (%2 in the settings file \"%3\")")
+            .arg(caption, QLatin1String(m_field.iniKey), m_path);
+    }
+
+    // A reserved character in a text.
+    QString reserved(const QString &what) const
+    {
+        return QStringLiteral("%1 contains %2, which the device cannot take in a text.\r\n%3")
+            .arg(where(), what,
+                 m_fromFile ? QStringLiteral("Remove it in the window or in the settings file, then save again.")
+                            : QStringLiteral("Remove it and save again."));
+    }
+
+    // A text not in its form: what is wrong, the form, what to do.
+    QString form(const QString &problem, const char *form) const
+    {
+        return QStringLiteral("%1: %2.\r\n%3 %4").arg(where(), problem, QLatin1String(form), todo());
+    }
+
+private:
+    QString todo() const
+    {
+        if (m_field.editable)
+            return m_fromFile ? QStringLiteral("Correct it in the window or in the settings file, then save again.")
+                              : QStringLiteral("Correct it and save again.");
+        return m_fromFile ? QStringLiteral("Correct it in the settings file and load the file again, or read the "
+                                           "device again (\"Read-out Device\").")
+                          : QStringLiteral("Read the device again (\"Read-out Device\"), then save again.");
+    }
+
+    const SentenceField &m_field;
+    bool m_fromFile;
+    QString m_path;
+};
 
 } // namespace
 
@@ -54,7 +110,8 @@ QString programmingDateText(const QDateTime &now)
     return QLocale::c().toString(now, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString &adminId, const QString &progDate)
+StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString &adminId, const QString &progDate,
+                        const SettingsFileOrigin *origin)
 {
     StageResult out;
     out.shown = form;
@@ -68,6 +125,18 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     auto zoneFail = [&](const char *zone, const char *problem) {
         return fail(QLatin1String(zone) + QLatin1String(problem));
     };
+    auto problem = [&](const SentenceField &field) { return FieldProblem(field, form, origin); };
+    // A key or map reference in its form, written back as the device is sent it.
+    auto checkForm = [&](const SentenceField &field, sentencetext::Checked (*check)(const QString &),
+                         const char *rule) -> std::optional<QString> {
+        const sentencetext::Checked checked = check(form.*(field.value));
+        if (!checked.text) {
+            out.error = problem(field).form(checked.problem, rule);
+            return std::nullopt;
+        }
+        out.shown.*(field.value) = *checked.text;
+        return checked.text;
+    };
 
     // 1. Texts in upper case, written back as staged.
     r.ShipsName = form.shipsName.toUpper();
@@ -76,14 +145,9 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     out.shown.shipsName = r.ShipsName;
     out.shown.destination = r.Destination;
     out.shown.callSign = r.CallSign;
-    const std::pair<const QString *, const char *> texts[] = {
-        {&r.ShipsName, "Vessel's / Divers's / Buoy's Name"},
-        {&r.CallSign, "Call-Sign"},
-        {&r.Destination, "Area of Activity"},
-    };
-    for (const auto &[text, field] : texts)
-        if (const auto what = reservedCharacter(*text))
-            return fail(reservedMessage(field, *what));
+    for (const SentenceField *field : {&kShipsName, &kCallSign, &kDestination})
+        if (const auto what = sentencetext::reservedCharacter(out.shown.*(field->value)))
+            return fail(problem(*field).reserved(*what));
 
     // 2. Dimensions and ship type.
     const auto a = numtext::parseWhole(form.a), b = numtext::parseWhole(form.b), c = numtext::parseWhole(form.c),
@@ -126,7 +190,10 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
 
     // 6. Bracket key and usage: a device that may not be turned off in its
     // bracket needs bracket tamper.
-    r.Tamper_Key = form.tamperKey;
+    const auto tamperKey = checkForm(kTamperKey, sentencetext::key, sentencetext::kKeyForm);
+    if (!tamperKey)
+        return fail(out.error);
+    r.Tamper_Key = *tamperKey;
     if (form.turnOffProhibited) {
         out.shown.bracketTamper = true;
         r.BracketTurnOff = false;
@@ -137,14 +204,17 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     // 7.
     if (!out.shown.bracketTamper)
         r.Tamper_mode = 0;
-    else if (form.tamperKey == allZeroKey())
+    else if (r.Tamper_Key == allZeroKey())
         r.Tamper_mode = 3;
     else
         r.Tamper_mode = 1;
     r.AdminEnabled = true;
     r.Device = form.deviceType >= 1 && form.deviceType <= 5 ? form.deviceType : 0;
     r.Secure_en = form.securityEnabled ? 1 : 0;
-    r.Stanag_Key = form.stanagKey;
+    const auto stanagKey = checkForm(kStanagKey, sentencetext::key, sentencetext::kKeyForm);
+    if (!stanagKey)
+        return fail(out.error);
+    r.Stanag_Key = *stanagKey;
     r.EncrypMode = form.m400 ? 0 : 1;
     r.Prox_en = true;
 
@@ -235,10 +305,22 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     r.Sat_en = form.satEnabled;
     r.Sat_EMail = form.satEmail;
     r.Sat_Number = form.satNumber;
-    if (const auto what = reservedCharacter(r.Sat_EMail))
-        return fail(reservedMessage("Satellite E-Mail Address", *what));
-    if (const auto what = reservedCharacter(r.Sat_Number))
-        return fail(reservedMessage("Thuraya Satellite Number", *what));
+    if (const auto what = sentencetext::reservedCharacter(r.Sat_EMail))
+        return fail(problem(kSatEmail).reserved(*what));
+    if (const auto what = sentencetext::reservedCharacter(r.Sat_Number))
+        return fail(problem(kSatNumber).reserved(*what));
+    // A value typed is held to this by the field; a loaded one is not.
+    if (!std::all_of(r.Sat_Number.begin(), r.Sat_Number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return fail(problem(kSatNumber).form(QStringLiteral("it holds a character that is no digit"), kSatNumberForm));
+    if (r.Sat_Number.size() > kSatNumberDigits)
+        return fail(problem(kSatNumber).form(
+            QStringLiteral("it has %1 digits, more than %2").arg(r.Sat_Number.size()).arg(kSatNumberDigits),
+            kSatNumberForm));
+    // The map reference the write sends when the device holds none; empty
+    // while no region or map has given one.
+    if (!form.mapReferenceHdd.isEmpty()
+        && !checkForm(kMapReference, sentencetext::mapReference, sentencetext::kMapReferenceForm))
+        return fail(out.error);
     r.MapName = form.mapName.isEmpty() ? QString() : QStringLiteral(".\\") + form.mapName;
     r.MapReference = form.mapReferenceDev;
 

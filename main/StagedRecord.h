@@ -60,6 +60,15 @@ struct StageResult
     QString progDate;         // the programming date sent with the write
 };
 
+// The settings file the window's values were last loaded from, and the
+// values the load put into the controls. A value that staging refuses and
+// that is still the file's names the file and its key.
+struct SettingsFileOrigin
+{
+    QString path;       // as the message shows it
+    TFormValues shown;  // the controls right after the load
+};
+
 // The administrator ID's stand-in when none was entered.
 inline constexpr const char *kDefaultAdminId = "USER";
 
@@ -69,8 +78,11 @@ QString programmingDateText(const QDateTime &now);
 
 // Stages the window's values into `base` (a zero-filled record for a write,
 // the defaults for a settings file). The first failing check ends staging;
-// the values staged before it stay in `shown`.
-StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString &adminId, const QString &progDate);
+// the values staged before it stay in `shown`. Every text that goes into a
+// sentence is checked: no reserved character, the keys and the map
+// reference in their form (written back normalised).
+StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString &adminId, const QString &progDate,
+                        const SettingsFileOrigin *origin = nullptr);
 
 // The tool's factory settings.
 TDeviceData defaultRecord();

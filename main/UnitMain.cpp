@@ -509,7 +509,8 @@ void TFormMain::showInformation(const QString &text)
 StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData &base)
 {
     const StageResult staged =
-        stageRecord(values, base, m_session.adminId(), programmingDateText(QDateTime::currentDateTime()));
+        stageRecord(values, base, m_session.adminId(), programmingDateText(QDateTime::currentDateTime()),
+                    m_userSettings ? m_userSettings->loadedFrom() : nullptr);
     writeFormValues(*ui, staged.shown);
     if (!staged.msg27Note.isEmpty())
         message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);

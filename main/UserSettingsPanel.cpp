@@ -6,6 +6,7 @@
 #include "main/UnitMain.h"
 #include "main/UserSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 UserSettingsPanel::UserSettingsPanel(TFormMain &form, DeviceSession &session, const QString &baseFolder)
@@ -78,9 +79,12 @@ void UserSettingsPanel::Button_SettingLoadClick()
         // with the chosen region's map reference as at the first showing.
         display(usersettings::loadBase());
         m_form.ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+        m_loadedFrom.reset();
         return;
     }
+    m_loadingPath = QDir::toNativeSeparators(m_folder.filePath(name));
     const UserSettingsOutcome outcome = loadUserSettings(m_settings, m_folder, name);
+    m_loadingPath.clear();
     if (outcome.kind == UserSettingsOutcome::Kind::Failed)
         m_form.showError(outcome.error);
 }
@@ -107,6 +111,9 @@ void UserSettingsPanel::LoadSettings()
         return;
     }
     display(*loaded.record);
+    // What the file put into the window: staging names the file for a value
+    // it refuses that is still the file's.
+    m_loadedFrom = SettingsFileOrigin{m_loadingPath, readFormValues(*m_form.ui)};
 }
 
 void UserSettingsPanel::display(const TDeviceData &record)

@@ -3,12 +3,14 @@
 #include "exchange/DeviceSession.h"
 #include "main/ISettings.h"
 #include "main/Settings.h"
+#include "main/StagedRecord.h"
 #include "main/UserSettingsFolder.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TFormMain;
 
@@ -39,6 +41,9 @@ public:
     void fillNames(const QString &chosen = QString());
 
     const UserSettingsFolder &folder() const { return m_folder; }
+    // The settings file the window's values were last loaded from (none
+    // before a load, and after "Default" showed the factory settings).
+    const SettingsFileOrigin *loadedFrom() const { return m_loadedFrom ? &*m_loadedFrom : nullptr; }
     TSettings &settings() { return m_settings; }
 
     // The map window's current map file name (without folder); saved with
@@ -64,4 +69,6 @@ private:
     UserSettingsFolder m_folder;
     TSettings m_settings;
     QString m_savingName;
+    QString m_loadingPath;
+    std::optional<SettingsFileOrigin> m_loadedFrom;
 };

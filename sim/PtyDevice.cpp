@@ -18,6 +18,12 @@ namespace {
 // one to open it does not get an hour of fix reports.
 constexpr qsizetype kMaxPending = 1024 * 1024;
 constexpr qsizetype kMaxPendingUnknownClient = 4 * 1024;
+// A program that closes the terminal often opens it again at once (the
+// tool does in its connect handshake): for a while after a close, look
+// every millisecond, then now and then.
+constexpr int kQuickPollMs = 1;
+constexpr int kQuickPolls = 500;
+constexpr int kSlowPollMs = 20;
 } // namespace
 
 PtyDevice::PtyDevice(SimOptions options, QObject *parent)
@@ -39,7 +45,7 @@ PtyDevice::PtyDevice(SimOptions options, QObject *parent)
             pump();
         });
     }
-    m_clientPoll.setInterval(20);
+    m_clientPoll.setTimerType(Qt::PreciseTimer);
     connect(&m_clientPoll, &QTimer::timeout, this, &PtyDevice::pollForClient);
     m_device.setOutputHandler([this](const QByteArray &bytes) {
         if (m_client == Client::Gone)
@@ -158,7 +164,8 @@ void PtyDevice::onReadable()
         m_client = Client::Gone;
         m_pending.clear();
         m_readNotifier->setEnabled(false);
-        m_clientPoll.start();
+        m_quickPollsLeft = kQuickPolls;
+        m_clientPoll.start(kQuickPollMs);
         break;
     }
     pump();
@@ -168,14 +175,19 @@ void PtyDevice::pollForClient()
 {
     char probe[4096];
     const ssize_t n = ::read(m_master, probe, sizeof probe);
-    if (n < 0 && errno == EIO)
+    if (n < 0 && errno == EIO) {
+        if (m_quickPollsLeft > 0 && --m_quickPollsLeft == 0)
+            m_clientPoll.start(kSlowPollMs);
         return;
+    }
     m_clientPoll.stop();
     m_client = Client::Present;
     m_readNotifier->setEnabled(true);
     if (n > 0) {
+        // These bytes came over the line like any others: taken in when
+        // their last bit is in.
         m_device.advanceToUs(elapsedUs());
-        m_device.receive(QByteArray(probe, static_cast<qsizetype>(n)));
+        m_device.receiveFromLine(QByteArray(probe, static_cast<qsizetype>(n)));
     }
     pump();
 }

@@ -52,6 +52,7 @@ private:
     int m_wakeFd = -1;      // a timer with microsecond resolution
     QSocketNotifier *m_wakeNotifier = nullptr;
     QTimer m_clientPoll;
+    int m_quickPollsLeft = 0;
     QElapsedTimer m_elapsed;
     QByteArray m_pending;
     // Whether a program has the terminal open: unknown until it first

@@ -96,6 +96,8 @@ private slots:
     void silentStepGivesUpAfterThreeSends();
     void silentStepSkipsAfterThreeSends();
     void answeredStepAdvances();
+    void pacesRunFromTheirEventWaitsFromTheSend_data();
+    void pacesRunFromTheirEventWaitsFromTheSend();
     void answerInsideTheSend_data();
     void answerInsideTheSend();
     void progressShowsStepModulo30_data();
@@ -178,6 +180,58 @@ void TestSequencer::answeredStepAdvances()
     QCOMPARE(seq.ExchangeStep, 6);
     QCOMPARE(timer.interval(), 10);
     QCOMPARE(host.sent.size(), size_t(1));
+}
+
+// The short paces between steps run from the event that began them, the
+// arrival of the answer or the due time of the tick, however long its
+// handling took; a wait for an answer runs from the send.
+void TestSequencer::pacesRunFromTheirEventWaitsFromTheSend_data()
+{
+    QTest::addColumn<bool>("armBeforeSend");
+    QTest::newRow("read-out step: arm, then send") << true;
+    QTest::newRow("write step: send, then arm") << false;
+}
+
+void TestSequencer::pacesRunFromTheirEventWaitsFromTheSend()
+{
+    QFETCH(bool, armBeforeSend);
+    FakeSequencerTimer timer;
+    RecordingHost host(timer);
+    ExchangeSequencer seq(timer, host);
+    host.onSend = [&](const QString &) { timer.elapse(4); }; // the send takes 4 ms
+    int followUps = 0;
+    CommonStep step;
+    step.command = QStringLiteral("PKVX,GET,RR");
+    step.timeoutMs = 200;
+    step.waitStatus = rs::WaitRR;
+    step.armBeforeSend = armBeforeSend;
+    step.onAnswer = [&] {
+        ++followUps;
+        timer.elapse(3); // the follow-up takes 3 ms
+    };
+    seq.addExchange(std::make_shared<OneStep>(step));
+    seq.start(5, 10);
+    timer.advance(10);
+    QCOMPARE(host.sent.size(), size_t(1));
+    // Armed before the send, the wait counts from the tick; after it, from
+    // the end of the send. Never from earlier than the command went out.
+    QCOMPARE(timer.due(), armBeforeSend ? 10 + 200 : 14 + 200);
+
+    timer.advance(20); // the answer arrives at 34
+    {
+        const ExchangeSequencer::Arrival arrival(seq);
+        timer.elapse(2); // parsing and showing it take 2 ms
+        seq.reportAnswer(1);
+    }
+    QCOMPARE(timer.due(), 34 + 1);
+    timer.advance(1);
+    QCOMPARE(followUps, 1);
+    QCOMPARE(seq.ExchangeStep, 6);
+    QCOMPARE(timer.due(), 35 + 10); // from the tick's due time, not from 38
+    // Outside any event a wait starts now.
+    timer.elapse(50);
+    seq.reportAnswer(100);
+    QCOMPARE(timer.due(), timer.now() + 100);
 }
 
 void TestSequencer::answerInsideTheSend_data()

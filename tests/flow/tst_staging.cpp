@@ -7,6 +7,28 @@
 
 namespace {
 
+const QString kKeyRule = QStringLiteral("A key is eight groups of 0x and four hex digits, separated by commas.");
+const QString kReferenceRule =
+    QStringLiteral("A map reference is twelve words of four hex digits, separated by commas.");
+const QString kKey = QStringLiteral("0x5A3D,0x91E7,0x2D4B,0xC6B1,0x7F25,0x3E9F,0xA84D,0x6C13");
+const QString kReference = QStringLiteral("EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448,1068");
+
+// The field of the window a row of a table names.
+QString &fieldOf(TFormValues &v, const QString &field)
+{
+    if (field == QLatin1String("tamperKey"))
+        return v.tamperKey;
+    if (field == QLatin1String("stanagKey"))
+        return v.stanagKey;
+    if (field == QLatin1String("mapReference"))
+        return v.mapReferenceHdd;
+    if (field == QLatin1String("satNumber"))
+        return v.satNumber;
+    if (field == QLatin1String("shipsName"))
+        return v.shipsName;
+    qFatal("no field %s", qPrintable(field));
+}
+
 // The window as the first showing leaves it: the defaults displayed.
 TFormValues defaultsShown()
 {
@@ -49,6 +71,10 @@ private slots:
     void referenceToWrite();
     void reservedCharactersAreRefused_data();
     void reservedCharactersAreRefused();
+    void sentenceTextsInTheirForm_data();
+    void sentenceTextsInTheirForm();
+    void refusedFileValueNamesTheFile_data();
+    void refusedFileValueNamesTheFile();
     void supplyCodes_data();
     void supplyCodes();
     void displayDefaults();
@@ -399,6 +425,169 @@ void TestStaging::reservedCharactersAreRefused()
     v.satEmail.remove(QRegularExpression(QStringLiteral("[,*$!\\\\^~\\t]")));
     v.satNumber.remove(QRegularExpression(QStringLiteral("[,*$!\\\\^~\\t]")));
     QVERIFY2(stage(v).ok, qPrintable(stage(v).error));
+}
+
+// The keys, the map reference and the satellite number reach their
+// commands only in the form the device takes; lower-case hex digits are
+// written in upper case, in the window too.
+void TestStaging::sentenceTextsInTheirForm_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // empty: refused
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("command"); // the command that carries it, when taken
+    const QString tamperRefused =
+        kKeyRule + QStringLiteral(" Read the device again (\"Read-out Device\"), then save again.");
+    const QString secureRefused = kKeyRule + QStringLiteral(" Correct it and save again.");
+    const QString refRefused = kReferenceRule + QStringLiteral(" Correct it and save again.");
+    QString lower = kKey;
+    lower.replace(QLatin1String("0x5A3D"), QLatin1String("0x5a3d")).replace(QLatin1String("0xC6B1"), QLatin1String("0Xc6b1"));
+
+    QTest::newRow("bracket key as it should be") << "tamperKey" << kKey << kKey << QString()
+                                                 << "PKVX,SET,TAMPER," + kKey + ",A,0";
+    QTest::newRow("bracket key in lower case") << "tamperKey" << lower << kKey << QString()
+                                               << "PKVX,SET,TAMPER," + kKey + ",A,0";
+    QTest::newRow("all-zero key in lower case still learns")
+        << "tamperKey" << allZeroKey().replace(QLatin1String("0x"), QLatin1String("0X")) << allZeroKey() << QString()
+        << "PKVX,SET,TAMPER," + allZeroKey() + ",L,0";
+    QTest::newRow("star in the bracket key")
+        << "tamperKey" << QString(kKey).replace(QLatin1String("0x5A3D"), QLatin1String("0x5A3D*00")) << QString()
+        << "Bracket No.: group 1 is not 0x and four hex digits.\r\n" + tamperRefused << QString();
+    QTest::newRow("empty bracket key") << "tamperKey" << QString() << QString()
+                                       << "Bracket No.: it is empty.\r\n" + tamperRefused << QString();
+    QTest::newRow("encryption key in lower case") << "stanagKey" << kKey.toLower() << kKey << QString()
+                                                  << "PKVX,SET,SECURE," + kKey + ",0,1";
+    QTest::newRow("seven groups") << "stanagKey" << kKey.section(QLatin1Char(','), 0, 6) << QString()
+                                  << "AES-128 Key: it has 7 groups instead of 8.\r\n" + secureRefused << QString();
+    QTest::newRow("nine groups") << "stanagKey" << kKey + ",0x0001" << QString()
+                                 << "AES-128 Key: it has 9 groups instead of 8.\r\n" + secureRefused << QString();
+    QTest::newRow("one group") << "stanagKey" << "0x5A3D" << QString()
+                               << "AES-128 Key: it has 1 group instead of 8.\r\n" + secureRefused << QString();
+    QTest::newRow("five digits") << "stanagKey" << QString(kKey).replace(QLatin1String("0x2D4B"), QLatin1String("0x2D4B1"))
+                                 << QString() << "AES-128 Key: group 3 is not 0x and four hex digits.\r\n" + secureRefused
+                                 << QString();
+    QTest::newRow("no 0x") << "stanagKey" << QString(kKey).replace(QLatin1String("0x6C13"), QLatin1String("6C13"))
+                           << QString() << "AES-128 Key: group 8 is not 0x and four hex digits.\r\n" + secureRefused
+                           << QString();
+    QTest::newRow("blank before a group")
+        << "stanagKey" << QString(kKey).replace(QLatin1String(",0x91E7"), QLatin1String(", 0x91E7")) << QString()
+        << "AES-128 Key: group 2 is not 0x and four hex digits.\r\n" + secureRefused << QString();
+    QTest::newRow("no hex digit") << "stanagKey" << QString(kKey).replace(QLatin1String("0xA84D"), QLatin1String("0xA84G"))
+                                  << QString() << "AES-128 Key: group 7 is not 0x and four hex digits.\r\n" + secureRefused
+                                  << QString();
+    QTest::newRow("dollar in the key") << "stanagKey" << QString(kKey).replace(QLatin1String("0x7F25"), QLatin1String("0x7F$5"))
+                                       << QString()
+                                       << "AES-128 Key: group 5 is not 0x and four hex digits.\r\n" + secureRefused
+                                       << QString();
+    QTest::newRow("map reference in lower case") << "mapReference" << kReference.toLower() << kReference << QString()
+                                                 << QString();
+    QTest::newRow("map reference of eleven words")
+        << "mapReference" << kReference.section(QLatin1Char(','), 0, 10) << QString()
+        << "Map-Reference HDD: it has 11 words instead of 12.\r\n" + refRefused << QString();
+    QTest::newRow("star in the map reference")
+        << "mapReference" << QString(kReference).replace(QLatin1String("0960"), QLatin1String("09*0")) << QString()
+        << "Map-Reference HDD: word 4 is not four hex digits.\r\n" + refRefused << QString();
+    QTest::newRow("thirty digits") << "satNumber" << QString(30, QLatin1Char('7')) << QString(30, QLatin1Char('7'))
+                                   << QString() << "PKVX,SET,SATNUMBER," + QString(30, QLatin1Char('7'));
+    QTest::newRow("thirty-one digits")
+        << "satNumber" << QString(31, QLatin1Char('7')) << QString()
+        << "Thuraya Satellite Number: it has 31 digits, more than 30.\r\nA satellite number is at most 30 digits. "
+           "Correct it and save again."
+        << QString();
+    QTest::newRow("a letter in the number")
+        << "satNumber" << "88216A" << QString()
+        << "Thuraya Satellite Number: it holds a character that is no digit.\r\nA satellite number is at most 30 "
+           "digits. Correct it and save again."
+        << QString();
+}
+
+void TestStaging::sentenceTextsInTheirForm()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, error);
+    QFETCH(QString, command);
+    TFormValues v = defaultsShown();
+    v.mapReferenceHdd = kReference;
+    fieldOf(v, field) = text;
+    StageResult r = stage(v);
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.ok, !shown.isEmpty());
+    if (!r.ok)
+        return;
+    QCOMPARE(fieldOf(r.shown, field), shown);
+    if (field == QLatin1String("tamperKey"))
+        QCOMPARE(writecmd::tamper(r.record), command);
+    else if (field == QLatin1String("stanagKey"))
+        QCOMPARE(writecmd::secure(r.record), command);
+    else if (field == QLatin1String("satNumber"))
+        QCOMPARE(writecmd::satNumber(r.record), command);
+}
+
+// A refused value that a settings file put into the window names the file
+// and its key; one typed over since is the window's own.
+void TestStaging::refusedFileValueNamesTheFile_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("fromFile");
+    QTest::addColumn<QString>("typed"); // empty: the file's value stays
+    QTest::addColumn<QString>("error");
+    const QString file = QStringLiteral("/work/UserSettings/Fleet A.ini");
+    const QString badKey = QString(kKey).replace(QLatin1String("0x5A3D"), QLatin1String("0x5A3D*00"));
+    QTest::newRow("bracket key from the file")
+        << "tamperKey" << badKey << QString()
+        << "Bracket No. (Tamper_Key in the settings file \"" + file
+               + "\"): group 1 is not 0x and four hex digits.\r\n" + kKeyRule
+               + " Correct it in the settings file and load the file again, or read the device again (\"Read-out "
+                 "Device\").";
+    QTest::newRow("encryption key from the file")
+        << "stanagKey" << kKey.section(QLatin1Char(','), 0, 6) << QString()
+        << "AES-128 Key (EncryptionKey in the settings file \"" + file + "\"): it has 7 groups instead of 8.\r\n"
+               + kKeyRule + " Correct it in the window or in the settings file, then save again.";
+    QTest::newRow("encryption key typed over")
+        << "stanagKey" << kKey.section(QLatin1Char(','), 0, 6) << kKey.section(QLatin1Char(','), 0, 5)
+        << "AES-128 Key: it has 6 groups instead of 8.\r\n" + kKeyRule + " Correct it and save again.";
+    QTest::newRow("map reference from the file")
+        << "mapReference" << kReference + ",0000" << QString()
+        << "Map-Reference HDD (MapReference in the settings file \"" + file
+               + "\"): it has 13 words instead of 12.\r\n" + kReferenceRule
+               + " Correct it in the window or in the settings file, then save again.";
+    QTest::newRow("ship name from the file")
+        << "shipsName" << "SEA*STAR" << QString()
+        << "Vessel's / Divers's / Buoy's Name (ShipName in the settings file \"" + file
+               + "\") contains the character '*', which the device cannot take in a text.\r\nRemove it in the "
+                 "window or in the settings file, then save again.";
+    QTest::newRow("ship name typed over")
+        << "shipsName" << "SEA*STAR" << "SEA!STAR"
+        << "Vessel's / Divers's / Buoy's Name contains the character '!', which the device cannot take in a "
+           "text.\r\nRemove it and save again.";
+    QTest::newRow("satellite number from the file")
+        << "satNumber" << "0049-171" << QString()
+        << "Thuraya Satellite Number (Irid_Thu_Hali in the settings file \"" + file
+               + "\"): it holds a character that is no digit.\r\nA satellite number is at most 30 digits. Correct it "
+                 "in the window or in the settings file, then save again.";
+}
+
+void TestStaging::refusedFileValueNamesTheFile()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, fromFile);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    SettingsFileOrigin origin;
+    origin.path = QStringLiteral("/work/UserSettings/Fleet A.ini");
+    origin.shown = defaultsShown();
+    origin.shown.mapReferenceHdd = kReference;
+    fieldOf(origin.shown, field) = fromFile;
+    TFormValues v = origin.shown;
+    if (!typed.isEmpty())
+        fieldOf(v, field) = typed;
+    const StageResult r = stageRecord(v, TDeviceData{}, QStringLiteral("ADM1"), QStringLiteral("12.12.26 10:00:00"),
+                                      &origin);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, error);
 }
 
 void TestStaging::supplyCodes_data()

@@ -9,7 +9,8 @@
 // (and the text as ship data) must give a well-formed KML document.
 // Input: first byte = response status and decoding choice, rest = text.
 // The same bytes also go, as a file, to the INI reader and the user
-// settings loader, and, as bytes from the port, through the receive framing
+// settings loader (and what it loads through staging to the write's
+// sentences), and, as bytes from the port, through the receive framing
 // whose captured texts reach the session as the serial line hands them on.
 
 #include "device/ChangeIndicators.h"
@@ -26,7 +27,11 @@
 #include "link/DeviceLine.h"
 #include "link/TrafficLog.h"
 #include "map/MapVerification.h"
+#include "exchange/WriteCommands.h"
+#include "exchange/WriteSequence.h"
 #include "main/IniText.h"
+#include "main/SentenceText.h"
+#include "main/StagedRecord.h"
 #include "main/UserSettings.h"
 #include "map/RegionCatalogue.h"
 #include "tools/TerminalMask.h"
@@ -214,6 +219,30 @@ void fuzzSettingsFile(const QByteArray &bytes)
             reread.SetSetting(e.section, e.key, e.value);
         const usersettings::LoadResult back = usersettings::fromSettings(reread);
         check(back.record && *back.record == *loaded.record, "settings round trip");
+    }
+
+    // Shown in the window and staged for a write, whatever the file holds
+    // either is refused or makes sentences the device can take: the keys
+    // and the map reference in their form, no reserved character anywhere.
+    TFormValues shown = displayRecord(*loaded.record, displayRecord(defaultRecord(), TFormValues{}));
+    shown.unitId = QStringLiteral("970210001");
+    shown.mmsi = QStringLiteral("887210001");
+    const StageResult staged =
+        stageRecord(shown, TDeviceData{}, QStringLiteral("FUZZ"), QStringLiteral("01.01.2026 00:00:00"));
+    check(staged.ok != !staged.error.isEmpty(), "staged or refused with a message");
+    if (!staged.ok)
+        return;
+    check(sentencetext::key(staged.record.Tamper_Key).text == staged.record.Tamper_Key, "bracket key in form");
+    check(sentencetext::key(staged.record.Stanag_Key).text == staged.record.Stanag_Key, "encryption key in form");
+    WriteInputs in;
+    in.mapReferencePc = staged.shown.mapReferenceHdd;
+    in.adminId = staged.adminId;
+    in.progDate = staged.progDate;
+    check(in.mapReferencePc.isEmpty() || mapref::parseWords(in.mapReferencePc).has_value(), "map reference in form");
+    for (int step = WriteSequence::kFirstStep; step <= WriteSequence::kLastStep; ++step) {
+        const QString body = WriteSequence::commandFor(step, staged.record, in);
+        for (const QString &field : body.split(QLatin1Char(',')))
+            check(!sentencetext::reservedCharacter(field), "no reserved character in a sentence");
     }
 }
 

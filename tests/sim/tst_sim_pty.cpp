@@ -77,6 +77,30 @@ private slots:
         QCOMPARE(bodyOf(query(port, QStringLiteral("PKVX,GET,GEOF"))), QStringLiteral("PKVX,RES,GEOF,0200,1"));
     }
 
+    // The first command after a program opened the terminal again arrives
+    // over the line like any other: the answer cannot begin before the
+    // command's last bit is in (19200 baud, 10 bits a byte).
+    void firstCommandAfterAReopenTakesItsLineTime()
+    {
+        PtyDevice pty;
+        QVERIFY(pty.start());
+        {
+            QSerialPort port;
+            QVERIFY(openPort(port, pty.slavePath()));
+            QVERIFY(!query(port, QStringLiteral("PKVX,GET,CS")).isEmpty());
+        }
+        QSerialPort port;
+        QVERIFY(openPort(port, pty.slavePath()));
+        const QByteArray command = line(QStringLiteral("PKVX,GET,GEOF"));
+        QElapsedTimer clock;
+        clock.start();
+        const QString answer = query(port, QStringLiteral("PKVX,GET,GEOF"));
+        const qint64 elapsedUs = clock.nsecsElapsed() / 1000;
+        QCOMPARE(bodyOf(answer), QStringLiteral("PKVX,RES,GEOF,0200,1"));
+        const qint64 lineUs = (command.size() + answer.size() + 2) * 10'000'000LL / 19200;
+        QVERIFY2(elapsedUs >= lineUs, qPrintable(QStringLiteral("%1 us < %2 us").arg(elapsedUs).arg(lineUs)));
+    }
+
     void linkAppearsInThePortsFolderAndGoes()
     {
         QTemporaryDir dir;
