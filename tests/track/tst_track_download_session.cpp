@@ -23,16 +23,23 @@ namespace {
 
 using Outcome = TrackDownloadResult::Outcome;
 
-// The window side, recorded.
-struct Host final : ITrackDownloadHost
+// The session's download signals, recorded.
+struct Host
 {
-    void trackDownloadEnded(const TrackDownloadResult &result) override
+    void listen(DeviceSession &session)
+    {
+        QObject::connect(&session, &DeviceSession::trackDownloadEnded,
+                         [this](const TrackDownloadResult &result, const TTrack &) { trackDownloadEnded(result); });
+        QObject::connect(&session, &DeviceSession::trackMapEditorRequested,
+                         [this](const QString &mapPath) { openMapEditor(mapPath); });
+    }
+    void trackDownloadEnded(const TrackDownloadResult &result)
     {
         ended << result;
         if (onEnded)
             onEnded(result);
     }
-    void openMapEditor(const QString &mapPath) override
+    void openMapEditor(const QString &mapPath)
     {
         editors << mapPath;
         if (onEditor)
@@ -62,7 +69,7 @@ struct SimDownload
     explicit SimDownload(SimOptions options = SimRig::quick()) : rig(options)
     {
         download->setToday([] { return kToday; });
-        rig.session.addExchange(download);
+        host.listen(rig.session);
         mapPath = QDir(dir.path()).filePath(QStringLiteral("Africa.za"));
         QObject::connect(&rig.session, &DeviceSession::traffic, [this](const QString &line, TrafficDirection d) {
             if (d == TrafficDirection::Transmitted && line.contains(QLatin1String("PKVX,GET,TRACK")))
@@ -77,14 +84,13 @@ struct SimDownload
 
     bool start()
     {
-        download->prepare(mapPath, region::pages(cyAfrica));
-        return rig.session.startExchange(TrackDownloadSequence::kStep, 10);
+        return rig.session.downloadTrack(mapPath, region::pages(cyAfrica));
     }
 
     QTemporaryDir dir;
     SimRig rig;
     Host host;
-    std::shared_ptr<TrackDownloadSequence> download = std::make_shared<TrackDownloadSequence>(host);
+    TrackDownloadSequence *download = &SessionProbe::trackDownload(rig.session);
     QString mapPath;
     QList<qint64> getSentAt;
     QList<qint64> endedAt;
@@ -108,15 +114,15 @@ struct ScriptedDownload
                          [this](MessageKind, const QString &caption, const QString &text) {
                              messages << caption + QStringLiteral(": ") + text;
                          });
+        download = &SessionProbe::trackDownload(*session);
         download->setToday([] { return kToday; });
-        session->addExchange(download);
+        host.listen(*session);
         mapPath = QDir(dir.path()).filePath(QStringLiteral("Trip.za"));
     }
 
     void start()
     {
-        download->prepare(mapPath, region::pages(cyAfrica));
-        QVERIFY(session->startExchange(TrackDownloadSequence::kStep, 10));
+        QVERIFY(session->downloadTrack(mapPath, region::pages(cyAfrica)));
         timer->advance(10);
         QCOMPARE(line->written.size(), 1);
         QCOMPARE(line->written.last(), nmea::frame(QStringLiteral("PKVX,GET,TRACK")));
@@ -134,7 +140,7 @@ struct ScriptedDownload
     FakeSequencerTimer *timer = nullptr;
     std::unique_ptr<DeviceSession> session;
     Host host;
-    std::shared_ptr<TrackDownloadSequence> download = std::make_shared<TrackDownloadSequence>(host);
+    TrackDownloadSequence *download = nullptr;
     QString mapPath;
     QStringList messages;
 };
