@@ -44,12 +44,12 @@ struct PanelFixture : MainWindowFixture
     // connect.
     void reportReference(std::string_view reference)
     {
-        session->expectResponse(rs::WaitRef);
+        SessionProbe::expectResponse(*session, rs::WaitRef);
         reply(QStringLiteral("PKVX,RES,REF,")
               + QString::fromLatin1(reference.data(), qsizetype(reference.size())));
         QCOMPARE(session->deviceMapReference().size(), qsizetype(reference.size()));
-        session->sequencer().HaltSequencer();
-        session->expectResponse(rs::Finished);
+        SessionProbe::sequencer(*session).HaltSequencer();
+        SessionProbe::expectResponse(*session, rs::Finished);
     }
 
     void writeRegionFile(TCountry country)
