@@ -160,6 +160,7 @@ private slots:
     void eachAnswerGivesFiveSecondsMore();
     void lateAnswerIsNotTaken();
     void damagedAnswerShownOnce();
+    void secondDownloadRefusedWhileOneRuns();
     void damagedLastAnswerStillEnds();
     void timeWordCarriedToTheNextDownload();
     void editorStepWaitsForItsStatus();
@@ -363,6 +364,31 @@ void TestTrackDownloadSession::damagedAnswerShownOnce()
     QCOMPARE(file.size(), 2);
     QVERIFY(file.at(0).startsWith("2026-03-07T14:05:00Z\t"));
     QVERIFY(file.at(1).startsWith("2026-03-07T14:35:00Z\t"));
+}
+
+// "Download" asked for again while a download runs is refused and changes
+// nothing: the running one still writes beside its own map file, and the
+// track it reports is its own.
+void TestTrackDownloadSession::secondDownloadRefusedWhileOneRuns()
+{
+    ScriptedDownload s;
+    QList<TTrack> tracks;
+    QObject::connect(s.session.get(), &DeviceSession::trackDownloadEnded,
+                     [&](const TrackDownloadResult &, const TTrack &track) { tracks << track; });
+    s.start();
+    const QString other = QDir(s.dir.path()).filePath(QStringLiteral("Other.za"));
+    QVERIFY(!s.session->downloadTrack(other, region::pages(cyAfrica)));
+    QVERIFY(s.line->written.isEmpty()); // nothing more was sent
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C,033BA3,8FB29D"));
+    QCoreApplication::processEvents();
+    QCOMPARE(s.host.ended.size(), 1);
+    QCOMPARE(s.host.ended.first().mapPath, s.mapPath);
+    QCOMPARE(s.host.ended.first().points, 2);
+    QCOMPARE(lines(readAll(trackfile::fileName(s.mapPath))).size(), 2);
+    QVERIFY(!QFile::exists(trackfile::fileName(other)));
+    QCOMPARE(tracks.size(), 1);
+    QCOMPARE(tracks.first().Path.size(), 2);
+    QCOMPARE(tracks.first().Path, s.download->track().Path);
 }
 
 // The last answer ends the download also when one of its words is damaged:
