@@ -5,6 +5,7 @@
 #include "exchange/CommandList.h"
 #include "exchange/ConnectHandshake.h"
 #include "exchange/ExchangeSequencer.h"
+#include "exchange/MapTransferSequence.h"
 #include "exchange/ReadOutSequence.h"
 #include "exchange/SequencerTimer.h"
 #include "exchange/WriteSequence.h"
@@ -15,6 +16,7 @@
 #include "map/MapVerification.h"
 #include "tools/MothershipExchanges.h"
 #include "track/TrackDelete.h"
+#include "track/TrackDownloadSequence.h"
 
 #include <QDate>
 
@@ -24,6 +26,58 @@
 namespace {
 
 const QString kFactoryCommand = QStringLiteral("PKVX,SET,FACTORY");
+
+// The session's side of the map transfer: the map of the run, the
+// administrator and date recorded with it, and its progress and verdicts
+// as the session's signals.
+class SessionMapHost final : public IMapTransferHost
+{
+public:
+    explicit SessionMapHost(DeviceSession &session) : q(session) {}
+
+    DeviceSession::MapSource source;
+
+    TMapContent mapContent() override { return source.content ? source.content() : TMapContent{}; }
+    TMapReference mapPages() override { return source.pages ? source.pages() : TMapReference{}; }
+    QString adminId() override
+    {
+        // As a write does: an administrator ID that was never set is "USER".
+        return q.adminId().isEmpty() ? QStringLiteral("USER") : q.adminId();
+    }
+    QString progDate() override { return q.progDate(); }
+    void showPageProgress(const TPageProgress &values) override { emit q.mapPageProgress(values); }
+    void setExpectedReference(const QString &reference) override { q.setExpectedMapReference(reference); }
+    void setExpectedChecksums(const std::array<int, WirePageCount> &sums) override
+    {
+        q.expectMapChecksums(sums);
+        emit q.mapChecksumsExpected(sums);
+    }
+    bool mapVerifyResult() override { return q.mapVerifyResult(); }
+    void showVerdict(MapVerdict verdict) override { emit q.mapVerdict(verdict); }
+    void openMapEditor() override { emit q.mapEditorRequested(); }
+
+private:
+    DeviceSession &q;
+};
+
+// The session's side of the track download: its end and the map editor
+// step as the session's signals.
+class SessionTrackHost final : public ITrackDownloadHost
+{
+public:
+    explicit SessionTrackHost(DeviceSession &session) : q(session) {}
+
+    const TrackDownloadSequence *download = nullptr;
+
+    void trackDownloadEnded(const TrackDownloadResult &result) override
+    {
+        emit q.trackDownloadEnded(result, download ? download->track() : TTrack{});
+    }
+    void openMapEditor(const QString &mapPath) override { emit q.trackMapEditorRequested(mapPath); }
+
+private:
+    DeviceSession &q;
+};
 
 } // namespace
 
@@ -63,6 +117,9 @@ public:
         seq.addExchange(queries);
         seq.addExchange(settings);
         seq.addExchange(adminEntry);
+        trackHost.download = trackDownload.get();
+        seq.addExchange(mapTransfer);
+        seq.addExchange(trackDownload);
     }
 
     ~Impl() override
@@ -81,6 +138,10 @@ public:
         std::make_shared<MothershipSettings>(q.m_motherships, static_cast<IMothershipHost &>(*this));
     std::shared_ptr<AdminEntrySequence> adminEntry =
         std::make_shared<AdminEntrySequence>(static_cast<IAdminEntryHost &>(*this));
+    SessionMapHost mapHost{q};
+    std::shared_ptr<MapTransferSequence> mapTransfer = std::make_shared<MapTransferSequence>(mapHost);
+    SessionTrackHost trackHost{q};
+    std::shared_ptr<TrackDownloadSequence> trackDownload = std::make_shared<TrackDownloadSequence>(trackHost);
     SessionBootloaderLine bootLine;
     BootloaderRun boot;
 
@@ -366,11 +427,6 @@ void DeviceSession::abortConnection()
 
 // ---- exchanges -------------------------------------------------------------
 
-void DeviceSession::addExchange(std::shared_ptr<IExchange> exchange)
-{
-    d->seq.addExchange(std::move(exchange));
-}
-
 bool DeviceSession::isQueued(int firstStep) const
 {
     return std::any_of(d->pending.begin(), d->pending.end(),
@@ -390,6 +446,63 @@ bool DeviceSession::startExchange(int firstStep, int intervalMs, quint8 status, 
     }
     d->seq.start(firstStep, intervalMs, status);
     return true;
+}
+
+// ---- the map transfer and the track download ----------------------------------
+
+MapTransferSequence &DeviceSession::mapTransfer()
+{
+    return *d->mapTransfer;
+}
+
+TrackDownloadSequence &DeviceSession::trackDownload()
+{
+    return *d->trackDownload;
+}
+
+bool DeviceSession::programMap(const MapSource &map)
+{
+    // Asked for twice while another exchange runs: it runs once.
+    if (isQueued(MapTransferSequence::kFirstStep))
+        return true;
+    d->mapHost.source = map;
+    return startExchange(MapTransferSequence::kFirstStep, MapTransferSequence::kProgrammingStartMs, rs::Start,
+                         StartWhen::AfterRunning);
+}
+
+bool DeviceSession::verifyMap(const MapSource &map)
+{
+    // A verification of its own compares with the map as it is when it
+    // starts (it may wait for another exchange).
+    d->mapHost.source = map;
+    d->mapTransfer->verificationRequested();
+    return startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs, rs::Start,
+                         StartWhen::AfterRunning);
+}
+
+bool DeviceSession::mapRunQueued() const
+{
+    return isQueued(MapTransferSequence::kFirstStep) || isQueued(MapTransferSequence::kVerifyStep);
+}
+
+bool DeviceSession::expectMap(const MapSource &map)
+{
+    d->mapHost.source = map;
+    return d->mapTransfer->setExpectations();
+}
+
+bool DeviceSession::downloadTrack(const QString &mapPath, const TMapReference &pages)
+{
+    // Refused before anything changes: a running download keeps its files.
+    if (m_busy || !d->pending.empty())
+        return false;
+    d->trackDownload->prepare(mapPath, pages);
+    return startExchange(TrackDownloadSequence::kStep, 10, rs::Start, StartWhen::Now);
+}
+
+const TTrack &DeviceSession::downloadedTrack() const
+{
+    return d->trackDownload->track();
 }
 
 bool DeviceSession::startReadOut()

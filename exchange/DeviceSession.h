@@ -12,8 +12,13 @@
 #include "firmware/BootloaderRun.h"
 #include "link/DeviceLine.h"
 #include "link/TrafficLog.h"
+#include "map/MapContent.h"
+#include "map/MapSentenceBuilder.h"
+#include "map/MapVerdict.h"
 #include "map/RegionCatalogue.h"
 #include "tools/MothershipMmsis.h"
+#include "track/TTrack.h"
+#include "track/TrackDownloadResult.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +30,8 @@
 #include <span>
 
 class ExchangeSequencer;
-class IExchange;
+class MapTransferSequence;
+class TrackDownloadSequence;
 
 enum class ConnectionState {
     Disconnected,
@@ -150,13 +156,40 @@ public:
     // "Device Info": restarts the device, whose greeting is then reported.
     void requestDeviceInfo();
 
-    // The map transfer and the track download bring their own step tables
-    // (steps 50..56 and 60..61): registered once, started by their first
-    // step. `status` is the response status of the first tick.
-    void addExchange(std::shared_ptr<IExchange> exchange);
-    bool startExchange(int firstStep, int intervalMs, quint8 status = rs::Start, StartWhen when = StartWhen::Now);
-    // Whether an exchange starting at `firstStep` waits for the running one.
-    bool isQueued(int firstStep) const;
+    // ---- the map transfer and the track download ------------------------
+
+    // The map a map run sends or compares with: its lists and the three
+    // pages of its region. Read when the run's first step runs, so a run
+    // that waits for another exchange takes the map as it is then.
+    struct MapSource
+    {
+        std::function<TMapContent()> content;
+        std::function<TMapReference()> pages;
+    };
+
+    // "Program Map": PKVX,VEND,X, PKVX,SET,ADM, the reference and the map
+    // sentences, PKVX,VEND,W, then the verification against the map sent
+    // (steps 50..55). Waits for a running exchange; asked for again while
+    // it waits, it runs once (true).
+    bool programMap(const MapSource &map);
+    // Verify map: compares the device's reference and page checksums with
+    // `map` (steps 54 and 55). Waits for a running exchange; asked for while
+    // a map run waits, that run's verification serves (true).
+    bool verifyMap(const MapSource &map);
+    // Whether a map programming or verification waits for the running exchange.
+    bool mapRunQueued() const;
+    // The reference and checksums the device should report for `map`, set
+    // now (mapChecksumsExpected). False, with nothing set, when the map
+    // cannot be encoded.
+    bool expectMap(const MapSource &map);
+
+    // "Download" of the GPS track: PKVX,GET,TRACK into the track file beside
+    // `mapPath`, the points decoded on `pages` (those of the map the device
+    // holds); trackDownloadEnded, then trackMapEditorRequested when points
+    // came. Refused while another exchange runs.
+    bool downloadTrack(const QString &mapPath, const TMapReference &pages);
+    // The last download's track (Word1 and Word2 kept across downloads).
+    const TTrack &downloadedTrack() const;
 
     // ---- protocol state ------------------------------------------------------
 
@@ -255,6 +288,20 @@ signals:
     void bootloaderConfigCrc(const QString &crcText);
     void bootloaderRunEnded(RunOutcome outcome);
 
+    // A map run: ProgressBar_P0..ProgressBar_P5 by wire page, the verdict
+    // labels, and the checksums the device should report for the PC's map
+    // (Map_CheckSum_HDD, Memo_ChkSum_HDD, Edit_MapVer_HDD).
+    void mapPageProgress(const TPageProgress &values);
+    void mapVerdict(MapVerdict verdict);
+    void mapChecksumsExpected(const std::array<int, WirePageCount> &sums);
+    // Step 56: the map editor opens (as "Edit Map-Data  (HDD)" does).
+    void mapEditorRequested();
+    // A track download ended ("Loading..." goes); `track` is what it decoded.
+    void trackDownloadEnded(const TrackDownloadResult &result, const TTrack &track);
+    // The track of `mapPath` was written with at least one point: the map
+    // editor opens on it. The exchange has already ended.
+    void trackMapEditorRequested(const QString &mapPath);
+
 private:
     friend struct SessionProbe; // tests look inside
     friend class SessionBootloaderLine;
@@ -262,6 +309,14 @@ private:
 
     // The step machine (for the probe of the tests).
     ExchangeSequencer &sequencer();
+    MapTransferSequence &mapTransfer();
+    TrackDownloadSequence &trackDownload();
+    // Starts the exchange whose first step is `firstStep`, or lets it wait
+    // for the running one (`when`); `status` is the response status of its
+    // first tick.
+    bool startExchange(int firstStep, int intervalMs, quint8 status = rs::Start, StartWhen when = StartWhen::Now);
+    // Whether an exchange starting at `firstStep` waits for the running one.
+    bool isQueued(int firstStep) const;
     void sendNMEA(const QString &body);
     void sendRaw(const QByteArray &bytes);
     void setBootloaderActive(bool active) { m_bootloaderActive = active; }

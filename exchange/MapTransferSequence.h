@@ -3,19 +3,13 @@
 #include "exchange/ExchangeSequencer.h"
 #include "map/MapLimits.h"
 #include "map/MapSentenceBuilder.h"
+#include "map/MapVerdict.h"
 
 #include <QString>
 
 #include <array>
 
-// The verdict labels of the "Create Map" page.
-enum class MapVerdict {
-    Hidden,    // both labels hidden
-    Same,      // Label_VerifyMap_OK: "Korvex map verify: OK !"
-    Different, // Label_VerifyMap_Fail: "Korvex has different map !"
-};
-
-// What programming and verifying a map need from the windows.
+// What programming and verifying a map need from the device session.
 class IMapTransferHost
 {
 public:

@@ -1,11 +1,12 @@
 #include "map/MapProgramming.h"
 
-#include "exchange/DeviceSession.h"
+#include "exchange/MapTransferSequence.h"
 #include "map/MapChecksum.h"
 #include "map/MapDocument.h"
 #include "map/MapLimits.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -47,10 +48,15 @@ const QString &MapProgramming::selectMapTitle()
 }
 
 MapProgramming::MapProgramming(DeviceSession &session, MapDocument &document, QObject *parent)
-    : QObject(parent), m_session(session), m_document(document),
-      m_exchange(std::make_shared<MapTransferSequence>(static_cast<IMapTransferHost &>(*this)))
+    : QObject(parent), m_session(session), m_document(document)
 {
-    m_session.addExchange(m_exchange);
+    connect(&m_session, &DeviceSession::mapPageProgress, this, &MapProgramming::pageProgressChanged);
+    connect(&m_session, &DeviceSession::mapVerdict, this, &MapProgramming::verdictChanged);
+    connect(&m_session, &DeviceSession::mapChecksumsExpected, this, [this](const std::array<int, WirePageCount> &sums) {
+        emit checksumMemoChanged(checksumMemoLines(sums));
+        emit mapVersionChanged(checksumText(sums));
+    });
+    connect(&m_session, &DeviceSession::mapEditorRequested, this, &MapProgramming::editMap);
     // A map run ends with the last exchange: the session is idle again.
     connect(&m_session, &DeviceSession::busyChanged, this, [this](bool busy) {
         if (!busy)
@@ -87,7 +93,7 @@ bool MapProgramming::programMap()
     }
     if (!loadMap())
         return false;
-    if (!encodeMapWords(mapContent(), mapPages())) {
+    if (!encodeMapWords(m_document.content, m_document.region().file().MapReference)) {
         showError(MapTransferSequence::unencodableMessage());
         return false;
     }
@@ -99,12 +105,8 @@ bool MapProgramming::programMap()
                   + m_document.faultListing(faults) + QStringLiteral("\r\n") + MapTransferSequence::notHeldAdvice());
         return false;
     }
-    // Asked for twice while another exchange runs: it runs once.
-    if (m_session.isQueued(MapTransferSequence::kFirstStep))
-        return true;
-    const bool started = m_session.startExchange(MapTransferSequence::kFirstStep,
-                                                 MapTransferSequence::kProgrammingStartMs, rs::Start,
-                                                 DeviceSession::StartWhen::AfterRunning);
+    // Asked for twice while another exchange runs, it runs once.
+    const bool started = m_session.programMap(mapSource());
     if (started && m_session.isBusy())
         setRunning(true);
     return started;
@@ -151,14 +153,12 @@ bool MapProgramming::verifyMap(Trigger trigger)
         // A programming run that waits ends with this verification anyway.
         // Otherwise the verification follows the run and takes the map as
         // it is when it starts.
-        if (m_session.isQueued(MapTransferSequence::kFirstStep) || m_session.isQueued(MapTransferSequence::kVerifyStep))
+        if (m_session.mapRunQueued())
             return true;
-        m_exchange->verificationRequested();
-        return m_session.startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs,
-                                       rs::Start, DeviceSession::StartWhen::AfterRunning);
+        return m_session.verifyMap(mapSource());
     }
     // The PC's side is shown at once, also while the device is busy or away.
-    if (!m_exchange->setExpectations()) {
+    if (!m_session.expectMap(mapSource())) {
         showError(MapTransferSequence::unencodableMessage());
         return false;
     }
@@ -169,10 +169,7 @@ bool MapProgramming::verifyMap(Trigger trigger)
     }
     // A verification of its own compares with the map as it is when it
     // starts (it may wait for another exchange).
-    m_exchange->verificationRequested();
-    const bool started = m_session.startExchange(MapTransferSequence::kVerifyStep,
-                                                 MapTransferSequence::kVerificationStartMs, rs::Start,
-                                                 DeviceSession::StartWhen::AfterRunning);
+    const bool started = m_session.verifyMap(mapSource());
     if (started && m_session.isBusy())
         setRunning(true);
     return started;
@@ -216,57 +213,12 @@ void MapProgramming::showError(const QString &text)
     emit m_session.message(MessageKind::Error, QStringLiteral("Error"), text);
 }
 
-// ---- IMapTransferHost ----------------------------------------------------------
-
-TMapContent MapProgramming::mapContent()
+DeviceSession::MapSource MapProgramming::mapSource()
 {
-    return m_document.content;
-}
-
-TMapReference MapProgramming::mapPages()
-{
-    return m_document.region().file().MapReference;
-}
-
-QString MapProgramming::adminId()
-{
-    // As a write does: an administrator ID that was never set is "USER".
-    return m_session.adminId().isEmpty() ? QStringLiteral("USER") : m_session.adminId();
-}
-
-QString MapProgramming::progDate()
-{
-    return m_session.progDate();
-}
-
-void MapProgramming::showPageProgress(const TPageProgress &values)
-{
-    emit pageProgressChanged(values);
-}
-
-void MapProgramming::setExpectedReference(const QString &reference)
-{
-    m_session.setExpectedMapReference(reference);
-}
-
-void MapProgramming::setExpectedChecksums(const std::array<int, WirePageCount> &sums)
-{
-    m_session.expectMapChecksums(sums);
-    emit checksumMemoChanged(checksumMemoLines(sums));
-    emit mapVersionChanged(checksumText(sums));
-}
-
-bool MapProgramming::mapVerifyResult()
-{
-    return m_session.mapVerifyResult();
-}
-
-void MapProgramming::showVerdict(MapVerdict verdict)
-{
-    emit verdictChanged(verdict);
-}
-
-void MapProgramming::openMapEditor()
-{
-    editMap();
+    // The session may start a waiting run after this page has gone.
+    const QPointer<MapDocument> document(&m_document);
+    return DeviceSession::MapSource{[document] { return document ? document->content : TMapContent{}; },
+                                    [document] {
+                                        return document ? document->region().file().MapReference : TMapReference{};
+                                    }};
 }

@@ -1,23 +1,21 @@
 #pragma once
 
-#include "exchange/MapTransferSequence.h"
+#include "exchange/DeviceSession.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
-class DeviceSession;
 class MapDocument;
 
 // What the "Create Map" page does, without its widgets: programming the
 // map of the shared map document into the device, verifying the device's
-// map against it, and opening the map editor. The programming run and the
-// verification are the session's exchange of steps 50..56; this class is
-// its host. A run asked for while another exchange runs waits for it.
-class MapProgramming : public QObject, private IMapTransferHost
+// map against it, and opening the map editor. The session runs the
+// programming and the verification; this class starts them and follows
+// their signals. A run asked for while another exchange runs waits for it.
+class MapProgramming : public QObject
 {
     Q_OBJECT
 
@@ -52,8 +50,6 @@ public:
     // opens.
     std::function<void()> mapEditor;
 
-    MapTransferSequence &exchange() { return *m_exchange; }
-
     // A programming run or a verification started here runs, or waits for
     // the running exchange: "Program Map", "Edit Map-Data" and "Verify Map"
     // are locked until the session is idle again.
@@ -78,18 +74,6 @@ signals:
     void runningChanged(bool running);
 
 private:
-    // IMapTransferHost
-    TMapContent mapContent() override;
-    TMapReference mapPages() override;
-    QString adminId() override;
-    QString progDate() override;
-    void showPageProgress(const TPageProgress &values) override;
-    void setExpectedReference(const QString &reference) override;
-    void setExpectedChecksums(const std::array<int, WirePageCount> &sums) override;
-    bool mapVerifyResult() override;
-    void showVerdict(MapVerdict verdict) override;
-    void openMapEditor() override;
-
     void setRunning(bool running);
     QString choose(const QString &title);
     bool loadMap();
@@ -97,6 +81,8 @@ private:
 
     DeviceSession &m_session;
     MapDocument &m_document;
-    std::shared_ptr<MapTransferSequence> m_exchange;
+    // The map document's map, read when a run's first step runs.
+    DeviceSession::MapSource mapSource();
+
     bool m_running = false;
 };

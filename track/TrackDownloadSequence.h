@@ -3,6 +3,7 @@
 #include "exchange/ExchangeSequencer.h"
 #include "map/RegionCatalogue.h"
 #include "track/TTrack.h"
+#include "track/TrackDownloadResult.h"
 #include "track/TrackReceiver.h"
 
 #include <QDate>
@@ -24,28 +25,7 @@ enum : int {
 
 } // namespace trackstep
 
-// How a download ended.
-struct TrackDownloadResult
-{
-    enum class Outcome {
-        Complete,    // the last answer came; the track file is written
-        NoAnswer,    // no answer for 5 s; no file written
-        WriteFailed, // the track file could not be written
-        Damaged,     // an answer failed its checksum: the points before it are
-                     //   written (none: the track file is not touched)
-    };
-
-    Outcome outcome = Outcome::Complete;
-    QString mapPath;   // the map file chosen for the download
-    QString trackFile; // the track file beside it
-    qsizetype points = 0; // points written (Damaged: those kept)
-    int damagedAnswer = 0; // Damaged: the first damaged answer, from 1
-
-    // "No Data": the device's log gave no point (an empty log or no answer).
-    bool noData() const { return (outcome == Outcome::Complete || outcome == Outcome::NoAnswer) && points == 0; }
-};
-
-// What the download needs from the window side.
+// What the download tells the device session.
 class ITrackDownloadHost
 {
 public:
@@ -88,10 +68,6 @@ public:
     static constexpr int kEditorDelayMs = 100;
 
     explicit TrackDownloadSequence(ITrackDownloadHost &host);
-
-    // The host is going away while the session keeps the exchange: from
-    // now on the exchange still runs its steps but tells nobody.
-    void detachHost() { m_host = nullptr; }
 
     // Today's date for the year of the points; the PC's date unless set.
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }

@@ -14,34 +14,19 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-// The download's window side.
-class TrackPanel::Host final : public ITrackDownloadHost
-{
-public:
-    explicit Host(TrackPanel &panel) : m_panel(panel) {}
-
-    void trackDownloadEnded(const TrackDownloadResult &result) override { m_panel.downloadEnded(result); }
-    void openMapEditor(const QString &mapPath) override
-    {
-        if (m_panel.openMapEditor)
-            m_panel.openMapEditor(mapPath);
-    }
-
-private:
-    TrackPanel &m_panel;
-};
-
 TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map)
     : QObject(&form),
       m_form(form),
       ui(*form.ui),
       m_session(session),
-      m_map(map),
-      m_host(std::make_unique<Host>(*this)),
-      m_download(std::make_shared<TrackDownloadSequence>(*m_host))
+      m_map(map)
 {
     setObjectName(QStringLiteral("TrackPanel"));
-    m_session.addExchange(m_download);
+    connect(&m_session, &DeviceSession::trackDownloadEnded, this, &TrackPanel::downloadEnded);
+    connect(&m_session, &DeviceSession::trackMapEditorRequested, this, [this](const QString &mapPath) {
+        if (openMapEditor)
+            openMapEditor(mapPath);
+    });
 
     for (QLabel *status : {ui.Label_Loading, ui.Label_TrackData})
         status->setAccessibleName(status->text());
@@ -68,11 +53,7 @@ TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map
     });
 }
 
-TrackPanel::~TrackPanel()
-{
-    // The session outlives the window and keeps the exchange.
-    m_download->detachHost();
-}
+TrackPanel::~TrackPanel() = default;
 
 void TrackPanel::BitBtn_DownloadTrackClick()
 {
@@ -101,11 +82,9 @@ void TrackPanel::BitBtn_DownloadTrackClick()
         trackpages::choose(m_session.deviceMapReference(), m_session.mapCountry(), *pages);
     if (choice.notice)
         m_form.message(QMessageBox::Information, QStringLiteral("Information"), *choice.notice);
-    m_download->prepare(path, choice.pages);
-
     setShown(ui.Label_Loading, true);
     m_loading = true;
-    if (!m_session.startExchange(TrackDownloadSequence::kStep, 10, rs::Start, DeviceSession::StartWhen::Now)) {
+    if (!m_session.downloadTrack(path, choice.pages)) {
         m_loading = false;
         setShown(ui.Label_Loading, false);
         showError(QStringLiteral("Another exchange with the device is running.\r\n"
@@ -113,8 +92,9 @@ void TrackPanel::BitBtn_DownloadTrackClick()
     }
 }
 
-void TrackPanel::downloadEnded(const TrackDownloadResult &result)
+void TrackPanel::downloadEnded(const TrackDownloadResult &result, const TTrack &track)
 {
+    m_track = track;
     m_loading = false;
     setShown(ui.Label_Loading, false);
     if (result.noData())

@@ -4,7 +4,8 @@
 #include "map/MapDocument.h"
 #include "map/RegionCatalogue.h"
 #include "map/MapFileDialogs.h"
-#include "track/TrackDownloadSequence.h"
+#include "track/TTrack.h"
+#include "track/TrackDownloadResult.h"
 
 #include <QDate>
 #include <QObject>
@@ -54,13 +55,10 @@ public:
     // The map file of the last download (empty before the first).
     const QString &mapName() const { return m_mapName; }
     // The last download's track.
-    const TTrack &track() const { return m_download->track(); }
-    TrackDownloadSequence &downloadSequence() { return *m_download; }
+    const TTrack &track() const { return m_track; }
 
 private:
-    class Host;
-
-    void downloadEnded(const TrackDownloadResult &result);
+    void downloadEnded(const TrackDownloadResult &result, const TTrack &track);
     std::optional<TMapReference> regionPages();
     QString runMapDialog(const TMapFileDialog &dialog);
     // Asks before a download replaces a track file that holds a track;
@@ -77,9 +75,8 @@ private:
     Ui::TFormMain &ui;
     DeviceSession &m_session;
     MapDocument &m_map;
-    std::unique_ptr<Host> m_host;
-    std::shared_ptr<TrackDownloadSequence> m_download;
     QString m_mapName;
+    TTrack m_track;
     bool m_loading = false;
     // The region's pages, read once per connection and region.
 };

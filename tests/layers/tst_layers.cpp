@@ -122,10 +122,55 @@ QString sourceFile(const char *relative)
 // The step machine and the exchanges the device session runs itself:
 // windows start them by the session's named methods, never through these.
 constexpr const char *kSessionInternals[] = {
-    "exchange/ExchangeSequencer.h", "exchange/ConnectHandshake.h", "exchange/ReadOutSequence.h",
-    "exchange/WriteSequence.h",     "exchange/CommandList.h",      "firmware/AdminEntrySequence.h",
-    "tools/MothershipExchanges.h",  "firmware/SessionBootloaderLine.h",
+    "exchange/ExchangeSequencer.h", "exchange/ConnectHandshake.h",     "exchange/ReadOutSequence.h",
+    "exchange/WriteSequence.h",     "exchange/CommandList.h",          "firmware/AdminEntrySequence.h",
+    "tools/MothershipExchanges.h",  "firmware/SessionBootloaderLine.h", "exchange/MapTransferSequence.h",
+    "track/TrackDownloadSequence.h",
 };
+
+bool isSessionInternal(const QString &path)
+{
+    for (const char *inner : kSessionInternals)
+        if (path == sourceFile(inner))
+            return true;
+    return false;
+}
+
+// The chain of project includes from `path` to `target`, as
+// "file -> file -> target"; empty when `path` does not reach it.
+QString chainTo(const QString &path, const QString &target, QSet<QString> &seen)
+{
+    const QString relative = QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(path);
+    if (path == target)
+        return relative;
+    if (seen.contains(path))
+        return {};
+    seen.insert(path);
+    for (const QString &include : includesOf(readAll(path)))
+        if (const QString next = projectFile(include); !next.isEmpty())
+            if (const QString chain = chainTo(next, target, seen); !chain.isEmpty())
+                return relative + QStringLiteral(" -> ") + chain;
+    return {};
+}
+
+// The headers of the windows and of the classes that drive them (window
+// controllers): those that reach a GUI header, and those that work on the
+// device session (include it or name it), apart from the session's own
+// internals.
+QStringList windowHeaders()
+{
+    static const QRegularExpression namesSession(QStringLiteral("\\bDeviceSession\\b"));
+    QStringList headers;
+    for (const char *folder : {"main", "map", "tools", "track", "firmware"})
+        for (const QString &file : sourcesOf(QString::fromLatin1(folder))) {
+            if (!file.endsWith(QLatin1String(".h")) || isSessionInternal(file))
+                continue;
+            QSet<QString> seen;
+            if (!guiChain(file, seen).isEmpty() || namesSession.match(readAll(file)).hasMatch())
+                headers << file;
+        }
+    return headers;
+}
 
 } // namespace
 
@@ -223,6 +268,42 @@ private slots:
             for (const char *inner : kSessionInternals)
                 QVERIFY2(QDir::cleanPath(include) != QLatin1String(inner),
                          qPrintable(QStringLiteral("includes ") + include));
+    }
+
+    // No window, nor what drives one, reaches the step machine, however
+    // many project headers lie between: the map transfer and the track
+    // download are the session's, as every other exchange.
+    void windowHeadersNeverReachTheStepMachine_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QStringList headers = windowHeaders();
+        // The windows and controllers of the map and track exchanges are among them.
+        for (const char *expected : {"main/UnitMain.h", "map/MapProgramming.h", "map/CreateMapPage.h",
+                                     "track/TrackPanel.h", "firmware/UnitBootL.h"})
+            QVERIFY2(headers.contains(sourceFile(expected)), expected);
+        for (const QString &file : headers)
+            QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file))) << file;
+    }
+
+    void windowHeadersNeverReachTheStepMachine()
+    {
+        QFETCH(QString, file);
+        QSet<QString> seen;
+        const QString chain = chainTo(file, sourceFile("exchange/ExchangeSequencer.h"), seen);
+        QVERIFY2(chain.isEmpty(), qPrintable(chain));
+    }
+
+    // The chain is followed through every project header on the way.
+    void chainsAreFollowedThroughHeaders()
+    {
+        QSet<QString> seen;
+        // The session's source reaches it through the headers of its exchanges.
+        const QString chain = chainTo(sourceFile("exchange/DeviceSession.cpp"),
+                                      sourceFile("exchange/ExchangeSequencer.h"), seen);
+        QVERIFY2(chain.endsWith(QLatin1String("exchange/ExchangeSequencer.h")), qPrintable(chain));
+        QVERIFY2(chain.count(QLatin1String(" -> ")) >= 2, qPrintable(chain));
+        seen.clear();
+        QVERIFY(chainTo(sourceFile("map/MapVerdict.h"), sourceFile("exchange/ExchangeSequencer.h"), seen).isEmpty());
     }
 };
 

@@ -277,7 +277,7 @@ void TestMapTransferSim::programDuringReadOutWaits()
     QVERIFY(!m.programming.programMap()); // never twice
     QVERIFY(m.programming.verifyChosenMap());
     // Another exchange asked for after it waits its turn behind it.
-    QVERIFY(m.rig.session.startExchange(ReadOutSequence::kFirstStep, 100, rs::Start,
+    QVERIFY(SessionProbe::startExchange(m.rig.session, ReadOutSequence::kFirstStep, 100, rs::Start,
                                         DeviceSession::StartWhen::AfterRunning));
     QCOMPARE(m.rig.session.exchangeStep(), readOutStep);
     QVERIFY(m.rig.runUntilIdle());
@@ -317,7 +317,7 @@ void TestMapTransferSim::verifyDuringProgrammingWaits()
     m.rig.run(30);
     QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::Automatic)); // asked for again: it runs once
     QVERIFY(m.runToEnd());
-    QVERIFY(m.rig.session.isBusy() || m.rig.session.isQueued(MapTransferSequence::kVerifyStep)); // the verification follows
+    QVERIFY(m.rig.session.isBusy() || SessionProbe::isQueued(m.rig.session, MapTransferSequence::kVerifyStep)); // the verification follows
     QVERIFY(m.runToEnd());
 
     const QStringList sent = m.rig.received(from);
@@ -402,7 +402,7 @@ void TestMapTransferSim::mapEditorAfterTrackDownload()
 {
     MapRig m;
     QVERIFY(m.rig.connectAndRead());
-    QVERIFY(m.rig.session.startExchange(MapTransferSequence::kOpenEditorStep, 100, rs::OpenMapEditor));
+    QVERIFY(SessionProbe::startExchange(m.rig.session, MapTransferSequence::kOpenEditorStep, 100, rs::OpenMapEditor));
     QVERIFY(m.runToEnd());
     QCOMPARE(m.editorOpened, 1);
     m.programming.editMap();

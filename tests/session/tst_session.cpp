@@ -330,7 +330,7 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
     const qsizetype before = rig.device.receivedBodies().size();
     // A second read-out queued behind the first runs after it.
     QSignalSpy busy(&rig.session, &DeviceSession::busyChanged);
-    QVERIFY(rig.session.startExchange(ReadOutSequence::kFirstStep, 100, rs::Start,
+    QVERIFY(SessionProbe::startExchange(rig.session, ReadOutSequence::kFirstStep, 100, rs::Start,
                                       DeviceSession::StartWhen::AfterRunning));
     for (int ms = 0; ms < 60000 && rig.session.exchangeStep() != 0; ++ms)
         rig.run(1);

@@ -5,10 +5,21 @@
 
 #include "exchange/DeviceSession.h"
 #include "exchange/ExchangeSequencer.h"
+#include "exchange/MapTransferSequence.h"
+#include "track/TrackDownloadSequence.h"
 
 struct SessionProbe
 {
     static ExchangeSequencer &sequencer(DeviceSession &s) { return s.sequencer(); }
+    static MapTransferSequence &mapTransfer(DeviceSession &s) { return s.mapTransfer(); }
+    static TrackDownloadSequence &trackDownload(DeviceSession &s) { return s.trackDownload(); }
+    // An exchange started by its first step, as the named methods start them.
+    static bool startExchange(DeviceSession &s, int firstStep, int intervalMs, quint8 status = rs::Start,
+                              DeviceSession::StartWhen when = DeviceSession::StartWhen::Now)
+    {
+        return s.startExchange(firstStep, intervalMs, status, when);
+    }
+    static bool isQueued(const DeviceSession &s, int firstStep) { return s.isQueued(firstStep); }
     static TDeviceData &record(DeviceSession &s) { return s.m_record; }
     static bool &trackDeleteFlag(DeviceSession &s) { return s.m_trackDeleteFlag; }
     static bool &bootloaderActive(DeviceSession &s) { return s.m_bootloaderActive; }

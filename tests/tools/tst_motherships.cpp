@@ -428,7 +428,7 @@ void TestMotherships::rangeBoundsSendNothingForThatSlot()
 void TestMotherships::busySequencerStartsNothing()
 {
     Harness h;
-    QVERIFY(h.session.startExchange(12, 1000)); // a read-out is running
+    QVERIFY(SessionProbe::startExchange(h.session, 12, 1000)); // a read-out is running
     QVERIFY(!h.startQueries());
     QVERIFY(!h.save(Slots{}));
     QCOMPARE(h.step(), 12);

@@ -23,16 +23,23 @@ namespace {
 
 using Outcome = TrackDownloadResult::Outcome;
 
-// The window side, recorded.
-struct Host final : ITrackDownloadHost
+// The session's download signals, recorded.
+struct Host
 {
-    void trackDownloadEnded(const TrackDownloadResult &result) override
+    void listen(DeviceSession &session)
+    {
+        QObject::connect(&session, &DeviceSession::trackDownloadEnded,
+                         [this](const TrackDownloadResult &result, const TTrack &) { trackDownloadEnded(result); });
+        QObject::connect(&session, &DeviceSession::trackMapEditorRequested,
+                         [this](const QString &mapPath) { openMapEditor(mapPath); });
+    }
+    void trackDownloadEnded(const TrackDownloadResult &result)
     {
         ended << result;
         if (onEnded)
             onEnded(result);
     }
-    void openMapEditor(const QString &mapPath) override
+    void openMapEditor(const QString &mapPath)
     {
         editors << mapPath;
         if (onEditor)
@@ -62,7 +69,7 @@ struct SimDownload
     explicit SimDownload(SimOptions options = SimRig::quick()) : rig(options)
     {
         download->setToday([] { return kToday; });
-        rig.session.addExchange(download);
+        host.listen(rig.session);
         mapPath = QDir(dir.path()).filePath(QStringLiteral("Africa.za"));
         QObject::connect(&rig.session, &DeviceSession::traffic, [this](const QString &line, TrafficDirection d) {
             if (d == TrafficDirection::Transmitted && line.contains(QLatin1String("PKVX,GET,TRACK")))
@@ -77,14 +84,13 @@ struct SimDownload
 
     bool start()
     {
-        download->prepare(mapPath, region::pages(cyAfrica));
-        return rig.session.startExchange(TrackDownloadSequence::kStep, 10);
+        return rig.session.downloadTrack(mapPath, region::pages(cyAfrica));
     }
 
     QTemporaryDir dir;
     SimRig rig;
     Host host;
-    std::shared_ptr<TrackDownloadSequence> download = std::make_shared<TrackDownloadSequence>(host);
+    TrackDownloadSequence *download = &SessionProbe::trackDownload(rig.session);
     QString mapPath;
     QList<qint64> getSentAt;
     QList<qint64> endedAt;
@@ -108,15 +114,15 @@ struct ScriptedDownload
                          [this](MessageKind, const QString &caption, const QString &text) {
                              messages << caption + QStringLiteral(": ") + text;
                          });
+        download = &SessionProbe::trackDownload(*session);
         download->setToday([] { return kToday; });
-        session->addExchange(download);
+        host.listen(*session);
         mapPath = QDir(dir.path()).filePath(QStringLiteral("Trip.za"));
     }
 
     void start()
     {
-        download->prepare(mapPath, region::pages(cyAfrica));
-        QVERIFY(session->startExchange(TrackDownloadSequence::kStep, 10));
+        QVERIFY(session->downloadTrack(mapPath, region::pages(cyAfrica)));
         timer->advance(10);
         QCOMPARE(line->written.size(), 1);
         QCOMPARE(line->written.last(), nmea::frame(QStringLiteral("PKVX,GET,TRACK")));
@@ -134,7 +140,7 @@ struct ScriptedDownload
     FakeSequencerTimer *timer = nullptr;
     std::unique_ptr<DeviceSession> session;
     Host host;
-    std::shared_ptr<TrackDownloadSequence> download = std::make_shared<TrackDownloadSequence>(host);
+    TrackDownloadSequence *download = nullptr;
     QString mapPath;
     QStringList messages;
 };
@@ -154,6 +160,7 @@ private slots:
     void eachAnswerGivesFiveSecondsMore();
     void lateAnswerIsNotTaken();
     void damagedAnswerShownOnce();
+    void secondDownloadRefusedWhileOneRuns();
     void damagedLastAnswerStillEnds();
     void timeWordCarriedToTheNextDownload();
     void editorStepWaitsForItsStatus();
@@ -357,6 +364,31 @@ void TestTrackDownloadSession::damagedAnswerShownOnce()
     QCOMPARE(file.size(), 2);
     QVERIFY(file.at(0).startsWith("2026-03-07T14:05:00Z\t"));
     QVERIFY(file.at(1).startsWith("2026-03-07T14:35:00Z\t"));
+}
+
+// "Download" asked for again while a download runs is refused and changes
+// nothing: the running one still writes beside its own map file, and the
+// track it reports is its own.
+void TestTrackDownloadSession::secondDownloadRefusedWhileOneRuns()
+{
+    ScriptedDownload s;
+    QList<TTrack> tracks;
+    QObject::connect(s.session.get(), &DeviceSession::trackDownloadEnded,
+                     [&](const TrackDownloadResult &, const TTrack &track) { tracks << track; });
+    s.start();
+    const QString other = QDir(s.dir.path()).filePath(QStringLiteral("Other.za"));
+    QVERIFY(!s.session->downloadTrack(other, region::pages(cyAfrica)));
+    QVERIFY(s.line->written.isEmpty()); // nothing more was sent
+    s.answer(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C,033BA3,8FB29D"));
+    QCoreApplication::processEvents();
+    QCOMPARE(s.host.ended.size(), 1);
+    QCOMPARE(s.host.ended.first().mapPath, s.mapPath);
+    QCOMPARE(s.host.ended.first().points, 2);
+    QCOMPARE(lines(readAll(trackfile::fileName(s.mapPath))).size(), 2);
+    QVERIFY(!QFile::exists(trackfile::fileName(other)));
+    QCOMPARE(tracks.size(), 1);
+    QCOMPARE(tracks.first().Path.size(), 2);
+    QCOMPARE(tracks.first().Path, s.download->track().Path);
 }
 
 // The last answer ends the download also when one of its words is damaged:

@@ -27,7 +27,7 @@ struct PanelFixture : MainWindowFixture
     {
         panel = &form->trackPanel();
         map.setDataFolder(dir.path());
-        panel->downloadSequence().setToday([] { return QDate(2026, 3, 14); });
+        SessionProbe::trackDownload(*session).setToday([] { return QDate(2026, 3, 14); });
         panel->chooseMapFile = [this](const TMapFileDialog &d) {
             dialogs << d;
             return chosen;

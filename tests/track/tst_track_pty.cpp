@@ -62,7 +62,7 @@ void TestTrackPty::downloadDeleteDownload()
 
     TrackPanel &panel = h.form.trackPanel();
     h.map.setDataFolder(data.path());
-    panel.downloadSequence().setToday([] { return QDate(2026, 3, 14); });
+    SessionProbe::trackDownload(h.session).setToday([] { return QDate(2026, 3, 14); });
     // The user takes the file the dialog offers.
     panel.chooseMapFile = [](const TMapFileDialog &d) { return QDir(d.folder).filePath(d.fileName); };
     QStringList made;
@@ -139,7 +139,7 @@ void TestTrackPty::trackOfAnotherRegionsMap()
     h.session.setMapCountry(cySE_Africa_Madagascar);
     TrackPanel &panel = h.form.trackPanel();
     h.map.setDataFolder(data.path());
-    panel.downloadSequence().setToday([] { return QDate(2026, 3, 14); });
+    SessionProbe::trackDownload(h.session).setToday([] { return QDate(2026, 3, 14); });
     panel.chooseMapFile = [](const TMapFileDialog &d) { return QDir(d.folder).filePath(d.fileName); };
     QStringList editors;
     panel.openMapEditor = [&](const QString &path) { editors << path; };
