@@ -41,7 +41,10 @@ constexpr double kBitsPerByte = 10.0; // start, 8 data, stop
 class MeasuringTimer final : public ISequencerTimer
 {
 public:
-    MeasuringTimer() { m_inner.setTickHandler([this] { tick(); }); }
+    MeasuringTimer()
+    {
+        m_inner.setTickHandler([this] { tick(); });
+    }
 
     // A tick that comes while the step still waits for its answer.
     std::function<bool()> waitingForAnswer;
@@ -81,12 +84,11 @@ private:
 
 double cpuSeconds()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
 
 
 struct Measurement
@@ -103,8 +105,7 @@ void print(const char *what, const Measurement &m)
     std::printf("%-34s measured %7.3f s   minimum %7.3f s (line %6.3f s for %lld bytes + intervals %5.3f s)   "
                 "ratio %.3f%s\n",
                 what, m.seconds, m.minimum, m.minimum - m.intervalsMs / 1000.0, static_cast<long long>(m.bytes),
-                m.intervalsMs / 1000.0, m.seconds / m.minimum,
-                m.timeouts ? "   (timeouts seen!)" : "");
+                m.intervalsMs / 1000.0, m.seconds / m.minimum, m.timeouts ? "   (timeouts seen!)" : "");
 }
 
 } // namespace
@@ -130,8 +131,7 @@ int main(int argc, char *argv[])
     if (!simLogPath.isEmpty())
         simArgs << QStringLiteral("--log");
     sim.start(QStringLiteral(KORVEX_SIM_PATH), simArgs);
-    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
-    }
+    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {}
     if (!sim.canReadLine()) {
         std::fprintf(stderr, "korvex-bench: korvex-sim did not start\n");
         return 1;

@@ -51,7 +51,10 @@ bool isWaiting(quint8 status)
 class MeasuringTimer final : public ISequencerTimer
 {
 public:
-    MeasuringTimer() { m_inner.setTickHandler([this] { tick(); }); }
+    MeasuringTimer()
+    {
+        m_inner.setTickHandler([this] { tick(); });
+    }
 
     std::function<quint8()> status;
     void start(int ms) override
@@ -138,7 +141,8 @@ bool writeMapFiles(const QString &folder, const TMapContent &content, QString *m
         lines << "1";
     *mapName = dir.filePath(QStringLiteral("Bench.za"));
     return writeFile(dir.filePath(region::regionMapFileName(cyAfrica)), lines.join("\r\n") + "\r\n")
-        && writeFile(dir.filePath(region::coastLineFileName(cyAfrica)), ">\r\n18.4000\t-34.3000\r\n18.5000\t-34.2000\r\n")
+        && writeFile(dir.filePath(region::coastLineFileName(cyAfrica)),
+                     ">\r\n18.4000\t-34.3000\r\n18.5000\t-34.2000\r\n")
         && mapfiles::save(*mapName, lines, content, true, mapfiles::TOverwrite::Confirmed).ok;
 }
 
@@ -242,9 +246,12 @@ int main(int argc, char *argv[])
     };
     auto verdictText = [&] {
         switch (verdict) {
-        case MapVerdict::Same: return mapverify::OkText;
-        case MapVerdict::Different: return mapverify::DifferentText;
-        case MapVerdict::Hidden: break;
+        case MapVerdict::Same:
+            return mapverify::OkText;
+        case MapVerdict::Different:
+            return mapverify::DifferentText;
+        case MapVerdict::Hidden:
+            break;
         }
         return "no verdict";
     };
@@ -255,8 +262,8 @@ int main(int argc, char *argv[])
         std::printf("  verdict: %s; messages: %s\n", verdictText(), qPrintable(messages.join(QStringLiteral(" | "))));
         messages.clear();
         print("verify map", measure([&] { return programming.verifyMap(MapProgramming::Trigger::User); }));
-        std::printf("  verdict: %s%s%s\n", verdictText(), messages.isEmpty() ? "" : "; messages: ",
-                    qPrintable(messages.join(QStringLiteral(" | "))));
+        std::printf("  verdict: %s%s%s\n", verdictText(),
+                    messages.isEmpty() ? "" : "; messages: ", qPrintable(messages.join(QStringLiteral(" | "))));
     }
 
     session.disconnectPort();

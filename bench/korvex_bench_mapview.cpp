@@ -225,13 +225,12 @@ int benchmark(const QString &folder, const char *resolution, int runs)
     // The plain redraw, measured the same way.
     const double plainMs = timeOf(std::max(1, runs / 3), [&] { plainBackground(picture, scene); });
 
-    std::printf("\nNorway, --resolution %s: %s, %lld bytes, %lld polylines, %lld points, area %d x %d\n",
-                resolution, qPrintable(coastPath), static_cast<long long>(bytes),
-                static_cast<long long>(load.coastLine.size()), static_cast<long long>(points), r.canvasWidth,
-                r.canvasHeight);
+    std::printf("\nNorway, --resolution %s: %s, %lld bytes, %lld polylines, %lld points, area %d x %d\n", resolution,
+                qPrintable(coastPath), static_cast<long long>(bytes), static_cast<long long>(load.coastLine.size()),
+                static_cast<long long>(points), r.canvasWidth, r.canvasHeight);
     std::printf("  read raw bytes:         first %8.2f ms   median %8.2f ms\n", firstRawMs, rawMs);
-    std::printf("  load coast line:        first %8.2f ms   median %8.2f ms   %.2f x raw (first %.2f x)\n",
-                firstLoadMs, loadMs, loadMs / rawMs, firstLoadMs / firstRawMs);
+    std::printf("  load coast line:        first %8.2f ms   median %8.2f ms   %.2f x raw (first %.2f x)\n", firstLoadMs,
+                loadMs, loadMs / rawMs, firstLoadMs / firstRawMs);
     std::printf("  index the coast line:         %8.2f ms   (once per load)\n", indexMs);
     std::printf("  first full redraw:            %8.2f ms   (raw read %.2f ms)\n", firstRedrawMs, rawMs);
     std::printf("  full redraw:                  %8.2f ms   %lld points drawn of %lld\n", redrawMs,
@@ -242,8 +241,7 @@ int benchmark(const QString &folder, const char *resolution, int runs)
     std::printf("  five water fills:             %8.2f ms   (raw read %.2f ms)\n", fillMs, rawMs);
     std::printf("  water seed fills:             %8.2f ms   %lld seeds, %d areas filled\n", seedFillMs,
                 static_cast<long long>(regionFile.file.WaterSeeds.size()), seedAreas);
-    std::printf("  plain redraw (line per point):%8.2f ms   full redraw / plain = %.3f\n", plainMs,
-                redrawMs / plainMs);
+    std::printf("  plain redraw (line per point):%8.2f ms   full redraw / plain = %.3f\n", plainMs, redrawMs / plainMs);
     return 0;
 }
 

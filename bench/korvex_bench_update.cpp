@@ -92,7 +92,6 @@ public:
 };
 
 
-
 QString option(const QStringList &args, const QString &name, const QString &fallback)
 {
     const qsizetype i = args.indexOf(name);
@@ -114,7 +113,8 @@ int main(int argc, char *argv[])
     const QString path = work.filePath(demoupdate::fileName());
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(demoupdate::build(demoupdate::kDefaultVersion, imageSize)) < 0) {
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(demoupdate::build(demoupdate::kDefaultVersion, imageSize)) < 0) {
             std::fprintf(stderr, "korvex-bench-update: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -8,8 +8,8 @@ std::optional<TCountry> regionNamed(const QString &name)
 {
     for (const TRegion &r : region::all()) {
         const auto matches = [&](std::string_view v) {
-            return name.compare(QLatin1StringView(v.data(), static_cast<qsizetype>(v.size())), Qt::CaseInsensitive) ==
-                   0;
+            return name.compare(QLatin1StringView(v.data(), static_cast<qsizetype>(v.size())), Qt::CaseInsensitive)
+                == 0;
         };
         if (matches(r.baseName) || matches(r.valueName))
             return r.country;
@@ -44,8 +44,8 @@ DataGenArguments parseDataGenArguments(const QStringList &arguments)
             result.help = true;
             return result;
         }
-        const bool takesValue = arg == QLatin1String("--out") || arg == QLatin1String("--resolution") ||
-                                arg == QLatin1String("--regions") || arg == QLatin1String("--jobs");
+        const bool takesValue = arg == QLatin1String("--out") || arg == QLatin1String("--resolution")
+                             || arg == QLatin1String("--regions") || arg == QLatin1String("--jobs");
         if (!takesValue)
             return fail(QStringLiteral("unknown argument \"%1\"").arg(arg));
         if (i + 1 >= arguments.size())

@@ -11,7 +11,8 @@
 
 // Command line of korvex-datagen:
 //   korvex-datagen --out DIR [--resolution high|full] [--regions a,b] [--jobs N]
-struct DataGenOptions {
+struct DataGenOptions
+{
     QString outDir;
     ShorelineResolution resolution = ShorelineResolution::High;
     std::vector<TCountry> regions; // in catalogue order, no repeats
@@ -19,7 +20,8 @@ struct DataGenOptions {
     int jobs = 0;                  // parallel GMT runs; 0: one per CPU core
 };
 
-struct DataGenArguments {
+struct DataGenArguments
+{
     std::optional<DataGenOptions> options; // set when the command line is sound
     bool help = false;
     QString error;

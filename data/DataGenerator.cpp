@@ -45,21 +45,17 @@ void runParallel(const std::vector<std::function<void()>> &tasks, int jobs)
         t.join();
 }
 
-const QByteArray SourceNotice =
-    "Coast lines, water flags, water seeds and region logos in this folder are\r\n"
-    "derived from GSHHG, the Global Self-consistent, Hierarchical, High-resolution\r\n"
-    "Geography Database by P. Wessel and W. H. F. Smith, which is based on the\r\n"
-    "World Vector Shoreline of the U.S. National Oceanic and Atmospheric\r\n"
-    "Administration (NOAA). GSHHG is distributed under the GNU Lesser General\r\n"
-    "Public License (LGPL) 3 or later: https://www.soest.hawaii.edu/pwessel/gshhg/\r\n";
+const QByteArray SourceNotice = "Coast lines, water flags, water seeds and region logos in this folder are\r\n"
+                                "derived from GSHHG, the Global Self-consistent, Hierarchical, High-resolution\r\n"
+                                "Geography Database by P. Wessel and W. H. F. Smith, which is based on the\r\n"
+                                "World Vector Shoreline of the U.S. National Oceanic and Atmospheric\r\n"
+                                "Administration (NOAA). GSHHG is distributed under the GNU Lesser General\r\n"
+                                "Public License (LGPL) 3 or later: https://www.soest.hawaii.edu/pwessel/gshhg/\r\n";
 
 } // namespace
 
-DataGenerator::DataGenerator(DataGenOptions options, GmtTool gmt)
-    : m_options(std::move(options))
-    , m_gmt(std::move(gmt))
-{
-}
+DataGenerator::DataGenerator(DataGenOptions options, GmtTool gmt) : m_options(std::move(options)), m_gmt(std::move(gmt))
+{}
 
 GeoBox DataGenerator::regionBox(TCountry country)
 {
@@ -252,9 +248,8 @@ bool DataGenerator::run()
 
     if (ok && m_options.allRegions) {
         const QByteArray resolution = m_options.resolution == ShorelineResolution::Full ? "full" : "high";
-        ok = writeFile(QStringLiteral(".complete"),
-                       "regions " + QByteArray::number(qsizetype(regions.size())) + ", resolution " + resolution +
-                           "\n");
+        ok = writeFile(QStringLiteral(".complete"), "regions " + QByteArray::number(qsizetype(regions.size()))
+                                                        + ", resolution " + resolution + "\n");
     }
     return ok;
 }

@@ -17,14 +17,16 @@
 // Shoreline work runs in parallel GMT processes; pictures are painted on
 // the calling thread. Output depends only on the installed GMT/GSHHG and
 // font packages: no timestamps, fixed JPEG settings.
-class DataGenerator {
+class DataGenerator
+{
 public:
     // Degrees of shoreline kept around a region's pages, so that the map
     // view does not end abruptly at the pages' edge when panned.
     static constexpr double CoastMargin = 1.0;
     static constexpr int JpegQuality = 90;
 
-    struct Region {
+    struct Region
+    {
         TCountry country = cyAfrica;
         QByteArray regionMapFile;
         QByteArray coastLineFile;
@@ -35,7 +37,8 @@ public:
         QString error; // empty on success
     };
 
-    struct LogoPlan {
+    struct LogoPlan
+    {
         QString fileName;
         QString caption;
         GeoBox box; // the map area, already widened to the picture's proportions

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 // A longitude/latitude rectangle in degrees.
-struct GeoBox {
+struct GeoBox
+{
     double West = 0.0;
     double East = 0.0;
     double South = 0.0;
@@ -11,7 +12,8 @@ struct GeoBox {
 
     GeoBox grownBy(double degrees) const
     {
-        return GeoBox{West - degrees, East + degrees, std::max(-90.0, South - degrees), std::min(90.0, North + degrees)};
+        return GeoBox{West - degrees, East + degrees, std::max(-90.0, South - degrees),
+                      std::min(90.0, North + degrees)};
     }
     GeoBox united(const GeoBox &o) const
     {
@@ -20,8 +22,8 @@ struct GeoBox {
     }
     bool contains(double lon, double lat, double tolerance = 0.0) const
     {
-        return lon >= West - tolerance && lon <= East + tolerance && lat >= South - tolerance &&
-               lat <= North + tolerance;
+        return lon >= West - tolerance && lon <= East + tolerance && lat >= South - tolerance
+            && lat <= North + tolerance;
     }
     double width() const { return East - West; }
     double height() const { return North - South; }

@@ -24,14 +24,14 @@ const QStringList &commonOptions()
 } // namespace
 
 GmtTool::GmtTool(ShorelineResolution resolution, QString program)
-    : m_resolution(resolution)
-    , m_program(program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("gmt")) : std::move(program))
-{
-}
+    : m_resolution(resolution),
+      m_program(program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("gmt")) : std::move(program))
+{}
 
 QString GmtTool::regionArgument(const GeoBox &box)
 {
-    return QStringLiteral("-R%1/%2/%3/%4").arg(number(box.West), number(box.East), number(box.South), number(box.North));
+    return QStringLiteral("-R%1/%2/%3/%4")
+        .arg(number(box.West), number(box.East), number(box.South), number(box.North));
 }
 
 QString GmtTool::resolutionFlag() const
@@ -98,14 +98,14 @@ std::optional<std::vector<bool>> GmtTool::inOcean(std::span<const TKoord> points
     for (std::size_t i = 0; i < points.size(); ++i) {
         const TKoord &p = points[i];
         box = box.united(GeoBox{p.Lon, p.Lon, p.Lat, p.Lat});
-        input += number(p.Lon).toLatin1() + '\t' + number(p.Lat).toLatin1() + '\t' + QByteArray::number(qulonglong(i)) +
-                 '\n';
+        input += number(p.Lon).toLatin1() + '\t' + number(p.Lat).toLatin1() + '\t' + QByteArray::number(qulonglong(i))
+               + '\n';
     }
     QTemporaryDir scratch;
     // Keep ocean points; skip land, lakes, islands in lakes and ponds.
-    const Result r = run({QStringLiteral("select"), regionArgument(box.grownBy(0.5)), resolutionFlag(),
-                          QStringLiteral("-Nk/s/s/s/s")},
-                         input, scratch.path());
+    const Result r = run(
+        {QStringLiteral("select"), regionArgument(box.grownBy(0.5)), resolutionFlag(), QStringLiteral("-Nk/s/s/s/s")},
+        input, scratch.path());
     if (!r.ok) {
         if (error)
             *error = r.error;
@@ -135,10 +135,10 @@ std::optional<QByteArray> GmtTool::landMask(const GeoBox &box, int width, int he
     const QString grid = scratch.filePath(QStringLiteral("mask.nc"));
     // Ocean 0; land, lakes and what lies in them 1, as in the coast-line
     // files (tiny lakes would only speckle a small picture).
-    Result r = run({QStringLiteral("grdlandmask"), regionArgument(box),
-                    QStringLiteral("-I%1+n/%2+n").arg(width).arg(height), QStringLiteral("-r"), resolutionFlag(),
-                    QStringLiteral("-N0/1/1/1/1"), QStringLiteral("-G") + grid},
-                   {}, scratch.path());
+    Result r =
+        run({QStringLiteral("grdlandmask"), regionArgument(box), QStringLiteral("-I%1+n/%2+n").arg(width).arg(height),
+             QStringLiteral("-r"), resolutionFlag(), QStringLiteral("-N0/1/1/1/1"), QStringLiteral("-G") + grid},
+            {}, scratch.path());
     if (r.ok)
         r = run({QStringLiteral("grd2xyz"), grid, QStringLiteral("-ZTLa")}, {}, scratch.path());
     if (!r.ok) {

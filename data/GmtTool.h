@@ -15,9 +15,11 @@
 // Runs the Generic Mapping Tools on the GSHHG shoreline database. Every call
 // starts the "gmt" program directly with a fixed argument list (no shell);
 // only numbers that the generator formats itself go into the arguments.
-class GmtTool {
+class GmtTool
+{
 public:
-    struct Result {
+    struct Result
+    {
         bool ok = false;
         QByteArray output;
         QString error;

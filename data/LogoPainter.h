@@ -7,7 +7,8 @@
 
 // The region logo: the region's land and sea from a land mask, its coast
 // traced in dark blue, and the region's name in a band below.
-class LogoPainter {
+class LogoPainter
+{
 public:
     static constexpr QSize LogoSize{200, 120}; // the main window's logo area
     static constexpr int CaptionHeight = 24;

@@ -7,7 +7,8 @@
 
 // A shoreline point on the coast-line file's grid: 1/10000 degree (about
 // 11 m), finer than the source's own accuracy (WVS, 1:250 000).
-struct CoastPoint {
+struct CoastPoint
+{
     qint32 Lon = 0;
     qint32 Lat = 0;
 

@@ -11,7 +11,8 @@
 
 namespace {
 
-struct PixelPoint {
+struct PixelPoint
+{
     double x = 0.0;
     double y = 0.0;
 };
@@ -60,7 +61,9 @@ std::vector<bool> clearOfCoast(std::span<const TKoord> points, const std::vector
         return clear;
     const double sx = width / (view.Right - view.Left);
     const double sy = height / (view.Top - view.Bottom);
-    const auto toPixel = [&](double lon, double lat) { return PixelPoint{(lon - view.Left) * sx, (view.Top - lat) * sy}; };
+    const auto toPixel = [&](double lon, double lat) {
+        return PixelPoint{(lon - view.Left) * sx, (view.Top - lat) * sy};
+    };
 
     // The points in square buckets of `cell` pixels over their extent, so
     // that each coast segment is measured only against the points near it.
@@ -106,9 +109,8 @@ std::vector<bool> clearOfCoast(std::span<const TKoord> points, const std::vector
     for (const CoastPolyline &line : coast) {
         for (std::size_t k = 0; k < line.size(); ++k) {
             const PixelPoint b = toPixel(line[k].Lon / CoastPointsPerDegree, line[k].Lat / CoastPointsPerDegree);
-            const PixelPoint a = k ? toPixel(line[k - 1].Lon / CoastPointsPerDegree,
-                                             line[k - 1].Lat / CoastPointsPerDegree)
-                                   : b;
+            const PixelPoint a =
+                k ? toPixel(line[k - 1].Lon / CoastPointsPerDegree, line[k - 1].Lat / CoastPointsPerDegree) : b;
             measure(a, b);
         }
     }
@@ -117,8 +119,8 @@ std::vector<bool> clearOfCoast(std::span<const TKoord> points, const std::vector
 
 QByteArray waterSeedsBlock(std::span<const TKoord> seeds)
 {
-    QByteArray out = QByteArray(regionfile::WaterSeedsHeader.data(), qsizetype(regionfile::WaterSeedsHeader.size()))
-                     + "\r\n";
+    QByteArray out =
+        QByteArray(regionfile::WaterSeedsHeader.data(), qsizetype(regionfile::WaterSeedsHeader.size())) + "\r\n";
     for (const TKoord &seed : seeds)
         out += mapnumber::gridText(seed.Lon) + '\t' + mapnumber::gridText(seed.Lat) + "\r\n";
     return out;

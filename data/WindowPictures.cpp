@@ -129,8 +129,8 @@ QImage howToConnect()
 
     p.setPen(style::Ink);
     p.setFont(style::font(10));
-    const QStringList steps{QStringLiteral("1. Insert Korvex into its bracket"), QStringLiteral("2. Select the COM-Port"),
-                            QStringLiteral("3. Press \"Connect\"")};
+    const QStringList steps{QStringLiteral("1. Insert Korvex into its bracket"),
+                            QStringLiteral("2. Select the COM-Port"), QStringLiteral("3. Press \"Connect\"")};
     for (int i = 0; i < steps.size(); ++i)
         p.drawText(QRectF(14, 134 + 14 * i, 220, 14), Qt::AlignLeft | Qt::AlignVCenter, steps[i]);
     p.end();

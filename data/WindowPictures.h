@@ -8,7 +8,8 @@
 // The pictures the main window shows besides the region logos.
 namespace windowpictures {
 
-struct Picture {
+struct Picture
+{
     QString fileName;
     QImage image;
 };

@@ -34,10 +34,9 @@ int main(int argc, char *argv[])
     const bool ok = generator.run();
     for (const QString &error : generator.errors())
         std::fprintf(stderr, "korvex-datagen: %s\n", qPrintable(error));
-    std::printf("korvex-datagen: %lld regions, %lld files, %lld bytes in %s (%.1f s)\n",
-                static_cast<long long>(args.options->regions.size()),
-                static_cast<long long>(generator.writtenFiles().size()),
-                static_cast<long long>(generator.bytesWritten()), qPrintable(args.options->outDir),
-                clock.elapsed() / 1000.0);
+    std::printf(
+        "korvex-datagen: %lld regions, %lld files, %lld bytes in %s (%.1f s)\n",
+        static_cast<long long>(args.options->regions.size()), static_cast<long long>(generator.writtenFiles().size()),
+        static_cast<long long>(generator.bytesWritten()), qPrintable(args.options->outDir), clock.elapsed() / 1000.0);
     return ok ? 0 : 1;
 }

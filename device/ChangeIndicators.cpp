@@ -138,7 +138,7 @@ bool marPinDown(bool marPinChecked, const TDeviceData &written)
 bool idDown(const QString &editIdMmsi, const QString &editIdUnit, const QString &editImo, const TDeviceData &written)
 {
     return differs(integerOf(editIdMmsi), written.MMSI_SV) || differs(integerOf(editIdUnit), written.MMSI)
-           || differs(integerOf(editImo), written.IMO);
+        || differs(integerOf(editImo), written.IMO);
 }
 
 } // namespace indicator
@@ -148,8 +148,7 @@ namespace {
 using indicator::bracketTurnOffDown;
 
 // A comparison that needs one answer of the report.
-template <class T>
-std::optional<bool> with(const std::optional<T> &answer, auto compare)
+template<class T> std::optional<bool> with(const std::optional<T> &answer, auto compare)
 {
     if (!answer)
         return std::nullopt;

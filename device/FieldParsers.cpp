@@ -215,8 +215,7 @@ std::optional<TamperValues> parseTamper(const QString &captured, ParseFailure *f
     v.turnOffAllowed = captured[74] != u'0';
     v.history << HistoryCell{hist::BracketTamper, enabledText(v.bracketTamper)};
     if (v.bracketTamper)
-        v.history << HistoryCell{hist::TamperKey,
-                                 v.showLabel70 ? QStringLiteral("pair with new bracket") : v.key};
+        v.history << HistoryCell{hist::TamperKey, v.showLabel70 ? QStringLiteral("pair with new bracket") : v.key};
     v.history << HistoryCell{hist::TurnOffInBracket, yesNo(v.turnOffAllowed)};
     return v;
 }
@@ -244,7 +243,8 @@ std::optional<GpsTamperValues> parseGpsTamper(const QString &captured, ParseFail
     v.supplyTypePosition = v.solar ? 0 : 1;
     v.history << HistoryCell{hist::GpsTamper, enabledText(v.gpsTamper)}
               << HistoryCell{hist::SupplyTamper, enabledText(v.supplyTamper)}
-              << HistoryCell{hist::SupplyType, v.solar ? QStringLiteral("Solar-Panel") : QStringLiteral("Board-Supply")};
+              << HistoryCell{hist::SupplyType,
+                             v.solar ? QStringLiteral("Solar-Panel") : QStringLiteral("Board-Supply")};
     return v;
 }
 

@@ -44,11 +44,11 @@ QString divisionByZeroMessage();
 // PKVX,RES,MMSI,<unit ID 14..22>,<group ID 24..32>,<software version>,<MMSI>
 struct IdentityValues
 {
-    QString unitId;      // Edit_Serial1, Edit_ID_Unit
-    QString groupId;     // Edit_IMO, Edit_ID_Group
-    QString swVersion;   // DeviceRecord.SWver
-    QString mmsi;        // Edit_Serial2, Edit_ID_MMSI
-    QString mmsiStatus;  // Label_MMSI: "none" for unit ID 000000000, else "OK"
+    QString unitId;     // Edit_Serial1, Edit_ID_Unit
+    QString groupId;    // Edit_IMO, Edit_ID_Group
+    QString swVersion;  // DeviceRecord.SWver
+    QString mmsi;       // Edit_Serial2, Edit_ID_MMSI
+    QString mmsiStatus; // Label_MMSI: "none" for unit ID 000000000, else "OK"
     HistoryCells history;
 };
 std::optional<IdentityValues> parseIdentity(const QString &captured, ParseFailure *failure = nullptr);
@@ -56,9 +56,9 @@ std::optional<IdentityValues> parseIdentity(const QString &captured, ParseFailur
 // AISSD,<call sign 6..12>,<name 14..33>,<A 35..37>,<B 39..41>,<C 43..44>,<D 46..47>
 struct StaticDataValues
 {
-    QString callSign;    // Edit_CallSign, cut at the first '@'
-    QString shipsName;   // Edit_ShipsName, cut at the first '@'
-    QString a, b, c, d;  // Edit_A..Edit_D as received
+    QString callSign;   // Edit_CallSign, cut at the first '@'
+    QString shipsName;  // Edit_ShipsName, cut at the first '@'
+    QString a, b, c, d; // Edit_A..Edit_D as received
     HistoryCells history;
 };
 std::optional<StaticDataValues> parseStaticData(const QString &captured, ParseFailure *failure = nullptr);
@@ -92,17 +92,17 @@ std::optional<AdminValues> parseAdmin(const QString &captured, ParseFailure *fai
 // ---- tamper and security -----------------------------------------------
 
 enum class TamperMode {
-    Off,          // "0"
-    ManualReset,  // "M"
-    AutoReset,    // "A"
-    PairNew,      // "L": pair with a new bracket, Label70 shown
-    Other,        // any other letter: on, reset radio buttons unchanged
+    Off,         // "0"
+    ManualReset, // "M"
+    AutoReset,   // "A"
+    PairNew,     // "L": pair with a new bracket, Label70 shown
+    Other,       // any other letter: on, reset radio buttons unchanged
 };
 
 // PKVX,RES,TAMPER,<key 16..70>,<mode 72>,<turn-off flag 74>
 struct TamperValues
 {
-    QString key;                 // Edit_TamperKey
+    QString key; // Edit_TamperKey
     TamperMode mode = TamperMode::Off;
     bool bracketTamper = false;  // CheckBox_Bracket_Tamper; GroupBox_Bracket and Button_TeachIn shown
     bool showLabel70 = false;    // "Please insert Korvex into desired Bracket !"
@@ -136,9 +136,9 @@ std::optional<GpsTamperValues> parseGpsTamper(const QString &captured, ParseFail
 // PKVX,RES,PROX,<radius 14..17>[,<distance 19..22>,<interval 24..27>,<enable 29>]
 struct ProxValues
 {
-    int radius = 0;         // hundredths of a nautical mile
-    QString radiusText;     // Edit_ProxRadius, one decimal ("3.0")
-    bool hasDetails = false; // the text is longer than 24 characters
+    int radius = 0;           // hundredths of a nautical mile
+    QString radiusText;       // Edit_ProxRadius, one decimal ("3.0")
+    bool hasDetails = false;  // the text is longer than 24 characters
     int distancePosition = 0; // ComboBox_ProxDist (only with details)
     int intervalPosition = 0; // ComboBox_ProxTime (only with details)
     bool enabled = false;     // CheckBox_ProxEnable (only with details)
@@ -184,21 +184,24 @@ struct FlagValues
     bool on = false;
     HistoryCells history;
 };
-std::optional<FlagValues> parseCarrierSense(const QString &captured, ParseFailure *failure = nullptr); // CheckBox_CS_en, row 27
-std::optional<FlagValues> parseTxPower(const QString &captured, ParseFailure *failure = nullptr);      // CheckBox_HF_HiPwr
-std::optional<FlagValues> parseDsc(const QString &captured, ParseFailure *failure = nullptr);          // CheckBox_DSC_Alert
-std::optional<FlagValues> parseBluetooth(const QString &captured, ParseFailure *failure = nullptr);    // CheckBox_BTM_en
-std::optional<FlagValues> parseMsg27(const QString &captured, ParseFailure *failure = nullptr);        // CheckBox_Msg27, row 28
-std::optional<FlagValues> parseSatSetup(const QString &captured, ParseFailure *failure = nullptr);     // CheckBox_Sat_Enable
+std::optional<FlagValues> parseCarrierSense(const QString &captured,
+                                            ParseFailure *failure = nullptr); // CheckBox_CS_en, row 27
+std::optional<FlagValues> parseTxPower(const QString &captured, ParseFailure *failure = nullptr); // CheckBox_HF_HiPwr
+std::optional<FlagValues> parseDsc(const QString &captured, ParseFailure *failure = nullptr);     // CheckBox_DSC_Alert
+std::optional<FlagValues> parseBluetooth(const QString &captured, ParseFailure *failure = nullptr); // CheckBox_BTM_en
+std::optional<FlagValues> parseMsg27(const QString &captured,
+                                     ParseFailure *failure = nullptr); // CheckBox_Msg27, row 28
+std::optional<FlagValues> parseSatSetup(const QString &captured,
+                                        ParseFailure *failure = nullptr); // CheckBox_Sat_Enable
 
 // PKVX,RES,MARPIN,<enable 16>,<moving 18..20>,<non-moving 22..24>,<ch 1 26..29>,<ch 2 31..34>
 struct MarPinValues
 {
-    bool enabled = false;          // CheckBox_MarPin
-    int movingPosition = 0;        // ComboBox_RepT_MarPin_MO
-    int nonMovingPosition = 0;     // ComboBox_RepT_MarPin_NM
-    ChannelChoice channel1;        // ComboBox_ASM1, Label_ASM1
-    ChannelChoice channel2;        // ComboBox_ASM2, Label_ASM2
+    bool enabled = false;      // CheckBox_MarPin
+    int movingPosition = 0;    // ComboBox_RepT_MarPin_MO
+    int nonMovingPosition = 0; // ComboBox_RepT_MarPin_NM
+    ChannelChoice channel1;    // ComboBox_ASM1, Label_ASM1
+    ChannelChoice channel2;    // ComboBox_ASM2, Label_ASM2
     HistoryCells history;
 };
 std::optional<MarPinValues> parseMarPin(const QString &captured, ParseFailure *failure = nullptr);
@@ -228,8 +231,8 @@ QString batteryPictureName(BatteryPicture picture);
 struct BatteryValues
 {
     qint64 percent = 0;
-    int voltage = 0;        // hundredths of a volt
-    QString text;           // Label_AkkuCap: "87%, 3.68V"
+    int voltage = 0;                                // hundredths of a volt
+    QString text;                                   // Label_AkkuCap: "87%, 3.68V"
     BatteryPicture picture = BatteryPicture::Accu0; // the one shown, the other four hidden
 };
 std::optional<BatteryValues> parseBattery(const QString &captured, ParseFailure *failure = nullptr);
@@ -237,9 +240,9 @@ std::optional<BatteryValues> parseBattery(const QString &captured, ParseFailure 
 // PKVX,RES,MCS,<six 4-digit hex words at 13, 18, 23, 28, 33, 38>
 struct MapChecksumValues
 {
-    QString text;                 // the 29 characters: Edit_MapVer_KRV and row 26
-    std::array<int, 6> words{};   // DeviceRecord.Map_CheckSum_KRV during a map verify
-    QStringList memoLines;        // Memo_ChkSum_KRV: each word as four upper-case hex digits
+    QString text;               // the 29 characters: Edit_MapVer_KRV and row 26
+    std::array<int, 6> words{}; // DeviceRecord.Map_CheckSum_KRV during a map verify
+    QStringList memoLines;      // Memo_ChkSum_KRV: each word as four upper-case hex digits
     HistoryCells history;
 };
 std::optional<MapChecksumValues> parseMapChecksums(const QString &captured, ParseFailure *failure = nullptr);
@@ -278,12 +281,12 @@ std::optional<std::monostate> parseNothing(const QString &captured, ParseFailure
 
 // ---- all parsers by response kind ---------------------------------------
 
-using ResponseValues = std::variant<std::monostate, // kinds parsed elsewhere or without fields
-                                    IdentityValues, StaticDataValues, VoyageDataValues, DeviceTypeValues,
-                                    AdminValues, TamperValues, SecureValues, GpsTamperValues, ProxValues,
-                                    GeofenceValues, RepRateValues, FrequencyValues, FlagValues, MarPinValues,
-                                    SatExpandValues, SatNumberValues, BatteryValues, MapChecksumValues,
-                                    TrackPageValues, DeviceIdentityValues, MapReferenceValues>;
+using ResponseValues =
+    std::variant<std::monostate, // kinds parsed elsewhere or without fields
+                 IdentityValues, StaticDataValues, VoyageDataValues, DeviceTypeValues, AdminValues, TamperValues,
+                 SecureValues, GpsTamperValues, ProxValues, GeofenceValues, RepRateValues, FrequencyValues, FlagValues,
+                 MarPinValues, SatExpandValues, SatNumberValues, BatteryValues, MapChecksumValues, TrackPageValues,
+                 DeviceIdentityValues, MapReferenceValues>;
 
 // Runs the parser that the recognition table names for `kind`. Handshake,
 // Ack, MapAck and Track give std::monostate.

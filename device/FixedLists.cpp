@@ -34,11 +34,10 @@ int FixedList::positionOfCode(QStringView code) const
 
 const FixedList &intervalList()
 {
-    static const FixedList list{
-        {"f(SOG)", "30 min", "15 min", "10 min", "5 min", "3 min", "60 sec", "30 sec", "10 sec", "6 sec", "2 sec",
-         "1 sec"},
-        {IntervalSeconds.begin(), IntervalSeconds.end()},
-        4};
+    static const FixedList list{{"f(SOG)", "30 min", "15 min", "10 min", "5 min", "3 min", "60 sec", "30 sec", "10 sec",
+                                 "6 sec", "2 sec", "1 sec"},
+                                {IntervalSeconds.begin(), IntervalSeconds.end()},
+                                4};
     return list;
 }
 
@@ -50,10 +49,9 @@ const FixedList &distanceList()
 
 const FixedList &satIntervalList()
 {
-    static const FixedList list{
-        {"360 min ", "240 min", "120 min", "60 min", "30 min", "15 min", "10 min", "5 min"},
-        {72, 48, 24, 12, 6, 3, 2, 1},
-        2};
+    static const FixedList list{{"360 min ", "240 min", "120 min", "60 min", "30 min", "15 min", "10 min", "5 min"},
+                                {72, 48, 24, 12, 6, 3, 2, 1},
+                                2};
     return list;
 }
 

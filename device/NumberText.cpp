@@ -133,7 +133,8 @@ QString twoDecimals(qint64 hundredths)
 {
     const bool negative = hundredths < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(hundredths) : quint64(hundredths);
-    QString text = QString::number(magnitude / 100) + u'.' + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar(u'0'));
+    QString text =
+        QString::number(magnitude / 100) + u'.' + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar(u'0'));
     if (negative)
         text.prepend(u'-');
     return text;

@@ -43,8 +43,7 @@ using K = ResponseKind;
 using A = ArmAfter;
 
 // A parser of one kind, widened to the values of every kind.
-template <auto parse>
-std::optional<ResponseValues> by(const QString &captured, ParseFailure *failure)
+template<auto parse> std::optional<ResponseValues> by(const QString &captured, ParseFailure *failure)
 {
     auto values = parse(captured, failure);
     if (!values)

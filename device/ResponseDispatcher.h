@@ -10,9 +10,9 @@
 // What the dispatcher made of one captured text under a response status.
 struct DispatchResult
 {
-    const RecognitionRow *row = nullptr;      // nullptr: not the awaited answer, dropped
-    std::optional<ResponseValues> values;     // the row's parser result; empty when it failed
-    ParseFailure failure;                     // why the parser failed
+    const RecognitionRow *row = nullptr;  // nullptr: not the awaited answer, dropped
+    std::optional<ResponseValues> values; // the row's parser result; empty when it failed
+    ParseFailure failure;                 // why the parser failed
 
     bool recognised() const { return row != nullptr; }
     bool parsed() const { return values.has_value(); }

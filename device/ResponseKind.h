@@ -4,9 +4,9 @@
 enum class ResponseKind {
     Handshake,
     Ack,
-    StaticData,     // AISSD
-    Battery,        // ACCU
-    Identity,       // MMSI
+    StaticData, // AISSD
+    Battery,    // ACCU
+    Identity,   // MMSI
     Tamper,
     Secure,
     DeviceIdentity, // BOO,DEV greeting
@@ -16,18 +16,18 @@ enum class ResponseKind {
     GpsTamper,
     Geofence,
     Track,
-    MapChecksums,   // MCS
-    TrackPage,      // TPG
-    MapReference,   // REF
+    MapChecksums, // MCS
+    TrackPage,    // TPG
+    MapReference, // REF
     Frequency,
-    VoyageData,     // AIVSD
+    VoyageData, // AIVSD
     MapAck,
     CarrierSense,
     Dsc,
     Bluetooth,
     Msg27,
     MarPin,
-    TxPower,        // HFPWR
+    TxPower, // HFPWR
     SatSetup,
     SatNumber,
     SatExpand,

@@ -7,9 +7,9 @@
 namespace rs {
 
 enum : quint8 {
-    Start = 0,          // the step's first tick sends its command
-    Handshake = 1,      // connect: waiting for any sentence from the device
-    Answered = 2,       // the next tick advances
+    Start = 0,     // the step's first tick sends its command
+    Handshake = 1, // connect: waiting for any sentence from the device
+    Answered = 2,  // the next tick advances
     ConnectFailed = 3,
     OpenMapEditor = 4,
     WaitSSD = 5,

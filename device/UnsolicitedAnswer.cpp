@@ -18,7 +18,8 @@ UnsolicitedAnswer parseUnsolicited(const QString &captured, bool trackDeleteFlag
 
     if (readsAt(captured, 9, u"FREQ")) {
         if (captured.size() >= 23)
-            answer.frequency = UnsolicitedAnswer::Channels{chooseChannel(text.mid(14, 4)), chooseChannel(text.mid(19, 4))};
+            answer.frequency =
+                UnsolicitedAnswer::Channels{chooseChannel(text.mid(14, 4)), chooseChannel(text.mid(19, 4))};
     } else if (trackDeleteFlag && readsAt(captured, 9, u"ACK")) {
         answer.trackDeleted = true;
     }
@@ -29,8 +30,7 @@ UnsolicitedAnswer parseUnsolicited(const QString &captured, bool trackDeleteFlag
         if (n >= u'0' && n <= u'7') {
             const QStringView mmsi = text.mid(18, 9);
             answer.mothership = UnsolicitedAnswer::Mothership{
-                int(n - u'0'),
-                mmsi.size() == 9 && numtext::parseDigits(mmsi) ? mmsi.toString() : QString()};
+                int(n - u'0'), mmsi.size() == 9 && numtext::parseDigits(mmsi) ? mmsi.toString() : QString()};
         }
     }
     return answer;

@@ -26,8 +26,8 @@ struct UnsolicitedAnswer
 
     struct Mothership
     {
-        int slot = 0;   // 0..7
-        QString mmsi;   // the nine characters, or empty when they are no number
+        int slot = 0; // 0..7
+        QString mmsi; // the nine characters, or empty when they are no number
     };
     // "NSHID,0<n>," at 9..17 (n 0..7): mothership MMSI n from 18.
     std::optional<Mothership> mothership;

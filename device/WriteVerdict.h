@@ -18,8 +18,8 @@ struct WriteVerdict
     bool success = false;
     QString caption; // "Information" or "Error"
     QString text;
-    QStringList differing;    // captions of the groups the device reports differently
-    QStringList unconfirmed;  // captions of the groups the device did not confirm
+    QStringList differing;   // captions of the groups the device reports differently
+    QStringList unconfirmed; // captions of the groups the device did not confirm
 };
 
 WriteVerdict judgeWrite(const std::array<IndicatorState, IndicatorCount> &states);

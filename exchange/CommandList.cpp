@@ -45,11 +45,20 @@ Result fromLines(const QStringList &lines)
         const QStringList parts = splitParts(line);
         int pairs = 0;
         switch (parts.size()) {
-        case 7: pairs = 1; break;
-        case 9: pairs = 2; break;
-        case 11: pairs = 3; break;
-        case 13: pairs = 4; break;
-        default: break;
+        case 7:
+            pairs = 1;
+            break;
+        case 9:
+            pairs = 2;
+            break;
+        case 11:
+            pairs = 3;
+            break;
+        case 13:
+            pairs = 4;
+            break;
+        default:
+            break;
         }
         for (int j = 0; j < pairs; ++j) {
             const QString a = QStringLiteral("0x") + parts.at(4 + 2 * j);

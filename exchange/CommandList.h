@@ -35,8 +35,7 @@ public:
     // `progress` receives index x 100 / (count - 1) after each answer.
     CommandListSequence(const QStringList &commands, std::function<void(int)> progress)
         : m_commands(commands), m_progress(std::move(progress))
-    {
-    }
+    {}
 
     bool handles(int step) const override { return step == kStep; }
     void tick(ExchangeSequencer &seq) override;

@@ -33,4 +33,3 @@ void ConnectHandshake::tick(ExchangeSequencer &seq)
         break;
     }
 }
-

@@ -179,10 +179,7 @@ private:
         pending.pop_front();
         seq.start(start.step, start.intervalMs, start.status);
     }
-    void showError(const QString &text) override
-    {
-        emit q.message(MessageKind::Error, QStringLiteral("Error"), text);
-    }
+    void showError(const QString &text) override { emit q.message(MessageKind::Error, QStringLiteral("Error"), text); }
     void showInformation(const QString &text) override
     {
         emit q.message(MessageKind::Information, QStringLiteral("Information"), text);
@@ -236,16 +233,12 @@ private:
             q.setIndicator(id, IndicatorState{true, down.value_or(true), down.has_value()});
         }
     }
-    void setGroupVisible(OptionalGroup group, bool visible) override
-    {
-        emit q.groupVisibilityChanged(group, visible);
-    }
+    void setGroupVisible(OptionalGroup group, bool visible) override { emit q.groupVisibilityChanged(group, visible); }
     void readBackFinished() override
     {
         const WriteVerdict verdict = judgeWrite(q.m_indicators);
         emit q.writeJudged(verdict.success);
-        emit q.message(verdict.success ? MessageKind::Information : MessageKind::Error, verdict.caption,
-                       verdict.text);
+        emit q.message(verdict.success ? MessageKind::Information : MessageKind::Error, verdict.caption, verdict.text);
     }
 
     // IWriteHost
@@ -284,11 +277,9 @@ private:
     void runEnded(RunOutcome outcome) override { emit q.bootloaderRunEnded(outcome); }
 };
 
-DeviceSession::DeviceSession(std::unique_ptr<IDeviceLine> line, std::unique_ptr<ISequencerTimer> timer,
-                             QObject *parent, std::function<qint64()> clockMs)
-    : QObject(parent),
-      m_line(std::move(line)),
-      m_timer(timer ? std::move(timer) : std::make_unique<QtSequencerTimer>())
+DeviceSession::DeviceSession(std::unique_ptr<IDeviceLine> line, std::unique_ptr<ISequencerTimer> timer, QObject *parent,
+                             std::function<qint64()> clockMs)
+    : QObject(parent), m_line(std::move(line)), m_timer(timer ? std::move(timer) : std::make_unique<QtSequencerTimer>())
 {
     Q_ASSERT(m_line);
     m_line->setParent(nullptr);
@@ -728,7 +719,8 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
     }
     case K::MapReference:
         m_deviceReference = std::get<MapReferenceValues>(values).reference;
-        if (const auto same = mapverify::afterReferenceAnswer(m_deviceReference, m_expectedReference, m_mapVerifyActive))
+        if (const auto same =
+                mapverify::afterReferenceAnswer(m_deviceReference, m_expectedReference, m_mapVerifyActive))
             m_mapVerifyResult = *same;
         break;
     default:

@@ -2,8 +2,7 @@
 
 #include "exchange/SequencerTimer.h"
 
-ExchangeSequencer::ExchangeSequencer(ISequencerTimer &timer, ISequencerHost &host)
-    : m_timer(timer), m_host(host)
+ExchangeSequencer::ExchangeSequencer(ISequencerTimer &timer, ISequencerHost &host) : m_timer(timer), m_host(host)
 {
     m_timer.setTickHandler([this] { tick(); });
 }

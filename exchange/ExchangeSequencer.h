@@ -70,12 +70,12 @@ struct CommonStep
     QString command;
     int timeoutMs = 1000;
     quint8 waitStatus = rs::WaitAck;
-    bool armBeforeSend = true;  // read-out steps arm first; write steps send first
-    bool resetRetries = true;   // the closing MMSI query keeps the count it finds
+    bool armBeforeSend = true; // read-out steps arm first; write steps send first
+    bool resetRetries = true;  // the closing MMSI query keeps the count it finds
     int pauseAfterFirstSendMs = 0;
     bool busyCursorOnFirstSend = false;
     Silence silence = Silence::GiveUp;
-    QString giveUpMessage;      // empty: give up without a message
+    QString giveUpMessage; // empty: give up without a message
     int giveUpArmMs = 10;
     std::function<void()> onAnswer; // follow-up before advancing
     std::function<void()> onSkip;   // hides the optional feature's controls

@@ -24,8 +24,8 @@ struct MapStepRow
 
 const std::array kMapSteps = {
     MapStepRow{50, "PKVX,VEND,X", 200, 200, rs::WaitAck, false},
-    MapStepRow{51, nullptr, 200, 200, rs::WaitAck, false},        // PKVX,SET,ADM,<AdminID>,<ProgDate>
-    MapStepRow{52, nullptr, 1000, 2000, rs::WaitMapAck, false},   // the reference, then the map sentences
+    MapStepRow{51, nullptr, 200, 200, rs::WaitAck, false},      // PKVX,SET,ADM,<AdminID>,<ProgDate>
+    MapStepRow{52, nullptr, 1000, 2000, rs::WaitMapAck, false}, // the reference, then the map sentences
     MapStepRow{53, "PKVX,VEND,W", 200, 200, rs::WaitAck, false},
     MapStepRow{54, "PKVX,GET,REF", 300, 300, rs::WaitRef, true},
     MapStepRow{55, "PKVX,GET,MCS", 500, 500, rs::WaitMCS, true},
@@ -204,9 +204,9 @@ void MapTransferSequence::confirmationStep(ExchangeSequencer &seq)
     const MapStepRow &row = rowFor(step);
     // A resend repeats exactly what went out first.
     if (seq.ResponseStatus == rs::Start)
-        m_command = step == kAdminStep ? QStringLiteral("PKVX,SET,ADM,") + m_host.adminId() + QLatin1Char(',')
-                                             + m_host.progDate()
-                                       : QString::fromLatin1(row.command);
+        m_command = step == kAdminStep
+                      ? QStringLiteral("PKVX,SET,ADM,") + m_host.adminId() + QLatin1Char(',') + m_host.progDate()
+                      : QString::fromLatin1(row.command);
     CommonStep c = commonFor(row, seq.ResponseStatus, m_command);
     c.busyCursorOnFirstSend = step == kFirstStep;
     if (step == kVendWStep) {

@@ -120,9 +120,9 @@ private:
 
     IMapTransferHost &m_host;
     MapSentenceBuilder m_builder;
-    QString m_command;      // of steps 50, 51 and 53
-    int m_sends = 0;        // sends of the current map sentence
-    int m_staleAcks = 0;    // acknowledgements still owed for earlier sends
+    QString m_command;   // of steps 50, 51 and 53
+    int m_sends = 0;     // sends of the current map sentence
+    int m_staleAcks = 0; // acknowledgements still owed for earlier sends
     bool m_awaitingStale = false;
     // Step 54 follows a programming run, whose expectations stand.
     bool m_verifyAfterProgramming = false;

@@ -19,9 +19,9 @@ struct ReadOutRow
     quint8 waitStatus;
     Silent silent;
     const char *giveUpMessage;
-    Ids indicators;       // set on answer during a read-back
+    Ids indicators; // set on answer during a read-back
     Groups hideOnSkip;
-    Groups showOnAnswer;  // in every mode
+    Groups showOnAnswer; // in every mode
 };
 
 #define NO_RESPONSE(what) "No " what " response from KORVEX (R210/215).\r\nTry to connect again."
@@ -31,16 +31,30 @@ const std::vector<ReadOutRow> &rows()
     static const std::vector<ReadOutRow> table = {
         {3, "AIAIQ,SSD", 1000, rs::WaitSSD, Silent::GiveUp, NO_RESPONSE("SSD"), Ids{I::ShipName}, {}, {}},
         {4, "DUAIQ,VSD", 1000, rs::WaitVSD, Silent::GiveUp, NO_RESPONSE("VSD"), Ids{I::Destination, I::Type}, {}, {}},
-        {5, "PKVX,GET,TAMPER", 1000, rs::WaitTamper, Silent::GiveUp, NO_RESPONSE("Tamper"),
-         Ids{I::Tamper, I::BracketTurnOff}, {}, {}},
+        {5,
+         "PKVX,GET,TAMPER",
+         1000,
+         rs::WaitTamper,
+         Silent::GiveUp,
+         NO_RESPONSE("Tamper"),
+         Ids{I::Tamper, I::BracketTurnOff},
+         {},
+         {}},
         {6, "PKVX,GET,ACCU", 1000, rs::WaitAccu, Silent::GiveUp, NO_RESPONSE("battery"), {}, {}, {}},
         {7, "PKVX,GET,SECURE", 1000, rs::WaitSecure, Silent::GiveUp, NO_RESPONSE("Secure"), Ids{I::Secure}, {}, {}},
         {8, "PKVX,GET,PROX", 1000, rs::WaitProx, Silent::GiveUp, NO_RESPONSE("Proximity"), Ids{I::Prox}, {}, {}},
         {9, "PKVX,GET,GEOF", 1000, rs::WaitGeof, Silent::GiveUp, NO_RESPONSE("GeoFence"), Ids{I::Geof}, {}, {}},
         {10, "PKVX,GET,RR", 1000, rs::WaitRR, Silent::GiveUp, NO_RESPONSE("RepRate"), Ids{I::RR}, {}, {}},
         {11, "PKVX,GET,GPSTP", 1000, rs::WaitGpsTp, Silent::GiveUp, NO_RESPONSE("GPS-Tamp"), Ids{I::GpsTamp}, {}, {}},
-        {12, "PKVX,GET,FREQ", 1000, rs::WaitFreq, Silent::GiveUp, NO_RESPONSE("Frequency"), Ids{I::Freq1, I::Freq2},
-         {}, {}},
+        {12,
+         "PKVX,GET,FREQ",
+         1000,
+         rs::WaitFreq,
+         Silent::GiveUp,
+         NO_RESPONSE("Frequency"),
+         Ids{I::Freq1, I::Freq2},
+         {},
+         {}},
         {13, "PKVX,GET,DEVICE", 1000, rs::WaitDevice, Silent::Skip, nullptr, Ids{I::Dev}, {}, {}},
         {14, "PKVX,GET,MCS", 300, rs::WaitMCS, Silent::Skip, nullptr, {}, {}, {}},
         {15, "PKVX,GET,TPG", 300, rs::WaitTPG, Silent::Skip, nullptr, {}, {}, {}},
@@ -50,9 +64,23 @@ const std::vector<ReadOutRow> &rows()
         {19, "PKVX,GET,HFPWR", 300, rs::WaitHFPWR, Silent::Skip, nullptr, Ids{I::CS}, {}, {}},
         {20, "PKVX,GET,DSC", 300, rs::WaitDSC, Silent::Skip, nullptr, {}, {}, {}},
         {21, "PKVX,GET,BTM", 300, rs::WaitBTM, Silent::Skip, nullptr, {}, {}, {}},
-        {22, "PKVX,GET,SATSETUP", 300, rs::WaitSatSetup, Silent::Skip, nullptr, {}, Groups{G::Satellite, G::SatInterval},
+        {22,
+         "PKVX,GET,SATSETUP",
+         300,
+         rs::WaitSatSetup,
+         Silent::Skip,
+         nullptr,
+         {},
+         Groups{G::Satellite, G::SatInterval},
          {}},
-        {23, "PKVX,GET,SATEXPAND,", 300, rs::WaitSatExpand, Silent::Skip, nullptr, Ids{I::Sat}, Groups{G::SatInterval},
+        {23,
+         "PKVX,GET,SATEXPAND,",
+         300,
+         rs::WaitSatExpand,
+         Silent::Skip,
+         nullptr,
+         Ids{I::Sat},
+         Groups{G::SatInterval},
          {}},
         {24, "PKVX,GET,SATNUMBER,", 300, rs::WaitSatNumber, Silent::Skip, nullptr, {}, Groups{G::Thuraya}, {}},
         {25, "PKVX,GET,MSG27", 300, rs::WaitMsg27, Silent::Skip, nullptr, {}, Groups{G::Msg27}, Groups{G::Msg27}},

@@ -73,9 +73,9 @@ private:
 
     QElapsedTimer m_clock;
     QTimer m_timer;
-    qint64 m_dueNs = 0;       // when the tick is due
-    qint64 m_wakeAtNs = 0;    // when the event loop's timer should wake
-    qint64 m_eventNs = -1;    // when the event being handled began; -1 outside any
+    qint64 m_dueNs = 0;    // when the tick is due
+    qint64 m_wakeAtNs = 0; // when the event loop's timer should wake
+    qint64 m_eventNs = -1; // when the event being handled began; -1 outside any
     std::vector<qint64> m_outerEvents;
     qint64 m_marginNs;
     int m_interval = 0;

@@ -41,7 +41,7 @@ QString ssd(const TDeviceData &r)
 QString vsd(const TDeviceData &r)
 {
     return QStringLiteral("AIVSD,") + QString::number(r.ShipTyp) + QStringLiteral(",,,") + r.Destination
-        + QStringLiteral(",,,,,");
+         + QStringLiteral(",,,,,");
 }
 
 QString tamper(const TDeviceData &r)
@@ -59,13 +59,13 @@ QString tamper(const TDeviceData &r)
 QString secure(const TDeviceData &r)
 {
     return QStringLiteral("PKVX,SET,SECURE,") + r.Stanag_Key + QLatin1Char(',') + flag(r.Secure_en == 1)
-        + QLatin1Char(',') + flag(r.EncrypMode != 0);
+         + QLatin1Char(',') + flag(r.EncrypMode != 0);
 }
 
 QString prox(const TDeviceData &r)
 {
-    return join({QStringLiteral("PKVX,SET,PROX"), padded(r.Prox_rad, 4), padded(r.Prox_Dist, 4),
-                 padded(r.Prox_Time, 4), flag(r.Prox_en)});
+    return join({QStringLiteral("PKVX,SET,PROX"), padded(r.Prox_rad, 4), padded(r.Prox_Dist, 4), padded(r.Prox_Time, 4),
+                 flag(r.Prox_en)});
 }
 
 QString geof(const TDeviceData &r)
@@ -86,8 +86,8 @@ QString gpsTamper(const WriteInputs &in)
 
 QString freq(const TDeviceData &r)
 {
-    return join({QStringLiteral("PKVX,SET,FREQ"), r.Freq1, r.Freq2,
-                 r.AIS_SART_en ? QStringLiteral("A") : QStringLiteral("P")});
+    return join(
+        {QStringLiteral("PKVX,SET,FREQ"), r.Freq1, r.Freq2, r.AIS_SART_en ? QStringLiteral("A") : QStringLiteral("P")});
 }
 
 QString device(const TDeviceData &r)
@@ -164,8 +164,8 @@ QString msg27(const TDeviceData &r)
 
 QString marPin(const TDeviceData &r)
 {
-    return join({QStringLiteral("PKVX,SET,MARPIN"), flag(r.MarPin_en), padded(r.MarPin_MO, 3),
-                 padded(r.MarPin_NM, 3), r.MarPin_ASM1, r.MarPin_ASM2});
+    return join({QStringLiteral("PKVX,SET,MARPIN"), flag(r.MarPin_en), padded(r.MarPin_MO, 3), padded(r.MarPin_NM, 3),
+                 r.MarPin_ASM1, r.MarPin_ASM2});
 }
 
 QString mmsi(const TDeviceData &r)

@@ -294,8 +294,9 @@ void BootloaderRun::evaluateNotice(const QString &captured)
         m_state = Finish;
         m_awaitingConfirmation = false;
         m_outcome = RunOutcome::Cancelled;
-        message(Icon::Error, QStringLiteral("ERROR"), QStringLiteral("Data currupted - Cancel\r\n"
-                                                                   "The device rejected the data; start the update again."));
+        message(Icon::Error, QStringLiteral("ERROR"),
+                QStringLiteral("Data currupted - Cancel\r\n"
+                               "The device rejected the data; start the update again."));
         break;
     case BootloaderNotice::Next:
         // A configuration run has no blocks: nothing is sent.
@@ -426,8 +427,9 @@ std::optional<qint64> BootloaderRun::remainingMs() const
         const qint64 pace = (m_lastNewBlockAtMs - m_firstBlockAtMs) / (m_blocksSent - 1);
         return pace * blocksLeft + qMax<qint64>(0, pace - sinceFrame);
     }
-    const qint64 frameMs = m_blocksSent == 0
-        ? UpdateFile::frameCycleMs(qint64(sizeof UpdateFile::kDataStart - 1) + UpdateFile::kIvHeaderSize)
-        : UpdateFile::frameCycleMs(qint64(sizeof UpdateFile::kDataNext - 1) + m_file.blockSize(0));
+    const qint64 frameMs =
+        m_blocksSent == 0
+            ? UpdateFile::frameCycleMs(qint64(sizeof UpdateFile::kDataStart - 1) + UpdateFile::kIvHeaderSize)
+            : UpdateFile::frameCycleMs(qint64(sizeof UpdateFile::kDataNext - 1) + m_file.blockSize(0));
     return m_file.expectedBlocksMs(m_blocksSent) + qMax<qint64>(0, frameMs - sinceFrame);
 }

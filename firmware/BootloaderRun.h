@@ -25,8 +25,8 @@ struct BootloaderMessage
 // ProgressBar_Trans and the remaining-time display.
 struct TransferProgress
 {
-    qint64 sent = 0;  // bytes of the binary part sent (IV and header included; a repeat counts once)
-    qint64 total = 0; // bytes of the binary part
+    qint64 sent = 0;                   // bytes of the binary part sent (IV and header included; a repeat counts once)
+    qint64 total = 0;                  // bytes of the binary part
     std::optional<qint64> remainingMs; // while a transfer runs
 };
 
@@ -205,20 +205,20 @@ private:
     bool m_leaveVendorMode = true;
 
     UpdateFile m_file;
-    QByteArray m_frame;        // the last raw frame sent, for a repeat
+    QByteArray m_frame; // the last raw frame sent, for a repeat
     bool m_frameIsBlock = false;
     qint64 m_total = 0;
     qint64 m_sent = 0;
-    QByteArray m_record;       // the production record of a configuration run
+    QByteArray m_record; // the production record of a configuration run
 
-    int m_waitedMs = 0;        // in a state that waits for the bootloader
+    int m_waitedMs = 0; // in a state that waits for the bootloader
     bool m_awaitingConfirmation = false;
     RunOutcome m_outcome = RunOutcome::Cancelled;
 
     // For the remaining-time estimate.
-    qint64 m_startMs = 0;         // "Start Update"
-    int m_blocksSent = 0;         // distinct blocks sent (a repeat counts once)
-    qint64 m_firstBlockAtMs = 0;  // the first block went out
+    qint64 m_startMs = 0;          // "Start Update"
+    int m_blocksSent = 0;          // distinct blocks sent (a repeat counts once)
+    qint64 m_firstBlockAtMs = 0;   // the first block went out
     qint64 m_lastNewBlockAtMs = 0; // the latest new block went out
-    qint64 m_frameSentAtMs = 0;   // the frame on the line (or just answered) went out
+    qint64 m_frameSentAtMs = 0;    // the frame on the line (or just answered) went out
 };

@@ -97,9 +97,10 @@ ConfigRecordResult buildConfigRecord(const ConfigRecordInput &input)
 
     const QString &date = input.productionDate;
     const bool realDay = allDigits(date)
-        && QDate(2000 + date.mid(4, 2).toInt(), date.mid(2, 2).toInt(), date.mid(0, 2).toInt()).isValid();
+                      && QDate(2000 + date.mid(4, 2).toInt(), date.mid(2, 2).toInt(), date.mid(0, 2).toInt()).isValid();
     if (!realDay)
-        return refuse(ProductionDate, QStringLiteral("must be a date as DDMMYY (day, month and year, two digits each)."));
+        return refuse(ProductionDate,
+                      QStringLiteral("must be a date as DDMMYY (day, month and year, two digits each)."));
 
     ConfigRecord record;
     QByteArray &b = record.bytes;

@@ -14,8 +14,8 @@ inline constexpr qint64 kDefaultImageSize = 200 * 1024;
 inline constexpr quint32 kDefaultSeed = 0x4B565831u; // "KVX1"
 
 QByteArray header(const QString &version);
-QByteArray build(const QString &version = QString::fromLatin1(kDefaultVersion),
-                 qint64 imageSize = kDefaultImageSize, quint32 seed = kDefaultSeed);
+QByteArray build(const QString &version = QString::fromLatin1(kDefaultVersion), qint64 imageSize = kDefaultImageSize,
+                 quint32 seed = kDefaultSeed);
 
 // "Demo_Update_<version>.kvx"
 QString fileName(const QString &version = QString::fromLatin1(kDefaultVersion));

@@ -8,14 +8,14 @@ QString duration(qint64 ms)
     if (seconds < 60)
         return QString::number(seconds) + QStringLiteral(" s");
     return QString::number(seconds / 60) + QLatin1Char(':')
-        + QString::number(seconds % 60).rightJustified(2, QLatin1Char('0')) + QStringLiteral(" min");
+         + QString::number(seconds % 60).rightJustified(2, QLatin1Char('0')) + QStringLiteral(" min");
 }
 
 QString summary(int blocks, qint64 durationMs, int baud)
 {
     return QString::number(blocks) + (blocks == 1 ? QStringLiteral(" block") : QStringLiteral(" blocks"))
-        + QStringLiteral(", about ") + duration(durationMs) + QStringLiteral(" at ") + QString::number(baud)
-        + QStringLiteral(" baud");
+         + QStringLiteral(", about ") + duration(durationMs) + QStringLiteral(" at ") + QString::number(baud)
+         + QStringLiteral(" baud");
 }
 
 QString progressFormat(std::optional<qint64> remainingMs)

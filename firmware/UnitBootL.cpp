@@ -28,9 +28,12 @@ constexpr int kGridRowHeight = 24;
 QMessageBox::Icon boxIcon(BootloaderMessage::Icon icon)
 {
     switch (icon) {
-    case BootloaderMessage::Icon::Information: return QMessageBox::Information;
-    case BootloaderMessage::Icon::Warning: return QMessageBox::Warning;
-    case BootloaderMessage::Icon::Error: return QMessageBox::Critical;
+    case BootloaderMessage::Icon::Information:
+        return QMessageBox::Information;
+    case BootloaderMessage::Icon::Warning:
+        return QMessageBox::Warning;
+    case BootloaderMessage::Icon::Error:
+        return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -124,7 +127,7 @@ void TForm_BootL::FormShow()
     if (!m_session.isOpen()) {
         QString error;
         const bool opened = !m_session.portLocation().isEmpty()
-            && m_session.openForService(m_session.portName(), m_session.portLocation(), &error);
+                         && m_session.openForService(m_session.portName(), m_session.portLocation(), &error);
         if (!opened) {
             if (error.isEmpty())
                 error = QStringLiteral("No port has been connected yet: choose the port in the main window and "
@@ -368,9 +371,8 @@ void TForm_BootL::showProgress(const TransferProgress &progress)
     bar->setValue(int(qMin<qint64>(bar->maximum(), progress.sent / 256)));
     const QString format = transfertext::progressFormat(progress.remainingMs);
     bar->setFormat(format);
-    bar->setAccessibleDescription(progress.remainingMs ? transfertext::duration(*progress.remainingMs)
-                                                               + QStringLiteral(" left")
-                                                         : QString());
+    bar->setAccessibleDescription(
+        progress.remainingMs ? transfertext::duration(*progress.remainingMs) + QStringLiteral(" left") : QString());
 }
 
 void TForm_BootL::showConfigCrc(const QString &crcText)

@@ -84,7 +84,7 @@ QString UpdateFile::errorText(Error error) const
     if (error != Error::CannotOpen || m_openFailure.isEmpty())
         return errorMessage(error);
     return errorMessage(error) + QStringLiteral("\r\n") + m_openFailure
-        + QStringLiteral("\r\nChoose a readable update file with \"Open update file\" and try again.");
+         + QStringLiteral("\r\nChoose a readable update file with \"Open update file\" and try again.");
 }
 
 UpdateFile::UpdateFile() = default;
@@ -187,13 +187,13 @@ qint64 UpdateFile::expectedBlocksMs(int firstBlock, int baud) const
     // Every block but the last is full.
     const qint64 nameBytes = qint64(sizeof kDataNext - 1);
     return qint64(count - 1 - first) * frameCycleMs(nameBytes + kBlockSize, baud)
-        + frameCycleMs(nameBytes + blockSize(count - 1), baud);
+         + frameCycleMs(nameBytes + blockSize(count - 1), baud);
 }
 
 qint64 UpdateFile::expectedDurationMs(int baud) const
 {
     return kEntryMs + kTickMs + frameCycleMs(qint64(sizeof kDataStart - 1) + kIvHeaderSize, baud)
-        + expectedBlocksMs(0, baud);
+         + expectedBlocksMs(0, baud);
 }
 
 QByteArray UpdateFile::readIvAndHeader()

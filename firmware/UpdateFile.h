@@ -44,11 +44,11 @@ public:
 
     struct Header
     {
-        QByteArray bytes;        // as read, the closing line breaks included
-        QString text;            // for display (Windows-1252, "\n" line breaks)
-        QString version;         // rest of the last line that begins with "SWver: "
+        QByteArray bytes; // as read, the closing line breaks included
+        QString text;     // for display (Windows-1252, "\n" line breaks)
+        QString version;  // rest of the last line that begins with "SWver: "
         bool hasVersion = false;
-        bool complete = false;   // the end of header was reached
+        bool complete = false; // the end of header was reached
     };
 
     // Reads a header from the device's current position, one byte at a

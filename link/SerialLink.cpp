@@ -53,7 +53,7 @@ void SerialLink::portError(QSerialPort::SerialPortError error)
     if (!m_port.isOpen())
         return;
     const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError
-        || error == QSerialPort::PermissionError;
+                   || error == QSerialPort::PermissionError;
     if (!gone)
         return;
     const QString reason = m_port.errorString();

@@ -38,8 +38,8 @@ QString TrafficLog::masked(const QString &captured)
     const qsizetype last = qMin(kKeyLast, out.size() - 1);
     for (qsizetype i = kKeyFirst; i <= last; ++i) {
         const char c = out.at(i).toLatin1();
-        const bool groupPrefix = c == '0' && i + 1 < out.size()
-            && (out.at(i + 1) == QLatin1Char('x') || out.at(i + 1) == QLatin1Char('X'));
+        const bool groupPrefix =
+            c == '0' && i + 1 < out.size() && (out.at(i + 1) == QLatin1Char('x') || out.at(i + 1) == QLatin1Char('X'));
         if (std::isxdigit(static_cast<unsigned char>(c)) && !groupPrefix)
             out[i] = QLatin1Char('*');
     }

@@ -26,7 +26,8 @@ QList<Entry> list(const QString &dir)
         if (!info.isSymLink())
             continue;
         const QString target = info.symLinkTarget();
-        struct stat st {};
+        struct stat st
+        {};
         if (::stat(QFile::encodeName(target).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
             continue;
         entries.append({info.fileName(), target});

@@ -28,8 +28,8 @@ int run(const QString &levelName, AccessCodes &codes, const SecretReader &readSe
         return 2;
     }
     const auto first = readSecret(QStringLiteral("New %1 access code: ").arg(levelName));
-    const auto second = first ? readSecret(QStringLiteral("Repeat the new %1 access code: ").arg(levelName))
-                              : std::nullopt;
+    const auto second =
+        first ? readSecret(QStringLiteral("Repeat the new %1 access code: ").arg(levelName)) : std::nullopt;
     int exitCode = 0;
     QString error;
     if (!first || !second) {

@@ -114,7 +114,8 @@ void AccessCodes::ensureLoaded()
         m_trace = factory(kFactoryTraceSalt, kFactoryTraceHash);
         QString error;
         if (!QDir().mkpath(m_folder))
-            m_lastError = QStringLiteral("The folder \"%1\" cannot be created.").arg(QDir::toNativeSeparators(m_folder));
+            m_lastError =
+                QStringLiteral("The folder \"%1\" cannot be created.").arg(QDir::toNativeSeparators(m_folder));
         else if (!writeFile(&error))
             m_lastError = error;
         return;

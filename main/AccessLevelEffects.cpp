@@ -46,9 +46,12 @@ const TAccessEffects &accessEffects(AccessLevel level)
     static const TAccessEffects trace = traceEffects();
     static const TAccessEffects lock = lockEffects();
     switch (level) {
-    case AccessLevel::Service: return service;
-    case AccessLevel::Trace: return trace;
-    case AccessLevel::Lock: return lock;
+    case AccessLevel::Service:
+        return service;
+    case AccessLevel::Trace:
+        return trace;
+    case AccessLevel::Lock:
+        return lock;
     }
     return lock;
 }

@@ -17,9 +17,9 @@ struct TAccessEffects
     bool enableShapeDebug = false;       // the terminal click area Shape_Debug
     QStringList showTabs;                // main window tab pages (object names)
     QStringList hideTabs;
-    QStringList showControls;            // object names of controls to show
-    QStringList oneSecondLists;          // interval lists that gain "1 sec" (once)
-    std::optional<QString> adminId;      // Edit_AdminID and AdminID
+    QStringList showControls;       // object names of controls to show
+    QStringList oneSecondLists;     // interval lists that gain "1 sec" (once)
+    std::optional<QString> adminId; // Edit_AdminID and AdminID
 };
 
 // The administrator ID of service programming in the device's history.

@@ -16,8 +16,8 @@ QPixmap batteryPixmap(int percent)
     p.drawRect(QRectF(32, 6, 3, 6));
 
     const QColor fill = percent < 25 ? QColor(0xD3, 0x2F, 0x2F)
-                        : percent < 50 ? QColor(0xF5, 0x9E, 0x0B)
-                                       : QColor(0x2E, 0x9E, 0x3A);
+                      : percent < 50 ? QColor(0xF5, 0x9E, 0x0B)
+                                     : QColor(0x2E, 0x9E, 0x3A);
     const qreal width = (body.width() - 4) * qBound(0, percent, 100) / 100.0;
     if (width > 0) {
         p.setPen(Qt::NoPen);

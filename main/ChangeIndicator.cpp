@@ -19,10 +19,18 @@ QPixmap draw(ChangeIndicator::Picture which)
 
     QColor fill;
     switch (which) {
-    case P::Up: fill = QColor(0x2E, 0x9E, 0x3A); break;       // green: device took the value
-    case P::Disabled: fill = QColor(0xC8, 0xC8, 0xC8); break; // grey: not verified
-    case P::Down: fill = QColor(0xD3, 0x2F, 0x2F); break;     // red: device differs
-    case P::HeldDown: fill = QColor(0x8E, 0x1B, 0x1B); break; // dark red, pressed in
+    case P::Up:
+        fill = QColor(0x2E, 0x9E, 0x3A);
+        break; // green: device took the value
+    case P::Disabled:
+        fill = QColor(0xC8, 0xC8, 0xC8);
+        break; // grey: not verified
+    case P::Down:
+        fill = QColor(0xD3, 0x2F, 0x2F);
+        break; // red: device differs
+    case P::HeldDown:
+        fill = QColor(0x8E, 0x1B, 0x1B);
+        break; // dark red, pressed in
     }
     const QRectF disc = which == P::HeldDown ? QRectF(2.5, 2.5, 12, 12) : QRectF(1.5, 1.5, 13, 13);
     p.setPen(QPen(fill.darker(140), 1));

@@ -34,8 +34,8 @@ void ClickArea::place()
         return;
     // Without a picture the label's own corner stands in for it.
     const QSize picture = label->pixmap().isNull() ? m_within.size() : label->pixmap().size();
-    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), picture,
-                                            label->contentsRect());
+    const QRect drawn =
+        QStyle::alignedRect(label->layoutDirection(), label->alignment(), picture, label->contentsRect());
     setGeometry(m_within.translated(drawn.topLeft()));
 }
 

@@ -13,8 +13,7 @@ bool holdsRegionData(const QString &folder);
 // The folders searched for region data, in order: the working folder, then
 // the standard application data folders, then share/korvex beside the
 // installed program (bin/../share/korvex).
-QStringList candidates(const QString &workingFolder, const QStringList &appDataFolders,
-                       const QString &applicationDir);
+QStringList candidates(const QString &workingFolder, const QStringList &appDataFolders, const QString &applicationDir);
 QStringList candidates();
 
 // The first candidate that holds region data; the working folder when none

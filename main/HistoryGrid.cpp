@@ -68,8 +68,7 @@ QString rowLabel(int row)
 
 QString columnTitle(int column)
 {
-    return column >= 0 && column < kColumnCount ? QString::fromLatin1(kColumnTitles[std::size_t(column)])
-                                                 : QString();
+    return column >= 0 && column < kColumnCount ? QString::fromLatin1(kColumnTitles[std::size_t(column)]) : QString();
 }
 
 void setUp(QTableWidget *grid)

@@ -34,8 +34,7 @@ bool writeLines(const QString &path, const QStringList &lines)
 
 } // namespace
 
-MainExchanges::MainExchanges(TFormMain &form, DeviceSession &session)
-    : QObject(&form), m_form(form), m_session(session)
+MainExchanges::MainExchanges(TFormMain &form, DeviceSession &session) : QObject(&form), m_form(form), m_session(session)
 {
     Ui::TFormMain &ui = *m_form.ui;
     connect(ui.BitBtn_Save, &QPushButton::clicked, this, &MainExchanges::BitBtn_SaveClick);
@@ -116,9 +115,9 @@ void MainExchanges::Button_SetTrackClick()
 {
     if (m_session.isBusy())
         return;
-    const QString path = chooseTrackFile
-        ? chooseTrackFile()
-        : QFileDialog::getOpenFileName(&m_form, QString(), QString(), QStringLiteral("Track-File (*.txt)"));
+    const QString path = chooseTrackFile ? chooseTrackFile()
+                                         : QFileDialog::getOpenFileName(&m_form, QString(), QString(),
+                                                                        QStringLiteral("Track-File (*.txt)"));
     if (path.isEmpty())
         return;
     QFile file(path);

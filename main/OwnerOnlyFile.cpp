@@ -7,7 +7,8 @@ bool writeOwnerOnlyFile(const QString &path, const QByteArray &bytes, QString *e
 {
     auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("The file \"%1\" cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
+            *error =
+                QStringLiteral("The file \"%1\" cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     };
     QSaveFile file(path);

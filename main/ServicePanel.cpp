@@ -23,8 +23,8 @@ bool ServicePanel::lineOpen(const QString &action)
 {
     if (m_session.isOpen())
         return true;
-    m_form.showError(QStringLiteral("The device is not connected. Connect to it first, then choose \"%1\" again.")
-                         .arg(action));
+    m_form.showError(
+        QStringLiteral("The device is not connected. Connect to it first, then choose \"%1\" again.").arg(action));
     return false;
 }
 
@@ -45,8 +45,7 @@ void ServicePanel::BitBtn_FactoryClick()
     if (m_form.questionSink)
         answer = m_form.questionSink(caption, question);
     else
-        answer = QMessageBox::question(&m_form, caption, question, QMessageBox::Yes | QMessageBox::No,
-                                       QMessageBox::No);
+        answer = QMessageBox::question(&m_form, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     m_session.factoryReset();
@@ -54,8 +53,8 @@ void ServicePanel::BitBtn_FactoryClick()
 
 void ServicePanel::MenuItem_HelpClick()
 {
-    m_form.showInformation(servicecommands::helpText(QString::fromLatin1(kProgramTitle),
-                                                     m_session.deviceRecord().SWver, QString::fromLatin1(qVersion()),
+    m_form.showInformation(servicecommands::helpText(QString::fromLatin1(kProgramTitle), m_session.deviceRecord().SWver,
+                                                     QString::fromLatin1(qVersion()),
                                                      QDir::toNativeSeparators(m_form.mapDocument().dataFolder())));
 }
 

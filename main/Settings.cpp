@@ -52,14 +52,14 @@ bool TSettings::LoadFrom(const QString &fileName)
         return false;
     }
     if (file.size() > kMaxFileSize) {
-        m_lastError = QStringLiteral("The file \"%1\" is too large for a settings file.")
-                          .arg(QDir::toNativeSeparators(fileName));
+        m_lastError =
+            QStringLiteral("The file \"%1\" is too large for a settings file.").arg(QDir::toNativeSeparators(fileName));
         return false;
     }
     const QByteArray bytes = file.read(kMaxFileSize + 1);
     if (bytes.size() > kMaxFileSize) {
-        m_lastError = QStringLiteral("The file \"%1\" is too large for a settings file.")
-                          .arg(QDir::toNativeSeparators(fileName));
+        m_lastError =
+            QStringLiteral("The file \"%1\" is too large for a settings file.").arg(QDir::toNativeSeparators(fileName));
         return false;
     }
     m_entries = ini::read(bytes);

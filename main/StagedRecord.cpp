@@ -11,8 +11,8 @@
 namespace {
 
 constexpr qint64 kIdMax = 999999999;
-constexpr int kZoneLimit = 9999;     // hundredths of a nautical mile
-constexpr int kMsg27MinZone = 2000;  // 20 nm
+constexpr int kZoneLimit = 9999;    // hundredths of a nautical mile
+constexpr int kMsg27MinZone = 2000; // 20 nm
 
 // A zone width in nautical miles as hundredths, truncated to tenths.
 std::optional<int> zoneHundredths(const QString &text)
@@ -58,8 +58,7 @@ public:
         : m_field(field),
           m_fromFile(origin && !origin->path.isEmpty() && origin->shown.*(field.value) == form.*(field.value)),
           m_path(origin ? origin->path : QString())
-    {
-    }
+    {}
 
     QString where() const
     {
@@ -313,9 +312,10 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     if (!std::all_of(r.Sat_Number.begin(), r.Sat_Number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return fail(problem(kSatNumber).form(QStringLiteral("it holds a character that is no digit"), kSatNumberForm));
     if (r.Sat_Number.size() > kSatNumberDigits)
-        return fail(problem(kSatNumber).form(
-            QStringLiteral("it has %1 digits, more than %2").arg(r.Sat_Number.size()).arg(kSatNumberDigits),
-            kSatNumberForm));
+        return fail(
+            problem(kSatNumber)
+                .form(QStringLiteral("it has %1 digits, more than %2").arg(r.Sat_Number.size()).arg(kSatNumberDigits),
+                      kSatNumberForm));
     // The map reference the write sends when the device holds none; empty
     // while no region or map has given one.
     if (!form.mapReferenceHdd.isEmpty()

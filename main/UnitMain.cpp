@@ -87,9 +87,9 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
 
     // The window pictures lie beside the region data.
     const QPixmap howTo(QDir(m_map.dataFolder()).filePath(QStringLiteral("HowToConnect.jpg")));
-    ui->Image_HowToConnect->setPixmap(howTo.isNull() ? howToConnectPicture(QSize(300, 170))
-                                                     : howTo.scaled(QSize(300, 170), Qt::KeepAspectRatio,
-                                                                    Qt::SmoothTransformation));
+    ui->Image_HowToConnect->setPixmap(
+        howTo.isNull() ? howToConnectPicture(QSize(300, 170))
+                       : howTo.scaled(QSize(300, 170), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     for (QWidget *w : {static_cast<QWidget *>(ui->BitBtn_Connect), static_cast<QWidget *>(ui->BitBtn_Disconnect)})
         w->setEnabled(false);
@@ -123,9 +123,9 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     ui->Edit_Thuraya_Number->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,30}")), this));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (QWidget *w : {static_cast<QWidget *>(ui->Edit_StanagKey), static_cast<QWidget *>(ui->Edit_TamperKey),
-                       static_cast<QWidget *>(ui->Edit_MapReference_Dev),
-                       static_cast<QWidget *>(ui->Edit_MapReference_HDD)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->Edit_StanagKey), static_cast<QWidget *>(ui->Edit_TamperKey),
+          static_cast<QWidget *>(ui->Edit_MapReference_Dev), static_cast<QWidget *>(ui->Edit_MapReference_HDD)})
         w->setFont(mono);
     ui->RadioGroup_SupplyType->attachButtons();
     connectCouplings();
@@ -175,11 +175,21 @@ void TFormMain::connectSession()
     connect(s, &DeviceSession::groupVisibilityChanged, this, [this](OptionalGroup group, bool visible) {
         QWidget *widget = nullptr;
         switch (group) {
-        case OptionalGroup::Satellite: widget = ui->GroupBox_Satellite; break;
-        case OptionalGroup::SatInterval: widget = ui->GroupBox_Sat_Hali; break;
-        case OptionalGroup::Thuraya: widget = ui->GroupBox_Thuraya; break;
-        case OptionalGroup::Msg27: widget = ui->CheckBox_Msg27; break;
-        case OptionalGroup::MarPin: widget = ui->GroupBox_MarPin; break;
+        case OptionalGroup::Satellite:
+            widget = ui->GroupBox_Satellite;
+            break;
+        case OptionalGroup::SatInterval:
+            widget = ui->GroupBox_Sat_Hali;
+            break;
+        case OptionalGroup::Thuraya:
+            widget = ui->GroupBox_Thuraya;
+            break;
+        case OptionalGroup::Msg27:
+            widget = ui->CheckBox_Msg27;
+            break;
+        case OptionalGroup::MarPin:
+            widget = ui->GroupBox_MarPin;
+            break;
         }
         widget->setVisible(visible);
     });
@@ -253,8 +263,8 @@ void TFormMain::connectCouplings()
                                                                        {ui->ComboBox_ASM2, ui->Label_ASM2}}};
     for (const auto &[list, label] : channels)
         connect(list, &QComboBox::currentIndexChanged, this, [this, list, label] { channelChanged(list, label); });
-    for (QComboBox *list : {ui->ComboBox_RepR_T, ui->ComboBox_ProxTime, ui->ComboBox_RepT_MarPin_MO,
-                            ui->ComboBox_RepT_MarPin_NM})
+    for (QComboBox *list :
+         {ui->ComboBox_RepR_T, ui->ComboBox_ProxTime, ui->ComboBox_RepT_MarPin_MO, ui->ComboBox_RepT_MarPin_NM})
         connect(list, &QComboBox::currentIndexChanged, this, &TFormMain::intervalChanged);
     connect(ui->CheckBox_AIS_ALT, &QCheckBox::clicked, this, &TFormMain::CheckBox_AIS_ALTClick);
     connect(ui->CheckBox_DSC_Alert, &QCheckBox::clicked, this, &TFormMain::CheckBox_AIS_ALTClick);
@@ -335,14 +345,13 @@ void TFormMain::channelChanged(QComboBox *list, QLabel *label)
 
 void TFormMain::intervalChanged()
 {
-    ui->Memo_F_SOG->setVisible(ui->ComboBox_RepR_T->currentIndex() == 0
-                               || ui->ComboBox_ProxTime->currentIndex() == 0);
+    ui->Memo_F_SOG->setVisible(ui->ComboBox_RepR_T->currentIndex() == 0 || ui->ComboBox_ProxTime->currentIndex() == 0);
 }
 
 void TFormMain::CheckBox_AIS_ALTClick()
 {
-    const QList<QWidget *> alertControls = {ui->Label_ID_Unit, ui->Label_Serial1, ui->Edit_Serial1,
-                                            ui->Edit_ID_Unit, ui->CheckBox_DSC_Alert};
+    const QList<QWidget *> alertControls = {ui->Label_ID_Unit, ui->Label_Serial1, ui->Edit_Serial1, ui->Edit_ID_Unit,
+                                            ui->CheckBox_DSC_Alert};
     if (ui->CheckBox_AIS_ALT->isChecked()) {
         for (QWidget *w : alertControls)
             w->show();
@@ -386,8 +395,8 @@ QMessageBox::StandardButton TFormMain::question(const QString &caption, const QS
 {
     if (questionSink)
         return questionSink(caption, text);
-    QMessageBox box(QMessageBox::Information, caption, text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    this);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -490,9 +499,15 @@ void TFormMain::message(QMessageBox::Icon icon, const QString &caption, const QS
 void TFormMain::showMessage(MessageKind kind, const QString &caption, const QString &text)
 {
     switch (kind) {
-    case MessageKind::Error: message(QMessageBox::Critical, caption, text); break;
-    case MessageKind::Information: message(QMessageBox::Information, caption, text); break;
-    case MessageKind::Warning: message(QMessageBox::Warning, caption, text); break;
+    case MessageKind::Error:
+        message(QMessageBox::Critical, caption, text);
+        break;
+    case MessageKind::Information:
+        message(QMessageBox::Information, caption, text);
+        break;
+    case MessageKind::Warning:
+        message(QMessageBox::Warning, caption, text);
+        break;
     }
 }
 
@@ -627,15 +642,14 @@ void TFormMain::resetDisplay()
     ui->BitBtn_Save->setEnabled(false);
     Shape_Country->setEnabled(true);
     setPanel(QStringLiteral("Disconnected"), {});
-    for (QLineEdit *field : {ui->Edit_ShipsName, ui->Edit_ID_Unit, ui->Edit_ID_MMSI, ui->Edit_ID_Group,
-                             ui->Edit_Serial1, ui->Edit_Serial2, ui->Edit_IMO, ui->Edit_A, ui->Edit_B, ui->Edit_C,
-                             ui->Edit_D, ui->Edit_CallSign, ui->Edit_Destination})
+    for (QLineEdit *field :
+         {ui->Edit_ShipsName, ui->Edit_ID_Unit, ui->Edit_ID_MMSI, ui->Edit_ID_Group, ui->Edit_Serial1, ui->Edit_Serial2,
+          ui->Edit_IMO, ui->Edit_A, ui->Edit_B, ui->Edit_C, ui->Edit_D, ui->Edit_CallSign, ui->Edit_Destination})
         field->clear();
     ui->ComboBox_Type->setCurrentIndex(-1);
     historygrid::clearValues(ui->StringGrid_History);
     for (QLabel *picture : {ui->Image_Accu_0, ui->Image_Accu_025, ui->Image_Accu_050, ui->Image_Accu_075,
-                            ui->Image_Accu_100, ui->Label_TrackData, ui->Label_VerifyMap_OK,
-                            ui->Label_VerifyMap_Fail})
+                            ui->Image_Accu_100, ui->Label_TrackData, ui->Label_VerifyMap_OK, ui->Label_VerifyMap_Fail})
         picture->hide();
     for (QLineEdit *dimension : {ui->Edit_A, ui->Edit_B, ui->Edit_C, ui->Edit_D})
         dimension->hide();
@@ -653,11 +667,8 @@ void TFormMain::showAnswer(const DeviceAnswer &answer)
                 // Acknowledgements and the like carry nothing to show.
             } else if constexpr (std::is_same_v<T, FlagValues>) {
                 showFlag(answer.kind, v, column);
-            } else if constexpr (std::is_same_v<T, DeviceTypeValues> || std::is_same_v<T, SecureValues>
-                                 || std::is_same_v<T, SatExpandValues> || std::is_same_v<T, SatNumberValues>
-                                 || std::is_same_v<T, BatteryValues> || std::is_same_v<T, TrackPageValues>
-                                 || std::is_same_v<T, DeviceIdentityValues>
-                                 || std::is_same_v<T, MapReferenceValues>) {
+            } else if constexpr (std::is_same_v<T,
+                                                DeviceTypeValues> || std::is_same_v<T, SecureValues> || std::is_same_v<T, SatExpandValues> || std::is_same_v<T, SatNumberValues> || std::is_same_v<T, BatteryValues> || std::is_same_v<T, TrackPageValues> || std::is_same_v<T, DeviceIdentityValues> || std::is_same_v<T, MapReferenceValues>) {
                 showValues(v);
             } else {
                 showValues(v, column);
@@ -670,16 +681,27 @@ void TFormMain::showFlag(ResponseKind kind, const FlagValues &v, int column)
 {
     QCheckBox *box = nullptr;
     switch (kind) {
-    case ResponseKind::CarrierSense: box = ui->CheckBox_CS_en; break;
-    case ResponseKind::TxPower: box = ui->CheckBox_HF_HiPwr; break;
-    case ResponseKind::Dsc: box = ui->CheckBox_DSC_Alert; break;
-    case ResponseKind::Bluetooth: box = ui->CheckBox_BTM_en; break;
-    case ResponseKind::Msg27: box = ui->CheckBox_Msg27; break;
+    case ResponseKind::CarrierSense:
+        box = ui->CheckBox_CS_en;
+        break;
+    case ResponseKind::TxPower:
+        box = ui->CheckBox_HF_HiPwr;
+        break;
+    case ResponseKind::Dsc:
+        box = ui->CheckBox_DSC_Alert;
+        break;
+    case ResponseKind::Bluetooth:
+        box = ui->CheckBox_BTM_en;
+        break;
+    case ResponseKind::Msg27:
+        box = ui->CheckBox_Msg27;
+        break;
     case ResponseKind::SatSetup:
         box = ui->CheckBox_Sat_Enable;
         ui->GroupBox_Sat_Hali->show();
         break;
-    default: return;
+    default:
+        return;
     }
     box->setChecked(v.on);
     writeHistory(v.history, column);
@@ -755,11 +777,18 @@ void TFormMain::showValues(const TamperValues &v, int column)
     ui->GroupBox_Bracket->setVisible(v.bracketTamper);
     ui->Button_TeachIn->setVisible(v.bracketTamper);
     switch (v.mode) {
-    case TamperMode::ManualReset: ui->RadioButton_TamperManReset->setChecked(true); break;
-    case TamperMode::AutoReset: ui->RadioButton_TamperAutoReset->setChecked(true); break;
-    case TamperMode::PairNew: ui->Label70->show(); break;
+    case TamperMode::ManualReset:
+        ui->RadioButton_TamperManReset->setChecked(true);
+        break;
+    case TamperMode::AutoReset:
+        ui->RadioButton_TamperAutoReset->setChecked(true);
+        break;
+    case TamperMode::PairNew:
+        ui->Label70->show();
+        break;
     case TamperMode::Off:
-    case TamperMode::Other: break;
+    case TamperMode::Other:
+        break;
     }
     if (v.turnOffAllowed)
         ui->RadioButton_BracketUsage0->setChecked(true);
@@ -853,11 +882,12 @@ void TFormMain::showValues(const SatNumberValues &v)
 void TFormMain::showValues(const BatteryValues &v)
 {
     setStatusText(ui->Label_AkkuCap, v.text);
-    const std::array<std::pair<BatteryPicture, QLabel *>, 5> pictures = {{{BatteryPicture::Accu0, ui->Image_Accu_0},
-                                                                          {BatteryPicture::Accu25, ui->Image_Accu_025},
-                                                                          {BatteryPicture::Accu50, ui->Image_Accu_050},
-                                                                          {BatteryPicture::Accu75, ui->Image_Accu_075},
-                                                                          {BatteryPicture::Accu100, ui->Image_Accu_100}}};
+    const std::array<std::pair<BatteryPicture, QLabel *>, 5> pictures = {
+        {{BatteryPicture::Accu0, ui->Image_Accu_0},
+         {BatteryPicture::Accu25, ui->Image_Accu_025},
+         {BatteryPicture::Accu50, ui->Image_Accu_050},
+         {BatteryPicture::Accu75, ui->Image_Accu_075},
+         {BatteryPicture::Accu100, ui->Image_Accu_100}}};
     for (const auto &[which, label] : pictures)
         label->setVisible(which == v.picture);
 }

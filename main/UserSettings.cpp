@@ -96,10 +96,14 @@ const std::vector<Key> kKeys = {
 QString partText(const ValuePart &p, const TDeviceData &r)
 {
     switch (p.kind) {
-    case PartKind::Number: return QString::number(r.*(p.number));
-    case PartKind::Truth: return r.*(p.truth) ? QStringLiteral("-1") : QStringLiteral("0");
-    case PartKind::Text: return r.*(p.text);
-    case PartKind::Zero: return QStringLiteral("0");
+    case PartKind::Number:
+        return QString::number(r.*(p.number));
+    case PartKind::Truth:
+        return r.*(p.truth) ? QStringLiteral("-1") : QStringLiteral("0");
+    case PartKind::Text:
+        return r.*(p.text);
+    case PartKind::Zero:
+        return QStringLiteral("0");
     }
     return {};
 }
@@ -186,8 +190,11 @@ LoadResult fromSettings(const TSettings &store, const TDeviceData &base)
                 next.*(p.truth) = *b;
                 break;
             }
-            case PartKind::Text: next.*(p.text) = part; break;
-            case PartKind::Zero: break;
+            case PartKind::Text:
+                next.*(p.text) = part;
+                break;
+            case PartKind::Zero:
+                break;
             }
         }
         r = next;

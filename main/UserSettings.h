@@ -58,7 +58,7 @@ TDeviceData loadBase();
 struct LoadResult
 {
     std::optional<TDeviceData> record; // set on success
-    QString error;                      // quotes the text that could not be read
+    QString error;                     // quotes the text that could not be read
 };
 
 // Fills a record from the store, starting from `base`: whole numbers, truth

@@ -29,8 +29,7 @@ QString quoted(const QString &name)
 
 UserSettingsFolder::UserSettingsFolder(const QString &baseFolder)
     : m_path(QDir::cleanPath(QDir(baseFolder).absoluteFilePath(QLatin1String(kFolderName))))
-{
-}
+{}
 
 QStringList UserSettingsFolder::names() const
 {

@@ -26,8 +26,8 @@ void ZonePicture::paintEvent(QPaintEvent *)
         QPainterPath path;
         path.moveTo(r.left(), r.top());
         path.lineTo(r.left() + w * 0.20 + offset, r.top());
-        path.cubicTo(r.left() + w * 0.28 + offset, r.top() + h * 0.30, r.left() + w * 0.14 + offset,
-                     r.top() + h * 0.60, r.left() + w * 0.24 + offset, r.bottom());
+        path.cubicTo(r.left() + w * 0.28 + offset, r.top() + h * 0.30, r.left() + w * 0.14 + offset, r.top() + h * 0.60,
+                     r.left() + w * 0.24 + offset, r.bottom());
         path.lineTo(r.left(), r.bottom());
         path.closeSubpath();
         return path;

@@ -99,9 +99,7 @@ int main(int argc, char *argv[])
 
     RegionSetup regionSetup(*formMain.ui, session, formCountry, formMap, map.dataFolder());
     // Once the main window is on screen.
-    formMain.chooseRegion = [&regionSetup] {
-        QTimer::singleShot(0, &regionSetup, &RegionSetup::chooseRegion);
-    };
+    formMain.chooseRegion = [&regionSetup] { QTimer::singleShot(0, &regionSetup, &RegionSetup::chooseRegion); };
     MapEditorLink mapEditorLink(formMain, formMap);
 
     formMain.show();

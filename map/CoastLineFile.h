@@ -11,7 +11,8 @@
 // polyline only; a ">" after the last point leaves an empty last polyline,
 // which draws nothing. A point before the first ">" starts a polyline of its
 // own.
-struct TCoastLineLoad {
+struct TCoastLineLoad
+{
     bool ok = false;
     QString error; // names the file and, for a bad line, its number (from 1)
     TCoastLine coastLine;

@@ -40,7 +40,8 @@ namespace {
 // Outcode of a point against the drawing area plus the margin.
 enum : unsigned { Left = 1, Right = 2, Above = 4, Below = 8 };
 
-struct TArea {
+struct TArea
+{
     double x0;
     double y0;
     double x1;

@@ -27,7 +27,8 @@ class TCoastLineIndex
 public:
     static constexpr int ChunkPoints = 64;
 
-    struct TChunk {
+    struct TChunk
+    {
         int segment = 0;
         int first = 0;
         int last = 0;
@@ -49,7 +50,8 @@ private:
 // Polylines in pixels: `runs` holds the number of points of each polyline,
 // whose points follow each other in `points`. Every run has two points or
 // more.
-struct TPixelPolylines {
+struct TPixelPolylines
+{
     std::vector<QPointF> points;
     std::vector<int> runs;
 

@@ -10,13 +10,13 @@
 
 #include <QFileInfo>
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 CreateMapPage::CreateMapPage(Ui::TFormMain &ui, DeviceSession &session, MapDocument &document, QObject *parent)
-    : QObject(parent), m_ui(ui), m_session(session), m_document(document),
+    : QObject(parent),
+      m_ui(ui),
+      m_session(session),
+      m_document(document),
       m_programming(new MapProgramming(session, document, this))
 {
     connect(m_ui.BitBtn_EditMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_EditMapClick);
@@ -81,8 +81,8 @@ void CreateMapPage::showVerdict(MapVerdict verdict)
 void CreateMapPage::showPageProgress(const TPageProgress &values)
 {
     const std::array<QProgressBar *, WirePageCount> bars = {m_ui.ProgressBar_P0, m_ui.ProgressBar_P1,
-                                                             m_ui.ProgressBar_P2, m_ui.ProgressBar_P3,
-                                                             m_ui.ProgressBar_P4, m_ui.ProgressBar_P5};
+                                                            m_ui.ProgressBar_P2, m_ui.ProgressBar_P3,
+                                                            m_ui.ProgressBar_P4, m_ui.ProgressBar_P5};
     for (std::size_t page = 0; page < bars.size(); ++page)
         bars[page]->setValue(values[page]);
 }

@@ -12,7 +12,8 @@ namespace floodfill {
 
 namespace {
 
-struct TSpan {
+struct TSpan
+{
     int x1;
     int x2;
     int y;

@@ -11,7 +11,8 @@ namespace floodfill {
 
 // A 32-bit picture in memory, row after row; `stride` is the number of
 // pixels from one row to the next (at least `width`).
-struct TPixels {
+struct TPixels
+{
     quint32 *bits = nullptr;
     int width = 0;
     int height = 0;

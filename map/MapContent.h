@@ -10,7 +10,8 @@
 // west edge, east edge, south edge in degrees, then the water flags of the
 // view's top-left, top-right, bottom-right and bottom-left corners and its
 // centre (1 water, 0 land). A geofence region leaves the flags at 0.
-struct TGeoMap {
+struct TGeoMap
+{
     double Top = 0.0;
     double Left = 0.0;
     double Right = 0.0;
@@ -25,7 +26,8 @@ struct TGeoMap {
 };
 
 // A rectangle in pixels.
-struct TCanvasMap {
+struct TCanvasMap
+{
     int Top = 0;
     int Left = 0;
     int Right = 0;
@@ -35,7 +37,8 @@ struct TCanvasMap {
 };
 
 // One open polyline of the coast line.
-struct TSegment {
+struct TSegment
+{
     int Nr = 0; // not used
     QList<TKoord> Curve;
 
@@ -54,7 +57,8 @@ inline constexpr int MapPageCount = 3;
 
 // What a device's map holds, per page of the region: coast-line marks,
 // geofence circles and geofence regions.
-struct TMapContent {
+struct TMapContent
+{
     std::array<TCircleF, MapPageCount> marks;   // India_Map
     std::array<TCircleF, MapPageCount> circles; // India_GeoFence_Cir
     std::array<TRegionF, MapPageCount> regions; // India_GeoFence_Reg

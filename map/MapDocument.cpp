@@ -75,7 +75,7 @@ QString MapDocument::regionRefusal() const
                 return QStringLiteral("The map \"%1\" belongs to the region %2 (extension \".%3\"), not to %4, "
                                       "the region chosen: its objects lie on the pages of %2.")
                            .arg(file, regionName(r.country), extension, ownName)
-                       + advice;
+                     + advice;
             }
         }
     }
@@ -97,7 +97,7 @@ QString MapDocument::regionRefusal() const
                           "chosen (%5).")
                .arg(file, other ? QStringLiteral("the region ") + regionName(*other) : QStringLiteral("another region"),
                     *reference, ownName, *expected)
-           + advice;
+         + advice;
 }
 
 QString MapDocument::loadMap()
@@ -147,9 +147,9 @@ QString MapDocument::faultListing(const maplimits::TMapCheck &faults) const
     const mapfiles::TMapFileNames names = mapfiles::fileNames(m_mapName);
     const auto fileOf = [&names](maplimits::TObjectKind kind, int page) {
         const auto p = static_cast<std::size_t>(page);
-        const QString &path = kind == maplimits::TObjectKind::Mark     ? names.marks[p]
-                              : kind == maplimits::TObjectKind::Circle ? names.circles[p]
-                                                                       : names.regions[p];
+        const QString &path = kind == maplimits::TObjectKind::Mark   ? names.marks[p]
+                            : kind == maplimits::TObjectKind::Circle ? names.circles[p]
+                                                                     : names.regions[p];
         return QFileInfo(path).fileName();
     };
     return maplimits::faultLines(faults, fileOf).join(QStringLiteral("\r\n"));
@@ -157,12 +157,11 @@ QString MapDocument::faultListing(const maplimits::TMapCheck &faults) const
 
 QString MapDocument::faultMessage(const maplimits::TMapCheck &faults) const
 {
-    return QStringLiteral("The map \"%1\" holds what the device cannot hold:\r\n")
-               .arg(QFileInfo(m_mapName).fileName())
-           + faultListing(faults)
-           + QStringLiteral("\r\nThese objects are crossed out on the map. Delete them with \"Edit Map-Data  (HDD)\" "
-                            "(or place them within the limits) and save the map: \"Program Map\" sends nothing until "
-                            "then.");
+    return QStringLiteral("The map \"%1\" holds what the device cannot hold:\r\n").arg(QFileInfo(m_mapName).fileName())
+         + faultListing(faults)
+         + QStringLiteral("\r\nThese objects are crossed out on the map. Delete them with \"Edit Map-Data  (HDD)\" "
+                          "(or place them within the limits) and save the map: \"Program Map\" sends nothing until "
+                          "then.");
 }
 
 void MapDocument::mapSaved(const QString &path)

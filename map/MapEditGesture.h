@@ -4,7 +4,8 @@
 #include "map/MapEditing.h"
 
 // The entry in progress: a circle or mark centre following the pointer.
-struct TEnterCir {
+struct TEnterCir
+{
     double Lat = 0.0;
     double Lon = 0.0;
     int X = 0;
@@ -17,7 +18,8 @@ struct TEnterCir {
 
 // A band of a region entry or a deletion: anchor (X1, Y1), opposite corner
 // (X2, Y2), and the rectangle in degrees.
-struct TEnterReg {
+struct TEnterReg
+{
     int X1 = 0;
     int X2 = 0;
     int Y1 = 0;
@@ -43,7 +45,8 @@ public:
         MarkCircle,     // blue, dotted, hatched; radius EnterMap.Radius_Map
         GeofenceCircle, // red, dotted, hatched; radius EnterMap.Radius_GeoF
     };
-    struct TFigure {
+    struct TFigure
+    {
         Figure kind = Figure::None;
         TCanvasMap band; // the bands
         int x = 0;       // the circles' centre
@@ -56,7 +59,8 @@ public:
         AddCircle,   // add a geofence circle at (EnterMap.X, EnterMap.Y)
         AddMark,     // add a coast-line mark there
     };
-    struct TRelease {
+    struct TRelease
+    {
         Action action = Action::None;
         bool mapChanged = false; // every ended editing gesture changes the map
     };

@@ -12,7 +12,8 @@ namespace {
 // east edge or the south edge of one page.
 enum class TCutEdge { East, South };
 
-struct TCutRule {
+struct TCutRule
+{
     TPageLayout layout;
     int upper; // page of the upper-left corner
     int lower; // page of the lower-right corner
@@ -24,10 +25,10 @@ struct TCutRule {
 // northern pages of layout 4 are cut at page 0's east edge in every region
 // of that layout (Mexico too).
 constexpr TCutRule CutRules[] = {
-    {plStrips, 0, 1, TCutEdge::East, 0},       {plStrips, 1, 2, TCutEdge::East, 1},
+    {plStrips, 0, 1, TCutEdge::East, 0},        {plStrips, 1, 2, TCutEdge::East, 1},
     {plNorthOverTwo, 0, 1, TCutEdge::South, 0}, {plNorthOverTwo, 1, 2, TCutEdge::East, 1},
-    {plBands, 0, 1, TCutEdge::South, 0},       {plBands, 1, 2, TCutEdge::South, 1},
-    {plTwoOverSouth, 0, 1, TCutEdge::East, 0}, {plTwoOverSouth, 0, 2, TCutEdge::South, 0},
+    {plBands, 0, 1, TCutEdge::South, 0},        {plBands, 1, 2, TCutEdge::South, 1},
+    {plTwoOverSouth, 0, 1, TCutEdge::East, 0},  {plTwoOverSouth, 0, 2, TCutEdge::South, 0},
     {plTwoOverSouth, 1, 2, TCutEdge::South, 1}, {plIndia, 0, 1, TCutEdge::South, 0},
     {plIndia, 2, 1, TCutEdge::South, 2},
 };
@@ -58,7 +59,7 @@ QString notHeld(const QString &object, const QString &limit)
     QString what = object;
     what[0] = what[0].toUpper();
     return what + QStringLiteral(" cannot be stored: ") + limit
-           + QStringLiteral(".\r\nNothing was stored. Please place it within that limit.");
+         + QStringLiteral(".\r\nNothing was stored. Please place it within that limit.");
 }
 
 // Stores one piece of a region in its page, within the memory limit.
@@ -92,8 +93,7 @@ int cornerPage(const TMapPages &map, double lat, double lon)
     return lat > p2.South ? 2 : 1;
 }
 
-std::optional<std::pair<TGeoMap, TGeoMap>> cutRegion(const TMapPages &map, int upper, int lower,
-                                                     const TGeoMap &region)
+std::optional<std::pair<TGeoMap, TGeoMap>> cutRegion(const TMapPages &map, int upper, int lower, const TGeoMap &region)
 {
     const TPageLayout layout = map.layout();
     const auto rule = std::find_if(std::begin(CutRules), std::end(CutRules), [&](const TCutRule &r) {
@@ -118,8 +118,8 @@ namespace {
 
 // A centre joins the list of its page when the page's memory has room.
 TAddOutcome addCentre(TMapContent &content, const TMapPages &map, const TKoord &centre,
-                      std::array<TCircleF, MapPageCount> TMapContent::*lists,
-                      bool (*fits)(const TMapContent &, int), maplimits::TObjectKind kind)
+                      std::array<TCircleF, MapPageCount> TMapContent::*lists, bool (*fits)(const TMapContent &, int),
+                      maplimits::TObjectKind kind)
 {
     TAddOutcome outcome;
     outcome.page = pageOf(map, centre);
@@ -233,7 +233,8 @@ TManualOutcome addManual(TMapContent &content, const TMapPages &map, TMapObject 
         if (maptext::parseDecimal(QStringView(box), value))
             return true;
         const QByteArray latin = box.toLatin1();
-        outcome.error = maptext::notANumber(std::string_view(latin.constData(), static_cast<std::size_t>(latin.size())));
+        outcome.error =
+            maptext::notANumber(std::string_view(latin.constData(), static_cast<std::size_t>(latin.size())));
         return false;
     };
 
@@ -259,7 +260,8 @@ TManualOutcome addManual(TMapContent &content, const TMapPages &map, TMapObject 
         return outcome;
     if (!inRange(centre.Lat, centre.Lon, outcome))
         return outcome;
-    const TAddOutcome added = kind == TMapObject::Mark ? addMark(content, map, centre) : addCircle(content, map, centre);
+    const TAddOutcome added =
+        kind == TMapObject::Mark ? addMark(content, map, centre) : addCircle(content, map, centre);
     outcome.error = added.error;
     if (!added.stored && added.error.isEmpty())
         outcome.messages.append(added.message);

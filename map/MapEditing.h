@@ -23,7 +23,8 @@ enum class TMapObject {
 };
 
 // The region the content belongs to: its layout decides the pages.
-struct TMapPages {
+struct TMapPages
+{
     TCountry country = cyAfrica;
     TMapReference pages{};
 
@@ -31,7 +32,8 @@ struct TMapPages {
 };
 
 // Adding one circle or mark.
-struct TAddOutcome {
+struct TAddOutcome
+{
     bool stored = false;
     int page = 0;
     QString message; // "Memory full." when the page has no room (information)
@@ -39,14 +41,16 @@ struct TAddOutcome {
 };
 
 // Storing one region, cut into at most two pieces.
-struct TRegionOutcome {
+struct TRegionOutcome
+{
     QList<int> storedPages;
     QStringList messages; // one "Memory full." per refused piece, or why nothing could be stored
     QStringList errors;   // the device cannot hold a piece: nothing of the region is stored
 };
 
 // "Add manual".
-struct TManualOutcome {
+struct TManualOutcome
+{
     QString error;        // a box that does not hold a number, a position off the earth or one the
                           // device cannot hold, or an empty region: nothing added
     QStringList messages; // as for an object added with the mouse
@@ -54,7 +58,8 @@ struct TManualOutcome {
 
 // The texts of the manual entry boxes: north-west (centre of a circle or
 // mark) and south-east corner.
-struct TManualEntry {
+struct TManualEntry
+{
     QString lonTL;
     QString latTL;
     QString lonBR;
@@ -81,8 +86,7 @@ int cornerPage(const TMapPages &map, double lat, double lon);
 // The two pieces of a region whose upper-left corner lies in page `upper`
 // and lower-right corner in page `lower`, or nothing when the layout does
 // not divide a region between these pages.
-std::optional<std::pair<TGeoMap, TGeoMap>> cutRegion(const TMapPages &map, int upper, int lower,
-                                                     const TGeoMap &region);
+std::optional<std::pair<TGeoMap, TGeoMap>> cutRegion(const TMapPages &map, int upper, int lower, const TGeoMap &region);
 
 TAddOutcome addMark(TMapContent &content, const TMapPages &map, const TKoord &centre);
 TAddOutcome addCircle(TMapContent &content, const TMapPages &map, const TKoord &centre);

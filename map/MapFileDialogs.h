@@ -8,7 +8,8 @@
 // The file dialogs of the map window, OpenDialog_Map and SaveDialog_Map, as
 // settings that the region choice presets and every caller of the dialogs
 // (the map window, "Program Map", "Verify Map", the track download) uses.
-struct TMapFileDialog {
+struct TMapFileDialog
+{
     QString title;
     QString folder;        // initial folder
     QString fileName;      // preset file name

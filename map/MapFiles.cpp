@@ -21,8 +21,7 @@ QString pageFile(const QString &base, const char *stem, int page)
     return base + QLatin1String(stem) + QString::number(page) + QStringLiteral(".dat");
 }
 
-template<typename List, typename Parse>
-TListLoad readList(const QString &path, List &into, Parse parse)
+template<typename List, typename Parse> TListLoad readList(const QString &path, List &into, Parse parse)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -83,7 +82,7 @@ QByteArray pointLine(const TKoord &centre)
 QByteArray regionLine(const TGeoMap &region)
 {
     return mapnumber::gridText(region.Left) + '\t' + mapnumber::gridText(region.Top) + '\t'
-           + mapnumber::gridText(region.Right) + '\t' + mapnumber::gridText(region.Bottom);
+         + mapnumber::gridText(region.Right) + '\t' + mapnumber::gridText(region.Bottom);
 }
 
 QByteArray pointListFile(const TCircleF &points)
@@ -197,8 +196,8 @@ TMapSave save(const QString &mapName, const QList<QByteArray> &regionFileLines, 
     if (regionFileLines.isEmpty()) {
         TMapSave refused;
         refused.failedPath = names.map;
-        refused.error = QStringLiteral("The region map file has not been read; there is nothing to save as \"%1\".")
-                            .arg(names.map);
+        refused.error =
+            QStringLiteral("The region map file has not been read; there is nothing to save as \"%1\".").arg(names.map);
         return refused;
     }
     if (overwrite == TOverwrite::Refuse) {

@@ -26,7 +26,8 @@ namespace mapfiles {
 
 QString baseName(const QString &mapName);
 
-struct TMapFileNames {
+struct TMapFileNames
+{
     QString map;
     std::array<QString, MapPageCount> marks;
     std::array<QString, MapPageCount> circles;
@@ -48,7 +49,8 @@ QByteArray regionLine(const TGeoMap &region);
 QByteArray pointListFile(const TCircleF &points);
 QByteArray regionListFile(const TRegionF &regions);
 
-struct TListLoad {
+struct TListLoad
+{
     bool ok = true;
     QString error; // names the file and the line (from 1)
 };
@@ -71,7 +73,8 @@ enum class TOverwrite {
     Confirmed, // the user has agreed to replace existing files
 };
 
-struct TMapSave {
+struct TMapSave
+{
     bool ok = false;
     QString failedPath; // the file that stopped the save
     QString error;      // why, for the message box

@@ -15,7 +15,8 @@ double units(double degrees, double edge)
     return roundHalfEven((degrees - edge) * UnitsPerDegree);
 }
 
-struct TUnitArea {
+struct TUnitArea
+{
     TPage page;
     double latUnits = 0; // the northmost offset held
     double lonUnits = 0; // the eastmost offset held
@@ -62,23 +63,25 @@ QString capacityLine(const TCapacityFault &f, const std::function<QString(TObjec
 {
     QString files;
     if (fileOf) {
-        files = f.marks ? fileOf(TObjectKind::Mark, f.page)
-                        : fileOf(TObjectKind::Circle, f.page) + QStringLiteral(", ") + fileOf(TObjectKind::Region, f.page);
+        files = f.marks
+                  ? fileOf(TObjectKind::Mark, f.page)
+                  : fileOf(TObjectKind::Circle, f.page) + QStringLiteral(", ") + fileOf(TObjectKind::Region, f.page);
         files += QStringLiteral(": ");
     }
     if (f.marks)
-        return files + QStringLiteral("page %1 holds %2 coast-line marks; the device holds at most %3 a page.")
-                           .arg(f.page)
-                           .arg(f.count)
-                           .arg(MarksPerPage);
+        return files
+             + QStringLiteral("page %1 holds %2 coast-line marks; the device holds at most %3 a page.")
+                   .arg(f.page)
+                   .arg(f.count)
+                   .arg(MarksPerPage);
     return files
-           + QStringLiteral("page %1 holds %2 geofence circles and %3 geofence regions, %4 map words; the device "
-                            "holds at most %5 geofence words a page (a circle takes one, a region two).")
-                 .arg(f.page)
-                 .arg(f.circles)
-                 .arg(f.regions)
-                 .arg(f.count)
-                 .arg(GeofenceWordsPerPage);
+         + QStringLiteral("page %1 holds %2 geofence circles and %3 geofence regions, %4 map words; the device "
+                          "holds at most %5 geofence words a page (a circle takes one, a region two).")
+               .arg(f.page)
+               .arg(f.circles)
+               .arg(f.regions)
+               .arg(f.count)
+               .arg(GeofenceWordsPerPage);
 }
 
 QString objectLine(const TObjectFault &f, const std::function<QString(TObjectKind, int)> &fileOf)
@@ -133,7 +136,7 @@ QString objectText(TObjectKind kind, const TKoord &point)
 QString regionText(const TGeoMap &region)
 {
     return kindName(TObjectKind::Region) + QStringLiteral(" from ") + positionText(TKoord{region.Top, region.Left})
-           + QStringLiteral(" to ") + positionText(TKoord{region.Bottom, region.Right});
+         + QStringLiteral(" to ") + positionText(TKoord{region.Bottom, region.Right});
 }
 
 std::optional<QString> pointFault(const TMapReference &pages, int page, const TKoord &point)
@@ -170,9 +173,8 @@ std::optional<QString> regionFault(const TMapReference &pages, int page, const T
 
 bool TMapCheck::faulty(TObjectKind kind, int page, int index) const
 {
-    return std::any_of(objects.begin(), objects.end(), [&](const TObjectFault &f) {
-        return f.kind == kind && f.page == page && f.index == index;
-    });
+    return std::any_of(objects.begin(), objects.end(),
+                       [&](const TObjectFault &f) { return f.kind == kind && f.page == page && f.index == index; });
 }
 
 TMapCheck check(const TMapContent &content, const TMapReference &pages)
@@ -226,7 +228,7 @@ QString faultMessage(const QString &heading, const TMapCheck &check, const QStri
                      const std::function<QString(TObjectKind, int)> &fileOf)
 {
     return heading + QStringLiteral("\r\n") + faultLines(check, fileOf).join(QStringLiteral("\r\n"))
-           + QStringLiteral("\r\n") + advice;
+         + QStringLiteral("\r\n") + advice;
 }
 
 } // namespace maplimits

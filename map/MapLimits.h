@@ -35,7 +35,8 @@ inline constexpr int MarksPerPage = WordsPerPage - 1;
 inline constexpr int GeofenceWordsPerPage = WordsPerPage - 1;
 
 // The part of one page that map words can hold, in degrees.
-struct THoldableArea {
+struct THoldableArea
+{
     double South = 0.0;
     double West = 0.0;
     double North = 0.0; // the page's north edge, or lower where the latitude field ends
@@ -69,7 +70,8 @@ std::optional<QString> regionFault(const TMapReference &pages, int page, const T
 // One object the device cannot hold: its list (kind and page), its place in
 // the list (from 0; the line of its list file is index + 1), what it is and
 // the limit it passes.
-struct TObjectFault {
+struct TObjectFault
+{
     TObjectKind kind = TObjectKind::Mark;
     int page = 0;
     int index = 0;
@@ -78,15 +80,17 @@ struct TObjectFault {
 };
 
 // A page that holds more than its memory: marks, or geofence words.
-struct TCapacityFault {
+struct TCapacityFault
+{
     bool marks = true; // coast-line marks; otherwise geofences
     int page = 0;
-    int count = 0;     // marks, or geofence words
-    int circles = 0;   // for geofences: the circles and regions counted
+    int count = 0;   // marks, or geofence words
+    int circles = 0; // for geofences: the circles and regions counted
     int regions = 0;
 };
 
-struct TMapCheck {
+struct TMapCheck
+{
     QList<TObjectFault> objects;
     QList<TCapacityFault> capacity;
 

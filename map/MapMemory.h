@@ -20,7 +20,8 @@ inline constexpr int RegionPieceLimit = 508;
 inline constexpr int RegionWords = 2;
 
 // What the map window shows as memory use, counted from the content.
-struct TMapMemory {
+struct TMapMemory
+{
     std::array<int, MapPageCount> Map_memory{};      // marks of page p
     std::array<int, MapPageCount> GeoF_Cir_Memory{}; // circles of page p
     std::array<int, MapPageCount> GeoF_Reg_memory{}; // twice the regions of page p

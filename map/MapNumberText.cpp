@@ -15,7 +15,8 @@ QByteArray fixedAfterSignificant(double value, int significant, int decimals)
     const double rounded = QByteArray::number(value, 'g', significant).toDouble();
     QByteArray text = QByteArray::number(rounded, 'f', decimals);
     // A value that rounds to zero is written without a sign.
-    if (text.startsWith('-') && std::all_of(text.cbegin() + 1, text.cend(), [](char c) { return c == '0' || c == '.'; }))
+    if (text.startsWith('-')
+        && std::all_of(text.cbegin() + 1, text.cend(), [](char c) { return c == '0' || c == '.'; }))
         text.remove(0, 1);
     return text;
 }

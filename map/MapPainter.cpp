@@ -53,15 +53,13 @@ void hatchedCircle(QPainter &painter, const QColor &colour, const QPoint &c, int
 bool nearPicture(const QPoint &p, int reach, int width, int height)
 {
     const qint64 r = std::max(reach, 0) + 2;
-    return qint64(p.x()) + r >= 0 && qint64(p.x()) - r < width && qint64(p.y()) + r >= 0
-           && qint64(p.y()) - r < height;
+    return qint64(p.x()) + r >= 0 && qint64(p.x()) - r < width && qint64(p.y()) + r >= 0 && qint64(p.y()) - r < height;
 }
 
 // Draws `draw` into a mask and inverts the picture where the mask is set:
 // pixel = not (figure colour xor pixel). On white this shows the figure's
 // colour; doing it twice gives back every pixel.
-template<typename Draw>
-void invertWith(QImage &picture, QRect bounds, Draw draw)
+template<typename Draw> void invertWith(QImage &picture, QRect bounds, Draw draw)
 {
     bounds &= picture.rect();
     if (bounds.isEmpty())
@@ -184,10 +182,9 @@ void paintPageBoundaries(QImage &picture, TCountry country, const TMapReference 
         painter.drawLine(a, b);
     }
     for (const TCanvasMap &r : boundaries.faceRects) {
-        const QRect rect = cornerRect(std::clamp(r.Left, area.left(), area.right()),
-                                      std::clamp(r.Top, area.top(), area.bottom()),
-                                      std::clamp(r.Right, area.left(), area.right()),
-                                      std::clamp(r.Bottom, area.top(), area.bottom()));
+        const QRect rect =
+            cornerRect(std::clamp(r.Left, area.left(), area.right()), std::clamp(r.Top, area.top(), area.bottom()),
+                       std::clamp(r.Right, area.left(), area.right()), std::clamp(r.Bottom, area.top(), area.bottom()));
         painter.fillRect(rect, face);
     }
 }
@@ -217,8 +214,7 @@ void paintUnholdable(QImage &picture, const TMapReference &pages, const TMapProj
 
 void paintBackground(QImage &picture, const TBackground &scene, TPixelPolylines &scratch)
 {
-    if (picture.width() != scene.width || picture.height() != scene.height
-        || picture.format() != QImage::Format_RGB32)
+    if (picture.width() != scene.width || picture.height() != scene.height || picture.format() != QImage::Format_RGB32)
         picture = blankPicture(scene.width, scene.height);
     else
         picture.fill(LandColour);
@@ -411,8 +407,8 @@ void invertCircle(QImage &picture, const QPoint &centre, int radius, bool mark)
         p.setPen(dottedPen(colour));
         p.setBrush(QBrush(colour, Qt::FDiagPattern));
         if (radius > 0)
-            p.drawEllipse(outlineRect(centre.x() - radius, centre.y() - radius, centre.x() + radius,
-                                      centre.y() + radius));
+            p.drawEllipse(
+                outlineRect(centre.x() - radius, centre.y() - radius, centre.x() + radius, centre.y() + radius));
         else
             p.drawPoint(centre);
     });

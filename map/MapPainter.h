@@ -30,7 +30,8 @@ inline constexpr QRgb UnholdableColour = 0xFF606060;
 inline constexpr QRgb FaultColour = 0xFFE0007F;
 
 // What the first part of a redraw needs.
-struct TBackground {
+struct TBackground
+{
     TCountry country = cyAfrica;
     TMapReference pages{};
     TGeoMap view;
@@ -92,7 +93,8 @@ mapwater::TPixelKind pixelKind(const QImage &picture, int x, int y);
 // ---- the map's objects --------------------------------------------------------
 
 // Radii in pixels and whether outlines are drawn ("Frames").
-struct TObjectStyle {
+struct TObjectStyle
+{
     bool frames = true;
     int circleRadius = 0; // geofence zone width
     int markRadius = 0;   // coastal zone width

@@ -30,8 +30,8 @@ const QString &mapFileHint()
 
 const QString &MapProgramming::notConnectedMessage()
 {
-    static const QString text = QStringLiteral(
-        "KORVEX (R210/215) is not connected.\r\nSelect the COM-Port, press \"Connect\" and try again.");
+    static const QString text =
+        QStringLiteral("KORVEX (R210/215) is not connected.\r\nSelect the COM-Port, press \"Connect\" and try again.");
     return text;
 }
 
@@ -201,8 +201,9 @@ bool MapProgramming::loadMap()
     }
     error = m_document.loadMap();
     if (!error.isEmpty()) {
-        showError(error + (m_document.lastLoadRefusedRegion() ? QStringLiteral("\r\nNothing was sent to the device.")
-                                                               : mapFileHint()));
+        showError(error
+                  + (m_document.lastLoadRefusedRegion() ? QStringLiteral("\r\nNothing was sent to the device.")
+                                                        : mapFileHint()));
         return false;
     }
     return true;
@@ -217,8 +218,7 @@ DeviceSession::MapSource MapProgramming::mapSource()
 {
     // The session may start a waiting run after this page has gone.
     const QPointer<MapDocument> document(&m_document);
-    return DeviceSession::MapSource{[document] { return document ? document->content : TMapContent{}; },
-                                    [document] {
-                                        return document ? document->region().file().MapReference : TMapReference{};
-                                    }};
+    return DeviceSession::MapSource{
+        [document] { return document ? document->content : TMapContent{}; },
+        [document] { return document ? document->region().file().MapReference : TMapReference{}; }};
 }

@@ -25,8 +25,7 @@ TMapProjection::TMapProjection(const TGeoMap &view, int width, int height)
       m_sy(height / (view.Top - view.Bottom)),
       m_width(width),
       m_height(height)
-{
-}
+{}
 
 int TMapProjection::x(double lon) const
 {

@@ -21,11 +21,11 @@ enum TMapDataType : quint8 {
 struct TMapStatus
 {
     TMapDataType MapDataType = dtMap;
-    qint32 PageNo = 0;   // wire page of the list being sent
-    qint32 FileLen = 0;  // entries of the list being sent
-    qint32 FileCnt = 0;  // index of the next entry to send
-    bool IsUL = false;   // the next region word is an upper-left corner
-    QString SendStr;     // the body built last; a resend sends it unchanged
+    qint32 PageNo = 0;         // wire page of the list being sent
+    qint32 FileLen = 0;        // entries of the list being sent
+    qint32 FileCnt = 0;        // index of the next entry to send
+    bool IsUL = false;         // the next region word is an upper-left corner
+    QString SendStr;           // the body built last; a resend sends it unchanged
     bool LastPageSent = false; // page 2's end marker has gone out
 
     friend bool operator==(const TMapStatus &, const TMapStatus &) = default;

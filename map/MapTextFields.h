@@ -20,9 +20,8 @@ namespace maptext {
 namespace detail {
 
 // Powers of ten that a double holds exactly.
-inline constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 inline constexpr std::uint64_t MaxExactMantissa = std::uint64_t(1) << 53;
 inline constexpr int MaxFastDigits = 19; // fit in 64 bits
 
@@ -38,10 +37,7 @@ inline bool isDigit(char c)
 class LineReader
 {
 public:
-    explicit LineReader(QByteArrayView bytes)
-        : m_at(bytes.data()), m_end(bytes.data() + bytes.size())
-    {
-    }
+    explicit LineReader(QByteArrayView bytes) : m_at(bytes.data()), m_end(bytes.data() + bytes.size()) {}
 
     bool next(std::string_view &line);
     int lineNumber() const { return m_line; }
@@ -124,8 +120,8 @@ inline bool maptext::readPlainDecimal(const char *&p, double &value)
     }
     const int fractionDigits = q > integerEnd ? static_cast<int>(q - integerEnd) - 1 : 0;
     // More digits, an exponent, no digit at all: the general reader.
-    if (q == digitsStart || (q == integerEnd + 1 && integerEnd == digitsStart) || isDigit(*q) || *q == 'e'
-        || *q == 'E' || *q == '.' || mantissa > MaxExactMantissa)
+    if (q == digitsStart || (q == integerEnd + 1 && integerEnd == digitsStart) || isDigit(*q) || *q == 'e' || *q == 'E'
+        || *q == '.' || mantissa > MaxExactMantissa)
         return false;
     const double magnitude = static_cast<double>(mantissa) / ExactPowersOfTen[fractionDigits];
     value = negative ? -magnitude : magnitude;

@@ -27,7 +27,7 @@ bool hasExtent(const TGeoMap &view)
     const double w = view.Right - view.Left;
     const double h = view.Top - view.Bottom;
     return std::isfinite(w) && std::isfinite(h) && std::isfinite(view.Left) && std::isfinite(view.Top) && w > 0.0
-           && h > 0.0;
+        && h > 0.0;
 }
 
 void correctProportion(TGeoMap &view, int width, int height)
@@ -151,8 +151,8 @@ TWheelZoom TMapView::wheelZoom(int x, int y, double factor)
 
     OldGeoMap = GeoMap;
     result.band = TCanvasMap{before.y(next.Top), before.x(next.Left), before.x(next.Right), before.y(next.Bottom)};
-    result.inside = result.band.Left >= 0 && result.band.Top >= 0 && result.band.Right <= m_width
-                    && result.band.Bottom <= m_height;
+    result.inside =
+        result.band.Left >= 0 && result.band.Top >= 0 && result.band.Right <= m_width && result.band.Bottom <= m_height;
     result.changed = true;
     GeoMap = next;
     return result;

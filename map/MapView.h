@@ -17,7 +17,8 @@ enum TPanDirection : int {
 // lies in the picture drawn for the old one. When it lies wholly inside
 // (zoom in), the window can sample the new view's water flags from the old
 // picture (mapwater::flagsFromPicture); otherwise the flags are unknown.
-struct TWheelZoom {
+struct TWheelZoom
+{
     bool changed = false;
     bool inside = false;
     TCanvasMap band;

@@ -18,7 +18,8 @@ using TPixelReader = std::function<TPixelKind(int x, int y)>;
 
 // A seed of the water fill: the pixel and whether its area becomes water
 // (aqua) or land (white).
-struct TFillSeed {
+struct TFillSeed
+{
     int x = 0;
     int y = 0;
     bool water = false;

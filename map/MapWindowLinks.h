@@ -9,7 +9,8 @@
 // What the map window takes from the main window. The main window gives
 // these functions; the map window never reaches into its fields. Each may
 // be left empty: the map window then goes without.
-struct TMapWindowLinks {
+struct TMapWindowLinks
+{
     // AdminMode when the window is shown ("Color" is offered then).
     std::function<bool()> adminMode;
     // The zone widths of the main window (Edit_GeoRadius, Edit_ProxRadius),

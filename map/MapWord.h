@@ -19,7 +19,7 @@
 // their low bits, as the device's word has no room for more.
 namespace mapword {
 
-inline constexpr quint32 EndMarker = 0xFFFFFF;  // closes a page
+inline constexpr quint32 EndMarker = 0xFFFFFF; // closes a page
 inline constexpr quint32 UpperLeftFlag = 0x800000;
 inline constexpr double UnitsPerDegree = 120.0;
 

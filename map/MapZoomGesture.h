@@ -20,9 +20,9 @@ public:
         Swallowed,   // the left press of a two-click zoom: nothing to do
     };
     enum class Release {
-        NotTaken,  // not a zoom release
-        BandKept,  // first release of a two-click zoom: the band keeps following
-        Zoom,      // zoom to band(); the band is finished
+        NotTaken, // not a zoom release
+        BandKept, // first release of a two-click zoom: the band keeps following
+        Zoom,     // zoom to band(); the band is finished
     };
 
     bool Enable_Gummi = false;

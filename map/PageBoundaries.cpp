@@ -10,25 +10,37 @@ namespace {
 // edge, y of a south or north edge).
 enum class TEdge : std::uint8_t { Zero, Width, Height, South, West, North, East };
 
-struct TCoord {
+struct TCoord
+{
     TEdge edge;
     int page = 0;
 };
 
-struct TLineSpec {
+struct TLineSpec
+{
     TCoord x1, y1, x2, y2;
 };
 
-struct TRectSpec {
+struct TRectSpec
+{
     TCoord left, top, right, bottom;
 };
 
 constexpr TCoord Zero{TEdge::Zero};
 constexpr TCoord Width{TEdge::Width};
 constexpr TCoord Height{TEdge::Height};
-constexpr TCoord S(int p) { return {TEdge::South, p}; }
-constexpr TCoord W(int p) { return {TEdge::West, p}; }
-constexpr TCoord E(int p) { return {TEdge::East, p}; }
+constexpr TCoord S(int p)
+{
+    return {TEdge::South, p};
+}
+constexpr TCoord W(int p)
+{
+    return {TEdge::West, p};
+}
+constexpr TCoord E(int p)
+{
+    return {TEdge::East, p};
+}
 
 // Every region not named below: three strips from west to east.
 constexpr TLineSpec StripLines[] = {
@@ -80,7 +92,8 @@ constexpr TRectSpec IndianOceanFaces[] = {
     {E(1), S(0), Width, Height},
 };
 
-struct TBoundaryRow {
+struct TBoundaryRow
+{
     std::span<const TCountry> regions;
     std::span<const TLineSpec> lines;
     std::span<const TRectSpec> faces;

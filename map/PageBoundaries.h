@@ -9,7 +9,8 @@
 // The boundaries of a region's three pages in the current view, in pixels:
 // the lines (drawn blue, dash-dot-dot, width 1) and then the rectangles
 // outside all pages (filled and outlined in the window's face colour).
-struct TBoundaryLine {
+struct TBoundaryLine
+{
     int x1 = 0;
     int y1 = 0;
     int x2 = 0;
@@ -18,7 +19,8 @@ struct TBoundaryLine {
     friend bool operator==(const TBoundaryLine &, const TBoundaryLine &) = default;
 };
 
-struct TPageBoundaries {
+struct TPageBoundaries
+{
     QList<TBoundaryLine> lines;
     QList<TCanvasMap> faceRects; // top-left and bottom-right pixel
 

@@ -66,7 +66,8 @@ enum TPageLayout : std::uint8_t {
 };
 
 // Everything the tool knows about one region.
-struct TRegion {
+struct TRegion
+{
     TCountry country;
     std::string_view valueName;      // "cyAfrica"
     std::string_view choiceCaption;  // button caption in the region choice window
@@ -97,7 +98,8 @@ using TMapReference = std::array<TKoord, 6>;
 using TReferenceWords = std::array<std::int16_t, ReferenceWordCount>;
 
 // One page's edges in degrees.
-struct TPage {
+struct TPage
+{
     double South = 0.0;
     double West = 0.0;
     double North = 0.0;
@@ -105,7 +107,8 @@ struct TPage {
 };
 
 // A view rectangle in degrees (north, west, east, south edge).
-struct TViewEdges {
+struct TViewEdges
+{
     double Top = 0.0;
     double Left = 0.0;
     double Right = 0.0;

@@ -45,8 +45,8 @@ TRegionMapLoad parse(QByteArrayView bytes, const QString &fileName)
         } else if (inSeeds) {
             TKoord seed;
             if (!maptext::readPoint(line, seed.Lon, seed.Lat))
-                return fail(index + 1, maptext::quoted(content)
-                                           + QStringLiteral(" is not a water seed (longitude TAB latitude)"));
+                return fail(index + 1,
+                            maptext::quoted(content) + QStringLiteral(" is not a water seed (longitude TAB latitude)"));
             if (!onEarth(seed))
                 return fail(index + 1, maptext::quoted(content) + QStringLiteral(" does not lie on the earth"));
             file.WaterSeeds.append(seed);

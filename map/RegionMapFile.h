@@ -25,7 +25,8 @@ using TWaterFlags = std::array<int, WaterFlagCount>;
 //                  otherwise not read.
 // Every line is kept as it stands (without its line end) so that a saved map
 // file is a copy of the region map file.
-struct TRegionMapFile {
+struct TRegionMapFile
+{
     TMapReference MapReference{};
     TWaterFlags MapWaterKoord{};
     // Points of the region that lie in the sea, far enough from the coast
@@ -37,7 +38,8 @@ struct TRegionMapFile {
     friend bool operator==(const TRegionMapFile &, const TRegionMapFile &) = default;
 };
 
-struct TRegionMapLoad {
+struct TRegionMapLoad
+{
     bool ok = false;
     QString error; // names the file and, for a bad line, its number (from 1)
     TRegionMapFile file;

@@ -2,7 +2,8 @@
 
 // A point on the earth in degrees: latitude, then longitude; north and east
 // positive, south and west negative.
-struct TKoord {
+struct TKoord
+{
     double Lat = 0.0;
     double Lon = 0.0;
 

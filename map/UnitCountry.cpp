@@ -23,7 +23,8 @@ TForm_Country::TForm_Country(DeviceSession &session, QWidget *parent)
     for (const TRegion &r : region::all()) {
         const QString caption = QString::fromLatin1(r.choiceCaption.data(), qsizetype(r.choiceCaption.size()));
         auto *button = new QPushButton(caption, ui->ButtonGroup_Country);
-        button->setObjectName(QStringLiteral("Button_") + QString::fromLatin1(r.valueName.data(), qsizetype(r.valueName.size())));
+        button->setObjectName(QStringLiteral("Button_")
+                              + QString::fromLatin1(r.valueName.data(), qsizetype(r.valueName.size())));
         button->setAccessibleName(caption);
         button->setFixedHeight(buttonHeight);
         button->setAutoDefault(false);

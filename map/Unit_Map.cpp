@@ -66,9 +66,8 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
     connect(ui->BitBtn_GoogleE, &QPushButton::clicked, this, &TForm_Map::BitBtn_GoogleEClick);
     connect(ui->BitBtn_ExportMap, &QPushButton::clicked, this, &TForm_Map::BitBtn_ExportMapClick);
     for (QToolButton *arrow : {ui->SpeedButton_Up, ui->SpeedButton_Right, ui->SpeedButton_Down, ui->SpeedButton_Left}) {
-        connect(arrow, &QToolButton::clicked, this, [this, arrow] {
-            SpeedButton_PanClick(static_cast<TPanDirection>(arrow->property("tag").toInt()));
-        });
+        connect(arrow, &QToolButton::clicked, this,
+                [this, arrow] { SpeedButton_PanClick(static_cast<TPanDirection>(arrow->property("tag").toInt())); });
     }
     auto *mode = new QButtonGroup(this);
     mode->setExclusive(true);
@@ -720,8 +719,7 @@ void TForm_Map::PaintBox_MapMouseDown(const QPoint &at, Qt::MouseButton button)
     case TZoomGesture::Press::NotTaken:
         break;
     }
-    if (right || button != Qt::LeftButton || !regionLoaded()
-        || edit.figure().kind != TEditGesture::Figure::None)
+    if (right || button != Qt::LeftButton || !regionLoaded() || edit.figure().kind != TEditGesture::Figure::None)
         return;
     edit.press(at.x(), at.y(), deleteMode(), chosenKind());
     if (edit.Enable_Region) {
@@ -935,11 +933,11 @@ bool TForm_Map::BitBtn_SaveClick()
         QStringList names;
         for (const QString &file : existing)
             names.append(QFileInfo(file).fileName());
-        const QMessageBox::StandardButton answer = question(
-            QMessageBox::Warning, QStringLiteral("Map-Save"),
-            QStringLiteral("These files exist already in \"%1\":\n%2\nDo you want to replace them?")
-                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), names.join(u'\n')),
-            QMessageBox::Yes | QMessageBox::No);
+        const QMessageBox::StandardButton answer =
+            question(QMessageBox::Warning, QStringLiteral("Map-Save"),
+                     QStringLiteral("These files exist already in \"%1\":\n%2\nDo you want to replace them?")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), names.join(u'\n')),
+                     QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return false;
     }

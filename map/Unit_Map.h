@@ -168,7 +168,8 @@ private:
 
     // The picture up to the page boundaries, kept while nothing it shows
     // changes: a redraw after an edit then only draws the objects again.
-    struct TBackgroundKey {
+    struct TBackgroundKey
+    {
         TGeoMap view;
         int width = 0;
         int height = 0;
@@ -187,10 +188,10 @@ private:
     QImage m_fullView;
     std::optional<TBackgroundKey> m_fullViewKey;
 
-    bool m_bandShown = false;     // the zoom band is on the picture
-    bool m_anchorShown = false;   // the red dot of a region entry
+    bool m_bandShown = false;   // the zoom band is on the picture
+    bool m_anchorShown = false; // the red dot of a region entry
     QPoint m_anchor;
-    bool m_copyingZones = false;  // the radius boxes are being set from the main window
+    bool m_copyingZones = false; // the radius boxes are being set from the main window
     bool m_activatePending = false;
     TCountry m_region; // the region the map file was chosen for
 };

@@ -48,7 +48,7 @@ quint16 MapMemory::pageSum(int page) const
 
 std::array<quint16, MapMemory::kPages> MapMemory::sums() const
 {
-    std::array<quint16, kPages> out {};
+    std::array<quint16, kPages> out{};
     for (int p = 0; p < kPages; ++p)
         out[static_cast<size_t>(p)] = pageSum(p);
     return out;

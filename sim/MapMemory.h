@@ -44,5 +44,5 @@ public:
 
 private:
     std::array<QList<quint32>, kPages> m_pages;
-    std::array<bool, kPages> m_replaceOnNextWrite {};
+    std::array<bool, kPages> m_replaceOnNextWrite{};
 };

@@ -26,9 +26,7 @@ constexpr int kQuickPolls = 500;
 constexpr int kSlowPollMs = 20;
 } // namespace
 
-PtyDevice::PtyDevice(SimOptions options, QObject *parent)
-    : QObject(parent)
-    , m_device(std::move(options))
+PtyDevice::PtyDevice(SimOptions options, QObject *parent) : QObject(parent), m_device(std::move(options))
 {
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
@@ -40,8 +38,7 @@ PtyDevice::PtyDevice(SimOptions options, QObject *parent)
         m_wakeNotifier = new QSocketNotifier(m_wakeFd, QSocketNotifier::Read);
         connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
             quint64 expirations = 0;
-            while (::read(m_wakeFd, &expirations, sizeof expirations) > 0) {
-            }
+            while (::read(m_wakeFd, &expirations, sizeof expirations) > 0) {}
             pump();
         });
     }
@@ -108,7 +105,7 @@ bool PtyDevice::start()
         return false;
     }
     m_slavePath = QString::fromLocal8Bit(name);
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(m_master, &tio) == 0) {
         ::cfmakeraw(&tio);
         ::tcsetattr(m_master, TCSANOW, &tio);

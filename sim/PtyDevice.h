@@ -48,8 +48,8 @@ private:
     QString m_error;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
-    QTimer m_wake;          // where no timer file descriptor is to be had
-    int m_wakeFd = -1;      // a timer with microsecond resolution
+    QTimer m_wake;     // where no timer file descriptor is to be had
+    int m_wakeFd = -1; // a timer with microsecond resolution
     QSocketNotifier *m_wakeNotifier = nullptr;
     QTimer m_clientPoll;
     int m_quickPollsLeft = 0;

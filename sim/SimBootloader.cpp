@@ -95,7 +95,8 @@ void SimBootloader::finishBlock()
 {
     m_state = State::Ready;
     const qsizetype n = m_frame.size();
-    m_host.logFrame(n > kBlockSize ? QStringLiteral("DataNext[>%1]").arg(kBlockSize) : QStringLiteral("DataNext[%1]").arg(n));
+    m_host.logFrame(n > kBlockSize ? QStringLiteral("DataNext[>%1]").arg(kBlockSize)
+                                   : QStringLiteral("DataNext[%1]").arg(n));
     if (n > kBlockSize || !m_headerDone) {
         m_host.notice(QStringLiteral("PKVX,BOO,Error"));
         m_host.abort();

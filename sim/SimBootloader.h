@@ -18,15 +18,15 @@ public:
 
     struct Host
     {
-        std::function<void(const QString &body)> notice;          // send a PKVX,BOO,... sentence
-        std::function<void(const QString &captured)> sentence;    // a '$' line received meanwhile
-        std::function<void(const QString &what)> logFrame;       // "DataNext[1552]"
-        std::function<void()> armBlockGap;                        // (re)start the end-of-block timer
-        std::function<void()> armImageEnd;                        // a full block was taken: start the end-of-image timer
-        std::function<bool()> blockFault;                         // an injected fault: ask for a repeat
-        std::function<void()> updateComplete;                     // last block accepted
+        std::function<void(const QString &body)> notice;       // send a PKVX,BOO,... sentence
+        std::function<void(const QString &captured)> sentence; // a '$' line received meanwhile
+        std::function<void(const QString &what)> logFrame;     // "DataNext[1552]"
+        std::function<void()> armBlockGap;                     // (re)start the end-of-block timer
+        std::function<void()> armImageEnd;                     // a full block was taken: start the end-of-image timer
+        std::function<bool()> blockFault;                      // an injected fault: ask for a repeat
+        std::function<void()> updateComplete;                  // last block accepted
         std::function<void(const QByteArray &record)> configReceived;
-        std::function<void()> abort;                              // give up: restart the old firmware
+        std::function<void()> abort; // give up: restart the old firmware
     };
 
     // A bootloader that fails at the block after `faultAfterBlocks` accepted
@@ -35,8 +35,7 @@ public:
 
     SimBootloader(Host host, qint64 imageSize, Fault fault = Fault::None, int faultAfterBlocks = -1)
         : m_host(std::move(host)), m_imageSize(imageSize), m_fault(fault), m_faultAfterBlocks(faultAfterBlocks)
-    {
-    }
+    {}
 
     void receive(const QByteArray &bytes);
 
@@ -63,8 +62,8 @@ private:
     int m_faultAfterBlocks = -1;
     bool m_silent = false; // a silent fault happened: nothing is taken or answered any more
     State m_state = State::Ready;
-    QByteArray m_frame;     // bytes of the frame being received
-    QByteArray m_token;     // the last bytes seen while ready, for the frame names
+    QByteArray m_frame; // bytes of the frame being received
+    QByteArray m_token; // the last bytes seen while ready, for the frame names
     bool m_inSentence = false;
     QByteArray m_sentence;
     bool m_headerDone = false;

@@ -60,7 +60,8 @@ struct CommandRow
 
 // Every configuration command, its parameters and where they are kept.
 const CommandRow kCommands[] = {
-    {"SSD", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"SSD", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params; // call sign, name, A, B, C, D[, DTE, source]
          if (p.size() < 6 || !storable(p[0], 20) || !storable(p[1], 40))
              return false;
@@ -77,20 +78,24 @@ const CommandRow kCommands[] = {
          s.dimD = qMin(d, 63);
          return true;
      }},
-    {"VSD", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"VSD", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params; // type, draught, persons, destination, ...
          if (p.size() < 4 || !number(p[0], 3, 0, 255, s.shipType) || !storable(p[3], 40))
              return false;
          s.destination = p[3].left(20);
          return true;
      }},
-    {"TAMPER", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"TAMPER", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params; // 8 key words, mode letter, turn-off flag
          if (p.size() != 10)
              return false;
          const auto key = normalisedKey(p.mid(0, 8));
          const QString mode = p[8];
-         if (!key || !(mode == QLatin1String("L") || mode == QLatin1String("A") || mode == QLatin1String("M") || mode == QLatin1String("0")))
+         if (!key
+             || !(mode == QLatin1String("L") || mode == QLatin1String("A") || mode == QLatin1String("M")
+                  || mode == QLatin1String("0")))
              return false;
          if (!flag(p[9], s.bracketTurnOff))
              return false;
@@ -98,7 +103,8 @@ const CommandRow kCommands[] = {
          s.tamperMode = mode;
          return true;
      }},
-    {"SECURE", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"SECURE", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params; // 8 key words, enable flag, mode flag
          if (p.size() != 10)
              return false;
@@ -108,43 +114,51 @@ const CommandRow kCommands[] = {
          s.stanagKey = *key;
          return true;
      }},
-    {"PROX", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"PROX", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params;
          return p.size() == 4 && number(p[0], 4, 0, 9999, s.proxRadius) && number(p[1], 4, 0, 9999, s.proxDistance)
              && number(p[2], 4, 0, 9999, s.proxInterval) && flag(p[3], s.proxEnabled);
      }},
-    {"GEOF", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"GEOF", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params;
          return p.size() == 2 && number(p[0], 4, 0, 9999, s.geofRadius) && flag(p[1], s.geofEnabled);
      }},
-    {"RR", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"RR", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params;
          return p.size() == 2 && number(p[0], 4, 0, 9999, s.repDistance) && number(p[1], 4, 0, 9999, s.repInterval);
      }},
-    {"GPSTP", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"GPSTP", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params;
          return p.size() == 2 && flag(p[0], s.gpsTamper) && number(p[1], 1, 0, 3, s.supplyCode);
      }},
-    {"FREQ", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"FREQ", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params;
          if (p.size() != 3 || !(p[2] == QLatin1String("A") || p[2] == QLatin1String("P")))
              return false;
          s.aisSart = p[2];
          return channel(p[0], s.freq1) && channel(p[1], s.freq2);
      }},
-    {"DEVICE", SimFeature::DeviceType, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"DEVICE", SimFeature::DeviceType, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          return c.params.size() == 1 && number(c.params[0], 1, 0, 5, s.deviceType);
      }},
     // The map version is the device's own sums; writing it back is
     // acknowledged and changes nothing.
     {"MCS", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &) { return storable(c.rest, 60); }},
-    {"TPG", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"TPG", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          if (c.rest.size() != 7 || !storable(c.rest, 7))
              return false;
          s.trackPage = c.rest;
          return true;
      }},
-    {"REF", SimFeature::Core, SimAck::Map, [](const ConfigCommand &c, SimConfig &s) {
+    {"REF", SimFeature::Core, SimAck::Map,
+     [](const ConfigCommand &c, SimConfig &s) {
          static const QRegularExpression word(QStringLiteral("^[0-9A-Fa-f]{4}$"));
          if (c.params.size() != 12)
              return false;
@@ -155,14 +169,17 @@ const CommandRow kCommands[] = {
          s.mapReference = c.params.join(QLatin1Char(',')).toUpper();
          return true;
      }},
-    {"IMO", SimFeature::Identity, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"IMO", SimFeature::Identity, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params;
          return p.size() == 2 && number(p[0], 9, 0, 999999999, s.groupId) && number(p[1], 9, 0, 999999999, s.mmsi);
      }},
-    {"OTMMSI", SimFeature::Identity, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"OTMMSI", SimFeature::Identity, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          return c.params.size() == 1 && number(c.params[0], 9, 0, 999999999, s.mmsi);
      }},
-    {"ADM", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"ADM", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const qsizetype comma = c.rest.indexOf(QLatin1Char(','));
          if (comma < 0)
              return false;
@@ -174,11 +191,16 @@ const CommandRow kCommands[] = {
          s.progDate = date;
          return true;
      }},
-    {"CS", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.carrierSense); }},
-    {"HFPWR", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.highPower); }},
-    {"DSC", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.dsc); }},
-    {"BTM", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.bluetooth); }},
-    {"SATSETUP", SimFeature::Satellite, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"CS", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.carrierSense); }},
+    {"HFPWR", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.highPower); }},
+    {"DSC", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.dsc); }},
+    {"BTM", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.bluetooth); }},
+    {"SATSETUP", SimFeature::Satellite, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params; // interval, enable[, e-mail]
          if (p.size() < 2 || p.size() > 3 || !number(p[0], 4, 0, 9999, s.satInterval) || !flag(p[1], s.satEnabled))
              return false;
@@ -189,23 +211,29 @@ const CommandRow kCommands[] = {
          }
          return true;
      }},
-    {"SATNUMBER", SimFeature::Satellite, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"SATNUMBER", SimFeature::Satellite, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          static const QRegularExpression digits(QStringLiteral("^\\+?[0-9]{0,30}$"));
          if (!digits.match(c.rest).hasMatch())
              return false;
          s.satNumber = c.rest;
          return true;
      }},
-    {"SATEXPAND", SimFeature::Satellite, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"SATEXPAND", SimFeature::Satellite, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          return c.params.size() == 1 && number(c.params[0], 2, 1, 72, s.satMultiplier);
      }},
-    {"MSG27", SimFeature::Msg27, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.msg27); }},
-    {"MARPIN", SimFeature::MarPin, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"MSG27", SimFeature::Msg27, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) { return c.params.size() == 1 && flag(c.params[0], s.msg27); }},
+    {"MARPIN", SimFeature::MarPin, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          const QStringList &p = c.params; // enable, moving min, non-moving min, ASM channel 1, 2
          return p.size() == 5 && flag(p[0], s.marpinEnabled) && number(p[1], 3, 0, 999, s.marpinMoving)
-             && number(p[2], 3, 0, 999, s.marpinNonMoving) && channel(p[3], s.marpinAsm1) && channel(p[4], s.marpinAsm2);
+             && number(p[2], 3, 0, 999, s.marpinNonMoving) && channel(p[3], s.marpinAsm1)
+             && channel(p[4], s.marpinAsm2);
      }},
-    {"MMSI", SimFeature::Core, SimAck::Plain, [](const ConfigCommand &c, SimConfig &s) {
+    {"MMSI", SimFeature::Core, SimAck::Plain,
+     [](const ConfigCommand &c, SimConfig &s) {
          return c.params.size() == 1 && number(c.params[0], 9, 0, 999999999, s.unitId);
      }},
 };

@@ -68,7 +68,7 @@ struct SimConfig
     // map identity and administration
     QString mapReference = QStringLiteral("EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448,1068");
     QString mapSums = QStringLiteral("FFFF,FFFF,FFFF,FFFF,FFFF,FFFF"); // of a history entry
-    QString trackPage = QStringLiteral("0,00000"); // always 7 characters
+    QString trackPage = QStringLiteral("0,00000");                     // always 7 characters
     QString adminId = QStringLiteral("FACTORY");
     QString progDate = QStringLiteral("15.06.2024 09:12:00");
 

@@ -62,7 +62,8 @@ QString nextVersion(const QString &current)
     if (!m.hasMatch())
         return current + QStringLiteral(".1");
     const QString digits = m.captured(1);
-    const QString bumped = QStringLiteral("%1").arg(digits.toULongLong() + 1, static_cast<int>(digits.size()), 10, QLatin1Char('0'));
+    const QString bumped =
+        QStringLiteral("%1").arg(digits.toULongLong() + 1, static_cast<int>(digits.size()), 10, QLatin1Char('0'));
     return current.left(m.capturedStart(1)) + bumped;
 }
 
@@ -81,13 +82,10 @@ QStringList withoutTrailingEmpty(QStringList params)
 
 } // namespace
 
-SimDevice::SimDevice(SimOptions options)
-    : m_options(std::move(options))
-    , m_faults(m_options.seed)
+SimDevice::SimDevice(SimOptions options) : m_options(std::move(options)), m_faults(m_options.seed)
 {
     m_tx.setLineRate(m_options.lineRate);
-    m_clockStart = m_options.clockStart.isValid() ? m_options.clockStart.toUTC()
-                                                  : QDateTime::currentDateTimeUtc();
+    m_clockStart = m_options.clockStart.isValid() ? m_options.clockStart.toUTC() : QDateTime::currentDateTimeUtc();
     resetToFactoryState();
     scheduleFixReport();
 }
@@ -115,7 +113,7 @@ void SimDevice::setOptions(const SimOptions &options)
 
 SimDevice::TimerKey SimDevice::schedule(qint64 delayUs, Action action)
 {
-    const TimerKey key {m_nowUs + qMax<qint64>(0, delayUs), m_nextSeq++};
+    const TimerKey key{m_nowUs + qMax<qint64>(0, delayUs), m_nextSeq++};
     m_timers.emplace(key, std::move(action));
     return key;
 }
@@ -413,7 +411,9 @@ void SimDevice::handleQuery(const QString &keyword, const QStringList &params)
             noteLast(QStringLiteral("malformed"));
             return;
         }
-        answer(QStringLiteral("PKVX,RES,NSHID,%1,%2").arg(*slot, 2, 10, QLatin1Char('0')).arg(m_motherships.at(static_cast<size_t>(*slot))));
+        answer(QStringLiteral("PKVX,RES,NSHID,%1,%2")
+                   .arg(*slot, 2, 10, QLatin1Char('0'))
+                   .arg(m_motherships.at(static_cast<size_t>(*slot))));
         return;
     }
     if (!params.isEmpty()) {
@@ -422,7 +422,7 @@ void SimDevice::handleQuery(const QString &keyword, const QStringList &params)
     }
     const bool fromHistory = m_selectedEntry >= 0;
     const SimConfig &config = fromHistory ? m_history.at(static_cast<size_t>(m_selectedEntry)) : m_live;
-    const ResponseContext context {
+    const ResponseContext context{
         config,
         m_battery,
         fromHistory ? config.mapSums : MapMemory::sumsText(m_map.sums()),
@@ -458,7 +458,7 @@ void SimDevice::handleSet(const QString &keyword, const QStringList &params, con
         changed();
         answer(kMapAck);
     } else if (keyword == QLatin1String("TRACK")) {
-        if (params == QStringList {QStringLiteral("0")}) {
+        if (params == QStringList{QStringLiteral("0")}) {
             m_track.clear();
         } else if (params.size() == 3 && params.at(0) == QLatin1String("1")) {
             const auto a = trackWord(params.at(1));
@@ -500,7 +500,8 @@ void SimDevice::handleSet(const QString &keyword, const QStringList &params, con
     } else {
         const auto ack = applyConfigCommand({keyword, params, rest}, m_live, m_options);
         if (!ack)
-            return noteLast(isConfigCommand(keyword) ? QStringLiteral("malformed or refused") : QStringLiteral("unknown command"));
+            return noteLast(isConfigCommand(keyword) ? QStringLiteral("malformed or refused")
+                                                     : QStringLiteral("unknown command"));
         changed();
         answer(*ack == SimAck::Map ? kMapAck : kAck);
     }
@@ -589,7 +590,8 @@ void SimDevice::sendSentence(const QString &body, bool faults)
 
 QString SimDevice::greetingBody(int bootReason) const
 {
-    return QStringLiteral("PKVX,BOO,DEV,") + m_production.greetingBody(bootReason, m_bootloaderVersion, m_firmwareVersion);
+    return QStringLiteral("PKVX,BOO,DEV,")
+         + m_production.greetingBody(bootReason, m_bootloaderVersion, m_firmwareVersion);
 }
 
 void SimDevice::restart(int bootReason)
@@ -653,7 +655,8 @@ void SimDevice::enterBootloader()
     };
     host.blockFault = [this] { return m_faults.chance(m_options.corruptProbability); };
     host.updateComplete = [this] {
-        m_firmwareVersion = m_options.updateVersion.isEmpty() ? nextVersion(m_firmwareVersion) : m_options.updateVersion;
+        m_firmwareVersion =
+            m_options.updateVersion.isEmpty() ? nextVersion(m_firmwareVersion) : m_options.updateVersion;
         changed();
         schedule(0, [this] { restart(bootreason::kAfterUpdate); });
     };
@@ -670,10 +673,10 @@ void SimDevice::enterBootloader()
     };
     host.abort = [this] { schedule(0, [this] { restart(bootreason::kResetCommand); }); };
     const auto fault = m_options.bootFault == SimOptions::BootFault::Restart ? SimBootloader::Fault::Restart
-        : m_options.bootFault == SimOptions::BootFault::Silent                ? SimBootloader::Fault::Silent
-                                                                              : SimBootloader::Fault::None;
-    m_bootloader = std::make_unique<SimBootloader>(std::move(host), m_options.imageSize, fault,
-                                                   m_options.bootFaultAfterBlocks);
+                     : m_options.bootFault == SimOptions::BootFault::Silent  ? SimBootloader::Fault::Silent
+                                                                             : SimBootloader::Fault::None;
+    m_bootloader =
+        std::make_unique<SimBootloader>(std::move(host), m_options.imageSize, fault, m_options.bootFaultAfterBlocks);
 
     m_bootIdleTimer = schedule(qint64(m_options.bootIdleMs) * 1000, [this] {
         m_bootIdleTimer.reset();
@@ -709,7 +712,7 @@ QString SimDevice::fixReportBody() const
 
 void SimDevice::resetToFactoryState()
 {
-    m_live = SimConfig {};
+    m_live = SimConfig{};
     m_history[0] = m_live;
     m_history[1] = m_live;
     m_history[1].progDate = QStringLiteral("15.06.2024 08:55:31");
@@ -724,8 +727,8 @@ void SimDevice::resetToFactoryState()
     const QDateTime tripStart(m_clockStart.date().addDays(-2), QTime(9, 0), Qt::UTC);
     m_track = TrackLog::demo(pageCorners(m_live.mapReference), tripStart);
     m_motherships.fill(QStringLiteral("000000000"));
-    m_battery = SimBattery {};
-    m_production = ProductionRecord {};
+    m_battery = SimBattery{};
+    m_production = ProductionRecord{};
     m_firmwareVersion = QStringLiteral("4.07");
 }
 
@@ -737,7 +740,7 @@ QJsonObject SimDevice::stateToJson() const
     QJsonArray motherships;
     for (const QString &m : m_motherships)
         motherships.append(m);
-    const QJsonObject battery {
+    const QJsonObject battery{
         {QStringLiteral("remaining"), qint64(m_battery.remaining)},
         {QStringLiteral("capacity"), qint64(m_battery.capacity)},
         {QStringLiteral("cycles"), qint64(m_battery.cycles)},

@@ -28,10 +28,10 @@
 struct SimLogEntry
 {
     enum class Direction { Received, Sent };
-    qint64 timeUs = 0;     // device clock
+    qint64 timeUs = 0; // device clock
     Direction direction = Direction::Received;
-    QString text;          // "$BODY*hh" without CR LF, or a raw frame as "DataNext[1552]"
-    QString note;          // why a received line was not carried out, if it was not
+    QString text; // "$BODY*hh" without CR LF, or a raw frame as "DataNext[1552]"
+    QString note; // why a received line was not carried out, if it was not
 };
 
 // The Korvex device as a model: bytes in, bytes out, and a clock that only

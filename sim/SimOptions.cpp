@@ -13,12 +13,9 @@ struct VariantName
 
 // Each variant switches one function off (or the identity lock on).
 constexpr VariantName kVariants[] = {
-    {"no-satellite", &SimOptions::satellite, false},
-    {"no-marpin", &SimOptions::marpin, false},
-    {"no-device", &SimOptions::deviceType, false},
-    {"no-msg27", &SimOptions::msg27, false},
-    {"locked-identity", &SimOptions::lockedIdentity, true},
-    {"ignore-hist", &SimOptions::ignoreHist, true},
+    {"no-satellite", &SimOptions::satellite, false},        {"no-marpin", &SimOptions::marpin, false},
+    {"no-device", &SimOptions::deviceType, false},          {"no-msg27", &SimOptions::msg27, false},
+    {"locked-identity", &SimOptions::lockedIdentity, true}, {"ignore-hist", &SimOptions::ignoreHist, true},
 };
 
 bool parseProbability(const QString &text, double &out)
@@ -46,20 +43,27 @@ bool parseInt(const QString &text, int min, int max, int &out)
 bool SimOptions::supports(SimFeature f) const
 {
     switch (f) {
-    case SimFeature::Core: return true;
-    case SimFeature::Satellite: return satellite;
-    case SimFeature::MarPin: return marpin;
-    case SimFeature::DeviceType: return deviceType;
-    case SimFeature::Msg27: return msg27;
-    case SimFeature::Identity: return !lockedIdentity;
-    case SimFeature::History: return !ignoreHist;
+    case SimFeature::Core:
+        return true;
+    case SimFeature::Satellite:
+        return satellite;
+    case SimFeature::MarPin:
+        return marpin;
+    case SimFeature::DeviceType:
+        return deviceType;
+    case SimFeature::Msg27:
+        return msg27;
+    case SimFeature::Identity:
+        return !lockedIdentity;
+    case SimFeature::History:
+        return !ignoreHist;
     }
     return false;
 }
 
 QStringList simVariantNames()
 {
-    QStringList names {QStringLiteral("full")};
+    QStringList names{QStringLiteral("full")};
     for (const VariantName &v : kVariants)
         names.append(QLatin1String(v.name));
     return names;
@@ -70,22 +74,53 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Simulated Korvex device on a pseudo-terminal."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Port name in the virtual ports folder."), QStringLiteral("NAME"), QStringLiteral("KORVEX-SIM"));
-    const QCommandLineOption variant(QStringLiteral("variant"), QStringLiteral("Device variant(s), comma separated: %1.").arg(simVariantNames().join(QStringLiteral(", "))), QStringLiteral("LIST"));
-    const QCommandLineOption gprmc(QStringLiteral("gprmc"), QStringLiteral("Send a GPRMC fix report every SECONDS."), QStringLiteral("SECONDS"));
-    const QCommandLineOption latency(QStringLiteral("latency"), QStringLiteral("Answer delay in milliseconds."), QStringLiteral("MS"));
-    const QCommandLineOption lineRate(QStringLiteral("line-rate"), QStringLiteral("Pace sent bytes at BAUD (default 19200; 0 = no pacing)."), QStringLiteral("BAUD"));
-    const QCommandLineOption drop(QStringLiteral("drop"), QStringLiteral("Probability that an answer is lost."), QStringLiteral("P"));
-    const QCommandLineOption corrupt(QStringLiteral("corrupt"), QStringLiteral("Probability that an answer is corrupted or a block repeated."), QStringLiteral("P"));
-    const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Never answer these commands: keywords, comma separated (MCS,SSD); VERB:KEYWORD for one verb only (SET:IMO)."), QStringLiteral("KEYWORDS"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the fault generator."), QStringLiteral("N"));
-    const QCommandLineOption state(QStringLiteral("state"), QStringLiteral("Keep the device's state in this JSON file."), QStringLiteral("FILE"));
-    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Print every sentence received and sent with a time stamp."));
-    const QCommandLineOption imageSize(QStringLiteral("image-size"), QStringLiteral("Firmware image bytes after IV and header; the update ends when they are in."), QStringLiteral("BYTES"));
-    const QCommandLineOption updateVersion(QStringLiteral("update-version"), QStringLiteral("Software version reported after an update."), QStringLiteral("VERSION"));
-    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Answer these commands late: KEYWORD=MS, comma separated (SATNUMBER=150); VERB:KEYWORD for one verb only (SET:SATNUMBER=150)."), QStringLiteral("LIST"));
-    const QCommandLineOption bootFault(QStringLiteral("boot-fault"), QStringLiteral("The bootloader fails after N accepted blocks: restart:N says \"Restarting\" and restarts the old firmware, silent:N stops answering."), QStringLiteral("KIND:N"));
-    p.addOptions({help, name, variant, gprmc, latency, lineRate, drop, corrupt, silent, delay, seed, state, log, imageSize, updateVersion, bootFault});
+    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Port name in the virtual ports folder."),
+                                  QStringLiteral("NAME"), QStringLiteral("KORVEX-SIM"));
+    const QCommandLineOption variant(
+        QStringLiteral("variant"),
+        QStringLiteral("Device variant(s), comma separated: %1.").arg(simVariantNames().join(QStringLiteral(", "))),
+        QStringLiteral("LIST"));
+    const QCommandLineOption gprmc(QStringLiteral("gprmc"), QStringLiteral("Send a GPRMC fix report every SECONDS."),
+                                   QStringLiteral("SECONDS"));
+    const QCommandLineOption latency(QStringLiteral("latency"), QStringLiteral("Answer delay in milliseconds."),
+                                     QStringLiteral("MS"));
+    const QCommandLineOption lineRate(QStringLiteral("line-rate"),
+                                      QStringLiteral("Pace sent bytes at BAUD (default 19200; 0 = no pacing)."),
+                                      QStringLiteral("BAUD"));
+    const QCommandLineOption drop(QStringLiteral("drop"), QStringLiteral("Probability that an answer is lost."),
+                                  QStringLiteral("P"));
+    const QCommandLineOption corrupt(QStringLiteral("corrupt"),
+                                     QStringLiteral("Probability that an answer is corrupted or a block repeated."),
+                                     QStringLiteral("P"));
+    const QCommandLineOption silent(QStringLiteral("silent"),
+                                    QStringLiteral("Never answer these commands: keywords, comma separated (MCS,SSD); "
+                                                   "VERB:KEYWORD for one verb only (SET:IMO)."),
+                                    QStringLiteral("KEYWORDS"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the fault generator."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption state(
+        QStringLiteral("state"), QStringLiteral("Keep the device's state in this JSON file."), QStringLiteral("FILE"));
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("Print every sentence received and sent with a time stamp."));
+    const QCommandLineOption imageSize(
+        QStringLiteral("image-size"),
+        QStringLiteral("Firmware image bytes after IV and header; the update ends when they are in."),
+        QStringLiteral("BYTES"));
+    const QCommandLineOption updateVersion(QStringLiteral("update-version"),
+                                           QStringLiteral("Software version reported after an update."),
+                                           QStringLiteral("VERSION"));
+    const QCommandLineOption delay(
+        QStringLiteral("delay"),
+        QStringLiteral("Answer these commands late: KEYWORD=MS, comma separated (SATNUMBER=150); VERB:KEYWORD for one "
+                       "verb only (SET:SATNUMBER=150)."),
+        QStringLiteral("LIST"));
+    const QCommandLineOption bootFault(
+        QStringLiteral("boot-fault"),
+        QStringLiteral("The bootloader fails after N accepted blocks: restart:N says \"Restarting\" and restarts the "
+                       "old firmware, silent:N stops answering."),
+        QStringLiteral("KIND:N"));
+    p.addOptions({help, name, variant, gprmc, latency, lineRate, drop, corrupt, silent, delay, seed, state, log,
+                  imageSize, updateVersion, bootFault});
 
     if (helpRequested)
         *helpRequested = false;
@@ -124,7 +159,8 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
             }
         }
         if (!found) {
-            *error = QStringLiteral("Unknown variant: %1 (known: %2)").arg(t, simVariantNames().join(QStringLiteral(", ")));
+            *error =
+                QStringLiteral("Unknown variant: %1 (known: %2)").arg(t, simVariantNames().join(QStringLiteral(", ")));
             return std::nullopt;
         }
     }
@@ -141,7 +177,10 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
     };
     for (const auto &i : ints) {
         if (p.isSet(*i.option) && !parseInt(p.value(*i.option), i.min, i.max, *i.target)) {
-            *error = QStringLiteral("--%1 needs a whole number from %2 to %3").arg(i.option->names().constFirst()).arg(i.min).arg(i.max);
+            *error = QStringLiteral("--%1 needs a whole number from %2 to %3")
+                         .arg(i.option->names().constFirst())
+                         .arg(i.min)
+                         .arg(i.max);
             return std::nullopt;
         }
     }
@@ -186,7 +225,8 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
         int after = 0;
         if (parts.size() != 2 || (kind != QLatin1String("restart") && kind != QLatin1String("silent"))
             || !parseInt(parts.at(1).trimmed(), 0, 1000000, after)) {
-            *error = QStringLiteral("--boot-fault needs restart:N or silent:N with N a number of blocks: %1").arg(p.value(bootFault));
+            *error = QStringLiteral("--boot-fault needs restart:N or silent:N with N a number of blocks: %1")
+                         .arg(p.value(bootFault));
             return std::nullopt;
         }
         o.bootFault = kind == QLatin1String("restart") ? SimOptions::BootFault::Restart : SimOptions::BootFault::Silent;

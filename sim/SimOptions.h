@@ -33,9 +33,9 @@ struct SimOptions
     bool lockedIdentity = false;
     bool ignoreHist = false;
 
-    int gprmcSeconds = 0;  // periodic fix reports; 0 = none
-    int latencyMs = 0;     // delay before an answer
-    int lineRate = 19200;  // baud for pacing sent bytes; 0 = as fast as possible
+    int gprmcSeconds = 0; // periodic fix reports; 0 = none
+    int latencyMs = 0;    // delay before an answer
+    int lineRate = 19200; // baud for pacing sent bytes; 0 = as fast as possible
 
     double dropProbability = 0;    // an answer is lost
     double corruptProbability = 0; // an answer arrives with one character changed; a block asks for a repeat
@@ -49,13 +49,13 @@ struct SimOptions
     bool log = false;  // print every sentence with a time stamp
 
     // bootloader
-    qint64 imageSize = -1;  // bytes of firmware image after IV and header; -1 = unknown
-    QString updateVersion;  // reported after an update; empty = the current one's last number + 1
-    int resetDelayMs = 100; // restart to identity greeting
+    qint64 imageSize = -1;   // bytes of firmware image after IV and header; -1 = unknown
+    QString updateVersion;   // reported after an update; empty = the current one's last number + 1
+    int resetDelayMs = 100;  // restart to identity greeting
     int bootWindowMs = 2000; // time the bootloader waits for KVbootload
-    int blockGapMs = 50;    // silence that ends a raw data block
-    int bootIdleMs = 30000; // an abandoned bootloader restarts the old firmware
-    int imageEndMs = 1000;  // silence after a full block that ends an image of unknown size
+    int blockGapMs = 50;     // silence that ends a raw data block
+    int bootIdleMs = 30000;  // an abandoned bootloader restarts the old firmware
+    int imageEndMs = 1000;   // silence after a full block that ends an image of unknown size
     // A bootloader that fails after this many accepted blocks (-1 = never):
     // it says "Restarting" and restarts the old firmware (a brown-out, a
     // watchdog), or it stops answering.

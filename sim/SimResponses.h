@@ -23,8 +23,8 @@ struct ResponseContext
 {
     const SimConfig &config;
     const SimBattery &battery;
-    QString mapSums;          // "FFFF,0257,..."
-    QString softwareVersion;  // the version to report with MMSI
+    QString mapSums;         // "FFFF,0257,..."
+    QString softwareVersion; // the version to report with MMSI
 };
 
 // The answer body (without "$", checksum and line end) of the query whose

@@ -11,12 +11,12 @@ std::optional<QJsonObject> load(const QString &path, QString *error)
 {
     QFile f(path);
     if (!f.exists())
-        return QJsonObject {};
+        return QJsonObject{};
     if (!f.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
         return std::nullopt;
     }
-    QJsonParseError parseError {};
+    QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
         *error = QStringLiteral("%1 is not a device state: %2").arg(path, parseError.errorString());

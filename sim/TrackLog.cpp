@@ -21,9 +21,8 @@ struct Waypoint
 // Kommetjie, Cape Point, Cape Hangklip, Hermanus, Quoin Point, Cape Agulhas,
 // Cape Infanta, Stilbaai, Mossel Bay.
 constexpr Waypoint kCoastTrip[] = {
-    {-33.905, 18.430}, {-33.950, 18.330}, {-34.050, 18.300}, {-34.200, 18.300},
-    {-34.420, 18.500}, {-34.450, 18.850}, {-34.480, 19.250}, {-34.850, 19.650},
-    {-34.900, 20.000}, {-34.550, 20.900}, {-34.450, 21.600}, {-34.180, 22.150},
+    {-33.905, 18.430}, {-33.950, 18.330}, {-34.050, 18.300}, {-34.200, 18.300}, {-34.420, 18.500}, {-34.450, 18.850},
+    {-34.480, 19.250}, {-34.850, 19.650}, {-34.900, 20.000}, {-34.550, 20.900}, {-34.450, 21.600}, {-34.180, 22.150},
 };
 
 double distanceKm(const Waypoint &a, const Waypoint &b)
@@ -39,8 +38,8 @@ double distanceKm(const Waypoint &a, const Waypoint &b)
 quint32 TrackLog::timeWord(int page, bool tamper, int month, int day, int hour, int minute)
 {
     return (static_cast<quint32>(page & 0x3) << 21) | (tamper ? (1u << 20) : 0u)
-        | (static_cast<quint32>(month & 0xF) << 16) | (static_cast<quint32>(day & 0x1F) << 11)
-        | (static_cast<quint32>(hour & 0x1F) << 6) | static_cast<quint32>(minute & 0x3F);
+         | (static_cast<quint32>(month & 0xF) << 16) | (static_cast<quint32>(day & 0x1F) << 11)
+         | (static_cast<quint32>(hour & 0x1F) << 6) | static_cast<quint32>(minute & 0x3F);
 }
 
 quint32 TrackLog::positionWord(double lat, double lon, const Corner &corner)

@@ -24,7 +24,9 @@ extern "C" void onSignal(int)
 
 QString timeStamp(qint64 us)
 {
-    return QStringLiteral("%1.%2").arg(us / 1'000'000, 6, 10, QLatin1Char(' ')).arg((us / 1000) % 1000, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("%1.%2")
+        .arg(us / 1'000'000, 6, 10, QLatin1Char(' '))
+        .arg((us / 1000) % 1000, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -51,11 +53,11 @@ int main(int argc, char *argv[])
     QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] {
         char c = 0;
-        while (::read(g_signalPipe[0], &c, 1) > 0) {
-        }
+        while (::read(g_signalPipe[0], &c, 1) > 0) {}
         QCoreApplication::quit();
     });
-    struct sigaction sa {};
+    struct sigaction sa
+    {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;

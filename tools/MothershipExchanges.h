@@ -31,10 +31,7 @@ public:
 
     MothershipQueries(MothershipSlots &store, IMothershipHost &host) : m_slots(store), m_host(host) {}
 
-    bool handles(int step) const override
-    {
-        return step >= mothershipstep::FirstQuery && step <= mothershipstep::Fill;
-    }
+    bool handles(int step) const override { return step >= mothershipstep::FirstQuery && step <= mothershipstep::Fill; }
     void tick(ExchangeSequencer &seq) override;
 
 private:

@@ -19,9 +19,9 @@ using Slots = std::array<QString, kSlotCount>;
 // around and a sign allowed).
 bool isValidMmsi(const QString &text);
 
-QString queryCommand(int slot);                       // PKVX,GET,NSHID,<n>
-QString setCommand(int slot, const QString &mmsi);   // PKVX,SET,NSHID,<n>,<MMSI>
-QString clearCommand(int slot);                       // PKVX,SET,NSHID,<n>,000000000
+QString queryCommand(int slot);                    // PKVX,GET,NSHID,<n>
+QString setCommand(int slot, const QString &mmsi); // PKVX,SET,NSHID,<n>,<MMSI>
+QString clearCommand(int slot);                    // PKVX,SET,NSHID,<n>,000000000
 
 // "ShipID #n": the window's label of a slot (slot 0 is "ShipID #1").
 QString slotLabel(int slot);

@@ -5,10 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-TForm5::TForm5(DeviceSession &session, QWidget *parent)
-    : QDialog(parent),
-      ui(new Ui::TForm5),
-      m_session(session)
+TForm5::TForm5(DeviceSession &session, QWidget *parent) : QDialog(parent), ui(new Ui::TForm5), m_session(session)
 {
     ui->setupUi(this);
     setFixedSize(300, 408);

@@ -13,8 +13,7 @@ bool allowed(char32_t c)
 }
 
 // Calls `out` with every character XML allows, as code points.
-template<typename Out>
-void forEachAllowed(QStringView text, Out out)
+template<typename Out> void forEachAllowed(QStringView text, Out out)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];

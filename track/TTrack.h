@@ -6,7 +6,8 @@
 #include <QString>
 
 // One logged position of the device.
-struct TTrackData {
+struct TTrackData
+{
     int Year = 0;
     int Month = 0;
     int Day = 0;
@@ -27,7 +28,8 @@ struct TTrackData {
 
 // A downloaded or loaded track, with the last time word and position word
 // received (kept across downloads).
-struct TTrack {
+struct TTrack
+{
     QList<TTrackData> Path;
     int Word1 = 0;
     int Word2 = 0;

@@ -14,9 +14,9 @@ struct TrackDownloadResult
     };
 
     Outcome outcome = Outcome::Complete;
-    QString mapPath;   // the map file chosen for the download
-    QString trackFile; // the track file beside it
-    qsizetype points = 0; // points written (Damaged: those kept)
+    QString mapPath;       // the map file chosen for the download
+    QString trackFile;     // the track file beside it
+    qsizetype points = 0;  // points written (Damaged: those kept)
     int damagedAnswer = 0; // Damaged: the first damaged answer, from 1
 
     // "No Data": the device's log gave no point (an empty log or no answer).

@@ -4,8 +4,7 @@
 
 TrackDownloadSequence::TrackDownloadSequence(ITrackDownloadHost &host)
     : m_host(&host), m_today([] { return QDate::currentDate(); })
-{
-}
+{}
 
 void TrackDownloadSequence::prepare(const QString &mapPath, const TMapReference &pages)
 {

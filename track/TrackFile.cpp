@@ -124,7 +124,7 @@ QByteArray encode(const QList<TTrackData> &points)
     QByteArray bytes;
     for (const TTrackData &p : points) {
         const QString line = timeText(p) + u'\t' + coordinateText(p.Position.Lon) + u'\t'
-            + coordinateText(p.Position.Lat) + u'\t' + (p.Tamper ? u'1' : u'0') + QStringLiteral("\r\n");
+                           + coordinateText(p.Position.Lat) + u'\t' + (p.Tamper ? u'1' : u'0') + QStringLiteral("\r\n");
         bytes += line.toUtf8();
     }
     return bytes;
@@ -170,8 +170,8 @@ std::optional<TTrackData> parseLine(QStringView line, QString *what)
         int TTrackData::*field;
     };
     static constexpr Place kPlaces[] = {
-        {0, 4, &TTrackData::Year},    {5, 2, &TTrackData::Month},   {8, 2, &TTrackData::Day},
-        {11, 2, &TTrackData::Hour},   {14, 2, &TTrackData::Minute}, {17, 2, &TTrackData::Second},
+        {0, 4, &TTrackData::Year},  {5, 2, &TTrackData::Month},   {8, 2, &TTrackData::Day},
+        {11, 2, &TTrackData::Hour}, {14, 2, &TTrackData::Minute}, {17, 2, &TTrackData::Second},
     };
     for (const Place &place : kPlaces) {
         const QStringView text = fields[0].mid(place.pos, place.len);

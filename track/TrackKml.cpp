@@ -24,10 +24,8 @@ struct IconStyle
 };
 
 constexpr IconStyle kIconStyles[] = {
-    {"ship-icon-green", "ff00ff00", "0.5", kSailingIcon},
-    {"ship-icon-red", "ff0000ff", "0.5", kSailingIcon},
-    {"ship-icon-orange", "ff00aaff", "0.75", kTargetIcon},
-    {"sart-icon-orange", "ff00aaff", "0.75", kTargetIcon},
+    {"ship-icon-green", "ff00ff00", "0.5", kSailingIcon},  {"ship-icon-red", "ff0000ff", "0.5", kSailingIcon},
+    {"ship-icon-orange", "ff00aaff", "0.75", kTargetIcon}, {"sart-icon-orange", "ff00aaff", "0.75", kTargetIcon},
     {"ship-icon-yellow", "ff00ffff", "0.5", kSailingIcon},
 };
 
@@ -218,8 +216,8 @@ bool isValidTime(QStringView text)
 {
     // year, then optionally month, day, and time of day with optional
     // fractions of a second; then optionally the zone
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})(?:-(\\d{2})(?:-(\\d{2})(?:T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.\\d+)?)?)?)?(?:Z|[+-](\\d{2}):(\\d{2}))?\\z"));
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})(?:-(\\d{2})(?:-(\\d{2})(?:T(\\d{2}):(\\d{2}):(\\d{2}"
+                                                        ")(?:\\.\\d+)?)?)?)?(?:Z|[+-](\\d{2}):(\\d{2}))?\\z"));
     const QRegularExpressionMatch m = form.match(text.toString());
     if (!m.hasMatch())
         return false;

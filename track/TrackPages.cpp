@@ -30,11 +30,14 @@ TChoice choose(QStringView deviceReference, TCountry chosen, const TMapReference
     TChoice choice;
     if (!device || allZero) {
         choice.pages = chosenPages;
-        const QString why = deviceReference.isEmpty()
-            ? QStringLiteral("The device has not reported its map reference in this connection")
-            : allZero ? QStringLiteral("The device reports that it holds no map (map reference %1)").arg(deviceReference)
-                      : QStringLiteral("The device's map reference \"%1\" cannot be read").arg(deviceReference);
-        choice.notice = why
+        const QString why =
+            deviceReference.isEmpty()
+                ? QStringLiteral("The device has not reported its map reference in this connection")
+            : allZero
+                ? QStringLiteral("The device reports that it holds no map (map reference %1)").arg(deviceReference)
+                : QStringLiteral("The device's map reference \"%1\" cannot be read").arg(deviceReference);
+        choice.notice =
+            why
             + QStringLiteral(", so the track is placed on the pages of the chosen region %1. If the device logged "
                              "it on another map, its positions are wrong.\r\n"
                              "Press \"Read-out Device\" to read the map reference, then press \"Download\" again.")

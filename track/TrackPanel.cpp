@@ -15,11 +15,7 @@
 #include <QMessageBox>
 
 TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map)
-    : QObject(&form),
-      m_form(form),
-      ui(*form.ui),
-      m_session(session),
-      m_map(map)
+    : QObject(&form), m_form(form), ui(*form.ui), m_session(session), m_map(map)
 {
     setObjectName(QStringLiteral("TrackPanel"));
     connect(&m_session, &DeviceSession::trackDownloadEnded, this, &TrackPanel::downloadEnded);
@@ -148,8 +144,8 @@ bool TrackPanel::connected(const QString &button)
 {
     if (m_session.isOpen())
         return true;
-    showError(QStringLiteral("No device is connected.\r\nConnect to the device first, then press \"%1\" again.")
-                  .arg(button));
+    showError(
+        QStringLiteral("No device is connected.\r\nConnect to the device first, then press \"%1\" again.").arg(button));
     return false;
 }
 

@@ -64,7 +64,8 @@ std::optional<TKoord> readPointLine(const QByteArray &line)
 // A region map file as the generator writes it: six lines of longitude TAB
 // latitude, five water flags "0" or "1", the line "WaterSeeds" and one point
 // line per seed.
-struct ReadRegionMap {
+struct ReadRegionMap
+{
     TMapReference points{};
     std::array<int, 5> flags{};
     QList<TKoord> seeds;
@@ -113,7 +114,8 @@ CoastPolyline polyline(std::initializer_list<std::pair<double, double>> lonLat)
 // A coast-line file checked against its format: it begins with ">", every
 // other line is "lon<TAB>lat" with "." decimals, each polyline holds at
 // least two points. Returns the points, or an error text.
-struct ReadCoastLine {
+struct ReadCoastLine
+{
     QList<TKoord> points;
     int polylines = 0;
     QString error;
@@ -163,7 +165,8 @@ QString text(std::string_view v)
 
 } // namespace
 
-class TestDataGen : public QObject {
+class TestDataGen : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -310,7 +313,8 @@ void TestDataGen::shorelineSegments_data()
     QTest::newRow("rows that are not points") << QByteArray("# comment\n>\n1\t1\nNaN\tx\n1e400\t3\n2 2\n\n")
                                               << QByteArray(">\r\n1.0000\t1.0000\r\n2.0000\t2.0000\r\n");
     QTest::newRow("nothing") << QByteArray() << QByteArray(">\r\n");
-    QTest::newRow("CR LF input") << QByteArray(">\r\n1\t1\r\n2\t2\r\n") << QByteArray(">\r\n1.0000\t1.0000\r\n2.0000\t2.0000\r\n");
+    QTest::newRow("CR LF input") << QByteArray(">\r\n1\t1\r\n2\t2\r\n")
+                                 << QByteArray(">\r\n1.0000\t1.0000\r\n2.0000\t2.0000\r\n");
 }
 
 void TestDataGen::shorelineSegments()
@@ -366,8 +370,8 @@ void TestDataGen::waterSamplesHitTheFillSeeds()
 void TestDataGen::waterSeedsBlockAsTheReferenceFile()
 {
     const std::vector<TKoord> seeds{{1.5083333333, 103.5083333333}, {-0.25, -3.2549}, {7.9, 119.999}};
-    const QByteArray written = regionMapFile(region::pages(cySingapore), WaterFlags{true, true, true, true, false})
-                               + waterSeedsBlock(seeds);
+    const QByteArray written =
+        regionMapFile(region::pages(cySingapore), WaterFlags{true, true, true, true, false}) + waterSeedsBlock(seeds);
     const QByteArray reference =
         readAll(QDir(QStringLiteral(KORVEX_REGION_REFERENCE_DIR)).filePath(QStringLiteral("Singapore_WaterSeeds.sg")));
     QVERIFY(!reference.isEmpty());
@@ -582,16 +586,16 @@ void TestDataGen::generatedRegions()
         }
         // The shoreline reaches beyond the pages into the margin.
         const GeoBox pages = DataGenerator::regionBox(c);
-        QVERIFY2(seen.West < pages.West || seen.East > pages.East || seen.South < pages.South ||
-                     seen.North > pages.North,
+        QVERIFY2(seen.West < pages.West || seen.East > pages.East || seen.South < pages.South
+                     || seen.North > pages.North,
                  qPrintable(name));
 
         QImage logo;
         QVERIFY2(logo.load(out.filePath(region::logoFileName(c)), "JPEG"), qPrintable(name));
         QCOMPARE(logo.size(), LogoPainter::LogoSize);
     }
-    for (const QString &picture : {QStringLiteral("Ship_Symbol.jpg"), QStringLiteral("HowToConnect.jpg"),
-                                   QStringLiteral("Zones.jpg")}) {
+    for (const QString &picture :
+         {QStringLiteral("Ship_Symbol.jpg"), QStringLiteral("HowToConnect.jpg"), QStringLiteral("Zones.jpg")}) {
         QImage image;
         QVERIFY2(image.load(out.filePath(picture), "JPEG"), qPrintable(picture));
         QVERIFY(!image.isNull());
@@ -663,7 +667,8 @@ void TestDataGen::waterSeedsAgreeWithGeography()
     const auto map = readRegionMap(readAll(QDir(m_out.path()).filePath(region::regionMapFileName(country))));
     QVERIFY(map.has_value());
     const TViewEdges box{north, west, east, south};
-    const auto in = std::count_if(map->seeds.begin(), map->seeds.end(), [&](const TKoord &k) { return inside(k, box); });
+    const auto in =
+        std::count_if(map->seeds.begin(), map->seeds.end(), [&](const TKoord &k) { return inside(k, box); });
     QCOMPARE(in > 0, seeds);
 }
 

@@ -17,7 +17,8 @@ QString text(std::string_view v)
 
 } // namespace
 
-class TestRegionCatalogue : public QObject {
+class TestRegionCatalogue : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -118,7 +119,8 @@ void TestRegionCatalogue::identifiedNameOfUnknownReferences_data()
     QTest::newRow("all zero") << text(mapref::AllZero);
     QTest::newRow("short") << QStringLiteral("1680,FA60,1C98");
     QTest::newRow("empty") << QString();
-    QTest::newRow("UK with trailing checksum") << QStringLiteral("1680,FA60,1C98,FDE4,1680,FDE4,1C98,FF10,1680,FF10,1C98,04B0*3A");
+    QTest::newRow("UK with trailing checksum")
+        << QStringLiteral("1680,FA60,1C98,FDE4,1680,FDE4,1C98,FF10,1680,FF10,1C98,04B0*3A");
 }
 
 void TestRegionCatalogue::identifiedNameOfUnknownReferences()
@@ -159,11 +161,18 @@ void TestRegionCatalogue::fileNames_data()
     QTest::addColumn<QString>("mapFile");
     QTest::addColumn<QString>("coastFile");
     QTest::addColumn<QString>("logo");
-    QTest::newRow("Africa") << cyAfrica << "Africa.za" << "Africa_CoastLine.dat" << "RSA_Logo.jpg";
-    QTest::newRow("India") << cyIndia << "India.in" << "India_CoastLine.dat" << "Indien_Logo.jpg";
-    QTest::newRow("Malaysia East") << cyMalaysia_E << "Malaysia_East.me" << "Malaysia_East_CoastLine.dat"
+    QTest::newRow("Africa") << cyAfrica << "Africa.za"
+                            << "Africa_CoastLine.dat"
+                            << "RSA_Logo.jpg";
+    QTest::newRow("India") << cyIndia << "India.in"
+                           << "India_CoastLine.dat"
+                           << "Indien_Logo.jpg";
+    QTest::newRow("Malaysia East") << cyMalaysia_E << "Malaysia_East.me"
+                                   << "Malaysia_East_CoastLine.dat"
                                    << "Malaysia_Logo.jpg";
-    QTest::newRow("UK") << cyUK << "UK.uk" << "UK_CoastLine.dat" << "UK_Logo.jpg";
+    QTest::newRow("UK") << cyUK << "UK.uk"
+                        << "UK_CoastLine.dat"
+                        << "UK_Logo.jpg";
 }
 
 void TestRegionCatalogue::fileNames()
@@ -254,8 +263,11 @@ void TestRegionCatalogue::parseRejectsMalformed()
 // place's word.
 void TestRegionCatalogue::encodeRejectsUnencodablePoint()
 {
-    const QList<double> bad{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(), 32767.5 / 120.0 + 0.001, -32768.5 / 120 - 0.001,
+    const QList<double> bad{std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            32767.5 / 120.0 + 0.001,
+                            -32768.5 / 120 - 0.001,
                             400.0};
     for (double v : bad) {
         QVERIFY2(!mapref::encodeWord(v).has_value(), qPrintable(QString::number(v)));

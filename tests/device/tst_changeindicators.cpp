@@ -230,13 +230,27 @@ private slots:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("imo");
         QTest::addColumn<bool>("down");
-        QTest::newRow("same") << "211000000" << "970210001" << "000000007" << false;
-        QTest::newRow("leading zeros") << "211000000" << "970210001" << "7" << false;
-        QTest::newRow("mmsi differs") << "211000001" << "970210001" << "000000007" << true;
-        QTest::newRow("unit differs") << "211000000" << "970210002" << "000000007" << true;
-        QTest::newRow("group differs") << "211000000" << "970210001" << "000000008" << true;
-        QTest::newRow("not a number") << "21100000A" << "970210001" << "000000007" << true;
-        QTest::newRow("empty") << "211000000" << "" << "000000007" << true;
+        QTest::newRow("same") << "211000000"
+                              << "970210001"
+                              << "000000007" << false;
+        QTest::newRow("leading zeros") << "211000000"
+                                       << "970210001"
+                                       << "7" << false;
+        QTest::newRow("mmsi differs") << "211000001"
+                                      << "970210001"
+                                      << "000000007" << true;
+        QTest::newRow("unit differs") << "211000000"
+                                      << "970210002"
+                                      << "000000007" << true;
+        QTest::newRow("group differs") << "211000000"
+                                       << "970210001"
+                                       << "000000008" << true;
+        QTest::newRow("not a number") << "21100000A"
+                                      << "970210001"
+                                      << "000000007" << true;
+        QTest::newRow("empty") << "211000000"
+                               << ""
+                               << "000000007" << true;
     }
 
     void ids()
@@ -270,15 +284,22 @@ private slots:
                                     << "PKVX,RES,TAMPER," + other + ",A,1";
         QTest::newRow("turn-off") << int(I::BracketTurnOff) << "PKVX,RES,TAMPER," + key + ",A,1"
                                   << "PKVX,RES,TAMPER," + key + ",A,0";
-        QTest::newRow("geofence") << int(I::Geof) << "PKVX,RES,GEOF,0600,1" << "PKVX,RES,GEOF,0500,1";
-        QTest::newRow("geofence off by 5") << int(I::Geof) << "PKVX,RES,GEOF,0600,1" << "PKVX,RES,GEOF,0605,1";
-        QTest::newRow("coastal width") << int(I::Prox) << "PKVX,RES,PROX,0300,0100,0060,1" << "PKVX,RES,PROX,0250,0100,0060,1";
+        QTest::newRow("geofence") << int(I::Geof) << "PKVX,RES,GEOF,0600,1"
+                                  << "PKVX,RES,GEOF,0500,1";
+        QTest::newRow("geofence off by 5") << int(I::Geof) << "PKVX,RES,GEOF,0600,1"
+                                           << "PKVX,RES,GEOF,0605,1";
+        QTest::newRow("coastal width") << int(I::Prox) << "PKVX,RES,PROX,0300,0100,0060,1"
+                                       << "PKVX,RES,PROX,0250,0100,0060,1";
         QTest::newRow("coastal distance") << int(I::Prox) << "PKVX,RES,PROX,0300,0100,0060,1"
                                           << "PKVX,RES,PROX,0300,0050,0060,1";
-        QTest::newRow("coastal time") << int(I::Prox) << "PKVX,RES,PROX,0300,0100,0060,1" << "PKVX,RES,PROX,0300,0100,0030,1";
-        QTest::newRow("channel 2") << int(I::Freq2) << "PKVX,RES,FREQ,2087,2088,P" << "PKVX,RES,FREQ,2087,2087,P";
-        QTest::newRow("device type") << int(I::Dev) << "PKVX,RES,DEVICE,3" << "PKVX,RES,DEVICE,0";
-        QTest::newRow("satellite") << int(I::Sat) << "PKVX,RES,SATEXPAND,12" << "PKVX,RES,SATEXPAND,24";
+        QTest::newRow("coastal time") << int(I::Prox) << "PKVX,RES,PROX,0300,0100,0060,1"
+                                      << "PKVX,RES,PROX,0300,0100,0030,1";
+        QTest::newRow("channel 2") << int(I::Freq2) << "PKVX,RES,FREQ,2087,2088,P"
+                                   << "PKVX,RES,FREQ,2087,2087,P";
+        QTest::newRow("device type") << int(I::Dev) << "PKVX,RES,DEVICE,3"
+                                     << "PKVX,RES,DEVICE,0";
+        QTest::newRow("satellite") << int(I::Sat) << "PKVX,RES,SATEXPAND,12"
+                                   << "PKVX,RES,SATEXPAND,24";
     }
 
     void tableComparesTheReport()

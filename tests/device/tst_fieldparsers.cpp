@@ -61,10 +61,10 @@ private slots:
         QTest::newRow("MARPIN") << K::MarPin << "PKVX,RES,MARPIN,1,005,030,2087,2088";
         QTest::newRow("SATEXPAND") << K::SatExpand << "PKVX,RES,SATEXPAND,12*hh";
         QTest::newRow("SATNUMBER") << K::SatNumber << "PKVX,RES,SATNUMBER,4";
-        QTest::newRow("ACCU without voltage") << K::Battery
-                                              << "PKVX,RES,ACCU,0000000870,0000001000,0000000000,0000000000";
-        QTest::newRow("ACCU with voltage") << K::Battery
-                                           << "PKVX,RES,ACCU,0000000870,0000001000,0000000000,0000000000,368";
+        QTest::newRow("ACCU without voltage")
+            << K::Battery << "PKVX,RES,ACCU,0000000870,0000001000,0000000000,0000000000";
+        QTest::newRow("ACCU with voltage")
+            << K::Battery << "PKVX,RES,ACCU,0000000870,0000001000,0000000000,0000000000,368";
         QTest::newRow("MCS") << K::MapChecksums << "PKVX,RES,MCS,1A2B,0000,FFFF,0001,0002,0003";
         QTest::newRow("TPG") << K::TrackPage << "PKVX,RES,TPG,0000012";
         QTest::newRow("BOO,DEV") << K::DeviceIdentity << "PKVX,BOO,DEV,01,R";
@@ -137,15 +137,31 @@ private slots:
         QTest::addColumn<QString>("mmsi");
         QTest::addColumn<QString>("status");
         QTest::newRow("full") << captured("PKVX,RES,MMSI,970210001,000000007,V3.72,211000000") << "970210001"
-                              << "000000007" << "V3.72" << "211000000" << "OK";
+                              << "000000007"
+                              << "V3.72"
+                              << "211000000"
+                              << "OK";
         QTest::newRow("no unit ID") << captured("PKVX,RES,MMSI,000000000,000000007,V3.72,211000000") << "000000000"
-                                    << "000000007" << "V3.72" << "211000000" << "none";
+                                    << "000000007"
+                                    << "V3.72"
+                                    << "211000000"
+                                    << "none";
         QTest::newRow("no MMSI field") << captured("PKVX,RES,MMSI,970210001,000000007,V3.72") << "970210001"
-                                       << "000000007" << "V3.72" << "" << "OK";
+                                       << "000000007"
+                                       << "V3.72"
+                                       << ""
+                                       << "OK";
         QTest::newRow("short MMSI") << captured("PKVX,RES,MMSI,970210001,000000007,V3.72,2110") << "970210001"
-                                    << "000000007" << "V3.72" << "2110" << "OK";
-        QTest::newRow("long MMSI cut to 9") << captured("PKVX,RES,MMSI,970210001,000000007,V3,2110000001") << "970210001"
-                                            << "000000007" << "V3" << "211000000" << "OK";
+                                    << "000000007"
+                                    << "V3.72"
+                                    << "2110"
+                                    << "OK";
+        QTest::newRow("long MMSI cut to 9")
+            << captured("PKVX,RES,MMSI,970210001,000000007,V3,2110000001") << "970210001"
+            << "000000007"
+            << "V3"
+            << "211000000"
+            << "OK";
     }
 
     void identity()
@@ -201,8 +217,8 @@ private slots:
         QTest::newRow("two-digit type") << captured("AIVSD,52,,,NORTH SEA@@@@@@@@@@@,,,,,") << 13 << "NORTH SEA";
         QTest::newRow("two-digit 90") << captured("AIVSD,90,,,NORTH SEA@@@@@@@@@@@,,,,,") << 22 << "NORTH SEA";
         QTest::newRow("type no number") << captured("AIVSD,0A2,,,NORTH SEA@@@@@@@@@@@,,,,,") << 0 << "NORTH SEA";
-        QTest::newRow("full destination") << captured("AIVSD,036,,,ABCDEFGHIJKLMNOPQRST,,,,,") << 6
-                                          << "ABCDEFGHIJKLMNOPQRST";
+        QTest::newRow("full destination")
+            << captured("AIVSD,036,,,ABCDEFGHIJKLMNOPQRST,,,,,") << 6 << "ABCDEFGHIJKLMNOPQRST";
     }
 
     void voyageData()
@@ -242,9 +258,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("date");
-        QTest::newRow("both") << captured("PKVX,RES,ADM,ADMIN01,12.12.2026 21:00:00") << "ADMIN01" << "12.12.2026 21:00:00";
-        QTest::newRow("empty date") << captured("PKVX,RES,ADM,ADMIN01,") << "ADMIN01" << "";
-        QTest::newRow("no comma") << captured("PKVX,RES,ADM,ADMIN01") << "ADMIN01" << "";
+        QTest::newRow("both") << captured("PKVX,RES,ADM,ADMIN01,12.12.2026 21:00:00") << "ADMIN01"
+                              << "12.12.2026 21:00:00";
+        QTest::newRow("empty date") << captured("PKVX,RES,ADM,ADMIN01,") << "ADMIN01"
+                                    << "";
+        QTest::newRow("no comma") << captured("PKVX,RES,ADM,ADMIN01") << "ADMIN01"
+                                  << "";
     }
 
     void admin()
@@ -269,12 +288,20 @@ private slots:
         QTest::addColumn<QString>("row17");
         QTest::addColumn<QString>("row21");
         QTest::addColumn<QString>("row20");
-        QTest::newRow("off") << "0" << "1" << int(TamperMode::Off) << false << "disabled" << "<no row>" << "yes";
-        QTest::newRow("manual") << "M" << "0" << int(TamperMode::ManualReset) << false << "enabled" << kKey << "no";
-        QTest::newRow("auto") << "A" << "1" << int(TamperMode::AutoReset) << false << "enabled" << kKey << "yes";
-        QTest::newRow("pair") << "L" << "1" << int(TamperMode::PairNew) << true << "enabled" << "pair with new bracket"
+        QTest::newRow("off") << "0"
+                             << "1" << int(TamperMode::Off) << false << "disabled"
+                             << "<no row>"
+                             << "yes";
+        QTest::newRow("manual") << "M"
+                                << "0" << int(TamperMode::ManualReset) << false << "enabled" << kKey << "no";
+        QTest::newRow("auto") << "A"
+                              << "1" << int(TamperMode::AutoReset) << false << "enabled" << kKey << "yes";
+        QTest::newRow("pair") << "L"
+                              << "1" << int(TamperMode::PairNew) << true << "enabled"
+                              << "pair with new bracket"
                               << "yes";
-        QTest::newRow("other") << "1" << "X" << int(TamperMode::Other) << false << "enabled" << kKey << "yes";
+        QTest::newRow("other") << "1"
+                               << "X" << int(TamperMode::Other) << false << "enabled" << kKey << "yes";
     }
 
     void tamper()
@@ -414,11 +441,16 @@ private slots:
         QTest::addColumn<int>("interval");
         QTest::addColumn<QString>("row12");
         QTest::addColumn<QString>("row13");
-        QTest::newRow("0025,0060") << "0025,0060" << 3 << 6 << "0.25 nm" << "60 sec";
-        QTest::newRow("0200,0000") << "0200,0000" << 0 << 0 << "2 nm" << "f(SOG)";
-        QTest::newRow("0010,0001") << "0010,0001" << 4 << 11 << "0.1 nm" << "1 sec";
-        QTest::newRow("0100,1800") << "0100,1800" << 1 << 1 << "1 nm" << "30 min";
-        QTest::newRow("unknown codes") << "0033,0007" << 0 << 0 << "2 nm" << "f(SOG)";
+        QTest::newRow("0025,0060") << "0025,0060" << 3 << 6 << "0.25 nm"
+                                   << "60 sec";
+        QTest::newRow("0200,0000") << "0200,0000" << 0 << 0 << "2 nm"
+                                   << "f(SOG)";
+        QTest::newRow("0010,0001") << "0010,0001" << 4 << 11 << "0.1 nm"
+                                   << "1 sec";
+        QTest::newRow("0100,1800") << "0100,1800" << 1 << 1 << "1 nm"
+                                   << "30 min";
+        QTest::newRow("unknown codes") << "0033,0007" << 0 << 0 << "2 nm"
+                                       << "f(SOG)";
     }
 
     void repRate()
@@ -578,15 +610,42 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("picture");
         using P = BatteryPicture;
-        QTest::newRow("870") << "0000000870" << "0000001000" << "368" << "87%, 3.68V" << int(P::Accu100);
-        QTest::newRow("740") << "0000000740" << "0000001000" << "368" << "74%, 3.68V" << int(P::Accu75);
-        QTest::newRow("750") << "0000000750" << "0000001000" << "371" << "75%, 3.71V" << int(P::Accu100);
-        QTest::newRow("499") << "0000000499" << "0000001000" << "350" << "49%, 3.50V" << int(P::Accu50);
-        QTest::newRow("249") << "0000000249" << "0000001000" << "340" << "24%, 3.40V" << int(P::Accu25);
-        QTest::newRow("50") << "0000000050" << "0000001000" << "305" << "5%, 3.05V" << int(P::Accu25);
-        QTest::newRow("49") << "0000000049" << "0000001000" << "300" << "4%, 3.00V" << int(P::Accu0);
-        QTest::newRow("no voltage") << "0000000870" << "0000001000" << "" << "87%, 0.00V" << int(P::Accu100);
-        QTest::newRow("10 digits") << "9999999999" << "0000000001" << "007" << "999999999900%, 0.07V" << int(P::Accu100);
+        QTest::newRow("870") << "0000000870"
+                             << "0000001000"
+                             << "368"
+                             << "87%, 3.68V" << int(P::Accu100);
+        QTest::newRow("740") << "0000000740"
+                             << "0000001000"
+                             << "368"
+                             << "74%, 3.68V" << int(P::Accu75);
+        QTest::newRow("750") << "0000000750"
+                             << "0000001000"
+                             << "371"
+                             << "75%, 3.71V" << int(P::Accu100);
+        QTest::newRow("499") << "0000000499"
+                             << "0000001000"
+                             << "350"
+                             << "49%, 3.50V" << int(P::Accu50);
+        QTest::newRow("249") << "0000000249"
+                             << "0000001000"
+                             << "340"
+                             << "24%, 3.40V" << int(P::Accu25);
+        QTest::newRow("50") << "0000000050"
+                            << "0000001000"
+                            << "305"
+                            << "5%, 3.05V" << int(P::Accu25);
+        QTest::newRow("49") << "0000000049"
+                            << "0000001000"
+                            << "300"
+                            << "4%, 3.00V" << int(P::Accu0);
+        QTest::newRow("no voltage") << "0000000870"
+                                    << "0000001000"
+                                    << ""
+                                    << "87%, 0.00V" << int(P::Accu100);
+        QTest::newRow("10 digits") << "9999999999"
+                                   << "0000000001"
+                                   << "007"
+                                   << "999999999900%, 0.07V" << int(P::Accu100);
     }
 
     void battery()
@@ -634,8 +693,8 @@ private slots:
 
     void deviceIdentity()
     {
-        const auto v = parseDeviceIdentity(
-            captured("PKVX,BOO,DEV,01,KVXR210-0001,HW01.02,BL1.00,SW3.72,2026-12-12,SN123456789"));
+        const auto v =
+            parseDeviceIdentity(captured("PKVX,BOO,DEV,01,KVXR210-0001,HW01.02,BL1.00,SW3.72,2026-12-12,SN123456789"));
         QVERIFY(v);
         const TDevice expected{"KVXR210-0001", "HW01.02", "BL1.00", "SW3.72", "2026-12-12", "SN123456789"};
         QCOMPARE(v->identity, expected);
@@ -675,9 +734,11 @@ private slots:
         QTest::newRow("UK") << captured("PKVX,RES,REF," + uk) << uk << "UK";
         QTest::newRow("lower case twin") << captured("PKVX,RES,REF," + uk.toLower()) << uk.toLower() << "Unknown Map";
         QTest::newRow("Bahrain") << captured("PKVX,RES,REF,0CE4,1608,0E4C,18D8,0B04,1608,0CE4,18D8,0B04,18D8,0CE4,1B9C")
-                                 << "0CE4,1608,0E4C,18D8,0B04,1608,0CE4,18D8,0B04,18D8,0CE4,1B9C" << "Bahrain";
+                                 << "0CE4,1608,0E4C,18D8,0B04,1608,0CE4,18D8,0B04,18D8,0CE4,1B9C"
+                                 << "Bahrain";
         // A short answer is cut at its checksum.
-        QTest::newRow("short") << captured("PKVX,RES,REF,0000") << "0000" << "Unknown Map";
+        QTest::newRow("short") << captured("PKVX,RES,REF,0000") << "0000"
+                               << "Unknown Map";
     }
 
     void mapReference()
@@ -710,9 +771,10 @@ private slots:
                                  << "211000000";
         QTest::newRow("NSHID 0 zeros") << captured("PKVX,RES,NSHID,00,000000000") << false << -2 << -2 << false << 0
                                        << "000000000";
-        QTest::newRow("NSHID 7 not a number") << captured("PKVX,RES,NSHID,07,21100A000") << false << -2 << -2 << false
-                                              << 7 << "";
-        QTest::newRow("NSHID short MMSI") << captured("PKVX,RES,NSHID,05,2110") << false << -2 << -2 << false << 5 << "";
+        QTest::newRow("NSHID 7 not a number")
+            << captured("PKVX,RES,NSHID,07,21100A000") << false << -2 << -2 << false << 7 << "";
+        QTest::newRow("NSHID short MMSI")
+            << captured("PKVX,RES,NSHID,05,2110") << false << -2 << -2 << false << 5 << "";
         QTest::newRow("NSHID 8 ignored") << captured("PKVX,RES,NSHID,08,211000000") << false << -2 << -2 << false << -1
                                          << "";
         QTest::newRow("NSHID no comma") << captured("PKVX,RES,NSHID,03;211000000") << false << -2 << -2 << false << -1

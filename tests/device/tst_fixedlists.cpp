@@ -27,17 +27,18 @@ private slots:
             const char *channel;
             const char *mhz;
         } rows[] = {
-            {0, "1001", "156.050"},   {27, "1028", "157.400"},  {28, "1060", "156.025"},  {56, "1088", "157.425"},
-            {57, "2001", "160.650"},  {61, "2005", "160.850"},  {62, "2006", "156.300"},  {63, "2007", "160.950"},
-            {64, "2008", "156.400"},  {73, "2017", "156.850"},  {74, "2018", "161.500"},  {84, "2028", "162.000"},
-            {85, "2060", "160.625"},  {91, "2066", "160.925"},  {92, "2067", "156.375"},  {102, "2077", "156.875"},
-            {103, "2078", "161.525"}, {113, "2088", "162.025"}, {114, "3000", "155.450"}, {115, "3001", "155.475"},
+            {0, "1001", "156.050"},   {27, "1028", "157.400"},  {28, "1060", "156.025"},   {56, "1088", "157.425"},
+            {57, "2001", "160.650"},  {61, "2005", "160.850"},  {62, "2006", "156.300"},   {63, "2007", "160.950"},
+            {64, "2008", "156.400"},  {73, "2017", "156.850"},  {74, "2018", "161.500"},   {84, "2028", "162.000"},
+            {85, "2060", "160.625"},  {91, "2066", "160.925"},  {92, "2067", "156.375"},   {102, "2077", "156.875"},
+            {103, "2078", "161.525"}, {113, "2088", "162.025"}, {114, "3000", "155.450"},  {115, "3001", "155.475"},
             {116, "3002", "169.425"}, {117, "3003", "169.450"}, {118, "3004", "169.4375"}, {119, "3005", "169.450"},
             {120, "3006", "160.900"}, {121, "3007", "155.550"}, {101, "2076", "156.825"},  {72, "2016", "156.800"},
             {112, "2087", "161.975"},
         };
         for (const auto &r : rows)
-            QTest::addRow("%s", r.channel) << r.position << QString::fromLatin1(r.channel) << QString::fromLatin1(r.mhz);
+            QTest::addRow("%s", r.channel)
+                << r.position << QString::fromLatin1(r.channel) << QString::fromLatin1(r.mhz);
     }
 
     void channels()
@@ -72,8 +73,8 @@ private slots:
     void unknownChannels_data()
     {
         QTest::addColumn<QString>("code");
-        for (const char *c : {"1000", "1029", "1059", "1089", "2000", "2029", "2059", "2089", "2999", "3008", "",
-                              "208", "20870", " 2087", "2O87"})
+        for (const char *c : {"1000", "1029", "1059", "1089", "2000", "2029", "2059", "2089", "2999", "3008", "", "208",
+                              "20870", " 2087", "2O87"})
             QTest::addRow("'%s'", c) << QString::fromLatin1(c);
     }
 
@@ -101,16 +102,16 @@ private slots:
             const char *code;
             int position;
         } rows[] = {
-            {Distance, "0010", 4}, {Distance, "0025", 3}, {Distance, "0050", 2}, {Distance, "0100", 1},
-            {Distance, "0200", 0}, {Distance, "0500", 0}, {Distance, "10", 0},   {Interval, "0001", 11},
+            {Distance, "0010", 4},  {Distance, "0025", 3}, {Distance, "0050", 2}, {Distance, "0100", 1},
+            {Distance, "0200", 0},  {Distance, "0500", 0}, {Distance, "10", 0},   {Interval, "0001", 11},
             {Interval, "0002", 10}, {Interval, "0006", 9}, {Interval, "0010", 8}, {Interval, "0030", 7},
-            {Interval, "0060", 6}, {Interval, "0180", 5}, {Interval, "0300", 4}, {Interval, "0600", 3},
-            {Interval, "0900", 2}, {Interval, "1800", 1}, {Interval, "0000", 0}, {Interval, "3600", 0},
-            {Moving, "010", 2},    {Moving, "005", 1},    {Moving, "002", 0},    {Moving, "020", 0},
-            {NonMoving, "030", 4}, {NonMoving, "020", 3}, {NonMoving, "010", 2}, {NonMoving, "005", 1},
-            {NonMoving, "002", 0}, {NonMoving, "060", 0}, {Sat, "01", 7},        {Sat, "02", 6},
-            {Sat, "03", 5},        {Sat, "06", 4},        {Sat, "12", 3},        {Sat, "24", 2},
-            {Sat, "48", 1},        {Sat, "72", 0},        {Sat, "96", 0},        {Sat, "1", 0},
+            {Interval, "0060", 6},  {Interval, "0180", 5}, {Interval, "0300", 4}, {Interval, "0600", 3},
+            {Interval, "0900", 2},  {Interval, "1800", 1}, {Interval, "0000", 0}, {Interval, "3600", 0},
+            {Moving, "010", 2},     {Moving, "005", 1},    {Moving, "002", 0},    {Moving, "020", 0},
+            {NonMoving, "030", 4},  {NonMoving, "020", 3}, {NonMoving, "010", 2}, {NonMoving, "005", 1},
+            {NonMoving, "002", 0},  {NonMoving, "060", 0}, {Sat, "01", 7},        {Sat, "02", 6},
+            {Sat, "03", 5},         {Sat, "06", 4},        {Sat, "12", 3},        {Sat, "24", 2},
+            {Sat, "48", 1},         {Sat, "72", 0},        {Sat, "96", 0},        {Sat, "1", 0},
         };
         for (const auto &r : rows)
             QTest::addRow("%d %s", r.list, r.code) << r.list << QString::fromLatin1(r.code) << r.position;
@@ -133,8 +134,8 @@ private slots:
         QCOMPARE(intervalList().items.last(), QStringLiteral("1 sec"));
         QCOMPARE(intervalList().values, std::vector<int>(IntervalSeconds.begin(), IntervalSeconds.end()));
         QCOMPARE(satIntervalList().items.first(), QStringLiteral("360 min "));
-        for (const FixedList *l : {&intervalList(), &distanceList(), &satIntervalList(), &marPinMovingList(),
-                                   &marPinNonMovingList()}) {
+        for (const FixedList *l :
+             {&intervalList(), &distanceList(), &satIntervalList(), &marPinMovingList(), &marPinNonMovingList()}) {
             QCOMPARE(l->items.size(), l->size());
             QVERIFY(!l->valueAt(-1));
             QVERIFY(!l->valueAt(l->size()));

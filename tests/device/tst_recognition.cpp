@@ -33,7 +33,8 @@ QList<Sample> samples()
         {rs::WaitMMSI, captured("PKVX,RES,MMSI,970210001,000000001,V3.72,211000000"), K::Identity},
         {rs::WaitTamper, captured("PKVX,RES,TAMPER," + key + ",A,1"), K::Tamper},
         {rs::WaitSecure, captured("PKVX,RES,SECURE," + key + ",1,1"), K::Secure},
-        {rs::WaitBooDev, captured("PKVX,BOO,DEV,01,R210-0001,HW01.02,BL1.00,SW3.72,2026-12-12,SN0001"), K::DeviceIdentity},
+        {rs::WaitBooDev, captured("PKVX,BOO,DEV,01,R210-0001,HW01.02,BL1.00,SW3.72,2026-12-12,SN0001"),
+         K::DeviceIdentity},
         {rs::WaitProx, captured("PKVX,RES,PROX,0300,0200,0060,1"), K::Prox},
         {rs::WaitRR, captured("PKVX,RES,RR,0025,0060"), K::RepRate},
         {rs::WaitADM, captured("PKVX,RES,ADM,ADMIN01,12.12.2026 21:00:00"), K::Admin},
@@ -98,8 +99,8 @@ private slots:
         const QList<Sample> all = samples();
         QCOMPARE(qsizetype(all.size()), qsizetype(recognitionTable().size()));
         for (const RecognitionRow &row : recognitionTable()) {
-            const bool found = std::any_of(all.begin(), all.end(),
-                                           [&](const Sample &s) { return s.status == row.status && s.kind == row.kind; });
+            const bool found = std::any_of(
+                all.begin(), all.end(), [&](const Sample &s) { return s.status == row.status && s.kind == row.kind; });
             QVERIFY2(found, qPrintable(QString::number(row.status)));
         }
     }
@@ -201,31 +202,34 @@ private slots:
         QTest::addColumn<bool>("recognised");
         QTest::addColumn<int>("statusAfter");
         QTest::addColumn<int>("armedMs");
-        QTest::newRow("geofence") << int(rs::WaitGeof) << captured("PKVX,RES,GEOF,0600,1") << true << int(rs::Answered) << 1;
-        QTest::newRow("geofence bad radius") << int(rs::WaitGeof) << captured("PKVX,RES,GEOF,06X0,1") << true
-                                             << int(rs::WaitGeof) << -1;
-        QTest::newRow("geofence too short") << int(rs::WaitGeof) << "PKVX,RES,GEOF,0600" << true << int(rs::WaitGeof) << -1;
+        QTest::newRow("geofence") << int(rs::WaitGeof) << captured("PKVX,RES,GEOF,0600,1") << true << int(rs::Answered)
+                                  << 1;
+        QTest::newRow("geofence bad radius")
+            << int(rs::WaitGeof) << captured("PKVX,RES,GEOF,06X0,1") << true << int(rs::WaitGeof) << -1;
+        QTest::newRow("geofence too short")
+            << int(rs::WaitGeof) << "PKVX,RES,GEOF,0600" << true << int(rs::WaitGeof) << -1;
         QTest::newRow("battery") << int(rs::WaitAccu)
                                  << captured("PKVX,RES,ACCU,0000000870,0000001000,0000000000,0000000000,368") << true
                                  << int(rs::Answered) << 100;
         QTest::newRow("battery empty capacity")
             << int(rs::WaitAccu) << captured("PKVX,RES,ACCU,0000000870,0000000000,0000000000,0000000000,368") << true
             << int(rs::WaitAccu) << -1;
-        QTest::newRow("device type") << int(rs::WaitDevice) << captured("PKVX,RES,DEVICE,2") << true << int(rs::Answered) << 100;
+        QTest::newRow("device type") << int(rs::WaitDevice) << captured("PKVX,RES,DEVICE,2") << true
+                                     << int(rs::Answered) << 100;
         QTest::newRow("map checksums") << int(rs::WaitMCS) << captured("PKVX,RES,MCS,1A2B,0000,FFFF,0001,0002,0003")
                                        << true << int(rs::Answered) << 100;
         QTest::newRow("map reference") << int(rs::WaitRef)
                                        << captured("PKVX,RES,REF,EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,"
                                                    "F448,1068")
                                        << true << int(rs::Answered) << 100;
-        QTest::newRow("track data: the download decides") << int(rs::WaitTrack) << captured("PKVX,RES,TRACK,0")
-                                                          << true << int(rs::WaitTrack) << -1;
-        QTest::newRow("greeting keeps status") << int(rs::WaitBooDev)
-                                               << captured("PKVX,BOO,DEV,01,R210,HW01,BL1,SW3,2026,SN1") << true
-                                               << int(rs::WaitBooDev) << -1;
+        QTest::newRow("track data: the download decides")
+            << int(rs::WaitTrack) << captured("PKVX,RES,TRACK,0") << true << int(rs::WaitTrack) << -1;
+        QTest::newRow("greeting keeps status")
+            << int(rs::WaitBooDev) << captured("PKVX,BOO,DEV,01,R210,HW01,BL1,SW3,2026,SN1") << true
+            << int(rs::WaitBooDev) << -1;
         QTest::newRow("handshake") << int(rs::Handshake) << captured("PKVX,RES,ACK") << true << int(rs::Answered) << 1;
-        QTest::newRow("unrecognised") << int(rs::WaitGeof) << captured("PKVX,RES,PROX,0300") << false << int(rs::WaitGeof)
-                                      << -1;
+        QTest::newRow("unrecognised") << int(rs::WaitGeof) << captured("PKVX,RES,PROX,0300") << false
+                                      << int(rs::WaitGeof) << -1;
     }
 
     void dispatcherReportsOnlyParsedAnswers()

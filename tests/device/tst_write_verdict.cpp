@@ -39,9 +39,14 @@ private slots:
         auto states = allUp();
         IndicatorState &s = states[std::size_t(id)];
         switch (Case(state)) {
-        case Case::Up: break;
-        case Case::Down: s = {true, true, true}; break;
-        case Case::NotSet: s = {false, false, false}; break;
+        case Case::Up:
+            break;
+        case Case::Down:
+            s = {true, true, true};
+            break;
+        case Case::NotSet:
+            s = {false, false, false};
+            break;
         }
         const WriteVerdict v = judgeWrite(states);
         const bool counts = row.inVerdict && Case(state) != Case::Up;

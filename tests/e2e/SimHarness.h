@@ -57,10 +57,7 @@ public:
     {
         QTest::qWait(20);
         const bool ended = QTest::qWaitFor(
-            [this] {
-                return session.exchangeStep() == 0 && session.responseStatus() == rs::Finished;
-            },
-            timeoutMs);
+            [this] { return session.exchangeStep() == 0 && session.responseStatus() == rs::Finished; }, timeoutMs);
         // Message boxes open once the exchange's own handler has returned.
         QCoreApplication::processEvents();
         return ended;

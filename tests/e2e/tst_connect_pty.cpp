@@ -93,8 +93,8 @@ void TestConnectPty::answeringPeerIsConnected()
     QVERIFY(h.form.ui->BitBtn_Disconnect->isEnabled());
     QVERIFY(!h.form.ui->BitBtn_Connect->isEnabled());
     QVERIFY(h.messages.isEmpty());
-    QVERIFY(h.terminal.lines().contains(QStringLiteral("$PKVX,RES,MMSI,123456789*") +
-                                        nmea::framedText(QStringLiteral("PKVX,RES,MMSI,123456789")).right(2)));
+    QVERIFY(h.terminal.lines().contains(QStringLiteral("$PKVX,RES,MMSI,123456789*")
+                                        + nmea::framedText(QStringLiteral("PKVX,RES,MMSI,123456789")).right(2)));
     h.form.BitBtn_DisconnectClick();
     QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
     QCOMPARE(resets.count(), 2);

@@ -167,8 +167,8 @@ void TestDeviceSim::silentBatteryEndsTheReadOut()
     options.silent = {QStringLiteral("ACCU")};
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
-    QCOMPARE(h.messages,
-             QStringList{QStringLiteral("Error: No battery response from KORVEX (R210/215).\r\nTry to connect again.")});
+    QCOMPARE(h.messages, QStringList{QStringLiteral(
+                             "Error: No battery response from KORVEX (R210/215).\r\nTry to connect again.")});
     const auto &log = h.device.device().log();
     QList<qint64> accuAt;
     for (const SimLogEntry &e : log)
@@ -209,7 +209,8 @@ void TestDeviceSim::silentAdministratorIsNotConfirmed()
     QCOMPARE(h.messages.size(), 1);
     const QString verdict = h.messages.first();
     QVERIFY2(verdict.startsWith(QStringLiteral("Error: Programming failed!")), qPrintable(verdict));
-    QVERIFY2(verdict.contains(QStringLiteral("The device did not confirm:\r\nAdministrator ID\r\n")), qPrintable(verdict));
+    QVERIFY2(verdict.contains(QStringLiteral("The device did not confirm:\r\nAdministrator ID\r\n")),
+             qPrintable(verdict));
     QVERIFY(!verdict.contains(QStringLiteral("You cannot change MMSI")));
     QVERIFY(!h.form.ui->SpeedButton_Admin->isEnabled());
 }
@@ -252,7 +253,8 @@ void TestDeviceSim::lateSatNumberAckStaysWithItsCommand()
         else if (satNumberAt >= 0 && ackAt < 0 && e.direction == SimLogEntry::Direction::Sent
                  && e.text.startsWith(QLatin1String("$PKVX,RES,ACK")))
             ackAt = e.timeUs;
-        else if (e.direction == SimLogEntry::Direction::Received && e.text.startsWith(QLatin1String("$PKVX,SET,SATEXPAND")))
+        else if (e.direction == SimLogEntry::Direction::Received
+                 && e.text.startsWith(QLatin1String("$PKVX,SET,SATEXPAND")))
             satExpandAt = e.timeUs;
     }
     QVERIFY(satNumberAt >= 0 && ackAt >= 0 && satExpandAt >= 0);

@@ -36,7 +36,7 @@ namespace {
 bool isMapSentence(const QString &body)
 {
     return body.startsWith(QLatin1String("PKVX,SET,MAP")) || body.startsWith(QLatin1String("PKVX,SET,REF"))
-           || body == QLatin1String("PKVX,VEND,X");
+        || body == QLatin1String("PKVX,VEND,X");
 }
 
 QStringList mapSentences(const QStringList &bodies)
@@ -73,7 +73,9 @@ void TestMapPty::kuwaitCityIsRefused()
     TForm_Map editor(h.session, h.form.mapDocument());
     editor.presetDialogs(cyKuwait, data.path());
     QStringList shown;
-    editor.messageSink = [&](const QString &caption, const QString &text) { shown << caption + QStringLiteral(": ") + text; };
+    editor.messageSink = [&](const QString &caption, const QString &text) {
+        shown << caption + QStringLiteral(": ") + text;
+    };
     editor.openFileSink = [&](const TMapFileDialog &) { return mapName; };
     editor.questionSink = [](const QString &, const QString &) { return QMessageBox::No; };
     editor.show();
@@ -150,10 +152,10 @@ void TestMapPty::kuwaitCityIsRefused()
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
     QVERIFY(!h.form.ui->Label_VerifyMap_OK->isHidden());
-    QVERIFY(mapSentences(h.sentToDevice().mid(from)).contains(QStringLiteral("PKVX,SET,MAP,5,%1,FFFFFF")
-                                                                  .arg(mapword::text(*mapword::encode(
-                                                                      TKoord{25.0, 50.0}, region::pages(cyKuwait)[4],
-                                                                      false)))));
+    QVERIFY(mapSentences(h.sentToDevice().mid(from))
+                .contains(
+                    QStringLiteral("PKVX,SET,MAP,5,%1,FFFFFF")
+                        .arg(mapword::text(*mapword::encode(TKoord{25.0, 50.0}, region::pages(cyKuwait)[4], false)))));
 }
 
 void TestMapPty::programMapThenVerdict()

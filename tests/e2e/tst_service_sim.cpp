@@ -84,10 +84,10 @@ void TestServiceSim::mothershipsRoundTrip()
     QVERIFY(!motherships.isVisible());
     // The device answers no setting: each goes out once, then the slots
     // written are read back and compared.
-    QCOMPARE(h.sentToDevice(), QStringList({"PKVX,SET,NSHID,0,000000000", "PKVX,SET,NSHID,1,235000002",
-                                            "PKVX,SET,NSHID,3,366999001", "PKVX,SET,NSHID,7,999999998",
-                                            "PKVX,GET,NSHID,0", "PKVX,GET,NSHID,1", "PKVX,GET,NSHID,3",
-                                            "PKVX,GET,NSHID,7"}));
+    QCOMPARE(h.sentToDevice(),
+             QStringList({"PKVX,SET,NSHID,0,000000000", "PKVX,SET,NSHID,1,235000002", "PKVX,SET,NSHID,3,366999001",
+                          "PKVX,SET,NSHID,7,999999998", "PKVX,GET,NSHID,0", "PKVX,GET,NSHID,1", "PKVX,GET,NSHID,3",
+                          "PKVX,GET,NSHID,7"}));
     const QStringList written = {"000000000", "235000002", "000000000", "366999001",
                                  "000000000", "000000000", "000000000", "999999998"};
     QCOMPARE(toList(h.device.device().motherships()), written);
@@ -141,7 +141,8 @@ void TestServiceSim::factoryResetAsksThenRestoresDefaults()
     h.device.device().clearLog();
     ui.BitBtn_Factory->click();
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].text, QStringLiteral("Reset the device to its factory configuration? Its settings will be lost."));
+    QCOMPARE(asked[0].text,
+             QStringLiteral("Reset the device to its factory configuration? Its settings will be lost."));
     QTest::qWait(200);
     QVERIFY(h.sentToDevice().isEmpty()); // without a yes nothing is sent
     QCOMPARE(h.device.device().liveConfig().shipName, QStringLiteral("SEA STAR"));

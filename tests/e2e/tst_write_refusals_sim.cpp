@@ -46,7 +46,8 @@ struct SettingsOnDevice
             return false;
         QString text = QString::fromLatin1(file.readAll());
         file.close();
-        const QRegularExpression keyLine(QStringLiteral("(?m)^") + QRegularExpression::escape(key) + QStringLiteral("=[^\r\n]*"));
+        const QRegularExpression keyLine(QStringLiteral("(?m)^") + QRegularExpression::escape(key)
+                                         + QStringLiteral("=[^\r\n]*"));
         if (!text.contains(keyLine))
             return false;
         text.replace(keyLine, line);
@@ -75,21 +76,25 @@ void TestWriteRefusalsSim::badSettingsFileValueSendsNothing_data()
     QTest::addColumn<QString>("error"); // %1: the file
     const QString keyRule = QStringLiteral("A key is eight groups of 0x and four hex digits, separated by commas.");
     QTest::newRow("star in the bracket key")
-        << "Tamper_Key" << "Tamper_Key=" + QString(kKey).replace(QLatin1String("0x5A3D"), QLatin1String("0x5A3D*00"))
+        << "Tamper_Key"
+        << "Tamper_Key=" + QString(kKey).replace(QLatin1String("0x5A3D"), QLatin1String("0x5A3D*00"))
         << "Bracket No. (Tamper_Key in the settings file \"%1\"): group 1 is not 0x and four hex digits.\r\n" + keyRule
                + " Correct it in the settings file and load the file again, or read the device again (\"Read-out "
                  "Device\").";
     QTest::newRow("encryption key of seven groups")
-        << "EncryptionKey" << "EncryptionKey=" + kKey.section(QLatin1Char(','), 0, 6)
+        << "EncryptionKey"
+        << "EncryptionKey=" + kKey.section(QLatin1Char(','), 0, 6)
         << "AES-128 Key (EncryptionKey in the settings file \"%1\"): it has 7 groups instead of 8.\r\n" + keyRule
                + " Correct it in the window or in the settings file, then save again.";
     QTest::newRow("map reference of eleven words")
-        << "MapReference" << "MapReference=EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448"
+        << "MapReference"
+        << "MapReference=EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448"
         << "Map-Reference HDD (MapReference in the settings file \"%1\"): it has 11 words instead of 12.\r\nA map "
            "reference is twelve words of four hex digits, separated by commas. Correct it in the window or in the "
            "settings file, then save again.";
     QTest::newRow("dollar in the ship name")
-        << "ShipName" << "ShipName=SEA$STAR"
+        << "ShipName"
+        << "ShipName=SEA$STAR"
         << "Vessel's / Divers's / Buoy's Name (ShipName in the settings file \"%1\") contains the character '$', "
            "which the device cannot take in a text.\r\nRemove it in the window or in the settings file, then save "
            "again.";
@@ -139,14 +144,16 @@ void TestWriteRefusalsSim::lowerCaseKeyFromAFileIsWrittenInUpperCase()
 // to write it back until the device is read again.
 void TestWriteRefusalsSim::abortedHistoryReadRefusesTheWrite_data()
 {
-    QTest::addColumn<QString>("silent");  // the query the device stops answering
+    QTest::addColumn<QString>("silent"); // the query the device stops answering
     QTest::addColumn<QString>("giveUp");
     QTest::addColumn<QString>("shipName"); // what the window shows then
-    QTest::newRow("at the last query of entry 2")
-        << "MMSI" << "No MMSI response from KORVEX (R210/215).\r\nTry to connect again." << "QA TEST";
+    QTest::newRow("at the last query of entry 2") << "MMSI"
+                                                  << "No MMSI response from KORVEX (R210/215).\r\nTry to connect again."
+                                                  << "QA TEST";
     // The keys are cleared for the read, the names are still the actual ones.
-    QTest::newRow("at the first query of entry 2")
-        << "SSD" << "No SSD response from KORVEX (R210/215).\r\nTry to connect again." << "SEA STAR";
+    QTest::newRow("at the first query of entry 2") << "SSD"
+                                                   << "No SSD response from KORVEX (R210/215).\r\nTry to connect again."
+                                                   << "SEA STAR";
 }
 
 void TestWriteRefusalsSim::abortedHistoryReadRefusesTheWrite()

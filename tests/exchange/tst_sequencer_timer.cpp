@@ -28,8 +28,7 @@ void busyFor(qint64 ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
-    }
+    while (t.elapsed() < ms) {}
 }
 
 // Runs the event loop until `done` holds, for at most 5 s.

@@ -25,8 +25,7 @@ struct RecordedQuestion
 
 struct UpdateWindowRig
 {
-    explicit UpdateWindowRig(SimOptions options = SimRig::quick())
-        : rig(options), window(rig.session)
+    explicit UpdateWindowRig(SimOptions options = SimRig::quick()) : rig(options), window(rig.session)
     {
         rig.timer->onPause = [this](int ms) { run(ms); };
         window.serviceMode = [this] { return service; };
@@ -48,8 +47,7 @@ struct UpdateWindowRig
     }
 
     // Runs until `done` holds, at most `limitMs`.
-    template<typename F>
-    bool runUntil(F done, qint64 limitMs = 60000)
+    template<typename F> bool runUntil(F done, qint64 limitMs = 60000)
     {
         for (qint64 t = 0; t < limitMs; t += 10) {
             if (done())

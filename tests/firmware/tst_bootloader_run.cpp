@@ -139,7 +139,8 @@ private slots:
         QTest::newRow("initialized, wrong checksum") << "PKVX,BOO,Initialized*00\r" << n(BootloaderNotice::None);
         QTest::newRow("restarting, wrong checksum") << "PKVX,BOO,Restarting*00\r" << n(BootloaderNotice::None);
         QTest::newRow("repeat needs no checksum") << "PKVX,BOO,Repeat*00\r" << n(BootloaderNotice::Repeat);
-        QTest::newRow("error with more fields") << notice(QStringLiteral("PKVX,BOO,Error,17")) << n(BootloaderNotice::Error);
+        QTest::newRow("error with more fields")
+            << notice(QStringLiteral("PKVX,BOO,Error,17")) << n(BootloaderNotice::Error);
         QTest::newRow("greeting") << notice(QStringLiteral("PKVX,BOO,DEV,01,PN:R210")) << n(BootloaderNotice::None);
         QTest::newRow("lower case") << "pkvx,boo,repeat\r" << n(BootloaderNotice::None);
         QTest::newRow("with dollar") << QLatin1Char('$') + notice(kRepeat) << n(BootloaderNotice::None);
@@ -186,9 +187,9 @@ private slots:
 
         r.say(kRestarting);
         QCOMPARE(r.host.messages.size(), 1);
-        QCOMPARE(r.host.messages[0], (BootloaderMessage{BootloaderMessage::Icon::Information,
-                                                        QStringLiteral("Information"),
-                                                        QStringLiteral("Update successfully finished.")}));
+        QCOMPARE(r.host.messages[0],
+                 (BootloaderMessage{BootloaderMessage::Icon::Information, QStringLiteral("Information"),
+                                    QStringLiteral("Update successfully finished.")}));
         r.timer.advance(100);
         QCOMPARE(r.host.ended, std::optional(RunOutcome::UpdateConfirmed));
         QCOMPARE(r.host.endedCount, 1);
@@ -395,9 +396,10 @@ private slots:
         const std::size_t writes = r.line.writes.size();
         r.say(kError);
         QVERIFY(r.host.log.contains(QStringLiteral("Data corrupted - Cancel.")));
-        QCOMPARE(r.host.messages.last(), (BootloaderMessage{BootloaderMessage::Icon::Error, QStringLiteral("ERROR"),
-                                                            QStringLiteral("Data currupted - Cancel\r\nThe device rejected the "
-                                                                           "data; start the update again.")}));
+        QCOMPARE(r.host.messages.last(),
+                 (BootloaderMessage{BootloaderMessage::Icon::Error, QStringLiteral("ERROR"),
+                                    QStringLiteral("Data currupted - Cancel\r\nThe device rejected the "
+                                                   "data; start the update again.")}));
         r.say(kRestarting); // too late to count
         r.say(kNext);
         r.timer.advance(100);
@@ -419,7 +421,8 @@ private slots:
         QVERIFY(r.line.active);
 
         r.timer.advance(2000);
-        QCOMPARE(r.line.sentences(), (QStringList{QStringLiteral("PKVX,SET,RESET"), QStringLiteral("PKVX,BOO,KVbootload")}));
+        QCOMPARE(r.line.sentences(),
+                 (QStringList{QStringLiteral("PKVX,SET,RESET"), QStringLiteral("PKVX,BOO,KVbootload")}));
         QCOMPARE(r.line.writes[0].at, qint64(1000));
         QCOMPARE(r.line.writes[1].at, qint64(2000));
 
@@ -442,9 +445,9 @@ private slots:
         QVERIFY(!r.host.ended);
         r.timer.advance(100);
         QCOMPARE(r.host.messages.size(), 1);
-        QCOMPARE(r.host.messages[0], (BootloaderMessage{BootloaderMessage::Icon::Information,
-                                                        QStringLiteral("Information"),
-                                                        QStringLiteral("Config successfully finished.")}));
+        QCOMPARE(r.host.messages[0],
+                 (BootloaderMessage{BootloaderMessage::Icon::Information, QStringLiteral("Information"),
+                                    QStringLiteral("Config successfully finished.")}));
         QCOMPARE(r.host.ended, std::optional(RunOutcome::ConfigSent));
         QCOMPARE(r.line.writes.size(), std::size_t(4));
         QVERIFY(!r.line.sentences().contains(QStringLiteral("PKVX,VEND,W")));
@@ -457,7 +460,8 @@ private slots:
         ConfigRecordInput in = recordInput();
         in.hardwareRevision = QStringLiteral("300");
         QCOMPARE(r.run.startConfiguration(in), BootloaderRun::StartResult::RecordRefused);
-        QCOMPARE(r.host.messageTexts(), QStringList{QStringLiteral("Hardware-Revision must be a whole number from 0 to 255.")});
+        QCOMPARE(r.host.messageTexts(),
+                 QStringList{QStringLiteral("Hardware-Revision must be a whole number from 0 to 255.")});
         QCOMPARE(r.host.messages[0].icon, BootloaderMessage::Icon::Error);
         QVERIFY(r.host.crcText.isEmpty());
         r.timer.advance(5000);
@@ -678,7 +682,8 @@ private slots:
         r.run.windowClosed();
         QCOMPARE(r.line.sentences(), QStringList{QStringLiteral("PKVX,VEND,L")});
         QVERIFY(!r.line.active);
-        QCOMPARE(r.host.log.last(), QStringLiteral("-->") + framed(QStringLiteral("PKVX,VEND,L")) + QStringLiteral("\r\n"));
+        QCOMPARE(r.host.log.last(),
+                 QStringLiteral("-->") + framed(QStringLiteral("PKVX,VEND,L")) + QStringLiteral("\r\n"));
 
         // A run ends: the flag is cleared for good.
         r.line.writes.clear();
@@ -701,7 +706,8 @@ private slots:
         QVERIFY(r.run.readConfiguration());
         QVERIFY(!r.line.active);
         QCOMPARE(r.line.sentences(), QStringList{QStringLiteral("PKVX,SET,RESET")});
-        QCOMPARE(r.host.log, QStringList{QStringLiteral("-->") + framed(QStringLiteral("PKVX,SET,RESET")) + QStringLiteral("\r\n")});
+        QCOMPARE(r.host.log, QStringList{QStringLiteral("-->") + framed(QStringLiteral("PKVX,SET,RESET"))
+                                         + QStringLiteral("\r\n")});
 
         // Not in the middle of a run.
         r.startUpdate(100);

@@ -147,7 +147,8 @@ private slots:
         QCOMPARE(b.host.ended, std::optional(RunOutcome::UpdateConfirmed));
         const QStringList frames = b.framesReceived();
         QVERIFY2(frames.size() > 7, qPrintable(frames.join(QLatin1Char(' ')))); // some blocks twice
-        QVERIFY(b.host.log.contains(QStringLiteral("PKVX,BOO,Repeat*") + hex2(xorOf(QStringLiteral("PKVX,BOO,Repeat")))));
+        QVERIFY(
+            b.host.log.contains(QStringLiteral("PKVX,BOO,Repeat*") + hex2(xorOf(QStringLiteral("PKVX,BOO,Repeat")))));
         QCOMPARE(b.device.firmwareVersion(), QStringLiteral("4.08"));
         QCOMPARE(b.run.progress().sent, qint64(0));
     }

@@ -54,10 +54,7 @@ private slots:
         }
     }
 
-    void crcTextKeepsLeadingZeros()
-    {
-        QCOMPARE(crc::crc32Text(0x0000ABCDu), QStringLiteral("0000ABCD"));
-    }
+    void crcTextKeepsLeadingZeros() { QCOMPARE(crc::crc32Text(0x0000ABCDu), QStringLiteral("0000ABCD")); }
 
     // Hardware revision 12, nine serial characters, four model characters,
     // six date characters: the bytes laid out with their zeros and the CRC of
@@ -68,7 +65,10 @@ private slots:
         QVERIFY2(r.record, qPrintable(r.error));
         const QByteArray &b = r.record->bytes;
         QCOMPARE(b.size(), 28);
-        const QByteArray body = QByteArray("\x0C" "210000123", 10) + '\0' + "R210" + '\0' + "150624" + '\0' + '\0';
+        const QByteArray body = QByteArray("\x0C"
+                                           "210000123",
+                                           10)
+                              + '\0' + "R210" + '\0' + "150624" + '\0' + '\0';
         QCOMPARE(body.size(), 24);
         QCOMPARE(b.left(24), body);
         const quint32 crc = bitwiseCrc32(body);
@@ -123,8 +123,9 @@ private slots:
                                       << "Serial-Number must be exactly 9 characters long.";
         QTest::newRow("serial long") << int(configgrid::SerialNumber) << "2100001234"
                                      << "Serial-Number must be exactly 9 characters long.";
-        QTest::newRow("serial outside the code page") << int(configgrid::SerialNumber) << QString::fromUtf8("21000012\u0416")
-                                                      << "Serial-Number holds a character that cannot be sent to the device.";
+        QTest::newRow("serial outside the code page")
+            << int(configgrid::SerialNumber) << QString::fromUtf8("21000012\u0416")
+            << "Serial-Number holds a character that cannot be sent to the device.";
         QTest::newRow("model short") << int(configgrid::ModelNumber) << "R21"
                                      << "Model-Number must be exactly 4 characters long.";
         QTest::newRow("model empty") << int(configgrid::ModelNumber) << ""
@@ -168,7 +169,8 @@ private slots:
         in.modelNumber = QString::fromUtf8("R\u00E9\u20AC1"); // é and € in Windows-1252
         const ConfigRecordResult r = buildConfigRecord(in);
         QVERIFY2(r.record, qPrintable(r.error));
-        QCOMPARE(r.record->bytes.mid(11, 4), QByteArray("R\xE9\x80" "1"));
+        QCOMPARE(r.record->bytes.mid(11, 4), QByteArray("R\xE9\x80"
+                                                        "1"));
     }
 
     void dateForNow_data()
@@ -190,7 +192,7 @@ private slots:
     void gridWhenShown()
     {
         const auto values = configgrid::initialValues(QDate(2026, 3, 4));
-        const std::array<QString, 6> expected = {QString(), QString(), QString(), QStringLiteral("040326"),
+        const std::array<QString, 6> expected = {QString(),           QString(), QString(), QStringLiteral("040326"),
                                                  QStringLiteral("0"), QString()};
         QCOMPARE(values, expected);
         QCOMPARE(QString::fromLatin1(configgrid::kRowNames[configgrid::Crc]), QStringLiteral("CRC-32"));

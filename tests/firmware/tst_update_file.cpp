@@ -53,8 +53,7 @@ private slots:
             << QByteArray("Korvex update\n\n\nSWver: 4.07\n\n\n\n") << "4.07";
         QTest::newRow("CR only") << QByteArray("SWver: 5.1 beta\r\r\r\r") << "5.1 beta";
         QTest::newRow("version line first") << QByteArray("SWver: 4.07\r\n\r\n") << "4.07";
-        QTest::newRow("the last version line counts")
-            << QByteArray("SWver: 4.06\r\nSWver: 4.07\r\n\r\n") << "4.07";
+        QTest::newRow("the last version line counts") << QByteArray("SWver: 4.06\r\nSWver: 4.07\r\n\r\n") << "4.07";
     }
 
     void headerEnd()
@@ -160,8 +159,8 @@ private slots:
         // tick: DataStart+32 (60 bytes, 32 ms) 100 ms, a full block (1579 bytes,
         // 823 ms) 900 ms, a short one 100 ms.
         QTest::newRow("two full blocks") << 3104 << QList<int>{1552, 1552} << qint64(2000 + 100 + 100 + 2 * 900);
-        QTest::newRow("short last block") << 3114 << QList<int>{1552, 1552, 10}
-                                          << qint64(2000 + 100 + 100 + 2 * 900 + 100);
+        QTest::newRow("short last block")
+            << 3114 << QList<int>{1552, 1552, 10} << qint64(2000 + 100 + 100 + 2 * 900 + 100);
         QTest::newRow("image ends after IV") << 0 << QList<int>{0} << qint64(2000 + 100 + 100 + 100);
         QTest::newRow("one byte") << 1 << QList<int>{1} << qint64(2000 + 100 + 100 + 100);
         // 200 kB: 131 full blocks and one of 1488 bytes (1515 with its answer:

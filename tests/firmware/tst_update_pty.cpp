@@ -180,7 +180,8 @@ void TestUpdatePty::wholeUpdateFromTheDemoFile()
     h.window.BitBtn_ReadConfClick();
     QVERIFY(QTest::qWaitFor([&] { return ui.Panel_SW_old->text() == QStringLiteral("4.08"); }, 5000));
     QVERIFY(QTest::qWaitFor([&] { return !h.mainMessages.isEmpty(); }, 2000));
-    QVERIFY2(h.mainMessages.last().startsWith(QStringLiteral("Device-Information: ")), qPrintable(h.mainMessages.last()));
+    QVERIFY2(h.mainMessages.last().startsWith(QStringLiteral("Device-Information: ")),
+             qPrintable(h.mainMessages.last()));
     QVERIFY2(h.mainMessages.last().contains(QStringLiteral("SW:4.08")), qPrintable(h.mainMessages.last()));
     h.window.close();
 }

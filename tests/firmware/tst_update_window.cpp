@@ -84,14 +84,22 @@ void TestUpdateWindow::controlsAndCaptions_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("open") << "BitBtnOpenCrypt" << "Open update file";
-    QTest::newRow("send") << "BitBtn_Send" << "Start Update";
-    QTest::newRow("info") << "BitBtn_Info" << "About update";
-    QTest::newRow("config") << "BitBtn_SendConfig" << "Config Korvex";
-    QTest::newRow("read") << "BitBtn_ReadConf" << "Read Config";
-    QTest::newRow("now") << "Button_Now" << "Now";
-    QTest::newRow("old version label") << "Label_SW_old" << "Current Firmware version:";
-    QTest::newRow("new version label") << "Label_SW_new" << "Update Firmware version:";
+    QTest::newRow("open") << "BitBtnOpenCrypt"
+                          << "Open update file";
+    QTest::newRow("send") << "BitBtn_Send"
+                          << "Start Update";
+    QTest::newRow("info") << "BitBtn_Info"
+                          << "About update";
+    QTest::newRow("config") << "BitBtn_SendConfig"
+                            << "Config Korvex";
+    QTest::newRow("read") << "BitBtn_ReadConf"
+                          << "Read Config";
+    QTest::newRow("now") << "Button_Now"
+                         << "Now";
+    QTest::newRow("old version label") << "Label_SW_old"
+                                       << "Current Firmware version:";
+    QTest::newRow("new version label") << "Label_SW_new"
+                                       << "Update Firmware version:";
 }
 
 void TestUpdateWindow::controlsAndCaptions()
@@ -164,10 +172,10 @@ void TestUpdateWindow::showingTheWindow()
     QCOMPARE(grid->columnWidth(1), 200);
     QCOMPARE(grid->width(), 324);
     QCOMPARE(grid->height(), 6 * grid->rowHeight(0) + 10);
-    const QStringList names = {QStringLiteral("Hardware-Revision"), QStringLiteral("Serial-Number"),
-                               QStringLiteral("Model-Number"),      QStringLiteral("Date of production"),
+    const QStringList names = {QStringLiteral("Hardware-Revision"),  QStringLiteral("Serial-Number"),
+                               QStringLiteral("Model-Number"),       QStringLiteral("Date of production"),
                                QStringLiteral("CP (not available)"), QStringLiteral("CRC-32")};
-    const QStringList values = {QString(), QString(), QString(), productionDateText(QDate::currentDate()),
+    const QStringList values = {QString(),           QString(), QString(), productionDateText(QDate::currentDate()),
                                 QStringLiteral("0"), QString()};
     for (int row = 0; row < 6; ++row) {
         QCOMPARE(gridText(grid, row, 0), names[row]);
@@ -266,9 +274,8 @@ void TestUpdateWindow::filesThatAreNoUpdate_data()
                              << "Please open update file!\r\nThe file <path> cannot be opened: No such file or "
                                 "directory.\r\nChoose a readable update file with \"Open update file\" and try again."
                              << "";
-    QTest::newRow("header without end")
-        << QByteArray("Korvex\r\nSWver: 4.09\r\nno end") << UpdateFile::errorMessage(UpdateFile::Error::HeaderWithoutEnd)
-        << "4.09";
+    QTest::newRow("header without end") << QByteArray("Korvex\r\nSWver: 4.09\r\nno end")
+                                        << UpdateFile::errorMessage(UpdateFile::Error::HeaderWithoutEnd) << "4.09";
     QTest::newRow("no IV and header") << QByteArray("SWver: 4.10\r\n\r\n0123456789")
                                       << UpdateFile::errorMessage(UpdateFile::Error::NoIvAndHeader) << "4.10";
 }
@@ -368,7 +375,8 @@ void TestUpdateWindow::nowAndReadConfig()
     const qsizetype before = w.received().size();
     w.window.BitBtn_ReadConfClick();
     QCOMPARE(w.received(before), QStringList{QStringLiteral("PKVX,SET,RESET")});
-    QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("-->") + nmea::framedText(QStringLiteral("PKVX,SET,RESET"))));
+    QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("-->")
+                                                    + nmea::framedText(QStringLiteral("PKVX,SET,RESET"))));
     QVERIFY(w.runUntil([&] { return !gridText(grid, 1).isEmpty(); }, 2000));
     // The device's production record, as its greeting reports it.
     QCOMPARE(gridText(grid, 0), QStringLiteral("12"));
@@ -448,20 +456,22 @@ void TestUpdateWindow::updateRun()
     QCOMPARE(w.messages, QStringList{QStringLiteral("Information: Update successfully finished.")});
     QCOMPARE(w.rig.device.firmwareVersion(), QStringLiteral("4.08"));
     QCOMPARE(w.received(before).mid(0, 3), (QStringList{QStringLiteral("PKVX,VEND,W"), QStringLiteral("PKVX,SET,RESET"),
-                                                       QStringLiteral("PKVX,BOO,KVbootload")}));
+                                                        QStringLiteral("PKVX,BOO,KVbootload")}));
     QVERIFY(!w.received(before).contains(kVendL));
     QCOMPARE(echoed.size(), 0); // the window's own sentences are not echoed to the terminal
 
     // The progress bar moved to the end and showed the time left meanwhile.
     QCOMPARE(highest, int((32 + image) / 256));
-    QVERIFY(std::any_of(formats.begin(), formats.end(),
-                        [](const QString &f) { return f.startsWith(QLatin1String("%p%, ")) && f.endsWith(QLatin1String(" left")); }));
+    QVERIFY(std::any_of(formats.begin(), formats.end(), [](const QString &f) {
+        return f.startsWith(QLatin1String("%p%, ")) && f.endsWith(QLatin1String(" left"));
+    }));
     QCOMPARE(ui.ProgressBar_Trans->value(), 0);
 
     const QString log = ui.Memo_Log->toPlainText();
-    for (const QString &line : {QStringLiteral("Sending Initstring."), QStringLiteral("Got init sequence."),
-                                QStringLiteral("--> send IV and header"), QStringLiteral("--> send data block"),
-                                QStringLiteral("Transmission finished"), nmea::withChecksum(QStringLiteral("PKVX,BOO,Restarting"))})
+    for (const QString &line :
+         {QStringLiteral("Sending Initstring."), QStringLiteral("Got init sequence."),
+          QStringLiteral("--> send IV and header"), QStringLiteral("--> send data block"),
+          QStringLiteral("Transmission finished"), nmea::withChecksum(QStringLiteral("PKVX,BOO,Restarting"))})
         QVERIFY2(log.contains(line), qPrintable(line));
     QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
     QVERIFY(ui.BitBtn_Send->isEnabled());
@@ -513,7 +523,8 @@ void TestUpdateWindow::bootloaderFaultsEndWithoutSuccess()
     QCOMPARE(w.messages, QStringList{message});
     QCOMPARE(ended.size(), 1);
     const RunOutcome outcome = ended[0][0].value<RunOutcome>();
-    QVERIFY(outcome == (fault == int(SimOptions::BootFault::Restart) ? RunOutcome::RestartedEarly : RunOutcome::Stalled));
+    QVERIFY(outcome
+            == (fault == int(SimOptions::BootFault::Restart) ? RunOutcome::RestartedEarly : RunOutcome::Stalled));
     QCOMPARE(w.rig.device.firmwareVersion(), QStringLiteral("4.07")); // the old firmware runs on
     const QString log = w.ui().Memo_Log->toPlainText();
     QVERIFY2(log.contains(logLine), qPrintable(log));
@@ -720,8 +731,8 @@ void TestUpdateWindow::updateMenuEntry()
     for (int s = 0; s < 30 && !recent; ++s)
         recent = progDate == QLocale::c().toString(now.addSecs(-s), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     QVERIFY2(recent, qPrintable(progDate));
-    QCOMPARE(w.received(before), (QStringList{QStringLiteral("PKVX,VEND,X"),
-                                              QStringLiteral("PKVX,SET,ADM,ADMIN01,") + progDate}));
+    QCOMPARE(w.received(before),
+             (QStringList{QStringLiteral("PKVX,VEND,X"), QStringLiteral("PKVX,SET,ADM,ADMIN01,") + progDate}));
 
     // The exchange waits for the window, without a busy cursor over it and
     // without letting another "Update" start.

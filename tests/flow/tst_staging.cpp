@@ -195,12 +195,10 @@ void TestStaging::tamperModes_data()
     QTest::addColumn<QString>("command");
     const QString zero = allZeroKey();
     const QString key = QStringLiteral("0x1234,0x5678,0x9ABC,0xDEF0,0x1111,0x2222,0x3333,0x4444");
-    QTest::newRow("ticked, zero key: learn") << true << false << zero << 3
-                                             << "PKVX,SET,TAMPER," + zero + ",L,1";
+    QTest::newRow("ticked, zero key: learn") << true << false << zero << 3 << "PKVX,SET,TAMPER," + zero + ",L,1";
     QTest::newRow("ticked, paired key") << true << false << key << 1 << "PKVX,SET,TAMPER," + key + ",A,1";
     QTest::newRow("unticked, any key") << false << false << key << 0 << "PKVX,SET,TAMPER," + key + ",0,1";
-    QTest::newRow("prohibited ticks bracket tamper") << false << true << key << 1
-                                                     << "PKVX,SET,TAMPER," + key + ",A,0";
+    QTest::newRow("prohibited ticks bracket tamper") << false << true << key << 1 << "PKVX,SET,TAMPER," + key + ",A,0";
 }
 
 void TestStaging::tamperModes()
@@ -229,14 +227,34 @@ void TestStaging::idChecks_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("unitShown");
-    QTest::newRow("five digits padded") << "12345" << "1" << "0" << QString() << "000012345";
-    QTest::newRow("negative is out of range") << "-5" << "1" << "0" << "Unit-ID is not in range [0..999999999] !"
+    QTest::newRow("five digits padded") << "12345"
+                                        << "1"
+                                        << "0" << QString() << "000012345";
+    QTest::newRow("negative is out of range") << "-5"
+                                              << "1"
+                                              << "0"
+                                              << "Unit-ID is not in range [0..999999999] !"
                                               << "-5";
-    QTest::newRow("letters") << "12a" << "1" << "0" << "Unit-ID is not a number !" << "12a";
-    QTest::newRow("ten digits") << "1000000000" << "1" << "0" << "Unit-ID is not in range [0..999999999] !"
+    QTest::newRow("letters") << "12a"
+                             << "1"
+                             << "0"
+                             << "Unit-ID is not a number !"
+                             << "12a";
+    QTest::newRow("ten digits") << "1000000000"
+                                << "1"
+                                << "0"
+                                << "Unit-ID is not in range [0..999999999] !"
                                 << "1000000000";
-    QTest::newRow("MMSI second") << "1" << "x" << "0" << "MMSI is not a number !" << "000000001";
-    QTest::newRow("group third") << "1" << "2" << "-1" << "GroupID is not in range [0..999999999] !" << "000000001";
+    QTest::newRow("MMSI second") << "1"
+                                 << "x"
+                                 << "0"
+                                 << "MMSI is not a number !"
+                                 << "000000001";
+    QTest::newRow("group third") << "1"
+                                 << "2"
+                                 << "-1"
+                                 << "GroupID is not in range [0..999999999] !"
+                                 << "000000001";
 }
 
 void TestStaging::idChecks()
@@ -275,15 +293,24 @@ void TestStaging::emptyListsAreRefusedByName_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("error");
-    QTest::newRow("ship type") << "type" << "Please choose an entry in the list \"Type:\" !";
-    QTest::newRow("channel 1") << "freq1" << "Please choose an entry in the list \"Channel 1\" !";
-    QTest::newRow("channel 2") << "freq2" << "Please choose an entry in the list \"Channel 2\" !";
-    QTest::newRow("coastal interval") << "proxTime" << "Please choose an entry in the list \"Coast-Zone interval\" !";
-    QTest::newRow("high-sea interval") << "repTime" << "Please choose an entry in the list \"High-Sea interval\" !";
-    QTest::newRow("MarPin") << "marpin" << "Please choose an entry in the list \"MarPin interval\" !";
-    QTest::newRow("satellite") << "sat" << "Please choose an entry in the list \"Satellite interval\" !";
-    QTest::newRow("coastal distance") << "proxDist" << "Please choose an entry in the list \"Coast-Zone distance\" !";
-    QTest::newRow("high-sea distance") << "repDist" << "Please choose an entry in the list \"High-Sea distance\" !";
+    QTest::newRow("ship type") << "type"
+                               << "Please choose an entry in the list \"Type:\" !";
+    QTest::newRow("channel 1") << "freq1"
+                               << "Please choose an entry in the list \"Channel 1\" !";
+    QTest::newRow("channel 2") << "freq2"
+                               << "Please choose an entry in the list \"Channel 2\" !";
+    QTest::newRow("coastal interval") << "proxTime"
+                                      << "Please choose an entry in the list \"Coast-Zone interval\" !";
+    QTest::newRow("high-sea interval") << "repTime"
+                                       << "Please choose an entry in the list \"High-Sea interval\" !";
+    QTest::newRow("MarPin") << "marpin"
+                            << "Please choose an entry in the list \"MarPin interval\" !";
+    QTest::newRow("satellite") << "sat"
+                               << "Please choose an entry in the list \"Satellite interval\" !";
+    QTest::newRow("coastal distance") << "proxDist"
+                                      << "Please choose an entry in the list \"Coast-Zone distance\" !";
+    QTest::newRow("high-sea distance") << "repDist"
+                                       << "Please choose an entry in the list \"High-Sea distance\" !";
 }
 
 void TestStaging::emptyListsAreRefusedByName()
@@ -365,7 +392,8 @@ void TestStaging::referenceToWrite_data()
     const QString uk = QStringLiteral("1680,FA60,1C98,FDE4,1680,FDE4,1C98,FF10,1680,FF10,1C98,04B0");
     QTest::newRow("another region's") << uk << true;
     QTest::newRow("none reported") << QString() << false;
-    QTest::newRow("all zeros") << QStringLiteral("0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000") << false;
+    QTest::newRow("all zeros") << QStringLiteral("0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000")
+                               << false;
     QTest::newRow("cut short") << uk.left(30) << false;
     QTest::newRow("lower case") << uk.toLower() << false;
     QTest::newRow("not hex") << QString(uk).replace(0, 1, QLatin1Char('X')) << false;
@@ -386,15 +414,27 @@ void TestStaging::reservedCharactersAreRefused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
     const QString tail = QStringLiteral(", which the device cannot take in a text.\r\nRemove it and save again.");
-    QTest::newRow("comma in the name") << "name" << "SEA,DIVER"
+    QTest::newRow("comma in the name") << "name"
+                                       << "SEA,DIVER"
                                        << "Vessel's / Divers's / Buoy's Name contains the character ','" + tail;
-    QTest::newRow("star in the call sign") << "callSign" << "DK*1" << "Call-Sign contains the character '*'" + tail;
-    QTest::newRow("dollar in the area") << "destination" << "A$B" << "Area of Activity contains the character '$'" + tail;
-    QTest::newRow("backslash in the e-mail") << "email" << "a\\b@c.d"
+    QTest::newRow("star in the call sign") << "callSign"
+                                           << "DK*1"
+                                           << "Call-Sign contains the character '*'" + tail;
+    QTest::newRow("dollar in the area") << "destination"
+                                        << "A$B"
+                                        << "Area of Activity contains the character '$'" + tail;
+    QTest::newRow("backslash in the e-mail") << "email"
+                                             << "a\\b@c.d"
                                              << "Satellite E-Mail Address contains the character '\\'" + tail;
-    QTest::newRow("tilde in the number") << "number" << "49~1" << "Thuraya Satellite Number contains the character '~'" + tail;
-    QTest::newRow("caret") << "name" << "A^B" << "Vessel's / Divers's / Buoy's Name contains the character '^'" + tail;
-    QTest::newRow("exclamation") << "name" << "HI!" << "Vessel's / Divers's / Buoy's Name contains the character '!'" + tail;
+    QTest::newRow("tilde in the number") << "number"
+                                         << "49~1"
+                                         << "Thuraya Satellite Number contains the character '~'" + tail;
+    QTest::newRow("caret") << "name"
+                           << "A^B"
+                           << "Vessel's / Divers's / Buoy's Name contains the character '^'" + tail;
+    QTest::newRow("exclamation") << "name"
+                                 << "HI!"
+                                 << "Vessel's / Divers's / Buoy's Name contains the character '!'" + tail;
     QTest::newRow("control character") << "destination" << QStringLiteral("A\tB")
                                        << "Area of Activity contains a control character" + tail;
 }
@@ -442,12 +482,13 @@ void TestStaging::sentenceTextsInTheirForm_data()
     const QString secureRefused = kKeyRule + QStringLiteral(" Correct it and save again.");
     const QString refRefused = kReferenceRule + QStringLiteral(" Correct it and save again.");
     QString lower = kKey;
-    lower.replace(QLatin1String("0x5A3D"), QLatin1String("0x5a3d")).replace(QLatin1String("0xC6B1"), QLatin1String("0Xc6b1"));
+    lower.replace(QLatin1String("0x5A3D"), QLatin1String("0x5a3d"))
+        .replace(QLatin1String("0xC6B1"), QLatin1String("0Xc6b1"));
 
-    QTest::newRow("bracket key as it should be") << "tamperKey" << kKey << kKey << QString()
-                                                 << "PKVX,SET,TAMPER," + kKey + ",A,0";
-    QTest::newRow("bracket key in lower case") << "tamperKey" << lower << kKey << QString()
-                                               << "PKVX,SET,TAMPER," + kKey + ",A,0";
+    QTest::newRow("bracket key as it should be")
+        << "tamperKey" << kKey << kKey << QString() << "PKVX,SET,TAMPER," + kKey + ",A,0";
+    QTest::newRow("bracket key in lower case")
+        << "tamperKey" << lower << kKey << QString() << "PKVX,SET,TAMPER," + kKey + ",A,0";
     QTest::newRow("all-zero key in lower case still learns")
         << "tamperKey" << allZeroKey().replace(QLatin1String("0x"), QLatin1String("0X")) << allZeroKey() << QString()
         << "PKVX,SET,TAMPER," + allZeroKey() + ",L,0";
@@ -456,16 +497,19 @@ void TestStaging::sentenceTextsInTheirForm_data()
         << "Bracket No.: group 1 is not 0x and four hex digits.\r\n" + tamperRefused << QString();
     QTest::newRow("empty bracket key") << "tamperKey" << QString() << QString()
                                        << "Bracket No.: it is empty.\r\n" + tamperRefused << QString();
-    QTest::newRow("encryption key in lower case") << "stanagKey" << kKey.toLower() << kKey << QString()
-                                                  << "PKVX,SET,SECURE," + kKey + ",0,1";
+    QTest::newRow("encryption key in lower case")
+        << "stanagKey" << kKey.toLower() << kKey << QString() << "PKVX,SET,SECURE," + kKey + ",0,1";
     QTest::newRow("seven groups") << "stanagKey" << kKey.section(QLatin1Char(','), 0, 6) << QString()
                                   << "AES-128 Key: it has 7 groups instead of 8.\r\n" + secureRefused << QString();
     QTest::newRow("nine groups") << "stanagKey" << kKey + ",0x0001" << QString()
                                  << "AES-128 Key: it has 9 groups instead of 8.\r\n" + secureRefused << QString();
-    QTest::newRow("one group") << "stanagKey" << "0x5A3D" << QString()
+    QTest::newRow("one group") << "stanagKey"
+                               << "0x5A3D" << QString()
                                << "AES-128 Key: it has 1 group instead of 8.\r\n" + secureRefused << QString();
-    QTest::newRow("five digits") << "stanagKey" << QString(kKey).replace(QLatin1String("0x2D4B"), QLatin1String("0x2D4B1"))
-                                 << QString() << "AES-128 Key: group 3 is not 0x and four hex digits.\r\n" + secureRefused
+    QTest::newRow("five digits") << "stanagKey"
+                                 << QString(kKey).replace(QLatin1String("0x2D4B"), QLatin1String("0x2D4B1"))
+                                 << QString()
+                                 << "AES-128 Key: group 3 is not 0x and four hex digits.\r\n" + secureRefused
                                  << QString();
     QTest::newRow("no 0x") << "stanagKey" << QString(kKey).replace(QLatin1String("0x6C13"), QLatin1String("6C13"))
                            << QString() << "AES-128 Key: group 8 is not 0x and four hex digits.\r\n" + secureRefused
@@ -473,15 +517,18 @@ void TestStaging::sentenceTextsInTheirForm_data()
     QTest::newRow("blank before a group")
         << "stanagKey" << QString(kKey).replace(QLatin1String(",0x91E7"), QLatin1String(", 0x91E7")) << QString()
         << "AES-128 Key: group 2 is not 0x and four hex digits.\r\n" + secureRefused << QString();
-    QTest::newRow("no hex digit") << "stanagKey" << QString(kKey).replace(QLatin1String("0xA84D"), QLatin1String("0xA84G"))
-                                  << QString() << "AES-128 Key: group 7 is not 0x and four hex digits.\r\n" + secureRefused
+    QTest::newRow("no hex digit") << "stanagKey"
+                                  << QString(kKey).replace(QLatin1String("0xA84D"), QLatin1String("0xA84G"))
+                                  << QString()
+                                  << "AES-128 Key: group 7 is not 0x and four hex digits.\r\n" + secureRefused
                                   << QString();
-    QTest::newRow("dollar in the key") << "stanagKey" << QString(kKey).replace(QLatin1String("0x7F25"), QLatin1String("0x7F$5"))
+    QTest::newRow("dollar in the key") << "stanagKey"
+                                       << QString(kKey).replace(QLatin1String("0x7F25"), QLatin1String("0x7F$5"))
                                        << QString()
                                        << "AES-128 Key: group 5 is not 0x and four hex digits.\r\n" + secureRefused
                                        << QString();
-    QTest::newRow("map reference in lower case") << "mapReference" << kReference.toLower() << kReference << QString()
-                                                 << QString();
+    QTest::newRow("map reference in lower case")
+        << "mapReference" << kReference.toLower() << kReference << QString() << QString();
     QTest::newRow("map reference of eleven words")
         << "mapReference" << kReference.section(QLatin1Char(','), 0, 10) << QString()
         << "Map-Reference HDD: it has 11 words instead of 12.\r\n" + refRefused << QString();
@@ -496,7 +543,8 @@ void TestStaging::sentenceTextsInTheirForm_data()
            "Correct it and save again."
         << QString();
     QTest::newRow("a letter in the number")
-        << "satNumber" << "88216A" << QString()
+        << "satNumber"
+        << "88216A" << QString()
         << "Thuraya Satellite Number: it holds a character that is no digit.\r\nA satellite number is at most 30 "
            "digits. Correct it and save again."
         << QString();
@@ -538,8 +586,8 @@ void TestStaging::refusedFileValueNamesTheFile_data()
     const QString badKey = QString(kKey).replace(QLatin1String("0x5A3D"), QLatin1String("0x5A3D*00"));
     QTest::newRow("bracket key from the file")
         << "tamperKey" << badKey << QString()
-        << "Bracket No. (Tamper_Key in the settings file \"" + file
-               + "\"): group 1 is not 0x and four hex digits.\r\n" + kKeyRule
+        << "Bracket No. (Tamper_Key in the settings file \"" + file + "\"): group 1 is not 0x and four hex digits.\r\n"
+               + kKeyRule
                + " Correct it in the settings file and load the file again, or read the device again (\"Read-out "
                  "Device\").";
     QTest::newRow("encryption key from the file")
@@ -551,20 +599,23 @@ void TestStaging::refusedFileValueNamesTheFile_data()
         << "AES-128 Key: it has 6 groups instead of 8.\r\n" + kKeyRule + " Correct it and save again.";
     QTest::newRow("map reference from the file")
         << "mapReference" << kReference + ",0000" << QString()
-        << "Map-Reference HDD (MapReference in the settings file \"" + file
-               + "\"): it has 13 words instead of 12.\r\n" + kReferenceRule
-               + " Correct it in the window or in the settings file, then save again.";
+        << "Map-Reference HDD (MapReference in the settings file \"" + file + "\"): it has 13 words instead of 12.\r\n"
+               + kReferenceRule + " Correct it in the window or in the settings file, then save again.";
     QTest::newRow("ship name from the file")
-        << "shipsName" << "SEA*STAR" << QString()
+        << "shipsName"
+        << "SEA*STAR" << QString()
         << "Vessel's / Divers's / Buoy's Name (ShipName in the settings file \"" + file
                + "\") contains the character '*', which the device cannot take in a text.\r\nRemove it in the "
                  "window or in the settings file, then save again.";
     QTest::newRow("ship name typed over")
-        << "shipsName" << "SEA*STAR" << "SEA!STAR"
+        << "shipsName"
+        << "SEA*STAR"
+        << "SEA!STAR"
         << "Vessel's / Divers's / Buoy's Name contains the character '!', which the device cannot take in a "
            "text.\r\nRemove it and save again.";
     QTest::newRow("satellite number from the file")
-        << "satNumber" << "0049-171" << QString()
+        << "satNumber"
+        << "0049-171" << QString()
         << "Thuraya Satellite Number (Irid_Thu_Hali in the settings file \"" + file
                + "\"): it holds a character that is no digit.\r\nA satellite number is at most 30 digits. Correct it "
                  "in the window or in the settings file, then save again.";
@@ -584,8 +635,8 @@ void TestStaging::refusedFileValueNamesTheFile()
     TFormValues v = origin.shown;
     if (!typed.isEmpty())
         fieldOf(v, field) = typed;
-    const StageResult r = stageRecord(v, TDeviceData{}, QStringLiteral("ADM1"), QStringLiteral("12.12.26 10:00:00"),
-                                      &origin);
+    const StageResult r =
+        stageRecord(v, TDeviceData{}, QStringLiteral("ADM1"), QStringLiteral("12.12.26 10:00:00"), &origin);
     QVERIFY(!r.ok);
     QCOMPARE(r.error, error);
 }

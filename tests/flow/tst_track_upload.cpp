@@ -18,11 +18,10 @@ void TestTrackUpload::trackUploadLines_data()
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<int>("gldLines");
     QTest::newRow("9 parts, two pairs") << "$PKVX,RES,TRACK,1,00AB12,00CD34,00EF56,001122*4F"
-                                       << QStringList{"PKVX,SET,TRACK,1,0x00AB12,0x00CD34",
-                                                      "PKVX,SET,TRACK,1,0x00EF56,0x001122"}
-                                       << 4;
-    QTest::newRow("7 parts with blanks") << "A, B, C, D, 11, 22, E"
-                                         << QStringList{"PKVX,SET,TRACK,1,0x11,0x22"} << 2;
+                                        << QStringList{"PKVX,SET,TRACK,1,0x00AB12,0x00CD34",
+                                                       "PKVX,SET,TRACK,1,0x00EF56,0x001122"}
+                                        << 4;
+    QTest::newRow("7 parts with blanks") << "A, B, C, D, 11, 22, E" << QStringList{"PKVX,SET,TRACK,1,0x11,0x22"} << 2;
     QTest::newRow("8 parts, none") << "A,B,C,D,1,2,3,4" << QStringList{} << 0;
     QTest::newRow("empty parts not counted") << "A,,B,C,D,1,2,E" << QStringList{"PKVX,SET,TRACK,1,0x1,0x2"} << 2;
     QTest::newRow("quoted comma not split") << "A,\"B,C\",D,E,1,2,F,G" << QStringList{} << 0;
@@ -37,8 +36,8 @@ void TestTrackUpload::trackUploadLines()
     QCOMPARE(result.commands, commands);
     QCOMPARE(result.gldLines.size(), gldLines);
     if (gldLines > 0)
-        QCOMPARE(result.gldLines.first(), QStringLiteral("    LONG( ") + commands.first().section(',', 4, 4)
-                                              + QStringLiteral(");"));
+        QCOMPARE(result.gldLines.first(),
+                 QStringLiteral("    LONG( ") + commands.first().section(',', 4, 4) + QStringLiteral(");"));
 }
 
 QTEST_GUILESS_MAIN(TestTrackUpload)

@@ -135,13 +135,13 @@ std::optional<ResponseValues> parseChecked(ResponseKind kind, const QString &tex
 }
 
 constexpr ResponseKind kAllKinds[] = {
-    ResponseKind::Handshake,    ResponseKind::Ack,          ResponseKind::StaticData,   ResponseKind::Battery,
-    ResponseKind::Identity,     ResponseKind::Tamper,       ResponseKind::Secure,       ResponseKind::DeviceIdentity,
-    ResponseKind::Prox,         ResponseKind::RepRate,      ResponseKind::Admin,        ResponseKind::GpsTamper,
-    ResponseKind::Geofence,     ResponseKind::Track,        ResponseKind::MapChecksums, ResponseKind::TrackPage,
-    ResponseKind::MapReference, ResponseKind::Frequency,    ResponseKind::VoyageData,   ResponseKind::MapAck,
-    ResponseKind::CarrierSense, ResponseKind::Dsc,          ResponseKind::Bluetooth,    ResponseKind::Msg27,
-    ResponseKind::MarPin,       ResponseKind::TxPower,      ResponseKind::SatSetup,     ResponseKind::SatNumber,
+    ResponseKind::Handshake,    ResponseKind::Ack,        ResponseKind::StaticData,   ResponseKind::Battery,
+    ResponseKind::Identity,     ResponseKind::Tamper,     ResponseKind::Secure,       ResponseKind::DeviceIdentity,
+    ResponseKind::Prox,         ResponseKind::RepRate,    ResponseKind::Admin,        ResponseKind::GpsTamper,
+    ResponseKind::Geofence,     ResponseKind::Track,      ResponseKind::MapChecksums, ResponseKind::TrackPage,
+    ResponseKind::MapReference, ResponseKind::Frequency,  ResponseKind::VoyageData,   ResponseKind::MapAck,
+    ResponseKind::CarrierSense, ResponseKind::Dsc,        ResponseKind::Bluetooth,    ResponseKind::Msg27,
+    ResponseKind::MarPin,       ResponseKind::TxPower,    ResponseKind::SatSetup,     ResponseKind::SatNumber,
     ResponseKind::SatExpand,    ResponseKind::DeviceType,
 };
 
@@ -265,10 +265,12 @@ void fuzzTrack(const QString &text, const QByteArray &bytes, quint8 selector)
     if (track.Path.size() > 10000)
         track.Path.clear();
     const qsizetype before = track.Path.size();
-    trackword::decode(track, response.words, region::pages(TCountry(selector % CountryCount)), QDate(2024, 1 + selector % 12, 1));
+    trackword::decode(track, response.words, region::pages(TCountry(selector % CountryCount)),
+                      QDate(2024, 1 + selector % 12, 1));
     for (qsizetype i = before; i < track.Path.size(); ++i) {
         const TTrackData &p = track.Path.at(i);
-        check(p.Map >= 0 && p.Map <= 3 && p.Month >= 0 && p.Month <= 15 && p.Day <= 31 && p.Hour <= 31 && p.Minute <= 63,
+        check(p.Map >= 0 && p.Map <= 3 && p.Month >= 0 && p.Month <= 15 && p.Day <= 31 && p.Hour <= 31
+                  && p.Minute <= 63,
               "point fields");
         check(std::isfinite(p.Position.Lat) && std::isfinite(p.Position.Lon), "point position");
     }

@@ -22,8 +22,8 @@ private slots:
             QFile f(r.filePath(file));
             QVERIFY(f.open(QIODevice::WriteOnly));
         };
-        const QStringList searched = datafolders::candidates(r.filePath("work"), {r.filePath("home"), r.filePath("system")},
-                                                             r.filePath("prefix/bin"));
+        const QStringList searched = datafolders::candidates(
+            r.filePath("work"), {r.filePath("home"), r.filePath("system")}, r.filePath("prefix/bin"));
         QCOMPARE(searched, (QStringList{r.filePath("work"), r.filePath("home"), r.filePath("system"),
                                         r.filePath("prefix/share/korvex")}));
         // Nothing anywhere: the working folder, so that errors name it.

@@ -122,9 +122,9 @@ QString sourceFile(const char *relative)
 // The step machine and the exchanges the device session runs itself:
 // windows start them by the session's named methods, never through these.
 constexpr const char *kSessionInternals[] = {
-    "exchange/ExchangeSequencer.h", "exchange/ConnectHandshake.h",     "exchange/ReadOutSequence.h",
-    "exchange/WriteSequence.h",     "exchange/CommandList.h",          "firmware/AdminEntrySequence.h",
-    "tools/MothershipExchanges.h",  "firmware/SessionBootloaderLine.h", "exchange/MapTransferSequence.h",
+    "exchange/ExchangeSequencer.h",  "exchange/ConnectHandshake.h",      "exchange/ReadOutSequence.h",
+    "exchange/WriteSequence.h",      "exchange/CommandList.h",           "firmware/AdminEntrySequence.h",
+    "tools/MothershipExchanges.h",   "firmware/SessionBootloaderLine.h", "exchange/MapTransferSequence.h",
     "track/TrackDownloadSequence.h",
 };
 
@@ -234,7 +234,8 @@ private slots:
     void sessionHeaderHidesItsInternals()
     {
         // The closure is read through: a sequence header reaches the step machine.
-        QVERIFY(projectClosure(sourceFile("exchange/ReadOutSequence.h")).contains(sourceFile("exchange/ExchangeSequencer.h")));
+        QVERIFY(projectClosure(sourceFile("exchange/ReadOutSequence.h"))
+                    .contains(sourceFile("exchange/ExchangeSequencer.h")));
         const QSet<QString> reached = projectClosure(sourceFile("exchange/DeviceSession.h"));
         for (const char *inner : kSessionInternals)
             QVERIFY2(!reached.contains(sourceFile(inner)),
@@ -252,7 +253,7 @@ private slots:
                 // A window header: it reaches a GUI header, or it works on the session.
                 QSet<QString> seen;
                 const bool window = !guiChain(file, seen).isEmpty()
-                    || includesOf(readAll(file)).contains(QStringLiteral("exchange/DeviceSession.h"));
+                                 || includesOf(readAll(file)).contains(QStringLiteral("exchange/DeviceSession.h"));
                 if (!window)
                     continue;
                 ++windows;
@@ -298,8 +299,8 @@ private slots:
     {
         QSet<QString> seen;
         // The session's source reaches it through the headers of its exchanges.
-        const QString chain = chainTo(sourceFile("exchange/DeviceSession.cpp"),
-                                      sourceFile("exchange/ExchangeSequencer.h"), seen);
+        const QString chain =
+            chainTo(sourceFile("exchange/DeviceSession.cpp"), sourceFile("exchange/ExchangeSequencer.h"), seen);
         QVERIFY2(chain.endsWith(QLatin1String("exchange/ExchangeSequencer.h")), qPrintable(chain));
         QVERIFY2(chain.count(QLatin1String(" -> ")) >= 2, qPrintable(chain));
         seen.clear();

@@ -54,24 +54,28 @@ void TestLink::framing()
 void TestLink::checksumCoversWireBytes()
 {
     QCOMPARE(nmea::frame(QStringLiteral("Caf\u00e9")), QByteArray("$Caf\xe9*AD\r\n"));
-    QCOMPARE(nmea::frame(QStringLiteral("\u20ac1")), QByteArray("$\x80" "1*B1\r\n"));
+    QCOMPARE(nmea::frame(QStringLiteral("\u20ac1")), QByteArray("$\x80"
+                                                                "1*B1\r\n"));
     QCOMPARE(nmea::frame(QStringLiteral("A\u03a9B")), QByteArray("$A?B*3C\r\n"));
     QCOMPARE(nmea::frame(QStringLiteral("A\U0001F600B")), QByteArray("$A?B*3C\r\n"));
-    QCOMPARE(cp1252::decode(cp1252::encode(QStringLiteral("\u20ac\u2019\u00ff"))), QStringLiteral("\u20ac\u2019\u00ff"));
+    QCOMPARE(cp1252::decode(cp1252::encode(QStringLiteral("\u20ac\u2019\u00ff"))),
+             QStringLiteral("\u20ac\u2019\u00ff"));
 }
 
 void TestLink::capture_data()
 {
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("ack keeps checksum and CR") << QByteArray("$PKVX,RES,ACK*18\r\n")
-                                               << QStringList{QStringLiteral("PKVX,RES,ACK*18\r")};
-    QTest::newRow("garbage before the dollar") << QByteArray("xx\r\n#%$GPRMC,1\r\n")
-                                               << QStringList{QStringLiteral("GPRMC,1\r")};
-    QTest::newRow("second dollar is ordinary") << QByteArray("$AB$CD*00\r\n") << QStringList{QStringLiteral("AB$CD*00\r")};
+    QTest::newRow("ack keeps checksum and CR")
+        << QByteArray("$PKVX,RES,ACK*18\r\n") << QStringList{QStringLiteral("PKVX,RES,ACK*18\r")};
+    QTest::newRow("garbage before the dollar")
+        << QByteArray("xx\r\n#%$GPRMC,1\r\n") << QStringList{QStringLiteral("GPRMC,1\r")};
+    QTest::newRow("second dollar is ordinary")
+        << QByteArray("$AB$CD*00\r\n") << QStringList{QStringLiteral("AB$CD*00\r")};
     QTest::newRow("lost LF joins lines") << QByteArray("$AB\r$CD\r\n") << QStringList{QStringLiteral("AB\r$CD\r")};
     QTest::newRow("byte 0 becomes a space") << QByteArray("$A\0B\n", 5) << QStringList{QStringLiteral("A B")};
-    QTest::newRow("two sentences in order") << QByteArray("$A\n$B\n") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+    QTest::newRow("two sentences in order")
+        << QByteArray("$A\n$B\n") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
     QTest::newRow("no LF yet, nothing") << QByteArray("$PKVX,RES") << QStringList{};
     QTest::newRow("empty line") << QByteArray("$\n") << QStringList{QString()};
 }
@@ -140,8 +144,8 @@ void TestLink::logMasksKeys_data()
                             << QStringLiteral("PKVX,RES,SECURE,") + masked + QStringLiteral(",1,0*5A\r");
     QTest::newRow("tamper") << QStringLiteral("PKVX,RES,TAMPER,") + key + QStringLiteral(",M,1*00\r")
                             << QStringLiteral("PKVX,RES,TAMPER,") + masked + QStringLiteral(",M,1*00\r");
-    QTest::newRow("truncated secure stays in bounds") << QStringLiteral("PKVX,RES,SECURE,0x12")
-                                                      << QStringLiteral("PKVX,RES,SECURE,0x**");
+    QTest::newRow("truncated secure stays in bounds")
+        << QStringLiteral("PKVX,RES,SECURE,0x12") << QStringLiteral("PKVX,RES,SECURE,0x**");
     QTest::newRow("other sentences untouched") << QStringLiteral("PKVX,RES,MMSI,123456789,0xABCD*00\r")
                                                << QStringLiteral("PKVX,RES,MMSI,123456789,0xABCD*00\r");
 }

@@ -84,8 +84,7 @@ struct MainWindowFixture
     // Lets queued message boxes open.
     void flush() { QCoreApplication::processEvents(); }
 
-    template<typename T = QWidget>
-    T *w(const char *name) const
+    template<typename T = QWidget> T *w(const char *name) const
     {
         T *found = form->findChild<T *>(QString::fromLatin1(name));
         if (!found)

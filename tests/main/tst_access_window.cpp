@@ -320,7 +320,7 @@ void TestAccessWindow::keyFieldsAreMaskedWithAShowAction()
     QCOMPARE(button->accessibleName(), QStringLiteral("Show key"));
     // Masking changes what is shown, never what is staged.
     QCOMPARE(field == QLatin1String("Edit_StanagKey") ? readFormValues(w.ui()).stanagKey
-                                                       : readFormValues(w.ui()).tamperKey,
+                                                      : readFormValues(w.ui()).tamperKey,
              key);
 }
 

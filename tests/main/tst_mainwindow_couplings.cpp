@@ -29,10 +29,22 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("channel");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Freq1 first") << "ComboBox_Freq1" << "Label_Freq1" << "1001" << "156.050 MHz";
-        QTest::newRow("Freq2 last of 10xx") << "ComboBox_Freq2" << "Label_Freq2" << "1088" << "157.425 MHz";
-        QTest::newRow("ASM1 four decimals") << "ComboBox_ASM1" << "Label_ASM1" << "3004" << "169.4375 MHz";
-        QTest::newRow("ASM2 2006") << "ComboBox_ASM2" << "Label_ASM2" << "2006" << "156.300 MHz";
+        QTest::newRow("Freq1 first") << "ComboBox_Freq1"
+                                     << "Label_Freq1"
+                                     << "1001"
+                                     << "156.050 MHz";
+        QTest::newRow("Freq2 last of 10xx") << "ComboBox_Freq2"
+                                            << "Label_Freq2"
+                                            << "1088"
+                                            << "157.425 MHz";
+        QTest::newRow("ASM1 four decimals") << "ComboBox_ASM1"
+                                            << "Label_ASM1"
+                                            << "3004"
+                                            << "169.4375 MHz";
+        QTest::newRow("ASM2 2006") << "ComboBox_ASM2"
+                                   << "Label_ASM2"
+                                   << "2006"
+                                   << "156.300 MHz";
     }
 
     void channelLabelFollowsChoice()
@@ -74,7 +86,8 @@ private slots:
         auto *ais = f->w<QCheckBox>("CheckBox_AIS_ALT");
         auto *dsc = f->w<QCheckBox>("CheckBox_DSC_Alert");
         ais->click();
-        for (const char *name : {"Label_ID_Unit", "Label_Serial1", "Edit_Serial1", "Edit_ID_Unit", "CheckBox_DSC_Alert"})
+        for (const char *name :
+             {"Label_ID_Unit", "Label_Serial1", "Edit_Serial1", "Edit_ID_Unit", "CheckBox_DSC_Alert"})
             QVERIFY2(!f->w<QWidget>(name)->isHidden(), name);
         QVERIFY(f->w<QWidget>("Button1")->isHidden());
         dsc->click();
@@ -85,7 +98,8 @@ private slots:
         ais->click();
         QVERIFY(!dsc->isChecked());
         QVERIFY(f->w<QWidget>("Button1")->isHidden());
-        for (const char *name : {"Label_ID_Unit", "Label_Serial1", "Edit_Serial1", "Edit_ID_Unit", "CheckBox_DSC_Alert"})
+        for (const char *name :
+             {"Label_ID_Unit", "Label_Serial1", "Edit_Serial1", "Edit_ID_Unit", "CheckBox_DSC_Alert"})
             QVERIFY2(f->w<QWidget>(name)->isHidden(), name);
     }
 
@@ -213,15 +227,15 @@ private slots:
 
     void disconnectResetsDisplay()
     {
-        for (const char *name : {"Edit_ShipsName", "Edit_ID_Unit", "Edit_ID_MMSI", "Edit_ID_Group", "Edit_Serial1",
-                                 "Edit_Serial2", "Edit_IMO", "Edit_A", "Edit_B", "Edit_C", "Edit_D", "Edit_CallSign",
-                                 "Edit_Destination"})
+        for (const char *name :
+             {"Edit_ShipsName", "Edit_ID_Unit", "Edit_ID_MMSI", "Edit_ID_Group", "Edit_Serial1", "Edit_Serial2",
+              "Edit_IMO", "Edit_A", "Edit_B", "Edit_C", "Edit_D", "Edit_CallSign", "Edit_Destination"})
             f->w<QLineEdit>(name)->setText(QStringLiteral("X"));
         f->w<QComboBox>("ComboBox_Type")->setCurrentIndex(3);
         auto *grid = f->w<QTableWidget>("StringGrid_History");
         grid->item(5, 2)->setText(QStringLiteral("value"));
-        for (const char *name : {"Image_Accu_050", "Label_TrackData", "Label_VerifyMap_OK", "Label_VerifyMap_Fail",
-                                 "Edit_A"})
+        for (const char *name :
+             {"Image_Accu_050", "Label_TrackData", "Label_VerifyMap_OK", "Label_VerifyMap_Fail", "Edit_A"})
             f->w<QWidget>(name)->show();
         for (const IndicatorRow &row : indicatorTable())
             f->session->setIndicator(row.id, IndicatorState{true, row.id != IndicatorId::Type, true});
@@ -230,26 +244,27 @@ private slots:
 
         f->form->BitBtn_DisconnectClick();
 
-        for (const char *name : {"Edit_ShipsName", "Edit_ID_Unit", "Edit_ID_MMSI", "Edit_ID_Group", "Edit_Serial1",
-                                 "Edit_Serial2", "Edit_IMO", "Edit_A", "Edit_B", "Edit_C", "Edit_D", "Edit_CallSign",
-                                 "Edit_Destination"})
+        for (const char *name :
+             {"Edit_ShipsName", "Edit_ID_Unit", "Edit_ID_MMSI", "Edit_ID_Group", "Edit_Serial1", "Edit_Serial2",
+              "Edit_IMO", "Edit_A", "Edit_B", "Edit_C", "Edit_D", "Edit_CallSign", "Edit_Destination"})
             QVERIFY2(f->w<QLineEdit>(name)->text().isEmpty(), name);
         QCOMPARE(f->w<QComboBox>("ComboBox_Type")->currentIndex(), -1);
         QCOMPARE(grid->item(5, 2)->text(), QString());
         QCOMPARE(grid->item(5, 0)->text(), QStringLiteral("Group-ID"));
         QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Programming #1 (actual)"));
-        for (const char *name : {"Image_Accu_050", "Label_TrackData", "Label_VerifyMap_OK", "Label_VerifyMap_Fail",
-                                 "Edit_A"})
+        for (const char *name :
+             {"Image_Accu_050", "Label_TrackData", "Label_VerifyMap_OK", "Label_VerifyMap_Fail", "Edit_A"})
             QVERIFY2(f->w<QWidget>(name)->isHidden(), name);
         QVERIFY(!SessionProbe::sequencer(*f->session).VerifyAfterWrite);
         QVERIFY(!f->w<QWidget>("BitBtn_Save")->isEnabled());
         QVERIFY(f->w<QWidget>("BitBtn_Connect")->isEnabled());
         QCOMPARE(f->w<QLabel>("Panel_Connect")->text(), QStringLiteral("Disconnected"));
 
-        const QStringList reset = {"SpeedButton_ShipName", "SpeedButton_ID", "SpeedButton_Type",
-                                   "SpeedButton_Destination", "SpeedButton_Freq1", "SpeedButton_Freq2",
-                                   "SpeedButton_Tamper", "SpeedButton_Secure", "SpeedButton_Prox", "SpeedButton_Geof",
-                                   "SpeedButton_Dev", "SpeedButton_CS", "SpeedButton_Sat", "SpeedButton_MarPin"};
+        const QStringList reset = {"SpeedButton_ShipName",    "SpeedButton_ID",     "SpeedButton_Type",
+                                   "SpeedButton_Destination", "SpeedButton_Freq1",  "SpeedButton_Freq2",
+                                   "SpeedButton_Tamper",      "SpeedButton_Secure", "SpeedButton_Prox",
+                                   "SpeedButton_Geof",        "SpeedButton_Dev",    "SpeedButton_CS",
+                                   "SpeedButton_Sat",         "SpeedButton_MarPin"};
         for (ChangeIndicator *indicator : f->form->changeIndicators()) {
             const QString name = indicator->objectName();
             QCOMPARE(indicator->isEnabled(), !reset.contains(name));

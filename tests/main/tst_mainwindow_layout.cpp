@@ -33,9 +33,12 @@ private slots:
         QTest::addColumn<QString>("area");
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QPoint>("inPicture");
-        QTest::newRow("password: top-left") << "Shape_PassWord" << "Image_HowToConnect" << QPoint(5, 5);
-        QTest::newRow("terminal: top-right") << "Shape_Debug" << "Image_HowToConnect" << QPoint(210, 5);
-        QTest::newRow("region: the logo") << "Shape_Country" << "Image_Logo" << QPoint(150, 100);
+        QTest::newRow("password: top-left") << "Shape_PassWord"
+                                            << "Image_HowToConnect" << QPoint(5, 5);
+        QTest::newRow("terminal: top-right") << "Shape_Debug"
+                                             << "Image_HowToConnect" << QPoint(210, 5);
+        QTest::newRow("region: the logo") << "Shape_Country"
+                                          << "Image_Logo" << QPoint(150, 100);
     }
 
     void clickAreasLieOnTheirPictures()
@@ -51,8 +54,8 @@ private slots:
         QVERIFY(label);
         const QSize size = label->pixmap().isNull() ? QSize(200, 120) : label->pixmap().size();
         QVERIFY2(label->contentsRect().width() > size.width() + 40, "the label must be wider than its picture");
-        const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
-                                                label->contentsRect());
+        const QRect drawn =
+            QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, label->contentsRect());
         QWidget *hit = label->childAt(drawn.topLeft() + inPicture);
         QVERIFY(hit);
         QCOMPARE(hit->objectName(), area);
@@ -80,10 +83,8 @@ private slots:
         auto *pages = f->w<QTabWidget>("PageControl");
         QVERIFY(pages);
         const QList<std::tuple<QString, QString, bool>> expected = {
-            {"TabSheet_Static", "Static data", true},
-            {"TabSheet_Admin", "Administrator", true},
-            {"TabSheet_SetupMap", "Parameters", false},
-            {"TabSheet_Map", "Create Map", false},
+            {"TabSheet_Static", "Static data", true},    {"TabSheet_Admin", "Administrator", true},
+            {"TabSheet_SetupMap", "Parameters", false},  {"TabSheet_Map", "Create Map", false},
             {"TabSheet_History", "Prog. History", true},
         };
         QCOMPARE(pages->count(), expected.size());
@@ -232,14 +233,14 @@ private slots:
         QTest::newRow("Memo2") << "Memo2"
                                << QStringList{"Frequency channels according to ", "ITU-R M. 1084-4, 2001 (Marine ",
                                               "VHF Band)", "Device transmits by alternating ", "these two channels."};
-        QTest::newRow("Memo_F_SOG") << "Memo_F_SOG"
-                                    << QStringList{"Reporting Speed ", "dependent: f(SOG)", "==================",
-                                                   "SOG < 2 kn      60 sec", "SOG 2..5 kn     10 sec",
-                                                   "SOG 5..10 kn     6 sec", "SOG > 10 kn      2 sec"};
+        QTest::newRow("Memo_F_SOG") << "Memo_F_SOG" << QStringList{"Reporting Speed ",       "dependent: f(SOG)",
+                                                                   "==================",     "SOG < 2 kn      60 sec",
+                                                                   "SOG 2..5 kn     10 sec", "SOG 5..10 kn     6 sec",
+                                                                   "SOG > 10 kn      2 sec"};
         QTest::newRow("Memo3") << "Memo3"
-                               << QStringList{"Battery operating time (full charged):",
-                                              "=============================", ">120 h @ reporting: 60 sec...30 min",
-                                              "> 36 h  @ reporting: 6..30 sec", "> 24 h  @ reporting: 2 sec"};
+                               << QStringList{"Battery operating time (full charged):", "=============================",
+                                              ">120 h @ reporting: 60 sec...30 min", "> 36 h  @ reporting: 6..30 sec",
+                                              "> 24 h  @ reporting: 2 sec"};
         QTest::newRow("Memo4") << "Memo4"
                                << QStringList{"Thuraya SMS number", "Enter the target number",
                                               "incl. country code without \"+\"", "e.g 49156012345 "};
@@ -258,7 +259,7 @@ private slots:
     void fixedLists()
     {
         const QStringList intervals = {"f(SOG)", "30 min", "15 min", "10 min", "5 min", "3 min",
-                                       "60 sec", "30 sec", "10 sec", "6 sec", "2 sec"};
+                                       "60 sec", "30 sec", "10 sec", "6 sec",  "2 sec"};
         for (const char *name : {"ComboBox_RepR_T", "ComboBox_ProxTime", "ComboBox_RR_PA"}) {
             const auto *list = f->w<QComboBox>(name);
             QCOMPARE(itemsOf(list), intervals);
@@ -352,16 +353,51 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("hidden");
-        for (const char *name :
-             {"Edit_ID_Unit", "Label_ID_Unit", "Edit_ID_Group", "ComboBox_RR_PA", "Label_RR_PA", "Edit_A", "Edit_B",
-              "Edit_C", "Edit_D", "Image_Accu_0", "Image_Accu_025", "Image_Accu_050", "Image_Accu_075",
-              "Image_Accu_100", "Label_AkkuCap", "CheckBox_DSC_Alert", "Button1", "GroupBox_Bracket",
-              "RadioButton_TamperAutoReset", "RadioButton_TamperManReset", "Label70", "GroupBox_DeviceType",
-              "Edit_Serial1", "CheckBox_Msg27", "GroupBox_Satellite", "GroupBox_MarPin", "BitBtn_Factory",
-              "Button_SetTrack", "Button_TeachIn", "Label_TrackData", "GroupBox_Sat_Hali", "GroupBox_Thuraya",
-              "Memo_F_SOG", "Memo4", "CheckBox_ProxEnable", "CheckBox_FenceEnable", "BitBtn_GetProx",
-              "BitBtn_GetFence", "Label_VerifyMap_OK", "Label_VerifyMap_Fail", "Memo_ChkSum_HDD",
-              "Memo_ChkSum_KRV", "GroupBox_Safe", "ProgressBar_Save", "ProgressBar_Connect"})
+        for (const char *name : {"Edit_ID_Unit",
+                                 "Label_ID_Unit",
+                                 "Edit_ID_Group",
+                                 "ComboBox_RR_PA",
+                                 "Label_RR_PA",
+                                 "Edit_A",
+                                 "Edit_B",
+                                 "Edit_C",
+                                 "Edit_D",
+                                 "Image_Accu_0",
+                                 "Image_Accu_025",
+                                 "Image_Accu_050",
+                                 "Image_Accu_075",
+                                 "Image_Accu_100",
+                                 "Label_AkkuCap",
+                                 "CheckBox_DSC_Alert",
+                                 "Button1",
+                                 "GroupBox_Bracket",
+                                 "RadioButton_TamperAutoReset",
+                                 "RadioButton_TamperManReset",
+                                 "Label70",
+                                 "GroupBox_DeviceType",
+                                 "Edit_Serial1",
+                                 "CheckBox_Msg27",
+                                 "GroupBox_Satellite",
+                                 "GroupBox_MarPin",
+                                 "BitBtn_Factory",
+                                 "Button_SetTrack",
+                                 "Button_TeachIn",
+                                 "Label_TrackData",
+                                 "GroupBox_Sat_Hali",
+                                 "GroupBox_Thuraya",
+                                 "Memo_F_SOG",
+                                 "Memo4",
+                                 "CheckBox_ProxEnable",
+                                 "CheckBox_FenceEnable",
+                                 "BitBtn_GetProx",
+                                 "BitBtn_GetFence",
+                                 "Label_VerifyMap_OK",
+                                 "Label_VerifyMap_Fail",
+                                 "Memo_ChkSum_HDD",
+                                 "Memo_ChkSum_KRV",
+                                 "GroupBox_Safe",
+                                 "ProgressBar_Save",
+                                 "ProgressBar_Connect"})
             QTest::newRow(name) << QString::fromLatin1(name) << true;
         for (const char *name : {"CheckBox_Bracket_Tamper", "BitBtn_Save", "Memo3", "Memo2", "CheckBox_AIS_ALT",
                                  "Edit_Serial2", "GroupBox_TamperSources", "Button_Save_Admin", "Button_Get_Admin"})
@@ -429,9 +465,9 @@ private slots:
     {
         for (QWidget *widget : f->form->findChildren<QWidget *>()) {
             const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget)
-                || qobject_cast<QComboBox *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
-                || qobject_cast<QTableWidget *>(widget) || qobject_cast<QProgressBar *>(widget)
-                || qobject_cast<QGroupBox *>(widget);
+                              || qobject_cast<QComboBox *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
+                              || qobject_cast<QTableWidget *>(widget) || qobject_cast<QProgressBar *>(widget)
+                              || qobject_cast<QGroupBox *>(widget);
             if (!control || widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_")))
                 continue;
             QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
@@ -457,13 +493,39 @@ private slots:
         QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Programming #1 (actual)"));
         QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("Programming #2"));
         QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("Programming #3"));
-        const QStringList labels = {
-            "Date", "Admin-ID", "MMSI (Alert)", "MMSI", "Group-ID", "Name", "Call-Sign", "Area", "Ship Type",
-            "Coastal Zone", "Geofence Zone", "High Sea Reporting (d)", "High Sea Reporting (t)",
-            "Coastal Reporting (d)", "Coastal Reporting (t)", "Type of Supply", "Bracket Tamper", "Power Tamper",
-            "GPS Tamper", "Turn-off in Bracket", "Bracket Tamper-Key", "Freq. A", "Freq. B", "AIS-SART Alerting",
-            "Firmware-Version", "Map-Version", "Carrier-Sense", "AIS-Msg.27", "MarPin", "MarPin Mov.Int.",
-            "MarPin Non-Mov.Int.", "MarPin ASM-Freq.1", "MarPin ASM-Freq.2"};
+        const QStringList labels = {"Date",
+                                    "Admin-ID",
+                                    "MMSI (Alert)",
+                                    "MMSI",
+                                    "Group-ID",
+                                    "Name",
+                                    "Call-Sign",
+                                    "Area",
+                                    "Ship Type",
+                                    "Coastal Zone",
+                                    "Geofence Zone",
+                                    "High Sea Reporting (d)",
+                                    "High Sea Reporting (t)",
+                                    "Coastal Reporting (d)",
+                                    "Coastal Reporting (t)",
+                                    "Type of Supply",
+                                    "Bracket Tamper",
+                                    "Power Tamper",
+                                    "GPS Tamper",
+                                    "Turn-off in Bracket",
+                                    "Bracket Tamper-Key",
+                                    "Freq. A",
+                                    "Freq. B",
+                                    "AIS-SART Alerting",
+                                    "Firmware-Version",
+                                    "Map-Version",
+                                    "Carrier-Sense",
+                                    "AIS-Msg.27",
+                                    "MarPin",
+                                    "MarPin Mov.Int.",
+                                    "MarPin Non-Mov.Int.",
+                                    "MarPin ASM-Freq.1",
+                                    "MarPin ASM-Freq.2"};
         for (int r = 1; r <= 33; ++r) {
             QCOMPARE(grid->item(r, 0)->text(), labels.at(r - 1));
             QVERIFY(!(grid->item(r, 0)->flags() & Qt::ItemIsEditable));

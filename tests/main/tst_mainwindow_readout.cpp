@@ -24,11 +24,9 @@ struct Answer
 const Answer kReadOut[] = {
     {rs::WaitSSD, "AISSD,ABC@@@@,MY BOAT@@@@@@@@@@@@@,012,034,05,06,0,AI*00\r"},
     {rs::WaitVSD, "AIVSD,037,,,ATLANTIC@@@@@@@@@@@@,,,,,*00\r"},
-    {rs::WaitTamper,
-     "PKVX,RES,TAMPER,0x1234,0x5678,0x9ABC,0xDEF0,0x1111,0x2222,0x3333,0x4444,M,0*00\r"},
+    {rs::WaitTamper, "PKVX,RES,TAMPER,0x1234,0x5678,0x9ABC,0xDEF0,0x1111,0x2222,0x3333,0x4444,M,0*00\r"},
     {rs::WaitAccu, "PKVX,RES,ACCU,0000000870,0000001000,0000000000,0000000000,368*00\r"},
-    {rs::WaitSecure,
-     "PKVX,RES,SECURE,0xAAAA,0xBBBB,0xCCCC,0xDDDD,0xEEEE,0xFFFF,0x0001,0x0002,1,0*00\r"},
+    {rs::WaitSecure, "PKVX,RES,SECURE,0xAAAA,0xBBBB,0xCCCC,0xDDDD,0xEEEE,0xFFFF,0x0001,0x0002,1,0*00\r"},
     {rs::WaitProx, "PKVX,RES,PROX,0250,0025,0060,1*00\r"},
     {rs::WaitGeof, "PKVX,RES,GEOF,0600,1*00\r"},
     {rs::WaitRR, "PKVX,RES,RR,0010,1800*00\r"},
@@ -119,24 +117,33 @@ private slots:
             QVERIFY2(f->w<QComboBox>(name)->currentText() == QString::fromLatin1(text), name);
 
         const QList<std::pair<const char *, bool>> ticks = {
-            {"CheckBox_Bracket_Tamper", true}, {"RadioButton_TamperManReset", true},
-            {"RadioButton_BracketUsage1", true}, {"CheckBox_Security_en", true},
-            {"RadioButton_KVX", true},          {"CheckBox_ProxEnable", true},
-            {"CheckBox_FenceEnable", true},     {"CheckBox_GPS_Tamp_en", true},
-            {"RadioButton_Supply0", true},      {"CheckBox_AIS_ALT", true},
-            {"RadioButton_DT2", true},          {"CheckBox_CS_en", false},
-            {"CheckBox_HF_HiPwr", false},       {"CheckBox_DSC_Alert", true},
-            {"CheckBox_BTM_en", true},          {"CheckBox_Sat_Enable", true},
-            {"CheckBox_Msg27", true},           {"CheckBox_MarPin", true},
+            {"CheckBox_Bracket_Tamper", true},
+            {"RadioButton_TamperManReset", true},
+            {"RadioButton_BracketUsage1", true},
+            {"CheckBox_Security_en", true},
+            {"RadioButton_KVX", true},
+            {"CheckBox_ProxEnable", true},
+            {"CheckBox_FenceEnable", true},
+            {"CheckBox_GPS_Tamp_en", true},
+            {"RadioButton_Supply0", true},
+            {"CheckBox_AIS_ALT", true},
+            {"RadioButton_DT2", true},
+            {"CheckBox_CS_en", false},
+            {"CheckBox_HF_HiPwr", false},
+            {"CheckBox_DSC_Alert", true},
+            {"CheckBox_BTM_en", true},
+            {"CheckBox_Sat_Enable", true},
+            {"CheckBox_Msg27", true},
+            {"CheckBox_MarPin", true},
         };
         for (const auto &[name, on] : ticks)
             QVERIFY2(f->w<QAbstractButton>(name)->isChecked() == on, name);
 
         const QList<std::pair<const char *, bool>> shown = {
-            {"GroupBox_Bracket", true}, {"Button_TeachIn", true},  {"Label70", false},
-            {"Image_Accu_100", true},   {"Image_Accu_075", false}, {"Image_Accu_0", false},
-            {"CheckBox_DSC_Alert", true}, {"Edit_Serial1", true},  {"GroupBox_MarPin", true},
-            {"GroupBox_Sat_Hali", true}, {"GroupBox_Thuraya", true}, {"Memo4", true},
+            {"GroupBox_Bracket", true},   {"Button_TeachIn", true},   {"Label70", false},
+            {"Image_Accu_100", true},     {"Image_Accu_075", false},  {"Image_Accu_0", false},
+            {"CheckBox_DSC_Alert", true}, {"Edit_Serial1", true},     {"GroupBox_MarPin", true},
+            {"GroupBox_Sat_Hali", true},  {"GroupBox_Thuraya", true}, {"Memo4", true},
         };
         for (const auto &[name, visible] : shown)
             QVERIFY2(f->w(name)->isHidden() == !visible, name);
@@ -159,13 +166,39 @@ private slots:
         QFETCH(int, histIndex);
         SessionProbe::sequencer(*f->session).HistIndex = histIndex;
         feedAll();
-        const QStringList expected = {
-            "01.02.2026 10:11:12", "ADMIN1", "123456789", "211000001", "987654321", "MY BOAT", "ABC", "ATLANTIC",
-            "037 = Vessel - Pleasure craft", "2.5 nm", "6.0 nm", "0.1 nm", "30 min", "0.25 nm", "60 sec",
-            "Solar-Panel", "enabled", "enabled", "enabled", "no",
-            "0x1234,0x5678,0x9ABC,0xDEF0,0x1111,0x2222,0x3333,0x4444", "161.975 MHz", "162.025 MHz", "yes", "V1.23",
-            "1A2B,3C4D,5E6F,7081,92A3,B4C5", "disabled", "enabled", "enabled", "5 min", "30 min", "161.950 MHz",
-            "162.000 MHz"};
+        const QStringList expected = {"01.02.2026 10:11:12",
+                                      "ADMIN1",
+                                      "123456789",
+                                      "211000001",
+                                      "987654321",
+                                      "MY BOAT",
+                                      "ABC",
+                                      "ATLANTIC",
+                                      "037 = Vessel - Pleasure craft",
+                                      "2.5 nm",
+                                      "6.0 nm",
+                                      "0.1 nm",
+                                      "30 min",
+                                      "0.25 nm",
+                                      "60 sec",
+                                      "Solar-Panel",
+                                      "enabled",
+                                      "enabled",
+                                      "enabled",
+                                      "no",
+                                      "0x1234,0x5678,0x9ABC,0xDEF0,0x1111,0x2222,0x3333,0x4444",
+                                      "161.975 MHz",
+                                      "162.025 MHz",
+                                      "yes",
+                                      "V1.23",
+                                      "1A2B,3C4D,5E6F,7081,92A3,B4C5",
+                                      "disabled",
+                                      "enabled",
+                                      "enabled",
+                                      "5 min",
+                                      "30 min",
+                                      "161.950 MHz",
+                                      "162.000 MHz"};
         const auto *grid = f->w<QTableWidget>("StringGrid_History");
         const int column = histIndex + 1;
         for (int row = 1; row <= 33; ++row) {
@@ -242,9 +275,15 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("text");
-        QTest::newRow("74 %") << "0000000740" << "Image_Accu_075" << "74%, 3.68V";
-        QTest::newRow("4 %") << "0000000040" << "Image_Accu_0" << "4%, 3.68V";
-        QTest::newRow("25 %") << "0000000250" << "Image_Accu_050" << "25%, 3.68V";
+        QTest::newRow("74 %") << "0000000740"
+                              << "Image_Accu_075"
+                              << "74%, 3.68V";
+        QTest::newRow("4 %") << "0000000040"
+                             << "Image_Accu_0"
+                             << "4%, 3.68V";
+        QTest::newRow("25 %") << "0000000250"
+                              << "Image_Accu_050"
+                              << "25%, 3.68V";
     }
 
     void batteryPictures()
@@ -254,7 +293,8 @@ private slots:
         QFETCH(QString, text);
         feed(rs::WaitAccu, QStringLiteral("PKVX,RES,ACCU,%1,0000001000,0000000000,0000000000,368*00\r").arg(first));
         QCOMPARE(f->w<QLabel>("Label_AkkuCap")->text(), text);
-        for (const char *name : {"Image_Accu_0", "Image_Accu_025", "Image_Accu_050", "Image_Accu_075", "Image_Accu_100"})
+        for (const char *name :
+             {"Image_Accu_0", "Image_Accu_025", "Image_Accu_050", "Image_Accu_075", "Image_Accu_100"})
             QCOMPARE(f->w(name)->isHidden(), picture != QLatin1String(name));
     }
 
@@ -266,14 +306,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("message");
-        QTest::newRow("letters in the radius") << int(rs::WaitGeof) << "PKVX,RES,GEOF,06X0,1*00\r" << "Edit_GeoRadius"
-                                               << true;
-        QTest::newRow("letters in the coast radius")
-            << int(rs::WaitProx) << "PKVX,RES,PROX,0a50,0025,0060,1*00\r" << "Edit_ProxRadius" << true;
-        QTest::newRow("battery capacity 0") << int(rs::WaitAccu)
-                                            << "PKVX,RES,ACCU,0000000870,0000000000,0000000000,0000000000,368*00\r"
-                                            << "Label_AkkuCap" << true;
-        QTest::newRow("too short: no message") << int(rs::WaitGeof) << "PKVX,RES,GEOF,06" << "Edit_GeoRadius" << false;
+        QTest::newRow("letters in the radius") << int(rs::WaitGeof) << "PKVX,RES,GEOF,06X0,1*00\r"
+                                               << "Edit_GeoRadius" << true;
+        QTest::newRow("letters in the coast radius") << int(rs::WaitProx) << "PKVX,RES,PROX,0a50,0025,0060,1*00\r"
+                                                     << "Edit_ProxRadius" << true;
+        QTest::newRow("battery capacity 0")
+            << int(rs::WaitAccu) << "PKVX,RES,ACCU,0000000870,0000000000,0000000000,0000000000,368*00\r"
+            << "Label_AkkuCap" << true;
+        QTest::newRow("too short: no message") << int(rs::WaitGeof) << "PKVX,RES,GEOF,06"
+                                               << "Edit_GeoRadius" << false;
     }
 
     void malformedAnswerIsNotReported()

@@ -43,7 +43,10 @@ struct SettingsWindow
         ui().ComboBox_UserSettings->setCurrentIndex(ui().ComboBox_UserSettings->findText(name));
         ui().Button_SettingLoad->click();
     }
-    QString filePath(const QString &name) const { return dir.filePath(QStringLiteral("UserSettings/") + name + ".ini"); }
+    QString filePath(const QString &name) const
+    {
+        return dir.filePath(QStringLiteral("UserSettings/") + name + ".ini");
+    }
 
     QTemporaryDir dir;
     WorkingFolder working{dir.path()};
@@ -188,13 +191,20 @@ void TestUserSettingsWindow::unsafeNamesAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("named"); // what the message names
-    QTest::newRow("parent folder") << "../x" << "\"/\"";
-    QTest::newRow("sub folder") << "a/b" << "\"/\"";
-    QTest::newRow("device with colon") << "con:" << "\":\"";
-    QTest::newRow("hidden file") << ".hidden" << "\".\"";
-    QTest::newRow("backslash") << "a\\b" << "\"\\\"";
-    QTest::newRow("dots only") << ".." << "\"..\"";
-    QTest::newRow("device name") << "NUL" << "reserved device name";
+    QTest::newRow("parent folder") << "../x"
+                                   << "\"/\"";
+    QTest::newRow("sub folder") << "a/b"
+                                << "\"/\"";
+    QTest::newRow("device with colon") << "con:"
+                                       << "\":\"";
+    QTest::newRow("hidden file") << ".hidden"
+                                 << "\".\"";
+    QTest::newRow("backslash") << "a\\b"
+                               << "\"\\\"";
+    QTest::newRow("dots only") << ".."
+                               << "\"..\"";
+    QTest::newRow("device name") << "NUL"
+                                 << "reserved device name";
 }
 
 void TestUserSettingsWindow::unsafeNamesAreRefused()

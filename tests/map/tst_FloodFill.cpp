@@ -16,13 +16,15 @@ constexpr quint32 Land = 0xFFFFFFFF;
 constexpr quint32 Coast = 0xFF000000;
 constexpr quint32 Guard = 0xDEADBEEF; // beyond each row's width
 
-struct Picture {
+struct Picture
+{
     int width;
     int height;
     qsizetype stride;
     std::vector<quint32> pixels;
 
-    Picture(int w, int h, qsizetype s, quint32 colour) : width(w), height(h), stride(s), pixels(std::size_t(s * h), Guard)
+    Picture(int w, int h, qsizetype s, quint32 colour)
+        : width(w), height(h), stride(s), pixels(std::size_t(s * h), Guard)
     {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)

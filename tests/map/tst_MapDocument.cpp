@@ -67,7 +67,7 @@ private slots:
 void TestMapDocument::failedLoadLeavesTheMapAsItWas_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("file");  // the file of that map to write as `bytes`, or empty
+    QTest::addColumn<QString>("file"); // the file of that map to write as `bytes`, or empty
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error"); // a part of the message
 
@@ -176,12 +176,13 @@ void TestMapDocument::mapTheDeviceCannotHoldStillLoads()
     const maplimits::TMapCheck faults = document.check();
     QCOMPARE(faults.objects.size(), 1);
     QVERIFY(faults.faulty(maplimits::TObjectKind::Mark, 2, 1));
-    QCOMPARE(document.faultMessage(faults),
-             QStringLiteral("The map \"Gulf.ku\" holds what the device cannot hold:\r\n"
-                            "Gulf_Map_2.dat, line 2: coast-line mark at 29.4000 N, 48.0000 E; the northmost latitude "
-                            "page 2 can hold is 27.0583 N.\r\n"
-                            "These objects are crossed out on the map. Delete them with \"Edit Map-Data  (HDD)\" (or "
-                            "place them within the limits) and save the map: \"Program Map\" sends nothing until then."));
+    QCOMPARE(
+        document.faultMessage(faults),
+        QStringLiteral("The map \"Gulf.ku\" holds what the device cannot hold:\r\n"
+                       "Gulf_Map_2.dat, line 2: coast-line mark at 29.4000 N, 48.0000 E; the northmost latitude "
+                       "page 2 can hold is 27.0583 N.\r\n"
+                       "These objects are crossed out on the map. Delete them with \"Edit Map-Data  (HDD)\" (or "
+                       "place them within the limits) and save the map: \"Program Map\" sends nothing until then."));
 }
 
 void TestMapDocument::overCapacityFileLoadsAndIsNamed()

@@ -49,7 +49,8 @@ const QString MemoryFull = QStringLiteral("Memory full.");
 
 } // namespace
 
-class TestMapEditing : public QObject {
+class TestMapEditing : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -179,18 +180,18 @@ void TestMapEditing::cutting_data()
     // Layout 3: bands split at 6° S and 23° S.
     QTest::newRow("3: 0 -> 1 at P0.S") << cyBrasil << rect(0, -50, -40, -10) << 0 << rect(0, -50, -40, -6) << 1
                                        << rect(-6, -50, -40, -10);
-    QTest::newRow("3: 1 -> 2 at P1.S") << cyBrasil << rect(-20, -50, -40, -30) << 1 << rect(-20, -50, -40, -23)
-                                       << 2 << rect(-23, -50, -40, -30);
+    QTest::newRow("3: 1 -> 2 at P1.S") << cyBrasil << rect(-20, -50, -40, -30) << 1 << rect(-20, -50, -40, -23) << 2
+                                       << rect(-23, -50, -40, -30);
     // Layout 4: pages 0 and 1 north of 40° N split at 75° W, page 2 south.
-    QTest::newRow("4: 0 -> 1 at P0.E") << cyNorthamerica_E << rect(50, -80, -70, 45) << 0 << rect(50, -80, -75, 45)
-                                       << 1 << rect(50, -75, -70, 45);
-    QTest::newRow("4: 0 -> 2 at P0.S") << cyNorthamerica_E << rect(45, -90, -85, 35) << 0 << rect(45, -90, -85, 40)
-                                       << 2 << rect(40, -90, -85, 35);
+    QTest::newRow("4: 0 -> 1 at P0.E") << cyNorthamerica_E << rect(50, -80, -70, 45) << 0 << rect(50, -80, -75, 45) << 1
+                                       << rect(50, -75, -70, 45);
+    QTest::newRow("4: 0 -> 2 at P0.S") << cyNorthamerica_E << rect(45, -90, -85, 35) << 0 << rect(45, -90, -85, 40) << 2
+                                       << rect(40, -90, -85, 35);
     QTest::newRow("4: 1 -> 2 at P1.S") << cyGulfCarib << rect(16, -65, -60, 10) << 1 << rect(16, -65, -60, 15) << 2
                                        << rect(15, -65, -60, 10);
     // Mexico's two northern pages meet at 100° W like those of its layout.
-    QTest::newRow("4: Mexico 0 -> 1 at P0.E") << cyMexico << rect(30, -105, -95, 25) << 0 << rect(30, -105, -100, 25)
-                                              << 1 << rect(30, -100, -95, 25);
+    QTest::newRow("4: Mexico 0 -> 1 at P0.E")
+        << cyMexico << rect(30, -105, -95, 25) << 0 << rect(30, -105, -100, 25) << 1 << rect(30, -100, -95, 25);
     // Layout 5: page 0 north-east, page 2 north-west, page 1 south.
     QTest::newRow("5: 0 -> 1 at P0.S") << cyIndia << rect(20, 80, 85, 8) << 0 << rect(20, 80, 85, 11.75) << 1
                                        << rect(11.75, 80, 85, 8);
@@ -263,10 +264,10 @@ void TestMapEditing::indianOceanCornerRule()
     const TMapPages india = pagesOf(cyIndia);
     QCOMPARE(mapedit::pageOf(india, TKoord{20, 60}), 1);
     QCOMPARE(mapedit::cornerPage(india, 20, 60), 2);
-    QCOMPARE(mapedit::cornerPage(india, 16, 60), 1);      // on P2.S: not above it
-    QCOMPARE(mapedit::cornerPage(india, 12, 77.55), 1);   // on P0.W: west side, below P2.S
-    QCOMPARE(mapedit::cornerPage(india, 12, 77.56), 0);   // east of P0.W, above P0.S
-    QCOMPARE(mapedit::cornerPage(india, 11.75, 80), 1);   // on P0.S
+    QCOMPARE(mapedit::cornerPage(india, 16, 60), 1);    // on P2.S: not above it
+    QCOMPARE(mapedit::cornerPage(india, 12, 77.55), 1); // on P0.W: west side, below P2.S
+    QCOMPARE(mapedit::cornerPage(india, 12, 77.56), 0); // east of P0.W, above P0.S
+    QCOMPARE(mapedit::cornerPage(india, 11.75, 80), 1); // on P0.S
 
     TMapContent content;
     const TRegionOutcome outcome = mapedit::storeRegion(content, india, rect(20, 63, 65, 18));
@@ -339,7 +340,8 @@ void TestMapEditing::refusedWhereTheDeviceCannotHold()
     TMapContent content = filled(0, 3, 2, 1);
     const TMapContent before = content;
 
-    const TManualOutcome typed = mapedit::addManual(content, map, kind, TManualEntry{boxes[0], boxes[1], boxes[2], boxes[3]});
+    const TManualOutcome typed =
+        mapedit::addManual(content, map, kind, TManualEntry{boxes[0], boxes[1], boxes[2], boxes[3]});
     QCOMPARE(typed.error, error);
     QCOMPARE(typed.messages, QStringList{});
     QCOMPARE(content, before);
@@ -404,7 +406,7 @@ void TestMapEditing::deleteInside()
     const TGeoMap band = rect(-30, 18, 22, -33);
     // Centres: inside, on each edge (kept), outside; in pages 0 and 1.
     const TCircleF centres{{-31, 19}, {-30, 19}, {-33, 21}, {-31, 18}, {-31, 22}, {-32, 21.5}, {-29, 25}};
-    const TRegionF regions{rect(-31, 19, 21, -32),   rect(-30, 19, 21, -32), rect(-31, 19, 22, -32),
+    const TRegionF regions{rect(-31, 19, 21, -32), rect(-30, 19, 21, -32), rect(-31, 19, 22, -32),
                            rect(-31.5, 19.5, 20.5, -32.5), rect(-29, 19, 21, -32)};
     TMapContent content;
     for (const TKoord &k : centres) {

@@ -22,7 +22,6 @@ const QString ReferenceDir = QStringLiteral(KORVEX_MAP_REFERENCE_DIR);
 const QStringList &ElevenFiles = tripMapFiles();
 
 
-
 TGeoMap rect(double top, double left, double right, double bottom)
 {
     TGeoMap r;
@@ -68,7 +67,8 @@ QList<QByteArray> regionLines()
 
 } // namespace
 
-class TestMapFiles : public QObject {
+class TestMapFiles : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -104,10 +104,14 @@ void TestMapFiles::names_data()
 {
     QTest::addColumn<QString>("mapName");
     QTest::addColumn<QString>("base");
-    QTest::newRow("two-letter extension") << "C:/maps/Trip.my" << "C:/maps/Trip";
-    QTest::newRow("region file name") << "/data/Africa.za" << "/data/Africa";
-    QTest::newRow("three-letter extension keeps the dot") << "Trip.map" << "Trip.";
-    QTest::newRow("shorter than an extension") << "ab" << "";
+    QTest::newRow("two-letter extension") << "C:/maps/Trip.my"
+                                          << "C:/maps/Trip";
+    QTest::newRow("region file name") << "/data/Africa.za"
+                                      << "/data/Africa";
+    QTest::newRow("three-letter extension keeps the dot") << "Trip.map"
+                                                          << "Trip.";
+    QTest::newRow("shorter than an extension") << "ab"
+                                               << "";
 }
 
 void TestMapFiles::names()
@@ -195,7 +199,8 @@ void TestMapFiles::saveBeforeAnyDrawingKeepsTheLists()
     QVERIFY(writeAll(dir.filePath(QStringLiteral("Trip_Map_0.dat")), earlierMarks));
     QVERIFY(writeAll(dir.filePath(QStringLiteral("Trip_Track.dat")), "a track\r\n"));
 
-    QCOMPARE(mapfiles::filesToWrite(mapName, false), (QStringList{mapName, dir.filePath(QStringLiteral("Trip_Track.dat"))}));
+    QCOMPARE(mapfiles::filesToWrite(mapName, false),
+             (QStringList{mapName, dir.filePath(QStringLiteral("Trip_Track.dat"))}));
     QCOMPARE(mapfiles::existingFiles(mapName, false), QStringList{dir.filePath(QStringLiteral("Trip_Track.dat"))});
     QVERIFY(mapfiles::save(mapName, regionLines(), tripContent(), false, mapfiles::TOverwrite::Confirmed).ok);
 
@@ -256,8 +261,9 @@ void TestMapFiles::listLines_data()
     QTest::newRow("empty file") << false << QByteArray() << 0 << QString();
     QTest::newRow("point without TAB") << false << QByteArray("1\t2\r\n3 4\r\n") << 1
                                        << QStringLiteral("f, line 2: '3 4' is not a point (longitude TAB latitude)");
-    QTest::newRow("point with a third field") << false << QByteArray("1\t2\t3\r\n") << 0
-                                              << QStringLiteral("f, line 1: '2\t3' is not a valid floating point value");
+    QTest::newRow("point with a third field")
+        << false << QByteArray("1\t2\t3\r\n") << 0
+        << QStringLiteral("f, line 1: '2\t3' is not a valid floating point value");
     QTest::newRow("blank line") << false << QByteArray("1\t2\r\n\r\n") << 1
                                 << QStringLiteral("f, line 2: '' is not a point (longitude TAB latitude)");
     QTest::newRow("regions") << true << QByteArray("100\t5\t102.5\t2\r\n-1e1\t1\t2\t0.5\r\n") << 2 << QString();

@@ -55,15 +55,16 @@ void TestMapLimits::cataloguePages_data()
     QTest::addColumn<bool>("cutNorth");
     QTest::addColumn<double>("northmost");
 
-    struct Tall {
+    struct Tall
+    {
         TCountry country;
         int page;
         double northmost;
     };
     const Tall tall[] = {
-        {cyKuwait, 0, 10.0 + 2047 / 120.0},      {cyKuwait, 1, 10.0 + 2047 / 120.0},
-        {cyKuwait, 2, 10.0 + 2047 / 120.0},      {cySaudiArabia, 0, 10.0 + 2047 / 120.0},
-        {cySaudiArabia, 1, 10.0 + 2047 / 120.0}, {cySaudiArabia, 2, 10.0 + 2047 / 120.0},
+        {cyKuwait, 0, 10.0 + 2047 / 120.0},       {cyKuwait, 1, 10.0 + 2047 / 120.0},
+        {cyKuwait, 2, 10.0 + 2047 / 120.0},       {cySaudiArabia, 0, 10.0 + 2047 / 120.0},
+        {cySaudiArabia, 1, 10.0 + 2047 / 120.0},  {cySaudiArabia, 2, 10.0 + 2047 / 120.0},
         {cyIndonesia_W, 2, -19.0 + 2047 / 120.0},
     };
     for (const TRegion &r : region::all()) {
@@ -108,7 +109,7 @@ void TestMapLimits::objectLimits_data()
     QTest::addColumn<TCountry>("country");
     QTest::addColumn<int>("page");
     QTest::addColumn<TGeoMap>("region"); // a point when Bottom and Right are NaN
-    QTest::addColumn<QString>("limit");   // empty: held
+    QTest::addColumn<QString>("limit");  // empty: held
 
     const double none = std::numeric_limits<double>::quiet_NaN();
     const auto point = [none](double lat, double lon) { return rect(lat, lon, none, none); };
@@ -136,12 +137,14 @@ void TestMapLimits::objectLimits_data()
                                   << QStringLiteral("a position must be a number of degrees");
 
     QTest::newRow("region inside") << cyAfrica << 0 << rect(-30, 16, 19, -33) << QString();
-    QTest::newRow("region past the north edge") << cyAfrica << 0 << rect(-24, 16, 19, -33)
-                                                << QStringLiteral("the northmost latitude page 0 can hold is 25.0000 S");
+    QTest::newRow("region past the north edge")
+        << cyAfrica << 0 << rect(-24, 16, 19, -33)
+        << QStringLiteral("the northmost latitude page 0 can hold is 25.0000 S");
     // Drawn past the top of a tall page: its upper-left word would wrap to
     // the south and the region would be stored upside down.
-    QTest::newRow("region into Kuwait's north") << cyKuwait << 0 << rect(30, 32, 34, 25)
-                                                << QStringLiteral("the northmost latitude page 0 can hold is 27.0583 N");
+    QTest::newRow("region into Kuwait's north")
+        << cyKuwait << 0 << rect(30, 32, 34, 25)
+        << QStringLiteral("the northmost latitude page 0 can hold is 27.0583 N");
     QTest::newRow("region past the east edge") << cyAfrica << 0 << rect(-30, 16, 21, -33)
                                                << QStringLiteral("the eastmost longitude page 0 can hold is 20.0000 E");
     QTest::newRow("region upside down") << cyAfrica << 0 << rect(-33, 16, 19, -30)
@@ -213,18 +216,22 @@ void TestMapLimits::capacity_data()
 
     QTest::newRow("511 marks") << 511 << 0 << 0 << QStringList{};
     QTest::newRow("512 marks") << 512 << 0 << 0
-                               << QStringList{"page 1 holds 512 coast-line marks; the device holds at most 511 a page."};
+                               << QStringList{
+                                      "page 1 holds 512 coast-line marks; the device holds at most 511 a page."};
     QTest::newRow("600 marks") << 600 << 0 << 0
-                               << QStringList{"page 1 holds 600 coast-line marks; the device holds at most 511 a page."};
+                               << QStringList{
+                                      "page 1 holds 600 coast-line marks; the device holds at most 511 a page."};
     QTest::newRow("511 geofence words") << 0 << 301 << 105 << QStringList{};
     QTest::newRow("512 geofence words")
         << 0 << 302 << 105
         << QStringList{"page 1 holds 302 geofence circles and 105 geofence regions, 512 map words; the device holds "
                        "at most 511 geofence words a page (a circle takes one, a region two)."};
-    QTest::newRow("both full") << 520 << 0 << 256 << QStringList{
-        "page 1 holds 520 coast-line marks; the device holds at most 511 a page.",
-        "page 1 holds 0 geofence circles and 256 geofence regions, 512 map words; the device holds at most 511 "
-        "geofence words a page (a circle takes one, a region two)."};
+    QTest::newRow("both full")
+        << 520 << 0 << 256
+        << QStringList{
+               "page 1 holds 520 coast-line marks; the device holds at most 511 a page.",
+               "page 1 holds 0 geofence circles and 256 geofence regions, 512 map words; the device holds at most 511 "
+               "geofence words a page (a circle takes one, a region two)."};
 }
 
 void TestMapLimits::capacity()
@@ -252,7 +259,9 @@ void TestMapLimits::faultLinesNameFileLineAndLimit()
     const maplimits::TMapCheck check = maplimits::check(content, region::pages(cyKuwait));
     const auto fileOf = [](maplimits::TObjectKind kind, int page) {
         return QStringLiteral("Trip_%1%2.dat")
-            .arg(kind == maplimits::TObjectKind::Mark ? "Map_" : kind == maplimits::TObjectKind::Circle ? "C" : "R")
+            .arg(kind == maplimits::TObjectKind::Mark     ? "Map_"
+                 : kind == maplimits::TObjectKind::Circle ? "C"
+                                                          : "R")
             .arg(page);
     };
     QCOMPARE(maplimits::faultLines(check, fileOf),

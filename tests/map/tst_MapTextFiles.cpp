@@ -63,7 +63,8 @@ const QByteArray NorwayFile = "3.000000\t57.000000\r\n"
 
 Q_DECLARE_METATYPE(QList<TKoord>)
 
-class TestMapTextFiles : public QObject {
+class TestMapTextFiles : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -100,8 +101,7 @@ void TestMapTextFiles::coastLineShapes_data()
         << QByteArray(">\n>\n1.5\t2.5\n>\n3\t4\n") << QStringLiteral("2.5/1.5 | 4/3");
     QTest::newRow("example of one polyline")
         << crlf(">\n103.6550\t1.2650\n103.7010\t1.3120\n") << QStringLiteral("1.265/103.655 1.312/103.701");
-    QTest::newRow("first line is a point") << QByteArray("5\t6\n7\t8\n>\n9\t10\n")
-                                           << QStringLiteral("6/5 8/7 | 10/9");
+    QTest::newRow("first line is a point") << QByteArray("5\t6\n7\t8\n>\n9\t10\n") << QStringLiteral("6/5 8/7 | 10/9");
     QTest::newRow("separator after the last point leaves an empty polyline")
         << QByteArray(">\n1\t2\n>\n") << QStringLiteral("2/1 | ");
     QTest::newRow("only a separator") << QByteArray(">\r\n") << QString();
@@ -149,8 +149,11 @@ void TestMapTextFiles::coastLineFaults_data()
     QTest::newRow("separator with text") << QByteArray("> 1\n") << 1 << QStringLiteral("'> 1'");
     QTest::newRow("not finite") << good + "inf\t1\r\n" << 5 << QStringLiteral("'inf\t1'");
     QTest::newRow("out of range") << QByteArray(">\n1e999\t1\n") << 2 << QStringLiteral("'1e999\t1'");
-    QTest::newRow("bad byte in a long usual line")
-        << good + "10.0\xff" "00\t60.0000\r\n" + good << 5 << QStringLiteral("'10.0?00\t60.0000'");
+    QTest::newRow("bad byte in a long usual line") << good
+                                                          + "10.0\xff"
+                                                            "00\t60.0000\r\n"
+                                                          + good
+                                                   << 5 << QStringLiteral("'10.0?00\t60.0000'");
 }
 
 void TestMapTextFiles::coastLineFaults()
@@ -196,8 +199,11 @@ void TestMapTextFiles::coastLineFromTheGeneratorsWriter()
             const CoastPoint &p = polylines[s][i];
             const TKoord expected{libraryValue(coastNumber(p.Lat)), libraryValue(coastNumber(p.Lon))};
             if (curve[qsizetype(i)] != expected)
-                QFAIL(qPrintable(QStringLiteral("polyline %1 point %2: %3 %4").arg(s).arg(i).arg(
-                    QString::fromLatin1(coastNumber(p.Lon)), QString::fromLatin1(coastNumber(p.Lat)))));
+                QFAIL(qPrintable(
+                    QStringLiteral("polyline %1 point %2: %3 %4")
+                        .arg(s)
+                        .arg(i)
+                        .arg(QString::fromLatin1(coastNumber(p.Lon)), QString::fromLatin1(coastNumber(p.Lat)))));
         }
     }
 }
@@ -215,8 +221,8 @@ void TestMapTextFiles::numbersReadAsTheLibraryDoes_data()
 {
     QTest::addColumn<QByteArray>("text");
     for (const char *t : {"0", "-0", "24.0000", "-0.0025", "103.6550", "179.9999", "-180.0000", "0.1", "0.3",
-                          "1.5083333333333333", "103.50833333333333", "12345678901234567890.5", ".5", "5.",
-                          "1e2", "-2.5E-3", "+7.25", "9007199254740993", "0.000000000000000000000001"})
+                          "1.5083333333333333", "103.50833333333333", "12345678901234567890.5", ".5", "5.", "1e2",
+                          "-2.5E-3", "+7.25", "9007199254740993", "0.000000000000000000000001"})
         QTest::newRow(t) << QByteArray(t);
 }
 
@@ -259,8 +265,9 @@ void TestMapTextFiles::coastNumbersOfEveryFormAgreeWithTheLibrary()
     QCOMPARE(curve.size(), lons.size());
     for (qsizetype i = 0; i < curve.size(); ++i) {
         if (curve[i].Lon != libraryValue(lons[i]) || curve[i].Lat != libraryValue(lats[i]))
-            QFAIL(qPrintable(QStringLiteral("line %1: %2 %3").arg(i + 2).arg(QString::fromLatin1(lons[i]),
-                                                                              QString::fromLatin1(lats[i]))));
+            QFAIL(qPrintable(QStringLiteral("line %1: %2 %3")
+                                 .arg(i + 2)
+                                 .arg(QString::fromLatin1(lons[i]), QString::fromLatin1(lats[i]))));
     }
 }
 
@@ -328,13 +335,12 @@ void TestMapTextFiles::regionMapFile()
 void TestMapTextFiles::regionMapFileKeepsEveryLine()
 {
     const QByteArray file = QByteArray(NorwayFile).replace("0\r\n1\r\n0\r\n", "2\r\n1\r\n-5\r\n")
-                            + "made 2024\r\n\r\nlast\tline ends without CR LF";
+                          + "made 2024\r\n\r\nlast\tline ends without CR LF";
     const TRegionMapLoad loaded = regionfile::parse(file, QStringLiteral("Norway.no"));
     QVERIFY2(loaded.ok, qPrintable(loaded.error));
     QCOMPARE(loaded.file.MapWaterKoord, (TWaterFlags{1, 1, 2, 1, -5}));
     QCOMPARE(loaded.file.MapFile.size(), 14);
-    QCOMPARE(loaded.file.MapFile.mid(11),
-             (QList<QByteArray>{"made 2024", "", "last\tline ends without CR LF"}));
+    QCOMPARE(loaded.file.MapFile.mid(11), (QList<QByteArray>{"made 2024", "", "last\tline ends without CR LF"}));
 }
 
 void TestMapTextFiles::regionMapFileFaults_data()
@@ -357,7 +363,8 @@ void TestMapTextFiles::regionMapFileFaults_data()
                                          << QStringLiteral("Norway.no, line 3: page 1 has no extent");
     const QByteArray seeds = NorwayFile + "WaterSeeds\r\n20.000000\t58.000000\r\n";
     QTest::newRow("seed with comma") << seeds + "21,500000\t63.000000\r\n"
-                                     << QStringLiteral("Norway.no, line 14: '21,500000\t63.000000' is not a water seed");
+                                     << QStringLiteral(
+                                            "Norway.no, line 14: '21,500000\t63.000000' is not a water seed");
     QTest::newRow("seed of one field") << seeds + "21.500000\r\n"
                                        << QStringLiteral("Norway.no, line 14: '21.500000' is not a water seed");
     QTest::newRow("seed off the earth") << seeds + "200.000000\t63.000000"
@@ -380,8 +387,8 @@ void TestMapTextFiles::waterSeeds_data()
     QTest::newRow("no block") << NorwayFile << QList<TKoord>{} << 11;
     QTest::newRow("two seeds") << NorwayFile + "WaterSeeds\r\n20.000000\t58.000000\r\n-3.250000\t-0.508333\r\n"
                                << QList<TKoord>{{58.0, 20.0}, {-0.508333, -3.25}} << 14;
-    QTest::newRow("last line without line end") << NorwayFile + "WaterSeeds\n21.5\t63"
-                                                << QList<TKoord>{{63.0, 21.5}} << 13;
+    QTest::newRow("last line without line end")
+        << NorwayFile + "WaterSeeds\n21.5\t63" << QList<TKoord>{{63.0, 21.5}} << 13;
     QTest::newRow("header alone") << NorwayFile + "WaterSeeds\r\n" << QList<TKoord>{} << 12;
     QTest::newRow("other text at line 12") << NorwayFile + "made 2024\r\nWaterSeeds\r\n20.000000\t58.000000\r\n"
                                            << QList<TKoord>{} << 14;

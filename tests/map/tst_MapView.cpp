@@ -57,7 +57,8 @@ TMapView exampleView()
 
 } // namespace
 
-class TestMapView : public QObject {
+class TestMapView : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -149,8 +150,8 @@ void TestMapView::radius_data()
     QTest::addColumn<double>("miles");
     QTest::addColumn<int>("pixels");
     // sy = 78.25 pixels per degree, one degree is 60 nautical miles.
-    QTest::newRow("6 nm") << 6.0 << 7;  // 7.825
-    QTest::newRow("3 nm") << 3.0 << 3;  // 3.9125
+    QTest::newRow("6 nm") << 6.0 << 7; // 7.825
+    QTest::newRow("3 nm") << 3.0 << 3; // 3.9125
     QTest::newRow("60 nm") << 60.0 << 78;
     QTest::newRow("0 nm") << 0.0 << 0;
 }
@@ -480,8 +481,8 @@ void TestMapView::wheelZoomKeepsThePointUnderThePointer()
     QCOMPARE(v.GeoMap.Col_TR, 1);
     // Where the new view lies in the old picture.
     const TMapProjection old(before, W, H);
-    QCOMPARE(zoom.band, (TCanvasMap{old.y(v.GeoMap.Top), old.x(v.GeoMap.Left), old.x(v.GeoMap.Right),
-                                    old.y(v.GeoMap.Bottom)}));
+    QCOMPARE(zoom.band,
+             (TCanvasMap{old.y(v.GeoMap.Top), old.x(v.GeoMap.Left), old.x(v.GeoMap.Right), old.y(v.GeoMap.Bottom)}));
     QCOMPARE(zoom.inside, factor > 1);
 
     QVERIFY(!v.wheelZoom(x, y, 0).changed);

@@ -11,7 +11,8 @@ Q_DECLARE_METATYPE(TCountry)
 using Lines = QList<TBoundaryLine>;
 using Faces = QList<TCanvasMap>;
 
-class TestPageBoundaries : public QObject {
+class TestPageBoundaries : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -36,11 +37,11 @@ void TestPageBoundaries::boundaries_data()
     QTest::newRow("bands (Brazil)") << cyBrasil << 340 << 510 << Lines{{0, 170, 340, 170}, {0, 340, 340, 340}}
                                     << Faces{};
     // Bands at 54° N and 37° N, each to page 2's east edge (100° W).
-    QTest::newRow("North-America-W") << cyNorthamerica_W << 540 << 510
-                                     << Lines{{0, 170, 540, 170}, {0, 340, 540, 340}} << Faces{};
+    QTest::newRow("North-America-W") << cyNorthamerica_W << 540 << 510 << Lines{{0, 170, 540, 170}, {0, 340, 540, 340}}
+                                     << Faces{};
     // Page 0 north of 27.5° N between 47 and 53° E, page 2 east of 53° E.
-    QTest::newRow("north over two (Bahrain)") << cyBahrain << 119 << 70 << Lines{{60, 0, 60, 70}, {0, 30, 119, 30}}
-                                              << Faces{};
+    QTest::newRow("north over two (Bahrain)")
+        << cyBahrain << 119 << 70 << Lines{{60, 0, 60, 70}, {0, 30, 119, 30}} << Faces{};
     // Two pages north of 40° N split at 75° W, page 2 from 100 to 66° W.
     QTest::newRow("two over south (North-America-E)")
         << cyNorthamerica_E << 680 << 340 << Lines{{0, 170, 680, 170}, {340, 0, 340, 170}}

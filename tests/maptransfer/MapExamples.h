@@ -111,8 +111,8 @@ inline bool writeRegionData(const QString &folder, TCountry country)
 {
     const QDir dir(folder);
     const TKoord corner = region::pages(country)[0];
-    const QByteArray point = QByteArray::number(corner.Lon + 0.5, 'f', 4) + '\t'
-        + QByteArray::number(corner.Lat + 0.5, 'f', 4);
+    const QByteArray point =
+        QByteArray::number(corner.Lon + 0.5, 'f', 4) + '\t' + QByteArray::number(corner.Lat + 0.5, 'f', 4);
     return writeAll(dir.filePath(region::regionMapFileName(country)), regionFileLines(country).join("\r\n") + "\r\n")
         && writeAll(dir.filePath(region::coastLineFileName(country)), ">\r\n" + point + "\r\n" + point + "\r\n");
 }

@@ -123,8 +123,7 @@ public:
         QString text;
     };
 
-    MapRun()
-        : seq(timer, *this), dispatcher(seq, *this), exchange(std::make_shared<MapTransferSequence>(*this))
+    MapRun() : seq(timer, *this), dispatcher(seq, *this), exchange(std::make_shared<MapTransferSequence>(*this))
     {
         seq.addExchange(exchange);
         content = mapexample::small();

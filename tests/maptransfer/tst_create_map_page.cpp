@@ -144,7 +144,8 @@ void TestCreateMapPage::refusedMapLeavesTheButtonsUsable()
     p.rig.run(2000);
     QCOMPARE(p.rig.received(from), QStringList{});
     QCOMPARE(p.messages.size(), 1);
-    QVERIFY2(p.messages[0].startsWith(QStringLiteral("Error: \"Program Map\" sends nothing")), qPrintable(p.messages[0]));
+    QVERIFY2(p.messages[0].startsWith(QStringLiteral("Error: \"Program Map\" sends nothing")),
+             qPrintable(p.messages[0]));
     QVERIFY(p.messages[0].contains(QStringLiteral("Cape_Map_0.dat, line 2: coast-line mark at 24.0000 S, 16.0000 E; "
                                                   "the northmost latitude page 0 can hold is 25.0000 S.")));
     for (QPushButton *b : {p.ui().BitBtn_ProgMap, p.ui().BitBtn_EditMap, p.ui().BitBtn_VerifyMap})

@@ -227,7 +227,8 @@ void TestMapEncoding::sentencesOfAPage_data()
         }
         QTest::newRow("5 regions on page 1")
             << c << 1
-            << QStringList{sentence(1, words.mid(0, 8)), sentence(1, words.mid(8) + QStringList{QStringLiteral("FFFFFF")})}
+            << QStringList{sentence(1, words.mid(0, 8)),
+                           sentence(1, words.mid(8) + QStringList{QStringLiteral("FFFFFF")})}
             << QStringLiteral("PKVX,SET,MAP,2,FFFFFF");
     }
     {
@@ -260,8 +261,7 @@ void TestMapEncoding::sentencesOfAPage_data()
         // A page with circles but no regions still ends with a region
         // sentence: the end marker alone.
         QTest::newRow("circles without regions on page 2")
-            << c << 2 << QStringList{sentence(2, {word(1, 2)}), QStringLiteral("PKVX,SET,MAP,2,FFFFFF")}
-            << QString();
+            << c << 2 << QStringList{sentence(2, {word(1, 2)}), QStringLiteral("PKVX,SET,MAP,2,FFFFFF")} << QString();
     }
 }
 
@@ -305,8 +305,8 @@ void TestMapEncoding::progressOfThePages()
     // P0..P5 after each sentence: the reference, pages 3, 4, 5, then page 0
     // (8 of 12 circles is two thirds of its first half), 1 and 2.
     const QList<TPageProgress> expected = {
-        {0, 0, 0, 0, 0, 0},         {0, 0, 0, 100, 0, 0},        {0, 0, 0, 100, 100, 0},
-        {0, 0, 0, 100, 100, 100},   {33, 0, 0, 100, 100, 100},   {50, 0, 0, 100, 100, 100},
+        {0, 0, 0, 0, 0, 0},         {0, 0, 0, 100, 0, 0},         {0, 0, 0, 100, 100, 0},
+        {0, 0, 0, 100, 100, 100},   {33, 0, 0, 100, 100, 100},    {50, 0, 0, 100, 100, 100},
         {100, 0, 0, 100, 100, 100}, {100, 100, 0, 100, 100, 100}, {100, 100, 100, 100, 100, 100},
     };
     QCOMPARE(bodies.size(), expected.size());
@@ -324,9 +324,15 @@ void TestMapEncoding::checksumsCountExactlyTheWordsSent_data()
         const std::array<int, 3> circles{pick(), pick(), pick()};
         const std::array<int, 3> regions{pick(), pick(), pick()};
         const QByteArray name = QStringLiteral("m%1.%2.%3 c%4.%5.%6 r%7.%8.%9")
-                                    .arg(marks[0]).arg(marks[1]).arg(marks[2])
-                                    .arg(circles[0]).arg(circles[1]).arg(circles[2])
-                                    .arg(regions[0]).arg(regions[1]).arg(regions[2])
+                                    .arg(marks[0])
+                                    .arg(marks[1])
+                                    .arg(marks[2])
+                                    .arg(circles[0])
+                                    .arg(circles[1])
+                                    .arg(circles[2])
+                                    .arg(regions[0])
+                                    .arg(regions[1])
+                                    .arg(regions[2])
                                     .toLatin1();
         QTest::newRow(name.constData()) << mapexample::scattered(rng, marks, circles, regions);
     }

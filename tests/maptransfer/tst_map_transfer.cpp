@@ -166,8 +166,8 @@ void TestMapTransfer::verification()
     if (checksums == Answer::Other)
         run.device.pages[4].prepend(0x000001);
     run.fate = [&](const QString &body, int) {
-        const bool silent = (body == kGetRef && reference == Answer::Silent)
-            || (body == kGetMcs && checksums == Answer::Silent);
+        const bool silent =
+            (body == kGetRef && reference == Answer::Silent) || (body == kGetMcs && checksums == Answer::Silent);
         return Fate{true, !silent};
     };
     run.exchange->startVerification(run.seq);

@@ -140,7 +140,7 @@ void TestMapTransferSim::workedExample()
     QVERIFY(m.runToEnd());
 
     const QStringList expected = QStringList{kVendX, QStringLiteral("PKVX,SET,ADM,ADMIN01,14.03.2026 12:00:00")}
-        + mapexample::smallBodies() + QStringList{kVendW, kGetRef, kGetMcs};
+                               + mapexample::smallBodies() + QStringList{kVendW, kGetRef, kGetMcs};
     QCOMPARE(m.rig.received(from), expected);
     QCOMPARE(MapMemory::sumsText(m.rig.device.map().sums()), kExampleSums);
     QCOMPARE(m.memo, kExampleSums.split(QLatin1Char(',')));
@@ -195,8 +195,8 @@ void TestMapTransferSim::verifyAgainstTheDevice()
     QVERIFY(m.programming.verifyChosenMap());
     QCOMPARE(m.titles.last(), MapProgramming::selectMapTitle());
     // The PC's side is shown before the device is asked.
-    QCOMPARE(m.mapVersion, checksumText(lowChecksums(
-                               *CalcMap_CheckSum(change == 2 ? mapexample::small() : programmed, mapexample::africa()))));
+    QCOMPARE(m.mapVersion, checksumText(lowChecksums(*CalcMap_CheckSum(change == 2 ? mapexample::small() : programmed,
+                                                                       mapexample::africa()))));
     QVERIFY(m.runToEnd());
     QCOMPARE(m.rig.received(from), queries);
     QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict(verdict)));
@@ -251,8 +251,7 @@ void TestMapTransferSim::faultyDevice()
         QCOMPARE(sent.mid(sent.lastIndexOf(kVendW)).count(kGetMcs), 3);
         return;
     }
-    QCOMPARE(m.verdict(),
-             std::optional<MapVerdict>(m.deviceHolds(content) ? MapVerdict::Same : MapVerdict::Different));
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(m.deviceHolds(content) ? MapVerdict::Same : MapVerdict::Different));
     if (drop == 0 && latencyMs < 1000) {
         QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
         QCOMPARE(sent.count(kVendX), 3); // its answers come after its waits
@@ -317,7 +316,8 @@ void TestMapTransferSim::verifyDuringProgrammingWaits()
     m.rig.run(30);
     QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::Automatic)); // asked for again: it runs once
     QVERIFY(m.runToEnd());
-    QVERIFY(m.rig.session.isBusy() || SessionProbe::isQueued(m.rig.session, MapTransferSequence::kVerifyStep)); // the verification follows
+    QVERIFY(m.rig.session.isBusy()
+            || SessionProbe::isQueued(m.rig.session, MapTransferSequence::kVerifyStep)); // the verification follows
     QVERIFY(m.runToEnd());
 
     const QStringList sent = m.rig.received(from);

@@ -95,11 +95,10 @@ struct MapWindowFixture
         QVERIFY(QDir().mkpath(maps));
         QVERIFY(writeAll(QDir(data).filePath(QStringLiteral("Singapore.sg")), singapore::regionFile()));
         if (withCoastLine)
-            QVERIFY(writeAll(QDir(data).filePath(QStringLiteral("Singapore_CoastLine.dat")),
-                             singapore::islandCoastLine()));
+            QVERIFY(
+                writeAll(QDir(data).filePath(QStringLiteral("Singapore_CoastLine.dat")), singapore::islandCoastLine()));
 
-        session = std::make_unique<DeviceSession>(std::make_unique<FakeLine>(),
-                                                  std::make_unique<FakeSequencerTimer>());
+        session = std::make_unique<DeviceSession>(std::make_unique<FakeLine>(), std::make_unique<FakeSequencerTimer>());
         session->setMapCountry(cySingapore);
         document.setDataFolder(data);
         form = std::make_unique<TForm_Map>(*session, document);

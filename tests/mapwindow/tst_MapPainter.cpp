@@ -81,7 +81,7 @@ QImage plainDrawing(const TCoastLine &coast, const TMapProjection &projection)
 bool black(const QImage &a, int x, int y)
 {
     return x >= 0 && y >= 0 && x < a.width() && y < a.height()
-           && (a.pixel(x, y) | 0xFF000000u) == mappaint::CoastColour;
+        && (a.pixel(x, y) | 0xFF000000u) == mappaint::CoastColour;
 }
 
 // Black pixels of `a` with no black pixel of `b` on or beside them (the
@@ -259,8 +259,7 @@ private slots:
             << QList<TKoord>{InnerSea, TKoord{3.0, 104.0}} << true << 1;
         QTest::newRow("a seed in the open sea, already water") << QList<TKoord>{OpenSea} << true << 0;
         QTest::newRow("a seed on the coast line") << QList<TKoord>{TKoord{4.0, 107.0}} << true << 0;
-        QTest::newRow("a seed outside the view") << QList<TKoord>{TKoord{4.0, 125.0}, TKoord{-3.0, 105.0}} << true
-                                                 << 0;
+        QTest::newRow("a seed outside the view") << QList<TKoord>{TKoord{4.0, 125.0}, TKoord{-3.0, 105.0}} << true << 0;
         // 41.9 pixels a degree: 0.05 degrees are 2 pixels.
         QTest::newRow("a seed two pixels inside the inner sea's coast")
             << QList<TKoord>{TKoord{4.0, 103.05}} << true << 0;
@@ -308,7 +307,8 @@ private slots:
         QCOMPARE(kind(after, InnerSea), filled ? mapwater::TPixelKind::Water : mapwater::TPixelKind::Land);
         QCOMPARE(kind(after, OnTheIsland), mapwater::TPixelKind::Land);
         // Only white pixels of the inner sea turned aqua.
-        const QRect innerSea(QPoint(projection.x(103.0), projection.y(5.5)), QPoint(projection.x(107.0), projection.y(2.5)));
+        const QRect innerSea(QPoint(projection.x(103.0), projection.y(5.5)),
+                             QPoint(projection.x(107.0), projection.y(2.5)));
         int changed = 0;
         for (int y = 0; y < Height; ++y) {
             for (int x = 0; x < Width; ++x) {
@@ -370,12 +370,24 @@ private slots:
         const QImage before = picture;
         const auto draw = [&] {
             switch (figure) {
-            case 0: mappaint::invertBand(picture, TCanvasMap{50, 100, 500, 300}); break;
-            case 1: mappaint::invertBand(picture, TCanvasMap{50, 100, 100, 50}); break;
-            case 2: mappaint::invertCircle(picture, QPoint(335, 167), 30, true); break;
-            case 3: mappaint::invertCircle(picture, QPoint(200, 100), 12, false); break;
-            case 4: mappaint::invertAnchorDot(picture, QPoint(335, 167)); break;
-            case 5: mappaint::invertCircle(picture, QPoint(2, 330), 40, false); break;
+            case 0:
+                mappaint::invertBand(picture, TCanvasMap{50, 100, 500, 300});
+                break;
+            case 1:
+                mappaint::invertBand(picture, TCanvasMap{50, 100, 100, 50});
+                break;
+            case 2:
+                mappaint::invertCircle(picture, QPoint(335, 167), 30, true);
+                break;
+            case 3:
+                mappaint::invertCircle(picture, QPoint(200, 100), 12, false);
+                break;
+            case 4:
+                mappaint::invertAnchorDot(picture, QPoint(335, 167));
+                break;
+            case 5:
+                mappaint::invertCircle(picture, QPoint(2, 330), 40, false);
+                break;
             }
         };
         draw();

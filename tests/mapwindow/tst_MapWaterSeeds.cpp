@@ -35,8 +35,7 @@ QByteArray lagoonRegionFile(const std::vector<TKoord> &seeds, bool withBlock)
 void useLagoon(MapWindowFixture &f, const QByteArray &regionFile)
 {
     QVERIFY(writeAll(QDir(f.data).filePath(QStringLiteral("Singapore.sg")), regionFile));
-    QVERIFY(writeAll(QDir(f.data).filePath(QStringLiteral("Singapore_CoastLine.dat")),
-                             singapore::lagoonCoastLine()));
+    QVERIFY(writeAll(QDir(f.data).filePath(QStringLiteral("Singapore_CoastLine.dat")), singapore::lagoonCoastLine()));
 }
 
 } // namespace
@@ -57,8 +56,8 @@ private slots:
         QTest::newRow("file without the block") << false << std::vector<TKoord>{} << White;
         QTest::newRow("block without seeds") << true << std::vector<TKoord>{} << White;
         QTest::newRow("one seed in the inner sea") << true << std::vector<TKoord>{InnerSea} << Aqua;
-        QTest::newRow("seeds in the open sea only") << true << std::vector<TKoord>{OpenSea, TKoord{0.5, 119.0}}
-                                                    << White;
+        QTest::newRow("seeds in the open sea only")
+            << true << std::vector<TKoord>{OpenSea, TKoord{0.5, 119.0}} << White;
     }
 
     // The view's corners give the open sea, its centre the island; only a
@@ -162,19 +161,16 @@ private slots:
             QVERIFY(f.form->grab().save(QDir(screens).filePath(QStringLiteral("norway.png"))));
         }
 
-        const struct {
+        const struct
+        {
             const char *place;
             TKoord at;
             QRgb colour;
         } places[] = {
-            {"Norwegian Sea", {68.0, 5.0}, Aqua},
-            {"Bothnian Sea", {61.5, 19.8}, Aqua},
-            {"Bothnian Bay", {64.8, 23.0}, Aqua},
-            {"Baltic east of Gotland", {58.0, 20.0}, Aqua},
-            {"Gulf of Finland", {59.8, 25.0}, Aqua},
-            {"Jaemtland, Sweden", {62.5, 15.0}, White},
-            {"Lakeland, Finland", {62.5, 26.0}, White},
-            {"Lake Vaenern", {58.9, 13.3}, White},
+            {"Norwegian Sea", {68.0, 5.0}, Aqua},       {"Bothnian Sea", {61.5, 19.8}, Aqua},
+            {"Bothnian Bay", {64.8, 23.0}, Aqua},       {"Baltic east of Gotland", {58.0, 20.0}, Aqua},
+            {"Gulf of Finland", {59.8, 25.0}, Aqua},    {"Jaemtland, Sweden", {62.5, 15.0}, White},
+            {"Lakeland, Finland", {62.5, 26.0}, White}, {"Lake Vaenern", {58.9, 13.3}, White},
             {"Lake Ladoga", {61.0, 31.5}, White},
         };
         for (const auto &p : places)

@@ -110,13 +110,25 @@ void TestMapWindow::designedControls()
     TForm_Map &w = *f.form;
     QCOMPARE(w.windowTitle(), QStringLiteral("Coast Line (R210)"));
     const QList<std::pair<const char *, const char *>> buttons = {
-        {"BitBtn_Draw", "Re-Load Map"}, {"BitBtn_Save", "Save Map"},     {"BitBtn1", "&Exit"},
-        {"BitBtn_Redraw", "Re-Draw"},   {"BitBtn_Zoom", "Zoom "},        {"BitBtn_1zu1", "Zoom  1 : 1"},
-        {"BitBtn_Back", "Undo Zoom"},   {"CheckBox_Frame", "Frames"},    {"CheckBox_Colour", "Color"},
-        {"BitBtn_GoogleE", "GoogleEarth"}, {"BitBtn_AddMan", "Add manual"}, {"SpeedButton_Enter", "Enter"},
-        {"SpeedButton_Delete", "Delete"}, {"RadioButton_GeoCir", "GeoFence-Circle"},
-        {"RadioButton_Region", "GeoFence-Region"}, {"RadioButton_Map", "Coast-Line Mark"},
-        {"BitBtn_Clear", "Clear"},      {"Button_Special", "Special"},   {"BitBtn_ExportMap", "Export map (KML)"},
+        {"BitBtn_Draw", "Re-Load Map"},
+        {"BitBtn_Save", "Save Map"},
+        {"BitBtn1", "&Exit"},
+        {"BitBtn_Redraw", "Re-Draw"},
+        {"BitBtn_Zoom", "Zoom "},
+        {"BitBtn_1zu1", "Zoom  1 : 1"},
+        {"BitBtn_Back", "Undo Zoom"},
+        {"CheckBox_Frame", "Frames"},
+        {"CheckBox_Colour", "Color"},
+        {"BitBtn_GoogleE", "GoogleEarth"},
+        {"BitBtn_AddMan", "Add manual"},
+        {"SpeedButton_Enter", "Enter"},
+        {"SpeedButton_Delete", "Delete"},
+        {"RadioButton_GeoCir", "GeoFence-Circle"},
+        {"RadioButton_Region", "GeoFence-Region"},
+        {"RadioButton_Map", "Coast-Line Mark"},
+        {"BitBtn_Clear", "Clear"},
+        {"Button_Special", "Special"},
+        {"BitBtn_ExportMap", "Export map (KML)"},
     };
     for (const auto &[name, caption] : buttons) {
         auto *b = w.findChild<QAbstractButton *>(QString::fromLatin1(name));
@@ -141,11 +153,19 @@ void TestMapWindow::designedControls()
     QCOMPARE(f.ui().SpeedButton_Right->property("tag").toInt(), 1);
     QCOMPARE(f.ui().SpeedButton_Down->property("tag").toInt(), 2);
     QCOMPARE(f.ui().SpeedButton_Left->property("tag").toInt(), 3);
-    for (const char *name : {"PaintBox_Map", "Shape_Map", "Edit_Lon_W", "Edit_Lat_N", "Edit_Lat_S", "Edit_Lon_E",
-                             "Edit_Lon", "Edit_Lat", "Shape_TL", "Shape_TR", "Shape_BR", "Shape_BL", "Shape_MM",
-                             "Memo1", "Panel_MapName", "ProgressBar_Map", "Edit_Lat_TL", "Edit_Lon_TL",
-                             "Edit_Lat_BR", "Edit_Lon_BR", "ProgressBar_Map0", "ProgressBar_Map1", "ProgressBar_Map2",
-                             "ProgressBar_Page0", "ProgressBar_Page1", "ProgressBar_Page2"}) {
+    for (const char *name : {"PaintBox_Map",      "Shape_Map",
+                             "Edit_Lon_W",        "Edit_Lat_N",
+                             "Edit_Lat_S",        "Edit_Lon_E",
+                             "Edit_Lon",          "Edit_Lat",
+                             "Shape_TL",          "Shape_TR",
+                             "Shape_BR",          "Shape_BL",
+                             "Shape_MM",          "Memo1",
+                             "Panel_MapName",     "ProgressBar_Map",
+                             "Edit_Lat_TL",       "Edit_Lon_TL",
+                             "Edit_Lat_BR",       "Edit_Lon_BR",
+                             "ProgressBar_Map0",  "ProgressBar_Map1",
+                             "ProgressBar_Map2",  "ProgressBar_Page0",
+                             "ProgressBar_Page1", "ProgressBar_Page2"}) {
         QWidget *control = w.findChild<QWidget *>(QString::fromLatin1(name));
         QVERIFY2(control, name);
         QVERIFY2(!control->accessibleName().isEmpty(), name);
@@ -637,7 +657,7 @@ void TestMapWindow::addManual_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("boxes"); // lon TL, lat TL, lon BR, lat BR
-    QTest::addColumn<QList<int>>("counts");  // circles 0..2, regions 0..2, marks 0..2
+    QTest::addColumn<QList<int>>("counts"); // circles 0..2, regions 0..2, marks 0..2
     QTest::addColumn<QString>("message");
     QTest::newRow("circle") << "RadioButton_GeoCir" << QStringList{"116.5", "2.25", "", ""}
                             << QList<int>{0, 0, 1, 0, 0, 0, 0, 0, 0} << QString();
@@ -645,9 +665,9 @@ void TestMapWindow::addManual_data()
                           << QList<int>{0, 0, 0, 0, 0, 0, 1, 0, 0} << QString();
     QTest::newRow("region across 1 and 2") << "RadioButton_Region" << QStringList{"113", "5", "117", "3"}
                                            << QList<int>{0, 0, 0, 0, 1, 1, 0, 0, 0} << QString();
-    QTest::newRow("region across three pages") << "RadioButton_Region" << QStringList{"100", "5", "117", "3"}
-                                               << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
-                                               << QStringLiteral("Information: ") + QString::fromLatin1(mapedit::RegionNotDivisible);
+    QTest::newRow("region across three pages")
+        << "RadioButton_Region" << QStringList{"100", "5", "117", "3"} << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0}
+        << QStringLiteral("Information: ") + QString::fromLatin1(mapedit::RegionNotDivisible);
     QTest::newRow("not a number") << "RadioButton_GeoCir" << QStringList{"1,5", "2", "", ""}
                                   << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0} << QStringLiteral("Error: ");
 }
@@ -763,8 +783,10 @@ void TestMapWindow::kmlWithoutAViewerNamesTheFile_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("kml");
-    QTest::newRow("track") << "BitBtn_GoogleE" << "Trip_Track.kml";
-    QTest::newRow("map") << "BitBtn_ExportMap" << "Trip_Map.kml";
+    QTest::newRow("track") << "BitBtn_GoogleE"
+                           << "Trip_Track.kml";
+    QTest::newRow("map") << "BitBtn_ExportMap"
+                         << "Trip_Map.kml";
 }
 
 void TestMapWindow::kmlWithoutAViewerNamesTheFile()
@@ -804,8 +826,9 @@ void TestMapWindow::editorNoteAfterAChange()
         });
     });
     f.form->openEditor();
-    QCOMPARE(f.messages, (QStringList{QStringLiteral("Information: Map saved!"),
-                                      QStringLiteral("Information: ") + QString::fromLatin1(TForm_Map::MapMayHaveChanged)}));
+    QCOMPARE(f.messages,
+             (QStringList{QStringLiteral("Information: Map saved!"),
+                          QStringLiteral("Information: ") + QString::fromLatin1(TForm_Map::MapMayHaveChanged)}));
     // Unchanged: no note.
     f.messages.clear();
     QTimer::singleShot(0, f.form.get(), [&f] { QTimer::singleShot(0, f.form.get(), [&f] { f.form->close(); }); });
@@ -858,8 +881,7 @@ void TestMapWindow::anotherRegionNeverShowsOrSavesThePagesBefore()
     QVERIFY(!QFileInfo::exists(f.saveChoice));
 
     // With it, 1 : 1 shows Malaysia and the save writes Malaysia's pages.
-    const QByteArray malaysiaFile =
-        regionMapFile(region::pages(cyMalaysia), WaterFlags{true, true, true, true, true});
+    const QByteArray malaysiaFile = regionMapFile(region::pages(cyMalaysia), WaterFlags{true, true, true, true, true});
     QVERIFY(writeAll(malaysia, malaysiaFile));
     // Without Malaysia's coast line Singapore's is not drawn under its pages.
     f.messages.clear();
@@ -931,7 +953,8 @@ void TestMapWindow::mapOfAnotherRegionIsRefused()
     MapWindowFixture f;
     TMapContent shown;
     shown.circles[1] = {TKoord{4.0, 110.0}};
-    QVERIFY(mapfiles::save(f.mapPath(QStringLiteral("Trip.sg")), {"x"}, shown, true, mapfiles::TOverwrite::Confirmed).ok);
+    QVERIFY(
+        mapfiles::save(f.mapPath(QStringLiteral("Trip.sg")), {"x"}, shown, true, mapfiles::TOverwrite::Confirmed).ok);
     QVERIFY(mapfiles::save(f.mapPath(QStringLiteral("Strait.my")), {"x"}, TMapContent{}, true,
                            mapfiles::TOverwrite::Confirmed)
                 .ok);

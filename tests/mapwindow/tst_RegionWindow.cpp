@@ -31,7 +31,8 @@ QString referenceOf(TCountry c)
 struct RegionFixture
 {
     RegionFixture()
-        : map(*main.session, document), choice(*main.session),
+        : map(*main.session, document),
+          choice(*main.session),
           setup(*main.form->ui, *main.session, choice, map, dir.path())
     {
         setup.messageSink = [this](const QString &caption, const QString &text) {
@@ -189,12 +190,22 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("suffix");
         // Africa's "Map-File|*.za|*.*" pairs only the first name with a pattern.
-        QTest::newRow("Africa") << int(cyAfrica) << "Map-File (*.za)" << "Map-File (*.za)" << "Africa.za" << "za";
-        QTest::newRow("North-America-E") << int(cyNorthamerica_E) << "Northamerica_East (*.ne)" << "Map-File (*.ne)"
-                                         << "Northamerica_East.ne" << "ne";
-        QTest::newRow("UK") << int(cyUK) << "Map-File (*.uk)" << "Map-File (*.uk)" << "UK.uk" << "uk";
-        QTest::newRow("Indonesia-W") << int(cyIndonesia_W) << "Map-File (*.i1)" << "Map-File (*.i1)"
-                                     << "Indonesia_W.i1" << "i1";
+        QTest::newRow("Africa") << int(cyAfrica) << "Map-File (*.za)"
+                                << "Map-File (*.za)"
+                                << "Africa.za"
+                                << "za";
+        QTest::newRow("North-America-E") << int(cyNorthamerica_E) << "Northamerica_East (*.ne)"
+                                         << "Map-File (*.ne)"
+                                         << "Northamerica_East.ne"
+                                         << "ne";
+        QTest::newRow("UK") << int(cyUK) << "Map-File (*.uk)"
+                            << "Map-File (*.uk)"
+                            << "UK.uk"
+                            << "uk";
+        QTest::newRow("Indonesia-W") << int(cyIndonesia_W) << "Map-File (*.i1)"
+                                     << "Map-File (*.i1)"
+                                     << "Indonesia_W.i1"
+                                     << "i1";
     }
 
     void dialogFilters()

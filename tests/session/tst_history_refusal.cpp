@@ -25,11 +25,15 @@ void TestHistoryRefusal::writeAfterHistoryRead_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("all three entries read") << false << QString() << QString() << false;
     QTest::newRow("device without history reads entry 0") << true << QString() << QString() << false;
-    QTest::newRow("gives up at entry 2's first query") << false << "PKVX,HIST,2" << "SSD" << true;
-    QTest::newRow("gives up at entry 2's last query") << false << "PKVX,HIST,2" << "MMSI" << true;
-    QTest::newRow("gives up in entry 1") << false << "PKVX,HIST,1" << "GEOF" << true;
+    QTest::newRow("gives up at entry 2's first query") << false << "PKVX,HIST,2"
+                                                       << "SSD" << true;
+    QTest::newRow("gives up at entry 2's last query") << false << "PKVX,HIST,2"
+                                                      << "MMSI" << true;
+    QTest::newRow("gives up in entry 1") << false << "PKVX,HIST,1"
+                                         << "GEOF" << true;
     // Entry 0's pass ended early: the groups after it still show entry 1.
-    QTest::newRow("gives up in entry 0") << false << "PKVX,HIST,0" << "FREQ" << true;
+    QTest::newRow("gives up in entry 0") << false << "PKVX,HIST,0"
+                                         << "FREQ" << true;
 }
 
 void TestHistoryRefusal::writeAfterHistoryRead()

@@ -14,11 +14,11 @@
 namespace {
 
 const QStringList kReadOutQueries = {
-    "AIAIQ,SSD",        "DUAIQ,VSD",          "PKVX,GET,TAMPER",      "PKVX,GET,ACCU",   "PKVX,GET,SECURE",
-    "PKVX,GET,PROX",    "PKVX,GET,GEOF",      "PKVX,GET,RR",          "PKVX,GET,GPSTP",  "PKVX,GET,FREQ",
-    "PKVX,GET,DEVICE",  "PKVX,GET,MCS",       "PKVX,GET,TPG",         "PKVX,GET,REF",    "PKVX,GET,ADM",
-    "PKVX,GET,CS",      "PKVX,GET,HFPWR",     "PKVX,GET,DSC",         "PKVX,GET,BTM",    "PKVX,GET,SATSETUP",
-    "PKVX,GET,SATEXPAND,", "PKVX,GET,SATNUMBER,", "PKVX,GET,MSG27",   "PKVX,GET,MARPIN", "PKVX,GET,MMSI",
+    "AIAIQ,SSD",           "DUAIQ,VSD",           "PKVX,GET,TAMPER", "PKVX,GET,ACCU",   "PKVX,GET,SECURE",
+    "PKVX,GET,PROX",       "PKVX,GET,GEOF",       "PKVX,GET,RR",     "PKVX,GET,GPSTP",  "PKVX,GET,FREQ",
+    "PKVX,GET,DEVICE",     "PKVX,GET,MCS",        "PKVX,GET,TPG",    "PKVX,GET,REF",    "PKVX,GET,ADM",
+    "PKVX,GET,CS",         "PKVX,GET,HFPWR",      "PKVX,GET,DSC",    "PKVX,GET,BTM",    "PKVX,GET,SATSETUP",
+    "PKVX,GET,SATEXPAND,", "PKVX,GET,SATNUMBER,", "PKVX,GET,MSG27",  "PKVX,GET,MARPIN", "PKVX,GET,MMSI",
 };
 
 const QString kSuccess = QStringLiteral("Information: Programming was successful");
@@ -88,7 +88,8 @@ void TestSession::readOutWithoutWindow()
     QVERIFY(!rig.session.isBusy());
     const DeviceReport &report = rig.session.report();
     QVERIFY(report.identity && report.staticData && report.frequency && report.marPin && report.mapReference);
-    QCOMPARE(report.identity->unitId, QStringLiteral("%1").arg(rig.device.liveConfig().unitId, 9, 10, QLatin1Char('0')));
+    QCOMPARE(report.identity->unitId,
+             QStringLiteral("%1").arg(rig.device.liveConfig().unitId, 9, 10, QLatin1Char('0')));
     QCOMPARE(rig.session.deviceRecord().SWver, rig.device.firmwareVersion());
     QCOMPARE(rig.session.responseStatus(), quint8(rs::Finished));
 }
@@ -331,7 +332,7 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
     // A second read-out queued behind the first runs after it.
     QSignalSpy busy(&rig.session, &DeviceSession::busyChanged);
     QVERIFY(SessionProbe::startExchange(rig.session, ReadOutSequence::kFirstStep, 100, rs::Start,
-                                      DeviceSession::StartWhen::AfterRunning));
+                                        DeviceSession::StartWhen::AfterRunning));
     for (int ms = 0; ms < 60000 && rig.session.exchangeStep() != 0; ++ms)
         rig.run(1);
     QCOMPARE(rig.session.exchangeStep(), 0);
@@ -384,9 +385,10 @@ void TestSession::repeatedMalformedAnswerGivesOneMessage()
         QCoreApplication::processEvents();
     }
     QVERIFY(!rig.session.isBusy());
-    QCOMPARE(rig.messages,
-             (QStringList{QStringLiteral("Error: '06X0' is not a valid integer value"),
-                          QStringLiteral("Error: No GeoFence response from KORVEX (R210/215).\r\nTry to connect again.")}));
+    QCOMPARE(
+        rig.messages,
+        (QStringList{QStringLiteral("Error: '06X0' is not a valid integer value"),
+                     QStringLiteral("Error: No GeoFence response from KORVEX (R210/215).\r\nTry to connect again.")}));
 }
 
 void TestSession::disconnectEndsARunningExchangeQuietly()

@@ -54,24 +54,42 @@ void TestSettingsFolder::unsafeNamesAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("parent folder") << "../x" << "\"/\"";
-    QTest::newRow("slash") << "a/b" << "\"/\"";
-    QTest::newRow("backslash") << "a\\b" << "\"\\\"";
-    QTest::newRow("dots alone") << ".." << "\"..\"";
-    QTest::newRow("dots inside") << "x..y" << "\"..\"";
-    QTest::newRow("device with colon") << "con:" << "\":\"";
-    QTest::newRow("hidden") << ".hidden" << "start with";
-    QTest::newRow("device nul.txt") << "nul.txt" << "reserved device name";
-    QTest::newRow("device CON") << "CON" << "reserved device name";
-    QTest::newRow("device Com1") << "Com1" << "reserved device name";
-    QTest::newRow("device lpt9.ini") << "lpt9.ini" << "reserved device name";
-    QTest::newRow("question mark") << "a?b" << "\"?\"";
-    QTest::newRow("star") << "a*" << "\"*\"";
-    QTest::newRow("pipe") << "a|b" << "\"|\"";
-    QTest::newRow("angle") << "<b>" << "\"<\"";
-    QTest::newRow("quote") << "a\"b" << "\"\"\"";
-    QTest::newRow("tab") << "a\tb" << "0x09";
-    QTest::newRow("line feed") << "a\nb" << "0x0A";
+    QTest::newRow("parent folder") << "../x"
+                                   << "\"/\"";
+    QTest::newRow("slash") << "a/b"
+                           << "\"/\"";
+    QTest::newRow("backslash") << "a\\b"
+                               << "\"\\\"";
+    QTest::newRow("dots alone") << ".."
+                                << "\"..\"";
+    QTest::newRow("dots inside") << "x..y"
+                                 << "\"..\"";
+    QTest::newRow("device with colon") << "con:"
+                                       << "\":\"";
+    QTest::newRow("hidden") << ".hidden"
+                            << "start with";
+    QTest::newRow("device nul.txt") << "nul.txt"
+                                    << "reserved device name";
+    QTest::newRow("device CON") << "CON"
+                                << "reserved device name";
+    QTest::newRow("device Com1") << "Com1"
+                                 << "reserved device name";
+    QTest::newRow("device lpt9.ini") << "lpt9.ini"
+                                     << "reserved device name";
+    QTest::newRow("question mark") << "a?b"
+                                   << "\"?\"";
+    QTest::newRow("star") << "a*"
+                          << "\"*\"";
+    QTest::newRow("pipe") << "a|b"
+                          << "\"|\"";
+    QTest::newRow("angle") << "<b>"
+                           << "\"<\"";
+    QTest::newRow("quote") << "a\"b"
+                           << "\"\"\"";
+    QTest::newRow("tab") << "a\tb"
+                         << "0x09";
+    QTest::newRow("line feed") << "a\nb"
+                               << "0x0A";
 }
 
 void TestSettingsFolder::unsafeNamesAreRefused()
@@ -146,8 +164,7 @@ void TestSettingsFolder::saveCreatesOwnerOnlyFileAndListsIt()
     QCOMPARE(folder.names(), QStringList({"boat"}));
 
     // Saving again over a file that others could read restricts it again.
-    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                            | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     QCOMPARE(saveUserSettings(store, folder, "boat").kind, UserSettingsOutcome::Kind::Done);
     QCOMPARE(modeOf(file), 0600u);
 }

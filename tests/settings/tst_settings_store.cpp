@@ -29,7 +29,6 @@ public:
 };
 
 
-
 } // namespace
 
 Q_DECLARE_METATYPE(TSettingEntry)
@@ -75,12 +74,13 @@ void TestSettingsStore::readerAcceptsIniVariants_data()
     QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << TSettingEntries{{"S", "k", ""}};
     QTest::newRow("lines without = are skipped")
         << QByteArray("[S]\r\ngarbage\r\n=orphan\r\nk=v\r\n") << TSettingEntries{{"S", "k", "v"}};
-    QTest::newRow("key before any section") << QByteArray("k=v\r\n[S]\r\na=1\r\n")
-                                            << TSettingEntries{{"", "k", "v"}, {"S", "a", "1"}};
+    QTest::newRow("key before any section")
+        << QByteArray("k=v\r\n[S]\r\na=1\r\n") << TSettingEntries{{"", "k", "v"}, {"S", "a", "1"}};
     QTest::newRow("duplicates and sections again, in file order")
         << QByteArray("[A]\r\nk=1\r\n[B]\r\nk=2\r\n[A]\r\nk=3\r\n")
         << TSettingEntries{{"A", "k", "1"}, {"B", "k", "2"}, {"A", "k", "3"}};
-    QTest::newRow("UTF-8") << QByteArray("[S]\r\nn=K\xC3\xB6nig\r\n") << TSettingEntries{{"S", "n", QStringLiteral("K\u00F6nig")}};
+    QTest::newRow("UTF-8") << QByteArray("[S]\r\nn=K\xC3\xB6nig\r\n")
+                           << TSettingEntries{{"S", "n", QStringLiteral("K\u00F6nig")}};
     QTest::newRow("Windows-1252") << QByteArray("[S]\r\nn=K\xF6nig \x80\r\n")
                                   << TSettingEntries{{"S", "n", QStringLiteral("K\u00F6nig \u20AC")}};
 }
@@ -109,8 +109,11 @@ void TestSettingsStore::firstEntryWinsAndKeysAreExact()
 void TestSettingsStore::writerGroupsSectionsInOrderOfFirstEntry()
 {
     const TSettingEntries entries = {
-        {"Main", "UserSettings", "My boat"}, {"AIS", "Freq", "2087,2088"}, {"Main", "Late", "x"},
-        {"Map", "MapName", ""},              {"AIS", "Freq", "dup"},
+        {"Main", "UserSettings", "My boat"},
+        {"AIS", "Freq", "2087,2088"},
+        {"Main", "Late", "x"},
+        {"Map", "MapName", ""},
+        {"AIS", "Freq", "dup"},
     };
     QCOMPARE(ini::unwritable(entries), QString());
     const QByteArray text = ini::write(entries);
@@ -131,8 +134,8 @@ void TestSettingsStore::writerKeepsKeysOfNoSection_data()
 {
     QTest::addColumn<TSettingEntries>("entries");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("first, without header") << TSettingEntries{{"", "k", "v"}, {"S", "a", "1"}}
-                                           << QByteArray("k=v\r\n\r\n[S]\r\na=1\r\n");
+    QTest::newRow("first, without header")
+        << TSettingEntries{{"", "k", "v"}, {"S", "a", "1"}} << QByteArray("k=v\r\n\r\n[S]\r\na=1\r\n");
     QTest::newRow("later, under []") << TSettingEntries{{"S", "a", "1"}, {"", "k", "v"}}
                                      << QByteArray("[S]\r\na=1\r\n\r\n[]\r\nk=v\r\n");
 }

@@ -20,8 +20,8 @@ public:
 
     bool SaveSettings() override
     {
-        const StageResult staged = stageRecord(form, defaultRecord(), QStringLiteral("ADM1"),
-                                               QStringLiteral("12.12.26 10:00:00"));
+        const StageResult staged =
+            stageRecord(form, defaultRecord(), QStringLiteral("ADM1"), QStringLiteral("12.12.26 10:00:00"));
         if (!staged.ok) {
             errors << staged.error;
             return false;
@@ -59,7 +59,6 @@ TFormValues defaultsWithIdentifiers()
     v.serial2 = QStringLiteral("887210001");
     return v;
 }
-
 
 
 QByteArray defaultIni()
@@ -263,16 +262,14 @@ void TestUserSettings::unreadableValuesEndTheLoad_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("quoted");
     QTest::newRow("whole number") << QByteArray("IMO") << QByteArray("IMO=12a") << "\"12a\"";
-    QTest::newRow("whole number too large") << QByteArray("ShipTyp") << QByteArray("ShipTyp=99999999999")
-                                            << "\"99999999999\"";
+    QTest::newRow("whole number too large")
+        << QByteArray("ShipTyp") << QByteArray("ShipTyp=99999999999") << "\"99999999999\"";
     QTest::newRow("empty whole number") << QByteArray("Device") << QByteArray("Device=") << "\"\"";
     QTest::newRow("missing whole number") << QByteArray("Device") << QByteArray() << "\"\"";
     QTest::newRow("number part of a list") << QByteArray("Dimension") << QByteArray("Dimension=1,x,3,4") << "\"x\"";
-    QTest::newRow("truth part of a list") << QByteArray("Geofence") << QByteArray("Geofence=maybe,200")
-                                          << "\"maybe\"";
+    QTest::newRow("truth part of a list") << QByteArray("Geofence") << QByteArray("Geofence=maybe,200") << "\"maybe\"";
     QTest::newRow("single truth value") << QByteArray("CarrierSense") << QByteArray("CarrierSense=yes") << "\"yes\"";
-    QTest::newRow("decimal is no whole number") << QByteArray("HighSea") << QByteArray("HighSea=1.5,60")
-                                                << "\"1.5\"";
+    QTest::newRow("decimal is no whole number") << QByteArray("HighSea") << QByteArray("HighSea=1.5,60") << "\"1.5\"";
 }
 
 void TestUserSettings::unreadableValuesEndTheLoad()
@@ -360,8 +357,12 @@ void TestUserSettings::commaInListTextIsRefused_data()
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("named");
-    QTest::newRow("e-mail") << "ops@example.org,cc@example.org" << "" << "Satellite E-Mail Address";
-    QTest::newRow("number") << "" << "+882,16012345" << "Thuraya Satellite Number";
+    QTest::newRow("e-mail") << "ops@example.org,cc@example.org"
+                            << ""
+                            << "Satellite E-Mail Address";
+    QTest::newRow("number") << ""
+                            << "+882,16012345"
+                            << "Thuraya Satellite Number";
 }
 
 void TestUserSettings::commaInListTextIsRefused()

@@ -57,7 +57,7 @@ std::optional<Greeting> parseGreeting(const QString &text)
     const QStringList f = tail.split(QLatin1Char(','));
     if (f.size() != 6)
         return std::nullopt;
-    return Greeting {f[0], f[1], f[2], f[3], f[4], f[5]};
+    return Greeting{f[0], f[1], f[2], f[3], f[4], f[5]};
 }
 
 class Loader
@@ -99,10 +99,7 @@ class TestSimBootloader : public QObject
     Q_OBJECT
 
 private slots:
-    void crcOfTheTestItself()
-    {
-        QCOMPARE(crc32("123456789"), 0xCBF43926u);
-    }
+    void crcOfTheTestItself() { QCOMPARE(crc32("123456789"), 0xCBF43926u); }
 
     void greetingHasTheFieldsWhereTheToolReadsThem()
     {
@@ -146,16 +143,17 @@ private slots:
         QCOMPARE(entered.at(1), QStringLiteral("PKVX,BOO,Initialized"));
         QCOMPARE(l.device.mode(), SimDevice::Mode::Bootloader);
 
-        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList {kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList {kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 3), 60), QStringList {kRestarting});
+        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList{kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 3), 60), QStringList{kRestarting});
 
         // It restarts with the new firmware and greets with its version.
         const QStringList after = l.raw({}, 300);
         QCOMPARE(after.size(), 1);
         QVERIFY2(after.constFirst().contains(QLatin1String("SW:4.08")), qPrintable(after.constFirst()));
         l.device.advance(2000);
-        QCOMPARE(askBodies(l.device, QStringLiteral("PKVX,GET,MMSI")).value(0).section(QLatin1Char(','), 5, 5), QStringLiteral("4.08"));
+        QCOMPARE(askBodies(l.device, QStringLiteral("PKVX,GET,MMSI")).value(0).section(QLatin1Char(','), 5, 5),
+                 QStringLiteral("4.08"));
     }
 
     // A bootloader that fails after the blocks it took: it restarts the old
@@ -165,8 +163,8 @@ private slots:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QStringList>("answer");
-        QTest::newRow("restart") << int(SimOptions::BootFault::Restart) << QStringList {kRestarting};
-        QTest::newRow("silent") << int(SimOptions::BootFault::Silent) << QStringList {};
+        QTest::newRow("restart") << int(SimOptions::BootFault::Restart) << QStringList{kRestarting};
+        QTest::newRow("silent") << int(SimOptions::BootFault::Silent) << QStringList{};
     }
 
     void faultAfterTheBlocksTaken()
@@ -180,13 +178,13 @@ private slots:
         o.bootIdleMs = 5000;
         Loader l(o);
         l.enter();
-        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList {kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList {kNext});
+        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList{kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kNext});
         QCOMPARE(l.raw("DataNext" + block(1552, 3)), answer);
         // Restarted, the old firmware greets; silent, nothing comes at all.
         const QStringList later = l.raw({}, 1000);
         if (answer.isEmpty()) {
-            QCOMPARE(later, QStringList {});
+            QCOMPARE(later, QStringList{});
         } else {
             QCOMPARE(later.size(), 1);
             QVERIFY2(later[0].startsWith(QLatin1String("PKVX,BOO,DEV,")) && later[0].contains(QLatin1String("SW:4.07")),
@@ -204,10 +202,10 @@ private slots:
         Loader l;
         l.enter();
         l.raw("DataStart" + block(32, 1));
-        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList {kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 3)), QStringList {kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 3)), QStringList{kNext});
         QCOMPARE(l.raw({}, 850), QStringList());
-        QCOMPARE(l.raw({}, 100), QStringList {kRestarting});
+        QCOMPARE(l.raw({}, 100), QStringList{kRestarting});
         l.device.advance(3000);
         QCOMPARE(l.device.mode(), SimDevice::Mode::Normal);
         QCOMPARE(l.device.firmwareVersion(), QStringLiteral("4.08"));
@@ -226,9 +224,9 @@ private slots:
         QFETCH(int, lastSize);
         Loader l;
         l.enter();
-        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList {kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList {kNext});
-        QCOMPARE(l.raw("DataNext" + block(lastSize, 3), 60), QStringList {kRestarting});
+        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList{kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kNext});
+        QCOMPARE(l.raw("DataNext" + block(lastSize, 3), 60), QStringList{kRestarting});
         l.device.advance(3000);
         QCOMPARE(l.device.mode(), SimDevice::Mode::Normal);
         QCOMPARE(l.device.firmwareVersion(), QStringLiteral("4.08"));
@@ -239,7 +237,7 @@ private slots:
         Loader l;
         l.enter();
         l.raw("DataStart" + block(32, 1));
-        QCOMPARE(l.raw("DataNext" + block(1553, 2)), QStringList {kError});
+        QCOMPARE(l.raw("DataNext" + block(1553, 2)), QStringList{kError});
         l.device.advance(3000);
         QCOMPARE(l.device.mode(), SimDevice::Mode::Normal);
         QCOMPARE(l.device.firmwareVersion(), QStringLiteral("4.07")); // the old firmware runs on
@@ -252,7 +250,7 @@ private slots:
         l.raw("DataStart" + block(32, 1));
         const QByteArray b = block(1552, 2);
         QCOMPARE(l.raw("DataNext" + b.left(700), 20), QStringList());
-        QCOMPARE(l.raw(b.mid(700), 100), QStringList {kNext});
+        QCOMPARE(l.raw(b.mid(700), 100), QStringList{kNext});
     }
 
     void injectedFaultAsksForTheSameBlockAgain()
@@ -281,10 +279,13 @@ private slots:
     {
         Loader l;
         l.enter();
-        QCOMPARE(l.raw("ConfigStart" + productionRecord(7, "ABCDEFGHI", "X123", "010203"), 50), QStringList {kRestarting});
+        QCOMPARE(l.raw("ConfigStart" + productionRecord(7, "ABCDEFGHI", "X123", "010203"), 50),
+                 QStringList{kRestarting});
         const QStringList greeting = l.raw({}, 300);
         QCOMPARE(greeting.size(), 1);
-        const auto g = parseGreeting(greeting.constFirst() + QStringLiteral("*") + QString::fromLatin1(hex2(xorOf(greeting.constFirst().toLatin1()))) + QLatin1Char('\r'));
+        const auto g =
+            parseGreeting(greeting.constFirst() + QStringLiteral("*")
+                          + QString::fromLatin1(hex2(xorOf(greeting.constFirst().toLatin1()))) + QLatin1Char('\r'));
         QVERIFY2(g, qPrintable(greeting.constFirst()));
         QCOMPARE(g->hwRev.mid(3, 2), QStringLiteral("07"));
         QCOMPARE(g->snr.mid(4, 9), QStringLiteral("ABCDEFGHI"));
@@ -298,7 +299,7 @@ private slots:
         l.enter();
         QByteArray record = productionRecord(7, "ABCDEFGHI", "X123", "010203");
         record[26] = static_cast<char>(record.at(26) ^ 0x40);
-        QCOMPARE(l.raw("ConfigStart" + record, 50), QStringList {kError});
+        QCOMPARE(l.raw("ConfigStart" + record, 50), QStringList{kError});
         const QStringList greeting = l.raw({}, 300);
         QCOMPARE(greeting.size(), 1);
         QVERIFY(greeting.constFirst().contains(QLatin1String("SNR:210000123")));

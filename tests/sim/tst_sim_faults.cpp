@@ -79,7 +79,7 @@ private slots:
         device.setOptions(o);
         QCOMPARE(ask(device, QStringLiteral("PKVX,GET,MMSI")), QStringList());
         o.dropProbability = 0.0;
-        o.silent = QStringList {QStringLiteral("MMSI")};
+        o.silent = QStringList{QStringLiteral("MMSI")};
         device.setOptions(o);
         QCOMPARE(ask(device, QStringLiteral("PKVX,GET,MMSI")), QStringList());
         QCOMPARE(ask(device, QStringLiteral("PKVX,GET,CS")).size(), 1);
@@ -98,11 +98,21 @@ private slots:
         QTest::addColumn<QString>("silent");
         QTest::addColumn<QString>("unanswered");
         QTest::addColumn<QString>("answered");
-        QTest::newRow("a query") << "MCS" << "PKVX,GET,MCS" << "PKVX,GET,MMSI";
-        QTest::newRow("one verb only") << "SET:IMO" << "PKVX,SET,IMO,000000000,887210001" << "PKVX,GET,MMSI";
-        QTest::newRow("standard sentence both ways") << "SSD" << "AISSD,,,0,0,0,0,0,AI" << "DUAIQ,VSD";
-        QTest::newRow("standard query") << "SSD" << "AIAIQ,SSD" << "PKVX,GET,CS";
-        QTest::newRow("history") << "HIST" << "PKVX,HIST,0" << "PKVX,VEND,X";
+        QTest::newRow("a query") << "MCS"
+                                 << "PKVX,GET,MCS"
+                                 << "PKVX,GET,MMSI";
+        QTest::newRow("one verb only") << "SET:IMO"
+                                       << "PKVX,SET,IMO,000000000,887210001"
+                                       << "PKVX,GET,MMSI";
+        QTest::newRow("standard sentence both ways") << "SSD"
+                                                     << "AISSD,,,0,0,0,0,0,AI"
+                                                     << "DUAIQ,VSD";
+        QTest::newRow("standard query") << "SSD"
+                                        << "AIAIQ,SSD"
+                                        << "PKVX,GET,CS";
+        QTest::newRow("history") << "HIST"
+                                 << "PKVX,HIST,0"
+                                 << "PKVX,VEND,X";
     }
 
     void silentCommands()
@@ -111,7 +121,8 @@ private slots:
         QFETCH(QString, unanswered);
         QFETCH(QString, answered);
         QString error;
-        const auto o = parseSimOptions({QStringLiteral("--silent"), silent, QStringLiteral("--line-rate"), QStringLiteral("0")}, &error);
+        const auto o = parseSimOptions(
+            {QStringLiteral("--silent"), silent, QStringLiteral("--line-rate"), QStringLiteral("0")}, &error);
         QVERIFY2(o, qPrintable(error));
         SimDevice device(*o);
         QCOMPARE(ask(device, unanswered), QStringList());
@@ -189,30 +200,39 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("none") << QStringList {} << true;
-        QTest::newRow("everything") << QStringList {"--name", "DEV2", "--variant", "no-satellite,no-marpin", "--gprmc", "5", "--latency", "30",
-                                                   "--line-rate", "0", "--drop", "0.1", "--corrupt", "0.05", "--silent", "MCS,SET:IMO",
-                                                   "--seed", "9", "--state", "/tmp/x.json", "--log", "--image-size", "3104"}
+        QTest::newRow("none") << QStringList{} << true;
+        QTest::newRow("everything") << QStringList{"--name",      "DEV2",
+                                                   "--variant",   "no-satellite,no-marpin",
+                                                   "--gprmc",     "5",
+                                                   "--latency",   "30",
+                                                   "--line-rate", "0",
+                                                   "--drop",      "0.1",
+                                                   "--corrupt",   "0.05",
+                                                   "--silent",    "MCS,SET:IMO",
+                                                   "--seed",      "9",
+                                                   "--state",     "/tmp/x.json",
+                                                   "--log",       "--image-size",
+                                                   "3104"}
                                     << true;
-        QTest::newRow("unknown variant") << QStringList {"--variant", "tiny"} << false;
-        QTest::newRow("probability above 1") << QStringList {"--drop", "1.5"} << false;
-        QTest::newRow("negative latency") << QStringList {"--latency", "-1"} << false;
-        QTest::newRow("name with slash") << QStringList {"--name", "../x"} << false;
-        QTest::newRow("stray argument") << QStringList {"extra"} << false;
-        QTest::newRow("unknown option") << QStringList {"--fast"} << false;
-        QTest::newRow("delays") << QStringList {"--delay", "MCS=200, set:imo=0,SSD=60000"} << true;
-        QTest::newRow("delay without time") << QStringList {"--delay", "MCS"} << false;
-        QTest::newRow("delay without keyword") << QStringList {"--delay", "=200"} << false;
-        QTest::newRow("delay not a number") << QStringList {"--delay", "MCS=fast"} << false;
-        QTest::newRow("delay negative") << QStringList {"--delay", "MCS=-1"} << false;
-        QTest::newRow("delay above a minute") << QStringList {"--delay", "MCS=60001"} << false;
-        QTest::newRow("delay with two times") << QStringList {"--delay", "MCS=1=2"} << false;
-        QTest::newRow("one bad delay among good") << QStringList {"--delay", "MCS=200,SSD"} << false;
-        QTest::newRow("boot fault restart") << QStringList {"--boot-fault", "restart:3"} << true;
-        QTest::newRow("boot fault silent at once") << QStringList {"--boot-fault", "silent:0"} << true;
-        QTest::newRow("boot fault unknown kind") << QStringList {"--boot-fault", "hang:3"} << false;
-        QTest::newRow("boot fault without count") << QStringList {"--boot-fault", "restart"} << false;
-        QTest::newRow("boot fault negative") << QStringList {"--boot-fault", "silent:-1"} << false;
+        QTest::newRow("unknown variant") << QStringList{"--variant", "tiny"} << false;
+        QTest::newRow("probability above 1") << QStringList{"--drop", "1.5"} << false;
+        QTest::newRow("negative latency") << QStringList{"--latency", "-1"} << false;
+        QTest::newRow("name with slash") << QStringList{"--name", "../x"} << false;
+        QTest::newRow("stray argument") << QStringList{"extra"} << false;
+        QTest::newRow("unknown option") << QStringList{"--fast"} << false;
+        QTest::newRow("delays") << QStringList{"--delay", "MCS=200, set:imo=0,SSD=60000"} << true;
+        QTest::newRow("delay without time") << QStringList{"--delay", "MCS"} << false;
+        QTest::newRow("delay without keyword") << QStringList{"--delay", "=200"} << false;
+        QTest::newRow("delay not a number") << QStringList{"--delay", "MCS=fast"} << false;
+        QTest::newRow("delay negative") << QStringList{"--delay", "MCS=-1"} << false;
+        QTest::newRow("delay above a minute") << QStringList{"--delay", "MCS=60001"} << false;
+        QTest::newRow("delay with two times") << QStringList{"--delay", "MCS=1=2"} << false;
+        QTest::newRow("one bad delay among good") << QStringList{"--delay", "MCS=200,SSD"} << false;
+        QTest::newRow("boot fault restart") << QStringList{"--boot-fault", "restart:3"} << true;
+        QTest::newRow("boot fault silent at once") << QStringList{"--boot-fault", "silent:0"} << true;
+        QTest::newRow("boot fault unknown kind") << QStringList{"--boot-fault", "hang:3"} << false;
+        QTest::newRow("boot fault without count") << QStringList{"--boot-fault", "restart"} << false;
+        QTest::newRow("boot fault negative") << QStringList{"--boot-fault", "silent:-1"} << false;
     }
 
     void commandLine()
@@ -228,17 +248,19 @@ private slots:
     void commandLineValuesReachTheOptions()
     {
         QString error;
-        const auto o = parseSimOptions({"--variant", "locked-identity,ignore-hist", "--silent", "mcs,set:imo", "--seed", "9", "--line-rate", "0"}, &error);
+        const auto o = parseSimOptions(
+            {"--variant", "locked-identity,ignore-hist", "--silent", "mcs,set:imo", "--seed", "9", "--line-rate", "0"},
+            &error);
         QVERIFY(o);
         QVERIFY(o->lockedIdentity && o->ignoreHist && o->satellite);
-        QCOMPARE(o->silent, (QStringList {"MCS", "SET,IMO"}));
+        QCOMPARE(o->silent, (QStringList{"MCS", "SET,IMO"}));
         QCOMPARE(o->seed, quint64(9));
         QCOMPARE(o->lineRate, 0);
         QCOMPARE(o->name, QStringLiteral("KORVEX-SIM"));
 
         const auto delayed = parseSimOptions({"--delay", "mcs=250, set:imo=0"}, &error);
         QVERIFY(delayed);
-        QCOMPARE(delayed->delayed, (QList<QPair<QString, int>> {{"MCS", 250}, {"SET,IMO", 0}}));
+        QCOMPARE(delayed->delayed, (QList<QPair<QString, int>>{{"MCS", 250}, {"SET,IMO", 0}}));
         // The error names the entry it could not read.
         QVERIFY(!parseSimOptions({"--delay", "MCS=200,SSD=x"}, &error));
         QCOMPARE(error, QStringLiteral("--delay needs KEYWORD=MS entries with MS from 0 to 60000: SSD=x"));

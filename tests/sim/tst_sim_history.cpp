@@ -19,7 +19,7 @@ void program(SimDevice &device, const QString &admin, const QString &name)
         QStringLiteral("PKVX,VEND,W"),
     };
     for (const QString &b : bodies)
-        QCOMPARE(askBodies(device, b), QStringList {QStringLiteral("PKVX,RES,ACK")});
+        QCOMPARE(askBodies(device, b), QStringList{QStringLiteral("PKVX,RES,ACK")});
 }
 
 QString admOf(SimDevice &device)
@@ -40,9 +40,12 @@ private slots:
         QTest::addColumn<int>("entry");
         QTest::addColumn<QString>("admin");
         QTest::addColumn<QString>("nameField");
-        QTest::newRow("entry 0 is the last programming") << 0 << "THIRD" << "NAME3@@@@@@@@@@@@@@@";
-        QTest::newRow("entry 1 the one before") << 1 << "SECOND" << "NAME2@@@@@@@@@@@@@@@";
-        QTest::newRow("entry 2 the oldest kept") << 2 << "FIRST" << "NAME1@@@@@@@@@@@@@@@";
+        QTest::newRow("entry 0 is the last programming") << 0 << "THIRD"
+                                                         << "NAME3@@@@@@@@@@@@@@@";
+        QTest::newRow("entry 1 the one before") << 1 << "SECOND"
+                                                << "NAME2@@@@@@@@@@@@@@@";
+        QTest::newRow("entry 2 the oldest kept") << 2 << "FIRST"
+                                                 << "NAME1@@@@@@@@@@@@@@@";
     }
 
     void entriesRotate()
@@ -56,7 +59,8 @@ private slots:
         program(device, QStringLiteral("SECOND"), QStringLiteral("NAME2"));
         program(device, QStringLiteral("THIRD"), QStringLiteral("NAME3"));
 
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,HIST,%1").arg(entry)), QStringList {QStringLiteral("PKVX,RES,ACK")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,HIST,%1").arg(entry)),
+                 QStringList{QStringLiteral("PKVX,RES,ACK")});
         QCOMPARE(admOf(device), admin + QStringLiteral(",01.02.2026 10:00:00"));
         const QStringList ssd = askBodies(device, QStringLiteral("AIAIQ,SSD"));
         QCOMPARE(ssd.size(), 1);
@@ -82,13 +86,16 @@ private slots:
     {
         SimDevice device(quickOptions());
         askBodies(device, QStringLiteral("PKVX,SET,GEOF,0900,1"));
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,GEOF")), QStringList {QStringLiteral("PKVX,RES,GEOF,0900,1")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,GEOF")),
+                 QStringList{QStringLiteral("PKVX,RES,GEOF,0900,1")});
         askBodies(device, QStringLiteral("PKVX,HIST,0"));
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,GEOF")), QStringList {QStringLiteral("PKVX,RES,GEOF,0200,1")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,GEOF")),
+                 QStringList{QStringLiteral("PKVX,RES,GEOF,0200,1")});
         // A restart loads what the last VEND,W wrote.
         askBodies(device, QStringLiteral("PKVX,SET,RESET"), 3000);
         QCOMPARE(device.mode(), SimDevice::Mode::Normal);
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,GEOF")), QStringList {QStringLiteral("PKVX,RES,GEOF,0200,1")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,GEOF")),
+                 QStringList{QStringLiteral("PKVX,RES,GEOF,0200,1")});
     }
 
     void entriesKeepTheirMapSumsAndVersion()
@@ -103,9 +110,11 @@ private slots:
         for (const QString &b : mapRun)
             QCOMPARE(askBodies(device, b).size(), 1);
         askBodies(device, QStringLiteral("PKVX,HIST,1"));
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,MCS")), QStringList {QStringLiteral("PKVX,RES,MCS,FFFF,FFFF,FFFF,FFFF,FFFF,FFFF")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,MCS")),
+                 QStringList{QStringLiteral("PKVX,RES,MCS,FFFF,FFFF,FFFF,FFFF,FFFF,FFFF")});
         askBodies(device, QStringLiteral("PKVX,HIST,0"));
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,MCS")), QStringList {QStringLiteral("PKVX,RES,MCS,FFFF,FFFF,FFFF,4185,FFFF,FFFF")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,MCS")),
+                 QStringList{QStringLiteral("PKVX,RES,MCS,FFFF,FFFF,FFFF,4185,FFFF,FFFF")});
     }
 
     void aDeviceIgnoringHistReportsLiveValues()
@@ -172,7 +181,7 @@ private slots:
             {"PKVX,GET,TPG", "PKVX,RES,TPG,0,00000"},
         };
         for (const auto &r : readBack)
-            QCOMPARE(askBodies(device, QString::fromLatin1(r.query)), QStringList {QString::fromLatin1(r.answer)});
+            QCOMPARE(askBodies(device, QString::fromLatin1(r.query)), QStringList{QString::fromLatin1(r.answer)});
     }
 };
 

@@ -30,7 +30,8 @@ private slots:
     void portListShowsTheDevice()
     {
         const QList<PortEntry> ports = listSerialPorts();
-        const auto it = std::find_if(ports.begin(), ports.end(), [](const PortEntry &p) { return p.name == QLatin1String("KORVEX-SIM"); });
+        const auto it = std::find_if(ports.begin(), ports.end(),
+                                     [](const PortEntry &p) { return p.name == QLatin1String("KORVEX-SIM"); });
         QVERIFY(it != ports.end());
         QString error;
         QVERIFY2(m_link.open(it->systemLocation, &error), qPrintable(error));
@@ -73,7 +74,8 @@ private slots:
         row("MMSI", "PKVX,GET,MMSI", rs::WaitMMSI, ResponseKind::Identity);
         row("VEND,X", "PKVX,VEND,X", rs::WaitAck, ResponseKind::Ack);
         row("SET,PROX", "PKVX,SET,PROX,0300,0100,0060,1", rs::WaitAck, ResponseKind::Ack);
-        row("SET,REF", "PKVX,SET,REF,EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448,1068", rs::WaitMapAck, ResponseKind::MapAck);
+        row("SET,REF", "PKVX,SET,REF,EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448,1068", rs::WaitMapAck,
+            ResponseKind::MapAck);
         row("SET,MAP", "PKVX,SET,MAP,3,0B4186,FFFFFF", rs::WaitMapAck, ResponseKind::MapAck);
         row("VEND,W", "PKVX,VEND,W", rs::WaitAck, ResponseKind::Ack);
         row("TRACK", "PKVX,GET,TRACK", rs::WaitTrack, ResponseKind::Track);
@@ -95,7 +97,8 @@ private slots:
         QVERIFY(!recogniseResponse(rs::Finished, text));
         // A track download is several sentences: let them pass, up to the last.
         if (command.endsWith(QLatin1String("TRACK")))
-            QTRY_VERIFY_WITH_TIMEOUT(spy.constLast().at(0).toString().startsWith(QLatin1String("PKVX,RES,TRACK,0")), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(spy.constLast().at(0).toString().startsWith(QLatin1String("PKVX,RES,TRACK,0")),
+                                     5000);
     }
 
     void greetingIsRecognisedAfterAReset()

@@ -59,7 +59,7 @@ private slots:
         const QString answer = query(port, QStringLiteral("PKVX,GET,MMSI"));
         QVERIFY2(checksumOk(answer), qPrintable(answer));
         QCOMPARE(bodyOf(answer), QStringLiteral("PKVX,RES,MMSI,970210001,000000000,4.07,887210001"));
-        QCOMPARE(pty.device().receivedBodies(), QStringList {QStringLiteral("PKVX,GET,MMSI")});
+        QCOMPARE(pty.device().receivedBodies(), QStringList{QStringLiteral("PKVX,GET,MMSI")});
     }
 
     void aClientMayCloseAndOpenAgain()
@@ -159,7 +159,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         sim.setProcessEnvironment(env);
-        sim.start(QStringLiteral(KORVEX_SIM_BINARY), {QStringLiteral("--name"), QStringLiteral("SIM-T"), QStringLiteral("--line-rate"), QStringLiteral("0")});
+        sim.start(QStringLiteral(KORVEX_SIM_BINARY), {QStringLiteral("--name"), QStringLiteral("SIM-T"),
+                                                      QStringLiteral("--line-rate"), QStringLiteral("0")});
         QVERIFY(sim.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 10000);
         const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();

@@ -54,8 +54,9 @@ private slots:
         m_device = std::make_unique<SimDevice>(quickOptions());
         for (const QString &w : kWrites) {
             const QStringList answer = askBodies(*m_device, w);
-            const QString expected = w.startsWith(QLatin1String("PKVX,SET,REF")) ? QStringLiteral("PKVX,RES,MAP,ACK") : QStringLiteral("PKVX,RES,ACK");
-            QVERIFY2(answer == QStringList {expected}, qPrintable(w));
+            const QString expected = w.startsWith(QLatin1String("PKVX,SET,REF")) ? QStringLiteral("PKVX,RES,MAP,ACK")
+                                                                                 : QStringLiteral("PKVX,RES,ACK");
+            QVERIFY2(answer == QStringList{expected}, qPrintable(w));
         }
     }
 
@@ -69,37 +70,51 @@ private slots:
 
         const auto f = [](int pos, const QString &text) { return QStringLiteral("%1:%2").arg(pos).arg(text); };
         QTest::newRow("MMSI") << "PKVX,GET,MMSI" << 0
-                              << QStringList {f(0, "PKVX,RES,"), f(9, "MMSI,"), f(14, "123456789"), f(24, "000000042"), f(34, "4.07,211234567*")};
+                              << QStringList{f(0, "PKVX,RES,"), f(9, "MMSI,"), f(14, "123456789"), f(24, "000000042"),
+                                             f(34, "4.07,211234567*")};
         QTest::newRow("SSD") << "AIAIQ,SSD" << 48
-                             << QStringList {f(0, "AISSD"), f(6, "CALL@@@"), f(14, "SHIPNAME@@@@@@@@@@@@"), f(35, "012"), f(39, "034"), f(43, "05"), f(46, "06")};
-        QTest::newRow("VSD") << "DUAIQ,VSD" << 32 << QStringList {f(0, "AIVSD"), f(6, "030"), f(12, "DEST@@@@@@@@@@@@@@@@")};
-        QTest::newRow("TAMPER") << "PKVX,GET,TAMPER" << 75 << QStringList {f(9, "TAMPER,"), f(16, kKey1), f(72, "A"), f(74, "1")};
+                             << QStringList{f(0, "AISSD"), f(6, "CALL@@@"), f(14, "SHIPNAME@@@@@@@@@@@@"),
+                                            f(35, "012"),  f(39, "034"),    f(43, "05"),
+                                            f(46, "06")};
+        QTest::newRow("VSD") << "DUAIQ,VSD" << 32
+                             << QStringList{f(0, "AIVSD"), f(6, "030"), f(12, "DEST@@@@@@@@@@@@@@@@")};
+        QTest::newRow("TAMPER") << "PKVX,GET,TAMPER" << 75
+                                << QStringList{f(9, "TAMPER,"), f(16, kKey1), f(72, "A"), f(74, "1")};
         QTest::newRow("ACCU") << "PKVX,GET,ACCU" << 61
-                              << QStringList {f(9, "ACCU,"), f(14, "0000003480"), f(25, "0000004000"), f(36, "0000000012"), f(47, "0000000000"), f(57, ","), f(58, "368")};
-        QTest::newRow("SECURE") << "PKVX,GET,SECURE" << 75 << QStringList {f(9, "SECURE,"), f(16, kKey2), f(72, "1"), f(74, "0")};
-        QTest::newRow("PROX") << "PKVX,GET,PROX" << 30 << QStringList {f(9, "PROX,"), f(14, "0120"), f(19, "0050"), f(24, "0300"), f(29, "1")};
-        QTest::newRow("GEOF") << "PKVX,GET,GEOF" << 20 << QStringList {f(9, "GEOF,"), f(14, "0600"), f(19, "1")};
-        QTest::newRow("RR") << "PKVX,GET,RR" << 21 << QStringList {f(9, "RR,"), f(12, "0025"), f(17, "0060")};
-        QTest::newRow("GPSTP") << "PKVX,GET,GPSTP" << 18 << QStringList {f(9, "GPSTP,"), f(15, "1"), f(17, "3")};
-        QTest::newRow("FREQ") << "PKVX,GET,FREQ" << 26 << QStringList {f(9, "FREQ,"), f(14, "2086"), f(19, "2087"), f(24, "A")};
-        QTest::newRow("DEVICE") << "PKVX,GET,DEVICE" << 17 << QStringList {f(9, "DEVICE,"), f(16, "4")};
+                              << QStringList{f(9, "ACCU,"),       f(14, "0000003480"), f(25, "0000004000"),
+                                             f(36, "0000000012"), f(47, "0000000000"), f(57, ","),
+                                             f(58, "368")};
+        QTest::newRow("SECURE") << "PKVX,GET,SECURE" << 75
+                                << QStringList{f(9, "SECURE,"), f(16, kKey2), f(72, "1"), f(74, "0")};
+        QTest::newRow("PROX") << "PKVX,GET,PROX" << 30
+                              << QStringList{f(9, "PROX,"), f(14, "0120"), f(19, "0050"), f(24, "0300"), f(29, "1")};
+        QTest::newRow("GEOF") << "PKVX,GET,GEOF" << 20 << QStringList{f(9, "GEOF,"), f(14, "0600"), f(19, "1")};
+        QTest::newRow("RR") << "PKVX,GET,RR" << 21 << QStringList{f(9, "RR,"), f(12, "0025"), f(17, "0060")};
+        QTest::newRow("GPSTP") << "PKVX,GET,GPSTP" << 18 << QStringList{f(9, "GPSTP,"), f(15, "1"), f(17, "3")};
+        QTest::newRow("FREQ") << "PKVX,GET,FREQ" << 26
+                              << QStringList{f(9, "FREQ,"), f(14, "2086"), f(19, "2087"), f(24, "A")};
+        QTest::newRow("DEVICE") << "PKVX,GET,DEVICE" << 17 << QStringList{f(9, "DEVICE,"), f(16, "4")};
         QTest::newRow("MCS") << "PKVX,GET,MCS" << 42
-                             << QStringList {f(9, "MCS,"), f(13, "FFFF"), f(18, "FFFF"), f(23, "FFFF"), f(28, "FFFF"), f(33, "FFFF"), f(38, "FFFF*")};
-        QTest::newRow("TPG") << "PKVX,GET,TPG" << 20 << QStringList {f(9, "TPG,"), f(13, "1,00042*")};
+                             << QStringList{f(9, "MCS,"),  f(13, "FFFF"), f(18, "FFFF"), f(23, "FFFF"),
+                                            f(28, "FFFF"), f(33, "FFFF"), f(38, "FFFF*")};
+        QTest::newRow("TPG") << "PKVX,GET,TPG" << 20 << QStringList{f(9, "TPG,"), f(13, "1,00042*")};
         QTest::newRow("REF") << "PKVX,GET,REF" << 72
-                             << QStringList {f(9, "REF,"), f(13, "1680,FA60,1C98,FDE4,1680,FDE4,1C98,FF10,1680,FF10,1C98,04B0*")};
-        QTest::newRow("ADM") << "PKVX,GET,ADM" << 0 << QStringList {f(9, "ADM,"), f(13, "ADMIN7,12.12.2026 10:00:00*")};
-        QTest::newRow("CS") << "PKVX,GET,CS" << 13 << QStringList {f(5, "RES,CS"), f(12, "0")};
-        QTest::newRow("HFPWR") << "PKVX,GET,HFPWR" << 16 << QStringList {f(5, "RES,HFPWR"), f(15, "0")};
-        QTest::newRow("DSC") << "PKVX,GET,DSC" << 14 << QStringList {f(5, "RES,DSC"), f(13, "1")};
-        QTest::newRow("BTM") << "PKVX,GET,BTM" << 14 << QStringList {f(5, "RES,BTM"), f(13, "1")};
-        QTest::newRow("SATSETUP") << "PKVX,GET,SATSETUP" << 24 << QStringList {f(9, "SATSETUP,"), f(23, "1")};
-        QTest::newRow("SATEXPAND") << "PKVX,GET,SATEXPAND," << 24 << QStringList {f(9, "SATEXPAND,"), f(19, "12")};
-        QTest::newRow("SATNUMBER") << "PKVX,GET,SATNUMBER," << 20 << QStringList {f(9, "SATNUMBER,"), f(19, "00882161234567*")};
-        QTest::newRow("MSG27") << "PKVX,GET,MSG27" << 16 << QStringList {f(5, "RES,MSG27"), f(15, "1")};
+                             << QStringList{f(9, "REF,"),
+                                            f(13, "1680,FA60,1C98,FDE4,1680,FDE4,1C98,FF10,1680,FF10,1C98,04B0*")};
+        QTest::newRow("ADM") << "PKVX,GET,ADM" << 0 << QStringList{f(9, "ADM,"), f(13, "ADMIN7,12.12.2026 10:00:00*")};
+        QTest::newRow("CS") << "PKVX,GET,CS" << 13 << QStringList{f(5, "RES,CS"), f(12, "0")};
+        QTest::newRow("HFPWR") << "PKVX,GET,HFPWR" << 16 << QStringList{f(5, "RES,HFPWR"), f(15, "0")};
+        QTest::newRow("DSC") << "PKVX,GET,DSC" << 14 << QStringList{f(5, "RES,DSC"), f(13, "1")};
+        QTest::newRow("BTM") << "PKVX,GET,BTM" << 14 << QStringList{f(5, "RES,BTM"), f(13, "1")};
+        QTest::newRow("SATSETUP") << "PKVX,GET,SATSETUP" << 24 << QStringList{f(9, "SATSETUP,"), f(23, "1")};
+        QTest::newRow("SATEXPAND") << "PKVX,GET,SATEXPAND," << 24 << QStringList{f(9, "SATEXPAND,"), f(19, "12")};
+        QTest::newRow("SATNUMBER") << "PKVX,GET,SATNUMBER," << 20
+                                   << QStringList{f(9, "SATNUMBER,"), f(19, "00882161234567*")};
+        QTest::newRow("MSG27") << "PKVX,GET,MSG27" << 16 << QStringList{f(5, "RES,MSG27"), f(15, "1")};
         QTest::newRow("MARPIN") << "PKVX,GET,MARPIN" << 35
-                                << QStringList {f(5, "RES,MARPIN"), f(16, "0"), f(18, "005"), f(22, "030"), f(26, "2010"), f(31, "2011")};
-        QTest::newRow("NSHID") << "PKVX,GET,NSHID,3" << 27 << QStringList {f(9, "NSHID,03,"), f(18, "000000000*")};
+                                << QStringList{f(5, "RES,MARPIN"), f(16, "0"),    f(18, "005"),
+                                               f(22, "030"),       f(26, "2010"), f(31, "2011")};
+        QTest::newRow("NSHID") << "PKVX,GET,NSHID,3" << 27 << QStringList{f(9, "NSHID,03,"), f(18, "000000000*")};
     }
 
     void answersAtFieldPositions()
@@ -133,7 +148,8 @@ private slots:
         QTest::newRow("HIST,1") << "PKVX,HIST,1" << ack;
         QTest::newRow("SSD defaults") << "AISSD,,,0,0,0,0,0,AI" << ack;
         QTest::newRow("VSD defaults") << "AIVSD,90,,,,,,,," << ack;
-        QTest::newRow("TAMPER learn") << "PKVX,SET,TAMPER,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,L,0" << ack;
+        QTest::newRow("TAMPER learn") << "PKVX,SET,TAMPER,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,L,0"
+                                      << ack;
         QTest::newRow("MCS write-back") << "PKVX,SET,MCS,FFFF,FFFF,FFFF,FFFF,FFFF,FFFF" << ack;
         QTest::newRow("OTMMSI") << "PKVX,SET,OTMMSI,887210001" << ack;
         QTest::newRow("SATNUMBER empty") << "PKVX,SET,SATNUMBER," << ack;
@@ -183,7 +199,8 @@ private slots:
         QTest::newRow("FREQ three digits") << l("PKVX,SET,FREQ,208,2088,P");
         QTest::newRow("FREQ bad letter") << l("PKVX,SET,FREQ,2087,2088,X");
         QTest::newRow("TAMPER short key") << l("PKVX,SET,TAMPER,0x0000,0x0000,L,0");
-        QTest::newRow("SECURE bad word") << l("PKVX,SET,SECURE,0x5A3D,0x91E7,0x2D4B,0xC6B1,0x7F25,0x3E9F,0xA84D,0x6C1,1,1");
+        QTest::newRow("SECURE bad word") << l(
+            "PKVX,SET,SECURE,0x5A3D,0x91E7,0x2D4B,0xC6B1,0x7F25,0x3E9F,0xA84D,0x6C1,1,1");
         QTest::newRow("DEVICE 7") << l("PKVX,SET,DEVICE,7");
         QTest::newRow("MMSI ten digits") << l("PKVX,SET,MMSI,1234567890");
         QTest::newRow("HIST 3") << l("PKVX,HIST,3");
@@ -213,7 +230,8 @@ private slots:
         QCOMPARE(m_device->liveConfig(), before);
         QCOMPARE(m_device->mode(), SimDevice::Mode::Normal);
         // Still alive and in step with the line.
-        QCOMPARE(askBodies(*m_device, QStringLiteral("PKVX,GET,DEVICE")), QStringList {QStringLiteral("PKVX,RES,DEVICE,4")});
+        QCOMPARE(askBodies(*m_device, QStringLiteral("PKVX,GET,DEVICE")),
+                 QStringList{QStringLiteral("PKVX,RES,DEVICE,4")});
     }
 
     void survivesRandomBytes()
@@ -238,17 +256,28 @@ private slots:
     {
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QString>("command");
-        QTest::newRow("no satellite: SATSETUP") << "no-satellite" << "PKVX,GET,SATSETUP";
-        QTest::newRow("no satellite: SATEXPAND") << "no-satellite" << "PKVX,GET,SATEXPAND,";
-        QTest::newRow("no satellite: SATNUMBER") << "no-satellite" << "PKVX,GET,SATNUMBER,";
-        QTest::newRow("no satellite: set SATEXPAND") << "no-satellite" << "PKVX,SET,SATEXPAND,01";
-        QTest::newRow("no MarPin") << "no-marpin" << "PKVX,GET,MARPIN";
-        QTest::newRow("no MarPin: set") << "no-marpin" << "PKVX,SET,MARPIN,1,002,002,2021,2021";
-        QTest::newRow("no DEVICE") << "no-device" << "PKVX,GET,DEVICE";
-        QTest::newRow("no MSG27") << "no-msg27" << "PKVX,GET,MSG27";
-        QTest::newRow("locked identity: IMO") << "locked-identity" << "PKVX,SET,IMO,000000000,887210001";
-        QTest::newRow("locked identity: OTMMSI") << "locked-identity" << "PKVX,SET,OTMMSI,887210001";
-        QTest::newRow("ignores HIST") << "ignore-hist" << "PKVX,HIST,0";
+        QTest::newRow("no satellite: SATSETUP") << "no-satellite"
+                                                << "PKVX,GET,SATSETUP";
+        QTest::newRow("no satellite: SATEXPAND") << "no-satellite"
+                                                 << "PKVX,GET,SATEXPAND,";
+        QTest::newRow("no satellite: SATNUMBER") << "no-satellite"
+                                                 << "PKVX,GET,SATNUMBER,";
+        QTest::newRow("no satellite: set SATEXPAND") << "no-satellite"
+                                                     << "PKVX,SET,SATEXPAND,01";
+        QTest::newRow("no MarPin") << "no-marpin"
+                                   << "PKVX,GET,MARPIN";
+        QTest::newRow("no MarPin: set") << "no-marpin"
+                                        << "PKVX,SET,MARPIN,1,002,002,2021,2021";
+        QTest::newRow("no DEVICE") << "no-device"
+                                   << "PKVX,GET,DEVICE";
+        QTest::newRow("no MSG27") << "no-msg27"
+                                  << "PKVX,GET,MSG27";
+        QTest::newRow("locked identity: IMO") << "locked-identity"
+                                              << "PKVX,SET,IMO,000000000,887210001";
+        QTest::newRow("locked identity: OTMMSI") << "locked-identity"
+                                                 << "PKVX,SET,OTMMSI,887210001";
+        QTest::newRow("ignores HIST") << "ignore-hist"
+                                      << "PKVX,HIST,0";
     }
 
     void variantsLackTheirFunctions()
@@ -256,13 +285,15 @@ private slots:
         QFETCH(QString, variant);
         QFETCH(QString, command);
         QString error;
-        const auto options = parseSimOptions({QStringLiteral("--variant"), variant, QStringLiteral("--line-rate"), QStringLiteral("0")}, &error);
+        const auto options = parseSimOptions(
+            {QStringLiteral("--variant"), variant, QStringLiteral("--line-rate"), QStringLiteral("0")}, &error);
         QVERIFY2(options, qPrintable(error));
         SimDevice device(*options);
         const int mmsiBefore = device.liveConfig().mmsi;
         QCOMPARE(ask(device, command), QStringList());
         QCOMPARE(device.liveConfig().mmsi, mmsiBefore);
-        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,GEOF")), QStringList {QStringLiteral("PKVX,RES,GEOF,0200,1")});
+        QCOMPARE(askBodies(device, QStringLiteral("PKVX,GET,GEOF")),
+                 QStringList{QStringLiteral("PKVX,RES,GEOF,0200,1")});
 
         // The full device knows the same command.
         SimDevice full(quickOptions());

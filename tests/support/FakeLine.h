@@ -26,4 +26,3 @@ public:
     bool opened = false;
     QList<QByteArray> written;
 };
-

@@ -12,7 +12,7 @@ PtyPeer::PtyPeer()
     int slave = -1;
     if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0)
         return;
-    termios tio {};
+    termios tio{};
     ::tcgetattr(slave, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(slave, TCSANOW, &tio);

@@ -27,7 +27,8 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
 // The file's mode bits as the system keeps them (0xFFFF when it has none).
 inline unsigned modeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0xFFFF;
     return unsigned(st.st_mode) & 0777u;
@@ -36,7 +37,8 @@ inline unsigned modeOf(const QString &path)
 // Every permission but the owner's: none of them may be set on a file that
 // holds the user's data or keys.
 inline constexpr QFileDevice::Permissions kAnyoneButOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                          | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // Every file and folder below `root`, relative to it, sorted.
 inline QStringList filesBelow(const QString &root)

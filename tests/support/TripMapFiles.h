@@ -10,9 +10,15 @@ inline const QStringList &tripMapFiles()
 {
     static const QStringList files{
         "Trip.my",
-        "Trip_Map_0.dat",       "Trip_Map_1.dat",       "Trip_Map_2.dat",
-        "Trip_GeoFence_C0.dat", "Trip_GeoFence_C1.dat", "Trip_GeoFence_C2.dat",
-        "Trip_GeoFence_R0.dat", "Trip_GeoFence_R1.dat", "Trip_GeoFence_R2.dat",
+        "Trip_Map_0.dat",
+        "Trip_Map_1.dat",
+        "Trip_Map_2.dat",
+        "Trip_GeoFence_C0.dat",
+        "Trip_GeoFence_C1.dat",
+        "Trip_GeoFence_C2.dat",
+        "Trip_GeoFence_R0.dat",
+        "Trip_GeoFence_R1.dat",
+        "Trip_GeoFence_R2.dat",
         "Trip_Track.dat",
     };
     return files;

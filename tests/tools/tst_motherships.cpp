@@ -28,15 +28,18 @@ class Harness
 {
 public:
     Harness()
-        : line(new FakeLine), timer(new FakeSequencerTimer),
+        : line(new FakeLine),
+          timer(new FakeSequencerTimer),
           session(std::unique_ptr<IDeviceLine>(line), std::unique_ptr<ISequencerTimer>(timer))
     {
         line->opened = true;
-        QObject::connect(&session, &DeviceSession::message, [this](MessageKind kind, const QString &, const QString &m) {
-            (kind == MessageKind::Information ? infos : errors) << m;
+        QObject::connect(&session, &DeviceSession::message,
+                         [this](MessageKind kind, const QString &, const QString &m) {
+                             (kind == MessageKind::Information ? infos : errors) << m;
+                         });
+        QObject::connect(&session, &DeviceSession::mothershipsRead, [this](const Slots &s) {
+            shown.push_back({timer->now(), s});
         });
-        QObject::connect(&session, &DeviceSession::mothershipsRead,
-                         [this](const Slots &s) { shown.push_back({timer->now(), s}); });
         QObject::connect(&session, &DeviceSession::mothershipsWritten,
                          [this](const MothershipWriteResult &r) { written.push_back(r); });
     }
@@ -202,18 +205,30 @@ void TestMotherships::validity_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("command"); // empty: nothing sent
-    QTest::newRow("lower bound") << "100000000" << "";
-    QTest::newRow("just above") << "100000001" << "PKVX,SET,NSHID,0,100000001";
-    QTest::newRow("just below upper") << "999999998" << "PKVX,SET,NSHID,0,999999998";
-    QTest::newRow("upper bound") << "999999999" << "";
-    QTest::newRow("zeros from the device") << "000000000" << "";
-    QTest::newRow("short number") << "12345" << "";
-    QTest::newRow("negative") << "-211000000" << "";
-    QTest::newRow("blanks around") << " 211000000 " << "PKVX,SET,NSHID,0,211000000";
-    QTest::newRow("plus sign") << "+21100000" << "";
-    QTest::newRow("leading zero kept out") << "0211000000" << "PKVX,SET,NSHID,0,211000000";
-    QTest::newRow("empty clears") << "" << "PKVX,SET,NSHID,0,000000000";
-    QTest::newRow("blanks clear") << "   " << "PKVX,SET,NSHID,0,000000000";
+    QTest::newRow("lower bound") << "100000000"
+                                 << "";
+    QTest::newRow("just above") << "100000001"
+                                << "PKVX,SET,NSHID,0,100000001";
+    QTest::newRow("just below upper") << "999999998"
+                                      << "PKVX,SET,NSHID,0,999999998";
+    QTest::newRow("upper bound") << "999999999"
+                                 << "";
+    QTest::newRow("zeros from the device") << "000000000"
+                                           << "";
+    QTest::newRow("short number") << "12345"
+                                  << "";
+    QTest::newRow("negative") << "-211000000"
+                              << "";
+    QTest::newRow("blanks around") << " 211000000 "
+                                   << "PKVX,SET,NSHID,0,211000000";
+    QTest::newRow("plus sign") << "+21100000"
+                               << "";
+    QTest::newRow("leading zero kept out") << "0211000000"
+                                           << "PKVX,SET,NSHID,0,211000000";
+    QTest::newRow("empty clears") << ""
+                                  << "PKVX,SET,NSHID,0,000000000";
+    QTest::newRow("blanks clear") << "   "
+                                  << "PKVX,SET,NSHID,0,000000000";
 }
 
 void TestMotherships::validity()
@@ -231,8 +246,8 @@ void TestMotherships::validity()
 void TestMotherships::queriesAreSpacedAndTheWindowFilledAfterwards()
 {
     Harness h;
-    h.device = slotsOf({"211000001", "211000002", "000000000", "211000004", "211000005", "211000006", "211000007",
-                        "211000008"});
+    h.device = slotsOf(
+        {"211000001", "211000002", "000000000", "211000004", "211000005", "211000006", "211000007", "211000008"});
     QVERIFY(h.startQueries());
     h.run(3000);
     QStringList expected;
@@ -255,8 +270,8 @@ void TestMotherships::unansweredQueryKeepsThePreviousSlot()
 {
     Harness h;
     h.store().setValues(slotsOf({"", "", "", "211000099", "", "", "", ""}));
-    h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
-                        "211000008"});
+    h.device = slotsOf(
+        {"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007", "211000008"});
     h.silentQueries = {3};
     QVERIFY(h.startQueries());
     h.run(3000);
@@ -271,8 +286,8 @@ void TestMotherships::unansweredQueryKeepsThePreviousSlot()
 void TestMotherships::emptyFieldsClearEverySlotThenReadThemBack()
 {
     Harness h;
-    h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
-                        "211000008"});
+    h.device = slotsOf(
+        {"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007", "211000008"});
     h.knowAll(h.device);
     QVERIFY(h.save(Slots{}));
     h.run(5000);
@@ -300,11 +315,11 @@ void TestMotherships::unconfirmedSlotsAreNamed()
 {
     Harness h;
     h.lostSets = {2, 5};
-    h.device = slotsOf({"000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
-                        "000000000"});
+    h.device = slotsOf(
+        {"000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000"});
     h.knowAll(h.device);
-    const Slots fields = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006",
-                                  "211000007", "211000008"});
+    const Slots fields = slotsOf(
+        {"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007", "211000008"});
     QVERIFY(h.save(fields));
     h.run(5000);
     QStringList expected;
@@ -342,8 +357,8 @@ void TestMotherships::unansweredReadBackIsNotConfirmed()
 void TestMotherships::unreadSlotIsLeftOutAndNamed()
 {
     Harness h;
-    h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
-                        "211000008"});
+    h.device = slotsOf(
+        {"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007", "211000008"});
     h.silentQueries = {3};
     QVERIFY(h.startQueries());
     h.run(3000);
@@ -398,11 +413,11 @@ void TestMotherships::nonNumberIsRefusedBeforeAnythingIsSent()
 void TestMotherships::rangeBoundsSendNothingForThatSlot()
 {
     Harness h;
-    h.device = slotsOf({"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007",
-                        "211000008"});
+    h.device = slotsOf(
+        {"211000001", "211000002", "211000003", "211000004", "211000005", "211000006", "211000007", "211000008"});
     h.knowAll(h.device);
-    const Slots fields = slotsOf({"100000000", "100000001", "999999999", "999999998", "000000000", "", "12345",
-                                  "211000008"});
+    const Slots fields =
+        slotsOf({"100000000", "100000001", "999999999", "999999998", "000000000", "", "12345", "211000008"});
     QVERIFY(h.save(fields));
     h.run(5000);
     // Only the slots written are read back.
@@ -453,15 +468,19 @@ void TestMotherships::roundTripWithSimulatedDevice()
     QCOMPARE(h.infos, QStringList({"Programming of ship MMSIs successful"}));
     // The simulated device answers no setting: every one went out once.
     for (int n = 0; n < 8; ++n)
-        QCOMPARE(h.sentBodies().count(mothership::setCommand(n, n == 0 ? "211000001" : n == 2 ? "366999001" : n == 7 ? "999999998" : "000000000")), 1);
+        QCOMPARE(h.sentBodies().count(mothership::setCommand(n, n == 0   ? "211000001"
+                                                                : n == 2 ? "366999001"
+                                                                : n == 7 ? "999999998"
+                                                                         : "000000000")),
+                 1);
 
     h.store().setValues(Slots{});
     h.sent.clear();
     QVERIFY(h.startQueries());
     h.run(3000);
     QCOMPARE(h.shown.size(), size_t(2));
-    QCOMPARE(h.shown[1].second, slotsOf({"211000001", "000000000", "366999001", "000000000", "000000000",
-                                         "000000000", "000000000", "999999998"}));
+    QCOMPARE(h.shown[1].second, slotsOf({"211000001", "000000000", "366999001", "000000000", "000000000", "000000000",
+                                         "000000000", "999999998"}));
 }
 
 QTEST_GUILESS_MAIN(TestMotherships)

@@ -152,8 +152,7 @@ void TestServiceWindow::commandsNeedAnOpenLine()
         ui.SystemData1->setVisible(true);
         ui.SystemData1->setEnabled(true);
         ui.SystemData1->trigger();
-    }
-    else if (command == QLatin1String("Factory Reset"))
+    } else if (command == QLatin1String("Factory Reset"))
         ui.BitBtn_Factory->click();
     else
         ui.Button1->click();

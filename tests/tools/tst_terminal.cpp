@@ -224,7 +224,8 @@ void TestTerminal::keysMaskedBelowTheServiceLevel_data()
     QTest::newRow("tamper command sent") << "--> $PKVX,SET,TAMPER," + key + ",L,0*00\r\n"
                                          << "--> $PKVX,SET,TAMPER," + stars + ",L,0*00";
     // The checksum of a short answer lies inside the key field.
-    QTest::newRow("short answer") << "$PKVX,RES,SECURE,0x1A*00\r" << "$PKVX,RES,SECURE,0x*****";
+    QTest::newRow("short answer") << "$PKVX,RES,SECURE,0x1A*00\r"
+                                  << "$PKVX,RES,SECURE,0x*****";
     QTest::newRow("other answer") << "$PKVX,RES,PROX,0300,0100,0060,1*00\r"
                                   << "$PKVX,RES,PROX,0300,0100,0060,1*00";
     QTest::newRow("no sentence") << "PKVX,RES,SECURE," + key << "PKVX,RES,SECURE," + key;

@@ -82,10 +82,7 @@ struct SimDownload
         };
     }
 
-    bool start()
-    {
-        return rig.session.downloadTrack(mapPath, region::pages(cyAfrica));
-    }
+    bool start() { return rig.session.downloadTrack(mapPath, region::pages(cyAfrica)); }
 
     QTemporaryDir dir;
     SimRig rig;
@@ -204,8 +201,8 @@ void TestTrackDownloadSession::builtInTrip()
         QVERIFY2(line.endsWith("\r"), line.constData());
     QCOMPARE(file.first(), QByteArray("2026-03-12T09:00:00Z\t18.433330\t-33.908330\t0\r"));
     const QDateTime lastTime = QDateTime(QDate(2026, 3, 12), QTime(9, 0), Qt::UTC).addSecs((pointCount - 1) * 30 * 60);
-    QCOMPARE(file.last(), lastTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z")).toLatin1()
-                              + "\t22.150000\t-34.183330\t0\r");
+    QCOMPARE(file.last(),
+             lastTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z")).toLatin1() + "\t22.150000\t-34.183330\t0\r");
 
     // The editor opens 100 ms after the last answer, once the exchange has
     // ended and released the status.
@@ -490,9 +487,8 @@ void TestTrackDownloadSession::damagedAnswerKeepsThePointsBefore()
     QVERIFY(!r.noData());
     QCOMPARE(s.step(), 0);
     QCOMPARE(s.status(), quint8(rs::Finished));
-    QCOMPARE(readAll(trackfile::fileName(s.mapPath)),
-             QByteArray("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n"
-                        "2026-03-07T14:05:00Z\t20.575000\t-33.908330\t0\r\n"));
+    QCOMPARE(readAll(trackfile::fileName(s.mapPath)), QByteArray("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n"
+                                                                 "2026-03-07T14:05:00Z\t20.575000\t-33.908330\t0\r\n"));
     const QString file = QDir::toNativeSeparators(trackfile::fileName(s.mapPath));
     QCOMPARE(s.messages,
              QStringList{QStringLiteral("Error: Track answer 2 from KORVEX (R210/215) arrived damaged (wrong "

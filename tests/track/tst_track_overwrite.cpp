@@ -54,12 +54,14 @@ void TestTrackOverwrite::saveMapAsksBeforeReplacingATrack_data()
     const QByteArray downloaded = trackfile::encode(kDownloaded);
     const QByteArray shown = trackfile::encode(kShown);
     const QString file = QStringLiteral("The track file \"%1\" holds a GPS track of 3 points.\r\n");
-    const QString empty = file + QStringLiteral("Saving the map replaces it with an empty track file.\r\n"
-                                                "Do you want to replace it? No saves the map and keeps the track "
-                                                "file as it is.");
-    const QString other = file + QStringLiteral("Saving the map replaces it with the track shown in the map window "
-                                                "(2 points).\r\nDo you want to replace it? No saves the map and "
-                                                "keeps the track file as it is.");
+    const QString empty = file
+                        + QStringLiteral("Saving the map replaces it with an empty track file.\r\n"
+                                         "Do you want to replace it? No saves the map and keeps the track "
+                                         "file as it is.");
+    const QString other = file
+                        + QStringLiteral("Saving the map replaces it with the track shown in the map window "
+                                         "(2 points).\r\nDo you want to replace it? No saves the map and "
+                                         "keeps the track file as it is.");
 
     QTest::newRow("no track shown, Yes: emptied") << false << downloaded << QMessageBox::Yes << empty << QByteArray();
     QTest::newRow("no track shown, No: kept") << false << downloaded << QMessageBox::No << empty << downloaded;

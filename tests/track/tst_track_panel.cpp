@@ -45,8 +45,7 @@ struct PanelFixture : MainWindowFixture
     void reportReference(std::string_view reference)
     {
         SessionProbe::expectResponse(*session, rs::WaitRef);
-        reply(QStringLiteral("PKVX,RES,REF,")
-              + QString::fromLatin1(reference.data(), qsizetype(reference.size())));
+        reply(QStringLiteral("PKVX,RES,REF,") + QString::fromLatin1(reference.data(), qsizetype(reference.size())));
         QCOMPARE(session->deviceMapReference().size(), qsizetype(reference.size()));
         SessionProbe::sequencer(*session).HaltSequencer();
         SessionProbe::expectResponse(*session, rs::Finished);
@@ -422,16 +421,18 @@ void TestTrackPanel::pointsLieOnTheDevicesMap_data()
         << QStringLiteral("2026-03-07T14:05:00Z\t35.433330\t-9.908333\t0\r\n");
     QTest::newRow("a map of no region") << unknown
                                         << QStringLiteral("The device holds a map of no known region (map "
-                                                          "reference %1)").arg(unknown) + elsewhere
+                                                          "reference %1)")
+                                                   .arg(unknown)
+                                               + elsewhere
                                         << africaPoint;
     QTest::newRow("no map") << zero
                             << QStringLiteral("The device reports that it holds no map (map reference %1)").arg(zero)
                                    + chosenPages
                             << africaPoint;
-    QTest::newRow("a damaged reference")
-        << QStringLiteral("EF20,0708") << QStringLiteral("The device's map reference \"EF20,0708\" cannot be read")
-               + chosenPages
-        << africaPoint;
+    QTest::newRow("a damaged reference") << QStringLiteral("EF20,0708")
+                                         << QStringLiteral("The device's map reference \"EF20,0708\" cannot be read")
+                                                + chosenPages
+                                         << africaPoint;
 }
 
 void TestTrackPanel::pointsLieOnTheDevicesMap()

@@ -93,8 +93,8 @@ void TestTrackPty::downloadDeleteDownload()
     QCOMPARE(lines.size(), pointCount);
     QCOMPARE(lines.first(), QByteArray("2026-03-12T09:00:00Z\t18.433330\t-33.908330\t0\r"));
     const QDateTime last = QDateTime(QDate(2026, 3, 12), QTime(9, 0), Qt::UTC).addSecs((pointCount - 1) * 1800);
-    QCOMPARE(lines.last(), last.toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z")).toLatin1()
-                               + "\t22.150000\t-34.183330\t0\r");
+    QCOMPARE(lines.last(),
+             last.toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z")).toLatin1() + "\t22.150000\t-34.183330\t0\r");
     QCOMPARE(h.form.ui->PageControl->currentWidget(), h.form.ui->TabSheet_Map);
     h.form.ui->PageControl->setCurrentWidget(h.form.ui->TabSheet_Admin);
     screenshot(h.form, "admin_after_download.png");

@@ -39,7 +39,7 @@ QString describe(const TTrackData &p)
 struct Run
 {
     TTrack track;
-    QString ends;          // per answer: "1" when it ends the download, else "0"
+    QString ends; // per answer: "1" when it ends the download, else "0"
     QStringList errors;
 };
 
@@ -59,7 +59,8 @@ Run decodeAll(const QStringList &answers, int word1Before, QDate today)
 
 } // namespace
 
-class TestTrackDecode : public QObject {
+class TestTrackDecode : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -94,15 +95,17 @@ void TestTrackDecode::answers_data()
 
     const QDate march10(2024, 3, 10);
 
-    QTest::newRow("flag 0 without words") << QStringList{"PKVX,RES,TRACK,0*3C\r"} << 0 << march10 << QStringList{}
-                                          << "1" << 0;
+    QTest::newRow("flag 0 without words")
+        << QStringList{"PKVX,RES,TRACK,0*3C\r"} << 0 << march10 << QStringList{} << "1" << 0;
     QTest::newRow("flag 1 without words ends too")
         << QStringList{"PKVX,RES,TRACK,1*3D\r"} << 0 << march10 << QStringList{} << "1" << 0;
 
-    QTest::newRow("flag 1 then flag 0")
-        << QStringList{"PKVX,RES,TRACK,1,033B85,8FB19C*12\r", "PKVX,RES,TRACK,0,133BA3,8FB29D*4A\r"} << 0 << march10
-        << QStringList{"2024-03-07 14:05 p0 t0 -33.908333 18.433333", "2024-03-07 14:35 p0 t1 -33.908333 20.575000"}
-        << "01" << 0;
+    QTest::newRow("flag 1 then flag 0") << QStringList{"PKVX,RES,TRACK,1,033B85,8FB19C*12\r",
+                                                       "PKVX,RES,TRACK,0,133BA3,8FB29D*4A\r"}
+                                        << 0 << march10
+                                        << QStringList{"2024-03-07 14:05 p0 t0 -33.908333 18.433333",
+                                                       "2024-03-07 14:35 p0 t1 -33.908333 20.575000"}
+                                        << "01" << 0;
 
     QTest::newRow("a time word dates every position after it")
         << QStringList{"PKVX,RES,TRACK,0,033B85,8FB19C,8FB29D*12\r"} << 0 << march10
@@ -134,17 +137,15 @@ void TestTrackDecode::answers_data()
         << QStringList{"PKVX,RES,TRACK,0,0F0800,8FB19C*12\r"} << 0 << QDate(2025, 12, 31)
         << QStringList{"2024-15-01 00:00 p0 t0 -33.908333 18.433333"} << "1" << 0;
 
-    QTest::newRow("page 3 has no position")
-        << QStringList{"PKVX,RES,TRACK,0,634000,8FB19C*12\r"} << 0 << march10
-        << QStringList{"2024-03-08 00:00 p3 t0 0.000000 0.000000"} << "1" << 0;
+    QTest::newRow("page 3 has no position") << QStringList{"PKVX,RES,TRACK,0,634000,8FB19C*12\r"} << 0 << march10
+                                            << QStringList{"2024-03-08 00:00 p3 t0 0.000000 0.000000"} << "1" << 0;
 
     QTest::newRow("FFFFFF between words is skipped and does not end")
         << QStringList{"PKVX,RES,TRACK,1,033B85,FFFFFF,8FB19C*12\r", "PKVX,RES,TRACK,0,FFFFFF*12\r"} << 0 << march10
         << QStringList{"2024-03-07 14:05 p0 t0 -33.908333 18.433333"} << "01" << 0;
 
-    QTest::newRow("lower-case hex digits")
-        << QStringList{"PKVX,RES,TRACK,0,033b85,8fb19c*12\r"} << 0 << march10
-        << QStringList{"2024-03-07 14:05 p0 t0 -33.908333 18.433333"} << "1" << 0;
+    QTest::newRow("lower-case hex digits") << QStringList{"PKVX,RES,TRACK,0,033b85,8fb19c*12\r"} << 0 << march10
+                                           << QStringList{"2024-03-07 14:05 p0 t0 -33.908333 18.433333"} << "1" << 0;
 
     // The bad word stops that answer; its flag still ends the download.
     QTest::newRow("non-hex word in the middle")
@@ -158,8 +159,8 @@ void TestTrackDecode::answers_data()
     QTest::newRow("a word not followed by , or * ends the answer's words")
         << QStringList{"PKVX,RES,TRACK,1,033B85;8FB19C*12\r"} << 0 << march10 << QStringList{} << "0" << 0;
 
-    QTest::newRow("cut off after the flag") << QStringList{"PKVX,RES,TRACK,1,03"} << 0 << march10 << QStringList{}
-                                            << "0" << 0;
+    QTest::newRow("cut off after the flag")
+        << QStringList{"PKVX,RES,TRACK,1,03"} << 0 << march10 << QStringList{} << "0" << 0;
 }
 
 void TestTrackDecode::answers()
@@ -328,8 +329,8 @@ void TestTrackDecode::receiverStopsAtTheFirstDamagedAnswer_data()
     // The flag itself may be what was damaged: only a good last answer ends.
     QTest::newRow("a damaged last answer ends nothing")
         << QStringList{first, damaged("PKVX,RES,TRACK,0,033BA3,8FB29D", 20, u'7')} << 2 << 2 << false;
-    QTest::newRow("a flag damaged to 0")
-        << QStringList{first, damaged("PKVX,RES,TRACK,1,033BA3,8FB29D", 15, u'0')} << 2 << 2 << false;
+    QTest::newRow("a flag damaged to 0") << QStringList{first, damaged("PKVX,RES,TRACK,1,033BA3,8FB29D", 15, u'0')} << 2
+                                         << 2 << false;
     QTest::newRow("no checksum") << QStringList{first, QStringLiteral("PKVX,RES,TRACK,1,033BA3,8FB29D\r"), last} << 2
                                  << 2 << true;
     QTest::newRow("a damaged keyword arrives unrecognised")

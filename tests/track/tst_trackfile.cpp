@@ -27,7 +27,8 @@ TTrackData point(int year, int month, int day, int hour, int minute, double lon,
 
 } // namespace
 
-class TestTrackFile : public QObject {
+class TestTrackFile : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -66,10 +67,14 @@ void TestTrackFile::names_data()
     QTest::addColumn<QString>("map");
     QTest::addColumn<QString>("track");
 
-    QTest::newRow("region map") << "C:/maps/Africa.za" << "C:/maps/Africa_Track.dat";
-    QTest::newRow("relative") << "Trip.my" << "Trip_Track.dat";
-    QTest::newRow("three-letter extension keeps the dot") << "/home/u/Trip.map" << "/home/u/Trip._Track.dat";
-    QTest::newRow("shorter than an extension") << "ab" << "_Track.dat";
+    QTest::newRow("region map") << "C:/maps/Africa.za"
+                                << "C:/maps/Africa_Track.dat";
+    QTest::newRow("relative") << "Trip.my"
+                              << "Trip_Track.dat";
+    QTest::newRow("three-letter extension keeps the dot") << "/home/u/Trip.map"
+                                                          << "/home/u/Trip._Track.dat";
+    QTest::newRow("shorter than an extension") << "ab"
+                                               << "_Track.dat";
 }
 
 void TestTrackFile::names()
@@ -190,12 +195,11 @@ void TestTrackFile::readLine_data()
     QTest::newRow("tamper 1") << "2024-03-07T14:05:00Z\t18.433330\t-33.908330\t1" << true << 18.43333 << -33.90833
                               << "18.433330";
     QTest::newRow("tamper 00 counts") << "2024-03-07T14:05:00Z\t18.4\t-33.9\t00" << true << 18.4 << -33.9 << "18.4";
-    QTest::newRow("tamper blank 0 counts") << "2024-03-07T14:05:00Z\t18.4\t-33.9\t 0" << true << 18.4 << -33.9
-                                           << "18.4";
-    QTest::newRow("no tamper field counts") << "2024-03-07T14:05:00Z\t18.4\t-33.9" << true << 18.4 << -33.9
-                                            << "18.4";
-    QTest::newRow("CR ends the tamper field") << "2024-03-07T14:05:00Z\t18.4\t-33.9\t0\r" << false << 18.4 << -33.9
-                                              << "18.4";
+    QTest::newRow("tamper blank 0 counts")
+        << "2024-03-07T14:05:00Z\t18.4\t-33.9\t 0" << true << 18.4 << -33.9 << "18.4";
+    QTest::newRow("no tamper field counts") << "2024-03-07T14:05:00Z\t18.4\t-33.9" << true << 18.4 << -33.9 << "18.4";
+    QTest::newRow("CR ends the tamper field")
+        << "2024-03-07T14:05:00Z\t18.4\t-33.9\t0\r" << false << 18.4 << -33.9 << "18.4";
     QTest::newRow("texts kept verbatim") << "2024-03-07T14:05:00Z\t 8.50\t-3.9e1\t0" << false << 8.5 << -39.0
                                          << " 8.50";
 }
@@ -224,15 +228,24 @@ void TestTrackFile::malformedLine_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("fault");
 
-    QTest::newRow("time field without seconds") << "2024-03-07T14:05\t18.4\t-33.9\t0" << "''";
-    QTest::newRow("letter in the year") << "2O24-03-07T14:05:00Z\t18.4\t-33.9\t0" << "'2O24'";
-    QTest::newRow("signed day") << "2024-03--7T14:05:00Z\t18.4\t-33.9\t0" << "'-7'";
-    QTest::newRow("comma decimal") << "2024-03-07T14:05:00Z\t18,4\t-33.9\t0" << "'18,4'";
-    QTest::newRow("empty latitude") << "2024-03-07T14:05:00Z\t18.4\t\t0" << "''";
-    QTest::newRow("not a number") << "2024-03-07T14:05:00Z\tnan\t-33.9\t0" << "'nan'";
-    QTest::newRow("infinite") << "2024-03-07T14:05:00Z\t1e999\t-33.9\t0" << "'1e999'";
-    QTest::newRow("no tabs") << "2024-03-07T14:05:00Z 18.4 -33.9 0" << "''";
-    QTest::newRow("empty line") << "" << "''";
+    QTest::newRow("time field without seconds") << "2024-03-07T14:05\t18.4\t-33.9\t0"
+                                                << "''";
+    QTest::newRow("letter in the year") << "2O24-03-07T14:05:00Z\t18.4\t-33.9\t0"
+                                        << "'2O24'";
+    QTest::newRow("signed day") << "2024-03--7T14:05:00Z\t18.4\t-33.9\t0"
+                                << "'-7'";
+    QTest::newRow("comma decimal") << "2024-03-07T14:05:00Z\t18,4\t-33.9\t0"
+                                   << "'18,4'";
+    QTest::newRow("empty latitude") << "2024-03-07T14:05:00Z\t18.4\t\t0"
+                                    << "''";
+    QTest::newRow("not a number") << "2024-03-07T14:05:00Z\tnan\t-33.9\t0"
+                                  << "'nan'";
+    QTest::newRow("infinite") << "2024-03-07T14:05:00Z\t1e999\t-33.9\t0"
+                              << "'1e999'";
+    QTest::newRow("no tabs") << "2024-03-07T14:05:00Z 18.4 -33.9 0"
+                             << "''";
+    QTest::newRow("empty line") << ""
+                                << "''";
 }
 
 void TestTrackFile::malformedLine()

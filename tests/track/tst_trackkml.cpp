@@ -36,8 +36,8 @@ const TTrackData kPage3 = plotPoint("2024-03-07T14:35:00Z", "0.000000", "0.00000
 // Logged with month 13, which the device's time word can hold.
 const TTrackData kMonth13 = plotPoint("2023-13-07T14:35:00Z", "18.333330", "-33.950000", true);
 
-const KmlShip kSeaStar{QStringLiteral("211000000"), QStringLiteral("SEA STAR"), QStringLiteral("030 = Vessel - Fishing"),
-                       QStringLiteral("CAPE TOWN")};
+const KmlShip kSeaStar{QStringLiteral("211000000"), QStringLiteral("SEA STAR"),
+                       QStringLiteral("030 = Vessel - Fishing"), QStringLiteral("CAPE TOWN")};
 
 QByteArray reference(const QString &name)
 {
@@ -98,7 +98,8 @@ Parsed parse(const QByteArray &doc)
 
 } // namespace
 
-class TestTrackKml : public QObject {
+class TestTrackKml : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -177,11 +178,21 @@ void TestTrackKml::displayName_data()
     QTest::addColumn<QString>("mmsi");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("name") << "SEA STAR" << "970123456" << "SEA STAR";
-    QTest::newRow("MMSI") << "" << "211000000" << "211000000";
-    QTest::newRow("SART") << "" << "970123456" << "SART 970123456";
-    QTest::newRow("97 is no SART") << "" << "97" << "97";
-    QTest::newRow("blank is a name") << " " << "970123456" << " ";
+    QTest::newRow("name") << "SEA STAR"
+                          << "970123456"
+                          << "SEA STAR";
+    QTest::newRow("MMSI") << ""
+                          << "211000000"
+                          << "211000000";
+    QTest::newRow("SART") << ""
+                          << "970123456"
+                          << "SART 970123456";
+    QTest::newRow("97 is no SART") << ""
+                                   << "97"
+                                   << "97";
+    QTest::newRow("blank is a name") << " "
+                                     << "970123456"
+                                     << " ";
 }
 
 void TestTrackKml::displayName()
@@ -201,12 +212,18 @@ void TestTrackKml::validPosition_data()
     QTest::addColumn<QString>("lat");
     QTest::addColumn<bool>("valid");
 
-    QTest::newRow("both set") << "18.4" << "-33.9" << true;
-    QTest::newRow("equator") << "18.4" << "0.000000" << false;
-    QTest::newRow("meridian") << "0.000000" << "-33.9" << false;
-    QTest::newRow("other zero text") << "0.0" << "0" << true;
-    QTest::newRow("n.a.") << "n.a." << "-33.9" << false;
-    QTest::newRow("empty") << "18.4" << "" << false;
+    QTest::newRow("both set") << "18.4"
+                              << "-33.9" << true;
+    QTest::newRow("equator") << "18.4"
+                             << "0.000000" << false;
+    QTest::newRow("meridian") << "0.000000"
+                              << "-33.9" << false;
+    QTest::newRow("other zero text") << "0.0"
+                                     << "0" << true;
+    QTest::newRow("n.a.") << "n.a."
+                          << "-33.9" << false;
+    QTest::newRow("empty") << "18.4"
+                           << "" << false;
 }
 
 void TestTrackKml::validPosition()
@@ -268,10 +285,18 @@ void TestTrackKml::outsideTextsStayWellFormed_data()
     QTest::addColumn<QString>("area");
     QTest::addColumn<QString>("time");
 
-    QTest::newRow("markup") << "A&B <Test>" << "x\"y'z" << "2024-03-07T14:05:00Z";
-    QTest::newRow("CDATA end in the name") << "A]]>B" << "]]>" << "2024-03-07T14:05:00Z";
-    QTest::newRow("CDATA end at the ends") << "]]>X]]" << "]]]]>>" << "2024-03-07T14:05:00Z";
-    QTest::newRow("markup in the time field") << "SEA STAR" << "<b>" << "2024<03-07T14:05:00Z</when>&";
+    QTest::newRow("markup") << "A&B <Test>"
+                            << "x\"y'z"
+                            << "2024-03-07T14:05:00Z";
+    QTest::newRow("CDATA end in the name") << "A]]>B"
+                                           << "]]>"
+                                           << "2024-03-07T14:05:00Z";
+    QTest::newRow("CDATA end at the ends") << "]]>X]]"
+                                           << "]]]]>>"
+                                           << "2024-03-07T14:05:00Z";
+    QTest::newRow("markup in the time field") << "SEA STAR"
+                                              << "<b>"
+                                              << "2024<03-07T14:05:00Z</when>&";
     QTest::newRow("non-ASCII") << QStringLiteral("M\u00f6we \u00e6\u00f8 \U0001F6A2") << "K\u00f8benhavn"
                                << "2024-03-07T14:05:00Z";
 }
@@ -390,7 +415,9 @@ void TestTrackKml::mapExportShapes()
     QCOMPARE(parsed.placemarks, 7);
     QCOMPARE(parsed.whens, (QStringList{"2024-03-07T14:05:00Z", "2024-03-07T14:50:00Z"}));
 
-    auto tuples = [](const QString &text) { return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts); };
+    auto tuples = [](const QString &text) {
+        return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    };
     const QStringList circle = tuples(parsed.coordinates[0]);
     QCOMPARE(circle.size(), mapkml::kCirclePoints + 1);
     QCOMPARE(circle.first(), circle.last());
@@ -421,7 +448,7 @@ void TestTrackKml::circleGeometry()
     // 0.2 degree of longitude.
     const QList<TKoord> ring = mapkml::circle(TKoord{60.0, 10.0}, 6.0);
     QCOMPARE(ring.size(), 72);
-    QVERIFY(std::abs(ring[0].Lon - 10.2) < 1e-9 && std::abs(ring[0].Lat - 60.0) < 1e-9);  // east
+    QVERIFY(std::abs(ring[0].Lon - 10.2) < 1e-9 && std::abs(ring[0].Lat - 60.0) < 1e-9);   // east
     QVERIFY(std::abs(ring[18].Lat - 60.1) < 1e-9 && std::abs(ring[18].Lon - 10.0) < 1e-9); // north
     QVERIFY(std::abs(ring[36].Lon - 9.8) < 1e-9);                                          // west
     QVERIFY(std::abs(ring[54].Lat - 59.9) < 1e-9);                                         // south
