@@ -1,5 +1,5 @@
 // The group "GPS-Track" of the main window on a scripted line and a timer
-// fired by hand: what the labels, the buttons and the hooks do through a
+// fired by hand: what the labels, the buttons and the prompts do through a
 // download and a delete, and every way out of them.
 
 #include "support/SessionProbe.h"
