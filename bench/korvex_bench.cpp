@@ -17,6 +17,7 @@
 #include "main/MainExchanges.h"
 #include "main/UnitMain.h"
 #include "tools/UnitTerminal.h"
+#include "ui/Prompts.h"
 #include "ui_UnitMain.h"
 
 #include <QApplication>
@@ -31,6 +32,22 @@
 #include <cstdio>
 
 namespace {
+
+// The messages of a run, kept instead of shown: the run goes on unattended.
+class CollectingPrompts final : public Prompts
+{
+public:
+    void message(Icon, const QString &caption, const QString &text) override
+    {
+        messages << caption + QStringLiteral(": ") + text;
+    }
+    Button question(Icon, const QString &, const QString &, Buttons, Button) override { return No; }
+    QString openFile(const PromptFile &) override { return {}; }
+    QString saveFile(const PromptFile &) override { return {}; }
+    bool openUrl(const QUrl &) override { return false; }
+
+    QStringList messages;
+};
 
 constexpr double kBaud = 19200.0;
 constexpr double kBitsPerByte = 10.0; // start, 8 data, stop
@@ -152,11 +169,12 @@ int main(int argc, char *argv[])
     auto *timer = new MeasuringTimer;
     DeviceSession session(std::make_unique<SerialLink>(), std::unique_ptr<ISequencerTimer>(timer));
     MapDocument map;
+    CollectingPrompts prompts;
     TFormMain form{session, map};
     TFormTerminal terminal;
     form.setTerminal(&terminal);
-    QStringList messages;
-    form.messageSink = [&](const QString &caption, const QString &text) { messages << caption + ": " + text; };
+    form.setPrompts(prompts);
+    QStringList &messages = prompts.messages;
     form.show();
     timer->waitingForAnswer = [&session] {
         const quint8 status = session.responseStatus();

@@ -8,9 +8,10 @@
 #include "firmware/TransferTimeText.h"
 #include "firmware/UpdateFile.h"
 #include "main/StatusText.h"
+#include "ui/WidgetPrompts.h"
 
 #include <QDate>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,17 +26,17 @@ constexpr int kValueColumnWidth = 200;
 constexpr int kGridRowHeight = 24;
 
 
-QMessageBox::Icon boxIcon(BootloaderMessage::Icon icon)
+Prompts::Icon boxIcon(BootloaderMessage::Icon icon)
 {
     switch (icon) {
     case BootloaderMessage::Icon::Information:
-        return QMessageBox::Information;
+        return Prompts::Icon::Information;
     case BootloaderMessage::Icon::Warning:
-        return QMessageBox::Warning;
+        return Prompts::Icon::Warning;
     case BootloaderMessage::Icon::Error:
-        return QMessageBox::Critical;
+        return Prompts::Icon::Critical;
     }
-    return QMessageBox::NoIcon;
+    return Prompts::Icon::None;
 }
 
 // The greeting reports the software version as "SW:4.07".
@@ -47,7 +48,11 @@ QString versionOfGreeting(const QString &field)
 } // namespace
 
 TForm_BootL::TForm_BootL(DeviceSession &session, QWidget *parent)
-    : QDialog(parent), ui(new Ui::TForm_BootL), m_session(session)
+    : QDialog(parent),
+      ui(new Ui::TForm_BootL),
+      m_session(session),
+      m_ownPrompts(std::make_unique<WidgetPrompts>(this)),
+      m_prompts(m_ownPrompts.get())
 {
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
@@ -61,16 +66,9 @@ TForm_BootL::TForm_BootL(DeviceSession &session, QWidget *parent)
     for (QLabel *status : {ui->Panel_SW_old, ui->Panel_SW_new, ui->Label_Transfer})
         setStatusText(status, QString());
 
-    auto *dialog = new QFileDialog(this, QStringLiteral("Open update file"));
-    dialog->setObjectName(QStringLiteral("OpenDialog_KVX"));
-    dialog->setNameFilter(QStringLiteral("kvx (*.kvx)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    chooseUpdateFile = [dialog]() -> QString {
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-            return {};
-        return dialog->selectedFiles().constFirst();
-    };
+    OpenDialog_KVX.title = QStringLiteral("Open update file");
+    OpenDialog_KVX.objectName = QStringLiteral("OpenDialog_KVX");
+    OpenDialog_KVX.filter = QStringLiteral("kvx (*.kvx)");
 
     connect(&m_session, &DeviceSession::bootloaderLog, this, &TForm_BootL::addLog);
     connect(&m_session, &DeviceSession::bootloaderMessage, this, &TForm_BootL::showMessage);
@@ -132,7 +130,7 @@ void TForm_BootL::FormShow()
             if (error.isEmpty())
                 error = QStringLiteral("No port has been connected yet: choose the port in the main window and "
                                        "press \"Connect\" first.");
-            message(QMessageBox::Critical, QStringLiteral("ERROR"),
+            message(Prompts::Icon::Critical, QStringLiteral("ERROR"),
                     QStringLiteral("Could not open COM-Port for bootloader.\r\n") + error);
             closeWhenMessagesShown();
         }
@@ -144,12 +142,12 @@ void TForm_BootL::FormShow()
 void TForm_BootL::done(int result)
 {
     if (run().isUpdateRun()) {
-        const QMessageBox::StandardButton answer =
-            question(QStringLiteral("Warning"),
-                     QStringLiteral("The update is still running. Stopping it now can leave the device without "
-                                    "working firmware.\r\nStop the update and close the window?"));
+        const bool stop =
+            confirm(QStringLiteral("Warning"),
+                    QStringLiteral("The update is still running. Stopping it now can leave the device without "
+                                   "working firmware.\r\nStop the update and close the window?"));
         // The run may have ended while the question was open.
-        if (answer != QMessageBox::Yes && run().isUpdateRun())
+        if (!stop && run().isUpdateRun())
             return;
         if (run().isUpdateRun())
             addLog(QStringLiteral("Update stopped by the user."));
@@ -212,9 +210,10 @@ void TForm_BootL::setGridText(int row, const QString &text)
 
 void TForm_BootL::BitBtnOpenCryptClick()
 {
-    const QString path = chooseUpdateFile ? chooseUpdateFile() : QString();
+    const QString path = m_prompts->openFile(OpenDialog_KVX);
     if (path.isEmpty())
         return;
+    OpenDialog_KVX.folder = QFileInfo(path).absolutePath();
     ui->Edit_Crypt->setText(path);
     showDeviceVersion();
     showHeader(path);
@@ -233,7 +232,7 @@ void TForm_BootL::showHeader(const QString &path)
     setStatusText(ui->Panel_SW_new, QString());
     setStatusText(ui->Label_Transfer, QString());
     if (error == UpdateFile::Error::CannotOpen) {
-        message(QMessageBox::Warning, QStringLiteral("Warning"), file.errorText(error));
+        message(Prompts::Icon::Warning, QStringLiteral("Warning"), file.errorText(error));
         return;
     }
     ui->Memo_Update->setPlainText(file.header().text);
@@ -241,7 +240,7 @@ void TForm_BootL::showHeader(const QString &path)
         setStatusText(ui->Panel_SW_new, file.header().version);
     if (error != UpdateFile::Error::None) {
         setStatusText(ui->Label_Transfer, UpdateFile::errorMessage(error));
-        message(QMessageBox::Warning, QStringLiteral("Warning"), UpdateFile::errorMessage(error));
+        message(Prompts::Icon::Warning, QStringLiteral("Warning"), UpdateFile::errorMessage(error));
         return;
     }
     setStatusText(ui->Label_Transfer,
@@ -262,13 +261,13 @@ bool TForm_BootL::confirmLowBattery()
     const qint64 percent = m_session.report().battery->percent;
     if (percent >= kLowBatteryPercent)
         return true;
-    const QMessageBox::StandardButton answer = question(
+    const bool anyway = confirm(
         QStringLiteral("Warning"),
         QStringLiteral("The device's battery was at %1 % when it was last read. If the battery runs flat during "
                        "the update, the device is left without working firmware.\r\n"
                        "Charge the device first. Start the update anyway?")
             .arg(percent));
-    if (answer == QMessageBox::Yes)
+    if (anyway)
         return true;
     addLog(QStringLiteral("Update not started: the battery is low."));
     return false;
@@ -307,7 +306,7 @@ void TForm_BootL::BitBtn_ReadConfClick()
         return;
     if (!m_session.isOpen()) {
         addLog(QStringLiteral("Please press \"Connect\" to COM-Port first."));
-        message(QMessageBox::Warning, QStringLiteral("Warning"),
+        message(Prompts::Icon::Warning, QStringLiteral("Warning"),
                 QStringLiteral("Close this window and then \"Connect\" to COM-Port first."));
         return;
     }
@@ -388,12 +387,8 @@ void TForm_BootL::runEnded(RunOutcome)
 
 // ---- messages ----------------------------------------------------------------------
 
-void TForm_BootL::message(QMessageBox::Icon icon, const QString &caption, const QString &text)
+void TForm_BootL::message(Prompts::Icon icon, const QString &caption, const QString &text)
 {
-    if (messageSink) {
-        messageSink(caption, text);
-        return;
-    }
     // Shown once the handler that raised it has returned, one after another.
     m_pendingMessages.append({icon, caption, text});
     QMetaObject::invokeMethod(this, &TForm_BootL::showPendingMessages, Qt::QueuedConnection);
@@ -406,8 +401,7 @@ void TForm_BootL::showPendingMessages()
     m_showingMessages = true;
     while (!m_pendingMessages.isEmpty()) {
         const PendingMessage m = m_pendingMessages.takeFirst();
-        QMessageBox box(m.icon, m.caption, m.text, QMessageBox::Ok, isVisible() ? this : nullptr);
-        box.exec();
+        m_prompts->message(m.icon, m.caption, m.text);
     }
     m_showingMessages = false;
     if (m_closeWhenMessagesShown) {
@@ -416,11 +410,8 @@ void TForm_BootL::showPendingMessages()
     }
 }
 
-QMessageBox::StandardButton TForm_BootL::question(const QString &caption, const QString &text)
+bool TForm_BootL::confirm(const QString &caption, const QString &text)
 {
-    if (questionSink)
-        return questionSink(caption, text);
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return m_prompts->question(Prompts::Icon::Warning, caption, text, Prompts::Yes | Prompts::No, Prompts::No)
+        == Prompts::Yes;
 }

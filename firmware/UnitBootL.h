@@ -1,17 +1,19 @@
 #pragma once
 
 #include "firmware/BootloaderRun.h"
+#include "ui/Prompts.h"
 
 #include <QDialog>
 #include <QList>
-#include <QMessageBox>
 
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class TForm_BootL;
 }
 class DeviceSession;
+class WidgetPrompts;
 struct DeviceAnswer;
 
 // The firmware update window: the "Boot-Loader" page streams an update file
@@ -45,13 +47,13 @@ public:
 
     // ServiceMode of the access levels: the "Config" page is shown.
     std::function<bool()> serviceMode;
-    // Chooses the update file (OpenDialog_KVX unless replaced); empty when
-    // the user cancelled.
-    std::function<QString()> chooseUpdateFile;
-    // Message boxes go here instead of on screen when set (tests).
-    std::function<void(const QString &caption, const QString &text)> messageSink;
-    // Yes/No questions go here instead of on screen when set (tests).
-    std::function<QMessageBox::StandardButton(const QString &caption, const QString &text)> questionSink;
+    // How the window asks the user: on screen unless other prompts are
+    // given (tests). The prompts given must outlive the window.
+    void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
+
+    // The dialog "Open update file" chooses the update file in; it opens
+    // again in the folder of the file chosen last.
+    PromptFile OpenDialog_KVX;
 
     Ui::TForm_BootL *ui;
 
@@ -66,7 +68,7 @@ protected:
 private:
     struct PendingMessage
     {
-        QMessageBox::Icon icon;
+        Prompts::Icon icon;
         QString caption;
         QString text;
     };
@@ -78,9 +80,10 @@ private:
     void showConfigCrc(const QString &crcText);
     void runEnded(RunOutcome outcome);
 
-    void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
+    void message(Prompts::Icon icon, const QString &caption, const QString &text);
     void showPendingMessages();
-    QMessageBox::StandardButton question(const QString &caption, const QString &text);
+    // A warning with Yes and No, No the default; true for Yes.
+    bool confirm(const QString &caption, const QString &text);
     void closeWhenMessagesShown();
     void setUpGrid();
     void showHeader(const QString &path);
@@ -92,6 +95,8 @@ private:
     void setGridText(int row, const QString &text);
 
     DeviceSession &m_session;
+    std::unique_ptr<WidgetPrompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
 
     QString m_deviceVersion; // as last reported by the device
     QList<PendingMessage> m_pendingMessages;

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr AccessLevel kLevels[] = {AccessLevel::Service, AccessLevel::Trace, AccessLevel::Lock};
+
 QStringList itemsOf(const QComboBox *list)
 {
     QStringList items;
@@ -19,11 +21,28 @@ QStringList itemsOf(const QComboBox *list)
 
 } // namespace
 
-AccessLevelPanel::AccessLevelPanel(TFormMain &form, DeviceSession &session)
-    : QObject(&form), m_form(form), m_session(session)
+AccessLevelPanel::AccessLevelPanel(TFormMain &form, DeviceSession &session, ClickArea &passwordArea,
+                                   ClickArea &terminalArea)
+    : QObject(&form), m_form(form), m_session(session), m_terminalArea(terminalArea)
 {
-    if (auto *area = m_form.findChild<ClickArea *>(QStringLiteral("Shape_PassWord")))
-        connect(area, &ClickArea::clicked, this, &AccessLevelPanel::showPasswordWindow);
+    connect(&passwordArea, &ClickArea::clicked, this, &AccessLevelPanel::showPasswordWindow);
+
+    const AccessLevelWidgets widgets = accessLevelWidgets(*m_form.ui);
+    QStringList faults = nullAccessWidgets(widgets);
+    for (AccessLevel level : kLevels)
+        m_targets[indexOf(level)] = resolveAccessTargets(accessEffects(level), widgets, faults);
+    if (!faults.isEmpty()) {
+        qCritical("%s", qPrintable(faults.join(QLatin1Char('\n'))));
+        Q_ASSERT_X(false, "AccessLevelPanel", "an access level names a widget the main window does not have");
+    }
+}
+
+std::size_t AccessLevelPanel::indexOf(AccessLevel level)
+{
+    for (std::size_t i = 0; i < std::size(kLevels); ++i)
+        if (kLevels[i] == level)
+            return i;
+    return std::size(kLevels) - 1;
 }
 
 void AccessLevelPanel::setPasswordWindow(TFormReset *window)
@@ -44,31 +63,27 @@ void AccessLevelPanel::showPasswordWindow()
 void AccessLevelPanel::apply(AccessLevel level)
 {
     const TAccessEffects &e = accessEffects(level);
+    const AccessLevelTargets &targets = m_targets[indexOf(level)];
     Ui::TFormMain &ui = *m_form.ui;
 
     if (e.adminMode)
         m_form.AdminMode = *e.adminMode;
     QTabWidget *pages = ui.PageControl;
-    for (const QString &name : e.showTabs)
-        pages->setTabVisible(pages->indexOf(pages->findChild<QWidget *>(name)), true);
-    for (const QString &name : e.hideTabs)
-        pages->setTabVisible(pages->indexOf(pages->findChild<QWidget *>(name)), false);
+    for (QWidget *page : targets.showPages)
+        pages->setTabVisible(pages->indexOf(page), true);
+    for (QWidget *page : targets.hidePages)
+        pages->setTabVisible(pages->indexOf(page), false);
     if (e.adminId) {
         ui.Edit_AdminID->setText(*e.adminId);
         m_session.setAdminId(*e.adminId);
     }
     if (e.enableShapeDebug)
-        if (auto *area = m_form.findChild<ClickArea *>(QStringLiteral("Shape_Debug")))
-            area->setEnabled(true);
+        m_terminalArea.setEnabled(true);
     if (e.hideTransmitted)
         emit transmittedShownChanged(!*e.hideTransmitted);
-    for (const QString &name : e.showControls)
-        if (auto *control = m_form.findChild<QWidget *>(name))
-            control->show();
-    for (const QString &name : e.oneSecondLists) {
-        auto *list = m_form.findChild<QComboBox *>(name);
-        if (!list)
-            continue;
+    for (QWidget *control : targets.showControls)
+        control->show();
+    for (QComboBox *list : targets.oneSecondLists) {
         const QStringList items = itemsOf(list);
         const QStringList wanted = withOneSecondItem(items);
         for (qsizetype i = items.size(); i < wanted.size(); ++i)

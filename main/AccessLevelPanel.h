@@ -2,21 +2,29 @@
 
 #include "exchange/DeviceSession.h"
 #include "main/AccessLevel.h"
+#include "main/AccessLevelWidgets.h"
 
 #include <QObject>
 
+#include <array>
+
+class ClickArea;
 class TFormMain;
 class TFormReset;
 
 // The main window's side of the password window: Shape_PassWord opens it,
 // and the level it reports changes the window's flags, tabs, controls and
-// lists as the level's effects say (AccessLevelEffects).
+// lists as the level's effects say (AccessLevelEffects). The widgets each
+// level changes are found once, when the panel is made; a level that names
+// a widget the window does not have stops a debug build there.
 class AccessLevelPanel : public QObject
 {
     Q_OBJECT
 
 public:
-    AccessLevelPanel(TFormMain &form, DeviceSession &session);
+    // `passwordArea` (Shape_PassWord) opens the password window; the service
+    // and trace levels enable `terminalArea` (Shape_Debug).
+    AccessLevelPanel(TFormMain &form, DeviceSession &session, ClickArea &passwordArea, ClickArea &terminalArea);
 
     // The password window that Shape_PassWord opens (created after the main
     // window).
@@ -35,8 +43,11 @@ signals:
 
 private:
     void showPasswordWindow();
+    static std::size_t indexOf(AccessLevel level);
 
     TFormMain &m_form;
     DeviceSession &m_session;
+    ClickArea &m_terminalArea;
     TFormReset *m_window = nullptr;
+    std::array<AccessLevelTargets, 3> m_targets; // by level
 };

@@ -13,8 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QTextStream>
 
 namespace {
@@ -115,9 +113,9 @@ void MainExchanges::Button_SetTrackClick()
 {
     if (m_session.isBusy())
         return;
-    const QString path = chooseTrackFile ? chooseTrackFile()
-                                         : QFileDialog::getOpenFileName(&m_form, QString(), QString(),
-                                                                        QStringLiteral("Track-File (*.txt)"));
+    PromptFile dialog;
+    dialog.filter = QStringLiteral("Track-File (*.txt)");
+    const QString path = m_form.prompts().openFile(dialog);
     if (path.isEmpty())
         return;
     QFile file(path);

@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
-
 class TFormMain;
 
 // The main window's handlers that start exchanges with the device: "Save
@@ -29,9 +27,6 @@ public:
 
     // The factory defaults shown at the first showing.
     void showDefaults();
-
-    // Chooses the track upload file (a file dialog unless replaced).
-    std::function<QString()> chooseTrackFile;
 
 private:
     void clearForRead();

@@ -41,11 +41,9 @@ MapEditorLink::MapEditorLink(TFormMain &main, TForm_Map &map, QObject *parent)
 
     // "Edit Map-Data  (HDD)" (the Create Map page's button), and the map
     // editor step after a track download, open the map window; its close
-    // runs the map verification, and "Program Map"/"Verify Map" choose their
-    // file in its open dialog.
+    // runs the map verification.
     MapProgramming &programming = m_main.createMapPage().programming();
     programming.mapEditor = [this] { openMapEditor(); };
-    programming.chooseMapFile = [this](const QString &title) { return m_map.chooseMapFile(title); };
     m_main.trackPanel().openMapEditor = [this](const QString &) { openMapEditor(); };
     connect(&m_map, &TForm_Map::closed, &m_main.createMapPage(), &CreateMapPage::mapEditorClosed);
 

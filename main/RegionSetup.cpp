@@ -9,19 +9,28 @@
 #include "map/RegionDataFiles.h"
 #include "map/UnitCountry.h"
 #include "map/Unit_Map.h"
+#include "ui/WidgetPrompts.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPixmap>
 
 RegionSetup::RegionSetup(Ui::TFormMain &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
                          const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_ui(ui), m_session(session), m_choice(choice), m_map(map), m_dataFolder(dataFolder)
+    : QObject(parent),
+      m_ui(ui),
+      m_session(session),
+      m_choice(choice),
+      m_map(map),
+      m_dataFolder(dataFolder),
+      m_ownPrompts(std::make_unique<WidgetPrompts>(ui.Image_Logo->window())),
+      m_prompts(m_ownPrompts.get())
 {
     runChoice = [](TForm_Country &window) { window.exec(); };
     connect(&m_session, &DeviceSession::disconnected, this, &RegionSetup::showLogo);
 }
+
+RegionSetup::~RegionSetup() = default;
 
 void RegionSetup::chooseRegion()
 {
@@ -60,12 +69,5 @@ void RegionSetup::showLogo()
     if (m_missingLogoTold)
         return;
     m_missingLogoTold = true;
-    const QString text = regiondata::missingFileText(path);
-    if (messageSink) {
-        messageSink(QStringLiteral("Information"), text);
-        return;
-    }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok,
-                    m_ui.Image_Logo->window());
-    box.exec();
+    m_prompts->information(regiondata::missingFileText(path));
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "map/RegionCatalogue.h"
+#include "ui/Prompts.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class DeviceSession;
 class TForm_Country;
 class TForm_Map;
+class WidgetPrompts;
 
 namespace Ui {
 class TFormMain;
@@ -27,6 +30,7 @@ class RegionSetup : public QObject
 public:
     RegionSetup(Ui::TFormMain &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
                 const QString &dataFolder, QObject *parent = nullptr);
+    ~RegionSetup() override;
 
     // Shows the region choice window modally, then applies the region (the
     // one chosen, or the one before when the window was closed otherwise).
@@ -39,8 +43,9 @@ public:
 
     // Shows the choice window; the default runs it modally (tests replace it).
     std::function<void(TForm_Country &)> runChoice;
-    // Message boxes go here instead of on screen when set (tests).
-    std::function<void(const QString &caption, const QString &text)> messageSink;
+    // How it tells the user: on screen over the main window unless other
+    // prompts are given (tests); they must outlive this.
+    void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
 
 private:
     Ui::TFormMain &m_ui;
@@ -49,4 +54,6 @@ private:
     TForm_Map &m_map;
     QString m_dataFolder;
     bool m_missingLogoTold = false;
+    std::unique_ptr<WidgetPrompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
 };

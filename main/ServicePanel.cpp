@@ -41,12 +41,8 @@ void ServicePanel::BitBtn_FactoryClick()
         return;
     const QString caption = QString::fromLatin1(servicecommands::kFactoryCaption);
     const QString question = QString::fromLatin1(servicecommands::kFactoryQuestion);
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    if (m_form.questionSink)
-        answer = m_form.questionSink(caption, question);
-    else
-        answer = QMessageBox::question(&m_form, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes)
+    if (m_form.prompts().question(Prompts::Icon::Question, caption, question, Prompts::Yes | Prompts::No, Prompts::No)
+        != Prompts::Yes)
         return;
     m_session.factoryReset();
 }

@@ -27,6 +27,7 @@
 #include "main/UpdateMenu.h"
 #include "tools/UnitTerminal.h"
 #include "track/TrackPanel.h"
+#include "ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,7 +63,12 @@ void fill(QComboBox *list, const QStringList &items)
 } // namespace
 
 TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::TFormMain), m_session(session), m_map(map)
+    : QMainWindow(parent),
+      ui(new Ui::TFormMain),
+      m_session(session),
+      m_map(map),
+      m_ownPrompts(std::make_unique<WidgetPrompts>(this)),
+      m_prompts(m_ownPrompts.get())
 {
     ui->setupUi(this);
     setWindowTitle(QString::fromLatin1(kProgramTitle));
@@ -133,7 +139,7 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     m_trackPanel = new TrackPanel(*this, m_session, m_map);
     m_updateMenu = new UpdateMenu(*ui, m_session, m_busyCursor, this);
     m_userSettings = new UserSettingsPanel(*this, m_session, datafolders::writableFolder());
-    m_accessLevels = new AccessLevelPanel(*this, m_session);
+    m_accessLevels = new AccessLevelPanel(*this, m_session, *Shape_PassWord, *Shape_Debug);
     connect(m_accessLevels, &AccessLevelPanel::serviceModeChanged, this, &TFormMain::serviceModeChanged);
     connect(m_accessLevels, &AccessLevelPanel::transmittedShownChanged, this, [this](bool shown) {
         m_transmittedShown = shown;
@@ -143,6 +149,7 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     new KeyFieldToggle(ui->Edit_StanagKey);
     new KeyFieldToggle(ui->Edit_TamperKey);
     m_createMapPage = new CreateMapPage(*ui, m_session, m_map, this);
+    m_createMapPage->programming().setPrompts(*m_prompts);
     connectSession();
 }
 
@@ -391,24 +398,16 @@ void TFormMain::RadioGroup_SupplyTypeClick()
     ui->CheckBox_SupplyTamper->setAccessibleName(ui->CheckBox_SupplyTamper->text());
 }
 
-QMessageBox::StandardButton TFormMain::question(const QString &caption, const QString &text)
-{
-    if (questionSink)
-        return questionSink(caption, text);
-    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    this);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
 void TFormMain::askToSaveChangedRadius(bool runEventLoopAgain)
 {
     if (!RadiusChangedInMap)
         return;
-    const QMessageBox::StandardButton answer =
-        question(QStringLiteral("Save Settings"),
-                 QStringLiteral("Settings of Geofence or Coastal Zone have changed! Do you want to save them now ?"));
+    const Prompts::Button answer = m_prompts->question(
+        Prompts::Icon::Information, QStringLiteral("Save Settings"),
+        QStringLiteral("Settings of Geofence or Coastal Zone have changed! Do you want to save them now ?"),
+        Prompts::Yes | Prompts::No | Prompts::Cancel);
     RadiusChangedInMap = false;
-    if (answer != QMessageBox::Yes)
+    if (answer != Prompts::Yes)
         return;
     if (runEventLoopAgain)
         QCoreApplication::processEvents();
@@ -486,39 +485,35 @@ void TFormMain::setUpdateWindow(TForm_BootL *window)
 
 // ---- messages ----------------------------------------------------------------
 
-void TFormMain::message(QMessageBox::Icon icon, const QString &caption, const QString &text)
+void TFormMain::setPrompts(Prompts &prompts)
 {
-    if (messageSink) {
-        messageSink(caption, text);
-        return;
-    }
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
-    box.exec();
+    m_prompts = &prompts;
+    m_createMapPage->programming().setPrompts(prompts);
 }
 
 void TFormMain::showMessage(MessageKind kind, const QString &caption, const QString &text)
 {
     switch (kind) {
     case MessageKind::Error:
-        message(QMessageBox::Critical, caption, text);
+        m_prompts->message(Prompts::Icon::Critical, caption, text);
         break;
     case MessageKind::Information:
-        message(QMessageBox::Information, caption, text);
+        m_prompts->message(Prompts::Icon::Information, caption, text);
         break;
     case MessageKind::Warning:
-        message(QMessageBox::Warning, caption, text);
+        m_prompts->message(Prompts::Icon::Warning, caption, text);
         break;
     }
 }
 
 void TFormMain::showError(const QString &text)
 {
-    message(QMessageBox::Critical, QStringLiteral("Error"), text);
+    m_prompts->error(text);
 }
 
 void TFormMain::showInformation(const QString &text)
 {
-    message(QMessageBox::Information, QStringLiteral("Information"), text);
+    m_prompts->information(text);
 }
 
 StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData &base)
@@ -528,7 +523,7 @@ StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData 
                     m_userSettings ? m_userSettings->loadedFrom() : nullptr);
     writeFormValues(*ui, staged.shown);
     if (!staged.msg27Note.isEmpty())
-        message(QMessageBox::Critical, QStringLiteral("Information."), staged.msg27Note);
+        m_prompts->message(Prompts::Icon::Critical, QStringLiteral("Information."), staged.msg27Note);
     if (!staged.ok) {
         if (!staged.error.isEmpty())
             showError(staged.error);
@@ -907,7 +902,7 @@ void TFormMain::showValues(const TrackPageValues &v)
 
 void TFormMain::showValues(const DeviceIdentityValues &v)
 {
-    message(QMessageBox::Information, QString::fromLatin1(kDeviceInfoCaption), v.messageText);
+    m_prompts->message(Prompts::Icon::Information, QString::fromLatin1(kDeviceInfoCaption), v.messageText);
 }
 
 void TFormMain::showValues(const MapReferenceValues &v)
@@ -937,9 +932,9 @@ void TFormMain::Shape_DebugClick()
         else if (error.isEmpty())
             error = QStringLiteral("The port %1 could not be opened.").arg(PortNumbers.at(chosen).name);
         // The terminal stays open; closing it makes the click area usable again.
-        message(QMessageBox::Critical, QStringLiteral("ERROR"),
-                QStringLiteral("Could not open COM-Port.\r\n") + error
-                    + QStringLiteral("\r\nThen close the terminal and click again to open the port."));
+        m_prompts->message(Prompts::Icon::Critical, QStringLiteral("ERROR"),
+                           QStringLiteral("Could not open COM-Port.\r\n") + error
+                               + QStringLiteral("\r\nThen close the terminal and click again to open the port."));
     }
 }
 

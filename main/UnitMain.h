@@ -5,15 +5,16 @@
 #include "main/BusyCursor.h"
 #include "main/StagedRecord.h"
 #include "map/MapDocument.h"
+#include "ui/Prompts.h"
 
 #include <QMainWindow>
-#include <QMessageBox>
 
 #include <QLocale>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class TFormMain;
@@ -33,6 +34,7 @@ class TFormTerminal;
 class TrackPanel;
 class TForm_BootL;
 class UpdateMenu;
+class WidgetPrompts;
 
 // The main window: every configuration control, the connection group and
 // the thin handlers that start exchanges through the device session and
@@ -54,8 +56,10 @@ public:
     DeviceSession &session() { return m_session; }
     MapDocument &mapDocument() { return m_map; }
 
-    // A modal box with any caption and icon (or messageSink when set).
-    void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
+    // How the window and its panels ask the user: on screen unless other
+    // prompts are given (tests). The prompts given must outlive the window.
+    Prompts &prompts() { return *m_prompts; }
+    void setPrompts(Prompts &prompts);
     void showError(const QString &text);
     void showInformation(const QString &text);
 
@@ -106,10 +110,6 @@ public:
     // The "Create Map" page's controller.
     CreateMapPage &createMapPage() { return *m_createMapPage; }
 
-    // Message boxes go here instead of on screen when set (tests).
-    std::function<void(const QString &caption, const QString &text)> messageSink;
-    // Yes/No/Cancel questions go here instead of on screen when set (tests).
-    std::function<QMessageBox::StandardButton(const QString &caption, const QString &text)> questionSink;
     // The Administrator save ("Save to Device" of the Administrator page).
     std::function<void()> administratorSave;
     // The region choice and its set-up, the last step of the first showing.
@@ -144,7 +144,6 @@ private:
     void connectCouplings();
     void connectSession();
     void askToSaveChangedRadius(bool runEventLoopAgain);
-    QMessageBox::StandardButton question(const QString &caption, const QString &text);
     void showMessage(MessageKind kind, const QString &caption, const QString &text);
     void writeHistory(const HistoryCells &cells, int column);
     void chooseChannel(QComboBox *list, QLabel *label, const ChannelChoice &choice);
@@ -182,6 +181,8 @@ private:
     DeviceSession &m_session;
     MapDocument &m_map;
     BusyCursor m_busyCursor;
+    std::unique_ptr<WidgetPrompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
     MainExchanges *m_exchanges = nullptr;
     TrackPanel *m_trackPanel = nullptr;
     UpdateMenu *m_updateMenu = nullptr;

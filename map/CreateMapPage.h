@@ -22,9 +22,8 @@ class CreateMapPage : public QObject
 public:
     CreateMapPage(Ui::TFormMain &ui, DeviceSession &session, MapDocument &document, QObject *parent = nullptr);
 
-    // The page's work; its hooks open the map editor (mapEditor) and choose
-    // map files (chooseMapFile, the map window's open dialog), nothing until
-    // set.
+    // The page's work; it opens the map editor through mapEditor (nothing
+    // until set) and chooses map files with the prompts it is given.
     MapProgramming &programming() { return *m_programming; }
 
     void BitBtn_EditMapClick();

@@ -14,6 +14,7 @@ TMapFileDialog openDesign()
 {
     TMapFileDialog d;
     d.title = QStringLiteral("Map-Open");
+    d.objectName = QStringLiteral("OpenDialog_Map");
     d.filter = dialogFilter(DesignFilter);
     d.defaultSuffix = QStringLiteral("map");
     return d;
@@ -22,6 +23,8 @@ TMapFileDialog openDesign()
 TMapFileDialog saveDesign()
 {
     TMapFileDialog d;
+    d.objectName = QStringLiteral("SaveDialog_Map");
+    d.confirmOverwrite = false;
     d.filter = dialogFilter(DesignFilter);
     d.defaultSuffix = QStringLiteral("map");
     return d;

@@ -1,28 +1,22 @@
 #pragma once
 
 #include "map/RegionCatalogue.h"
+#include "ui/Prompts.h"
 
 #include <QString>
 #include <QStringView>
 
 // The file dialogs of the map window, OpenDialog_Map and SaveDialog_Map, as
-// settings that the region choice presets and every caller of the dialogs
-// (the map window, "Program Map", "Verify Map", the track download) uses.
-struct TMapFileDialog
-{
-    QString title;
-    QString folder;        // initial folder
-    QString fileName;      // preset file name
-    QString defaultSuffix; // without the dot
-    QString filter;        // in the file dialog's form: "Map-File (*.za)"
-
-    friend bool operator==(const TMapFileDialog &, const TMapFileDialog &) = default;
-};
+// presets that the region choice sets and every caller of the dialogs (the
+// map window, "Program Map", "Verify Map", the track download) shows
+// through its prompts.
+using TMapFileDialog = PromptFile;
 
 namespace mapdialogs {
 
 // As the window is designed: "Map-Open" with the filter "Map-File|*.map",
-// and the save dialog with the same filter and default extension "map".
+// and the save dialog with the same filter and default extension "map";
+// the save dialog leaves asking before a file is replaced to the window.
 TMapFileDialog openDesign();
 TMapFileDialog saveDesign();
 

@@ -3,6 +3,7 @@
 #include "exchange/MapTransferSequence.h"
 #include "map/MapChecksum.h"
 #include "map/MapDocument.h"
+#include "map/MapFileDialogs.h"
 #include "map/MapLimits.h"
 
 #include <QFileInfo>
@@ -186,7 +187,11 @@ void MapProgramming::editMap()
 
 QString MapProgramming::choose(const QString &title)
 {
-    return chooseMapFile ? chooseMapFile(title) : QString();
+    if (!m_prompts)
+        return {};
+    TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_document.dataFolder());
+    dialog.title = title;
+    return m_prompts->openFile(dialog);
 }
 
 // Load map: the region's pages from the data folder, then the lists and the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/DeviceSession.h"
+#include "ui/Prompts.h"
 
 #include <QObject>
 #include <QString>
@@ -43,9 +44,10 @@ public:
     // "Edit Map-Data  (HDD)", and step 56 after a track download.
     void editMap();
 
-    // Lets the user choose a map file in a dialog with this title; empty
-    // when cancelled. Without it no file can be chosen.
-    std::function<QString(const QString &title)> chooseMapFile;
+    // The prompts the map file is chosen with: the map window's open
+    // dialog, preset for the session's region, under the operation's title.
+    // Without them no file can be chosen. They must outlive this.
+    void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
     // Shows the map editor (the map window) modally. Without it nothing
     // opens.
     std::function<void()> mapEditor;
@@ -85,4 +87,5 @@ private:
     DeviceSession::MapSource mapSource();
 
     bool m_running = false;
+    Prompts *m_prompts = nullptr;
 };

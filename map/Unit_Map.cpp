@@ -14,11 +14,10 @@
 #include "track/TrackOverwrite.h"
 #include "track/TrackKml.h"
 #include "main/StatusText.h"
+#include "ui/WidgetPrompts.h"
 
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
@@ -39,10 +38,14 @@ QString text(const char *latin)
 } // namespace
 
 TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *parent)
-    : QDialog(parent), ui(new Ui::TForm_Map), m_session(session), m_document(document)
+    : QDialog(parent),
+      ui(new Ui::TForm_Map),
+      m_session(session),
+      m_document(document),
+      m_ownPrompts(std::make_unique<WidgetPrompts>(this)),
+      m_prompts(m_ownPrompts.get())
 {
     ui->setupUi(this);
-    urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     ui->Shape_LegendCircle->setPixmap(QPixmap::fromImage(mappaint::legendCircle(false, 16)));
     ui->Shape_LegendRegion->setPixmap(QPixmap::fromImage(mappaint::legendRegion(16)));
@@ -143,33 +146,14 @@ QString TForm_Map::panelMapName() const
 
 // ---- messages ----------------------------------------------------------------
 
-void TForm_Map::message(QMessageBox::Icon icon, const QString &caption, const QString &body)
-{
-    if (messageSink) {
-        messageSink(caption, body);
-        return;
-    }
-    QMessageBox box(icon, caption, body, QMessageBox::Ok, this);
-    box.exec();
-}
-
 void TForm_Map::showError(const QString &body)
 {
-    message(QMessageBox::Critical, QStringLiteral("Error"), body);
+    m_prompts->error(body);
 }
 
 void TForm_Map::showInformation(const QString &body)
 {
-    message(QMessageBox::Information, QStringLiteral("Information"), body);
-}
-
-QMessageBox::StandardButton TForm_Map::question(QMessageBox::Icon icon, const QString &caption, const QString &body,
-                                                QMessageBox::StandardButtons buttons)
-{
-    if (questionSink)
-        return questionSink(caption, body);
-    QMessageBox box(icon, caption, body, buttons, this);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    m_prompts->information(body);
 }
 
 // ---- opening and closing ---------------------------------------------------------
@@ -240,13 +224,13 @@ bool TForm_Map::askToClose()
 {
     if (m_document.MapSaved)
         return true;
-    const QMessageBox::StandardButton answer =
-        question(QMessageBox::Question, QStringLiteral("Map-Change"),
-                 QStringLiteral("Map was changed. Do you want to save the Map on HDD ?"),
-                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes)
+    const Prompts::Button answer =
+        m_prompts->question(Prompts::Icon::Question, QStringLiteral("Map-Change"),
+                            QStringLiteral("Map was changed. Do you want to save the Map on HDD ?"),
+                            Prompts::Yes | Prompts::No | Prompts::Cancel);
+    if (answer == Prompts::Yes)
         return BitBtn_SaveClick(); // a cancelled or failed save keeps the window open
-    if (answer != QMessageBox::No)
+    if (answer != Prompts::No)
         return false; // Cancel keeps the window open with its edits
     // No: the edits are discarded; the map is what its files hold.
     m_document.MapChange = false;
@@ -271,17 +255,7 @@ void TForm_Map::presetDialogs(TCountry country, const QString &dataFolder)
 QString TForm_Map::chooseMapFile(const QString &title)
 {
     OpenDialog_Map.title = title;
-    if (openFileSink)
-        return openFileSink(OpenDialog_Map);
-    QFileDialog dialog(this, OpenDialog_Map.title, OpenDialog_Map.folder, OpenDialog_Map.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(OpenDialog_Map.defaultSuffix);
-    if (!OpenDialog_Map.fileName.isEmpty())
-        dialog.selectFile(OpenDialog_Map.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return m_prompts->openFile(OpenDialog_Map);
 }
 
 // ---- loading ---------------------------------------------------------------------
@@ -898,21 +872,8 @@ void TForm_Map::BitBtn_AddManClick()
 
 bool TForm_Map::BitBtn_SaveClick()
 {
-    QString path;
-    if (saveFileSink) {
-        path = saveFileSink(SaveDialog_Map);
-    } else {
-        QFileDialog dialog(this, SaveDialog_Map.title, SaveDialog_Map.folder, SaveDialog_Map.filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        // The window asks itself, naming every file a save would replace.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setDefaultSuffix(SaveDialog_Map.defaultSuffix);
-        if (!SaveDialog_Map.fileName.isEmpty())
-            dialog.selectFile(SaveDialog_Map.fileName);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().constFirst();
-    }
+    // The window asks itself below, naming every file a save would replace.
+    const QString path = m_prompts->saveFile(SaveDialog_Map);
     if (path.isEmpty())
         return false;
 
@@ -933,24 +894,24 @@ bool TForm_Map::BitBtn_SaveClick()
         QStringList names;
         for (const QString &file : existing)
             names.append(QFileInfo(file).fileName());
-        const QMessageBox::StandardButton answer =
-            question(QMessageBox::Warning, QStringLiteral("Map-Save"),
-                     QStringLiteral("These files exist already in \"%1\":\n%2\nDo you want to replace them?")
-                         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), names.join(u'\n')),
-                     QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+        const Prompts::Button answer =
+            m_prompts->question(Prompts::Icon::Warning, QStringLiteral("Map-Save"),
+                                QStringLiteral("These files exist already in \"%1\":\n%2\nDo you want to replace them?")
+                                    .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), names.join(u'\n')),
+                                Prompts::Yes | Prompts::No);
+        if (answer != Prompts::Yes)
             return false;
     }
     std::optional<QByteArray> trackToWrite = track;
     if (trackHeld) {
         using trackoverwrite::Replacement;
-        const QMessageBox::StandardButton answer = question(
-            QMessageBox::Warning, QStringLiteral("Map-Save"),
+        const Prompts::Button answer = m_prompts->question(
+            Prompts::Icon::Warning, QStringLiteral("Map-Save"),
             trackoverwrite::question(trackFile, *trackHeld,
                                      m_document.TrackLoaded ? Replacement::ShownTrack : Replacement::EmptyTrack,
                                      m_document.track.Path.size()),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+            Prompts::Yes | Prompts::No);
+        if (answer != Prompts::Yes)
             trackToWrite.reset();
     }
     const mapfiles::TMapSave saved = mapfiles::save(path, m_document.region().file().MapFile, m_document.content, lists,
@@ -968,7 +929,7 @@ bool TForm_Map::BitBtn_SaveClick()
 void TForm_Map::openKml(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!urlOpener || urlOpener(QUrl::fromLocalFile(absolute)))
+    if (m_prompts->openUrl(QUrl::fromLocalFile(absolute)))
         return;
     showInformation(QStringLiteral("The file \"%1\" was written, but no program opened it. Please open it with a "
                                    "globe viewer such as Google Earth.")

@@ -8,18 +8,18 @@
 #include "map/MapView.h"
 #include "map/MapWindowLinks.h"
 #include "map/MapZoomGesture.h"
+#include "ui/Prompts.h"
 
 #include <QDialog>
 #include <QImage>
-#include <QMessageBox>
-#include <QUrl>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class DeviceSession;
 class MapDocument;
 class QLabel;
+class WidgetPrompts;
 
 namespace Ui {
 class TForm_Map;
@@ -39,6 +39,9 @@ public:
     ~TForm_Map() override;
 
     void setLinks(TMapWindowLinks links) { m_links = std::move(links); }
+    // How the window asks the user: on screen unless other prompts are
+    // given (tests). The prompts given must outlive the window.
+    void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
 
     // ---- for the main window and the "Create Map" page --------------------------
 
@@ -53,9 +56,6 @@ public:
     TMapFileDialog OpenDialog_Map = mapdialogs::openDesign();
     TMapFileDialog SaveDialog_Map = mapdialogs::saveDesign();
     void presetDialogs(TCountry country, const QString &dataFolder);
-    // Lets the user choose an existing map file in OpenDialog_Map under
-    // `title`; empty when cancelled.
-    QString chooseMapFile(const QString &title);
 
     // The text of Panel_MapName (the map file without its folder).
     QString panelMapName() const;
@@ -91,18 +91,6 @@ public:
     TMapObject chosenKind() const;
     bool deleteMode() const;
 
-    // ---- test hooks ---------------------------------------------------------------
-
-    // Message boxes, questions and file dialogs go here instead of on screen
-    // when set. A dialog sink returns the chosen path, or empty for cancel.
-    std::function<void(const QString &caption, const QString &text)> messageSink;
-    std::function<QMessageBox::StandardButton(const QString &caption, const QString &text)> questionSink;
-    std::function<QString(const TMapFileDialog &dialog)> openFileSink;
-    std::function<QString(const TMapFileDialog &dialog)> saveFileSink;
-    // Opens an exported file in the desktop's viewer (QDesktopServices by
-    // default).
-    std::function<bool(const QUrl &url)> urlOpener;
-
     Ui::TForm_Map *ui;
 
 signals:
@@ -120,11 +108,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void message(QMessageBox::Icon icon, const QString &caption, const QString &text);
     void showError(const QString &text);
     void showInformation(const QString &text);
-    QMessageBox::StandardButton question(QMessageBox::Icon icon, const QString &caption, const QString &text,
-                                         QMessageBox::StandardButtons buttons);
+    // Lets the user choose an existing map file in OpenDialog_Map under
+    // `title`; empty when cancelled.
+    QString chooseMapFile(const QString &title);
     bool askToClose();
 
     TCountry drawnCountry() const;
@@ -160,6 +148,8 @@ private:
     DeviceSession &m_session;
     MapDocument &m_document;
     TMapWindowLinks m_links;
+    std::unique_ptr<WidgetPrompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
 
     // The coast line's chunks, made again when another coast line is read.
     TCoastLineIndex m_index;

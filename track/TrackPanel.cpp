@@ -10,9 +10,7 @@
 #include "track/TrackPages.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map)
     : QObject(&form), m_form(form), ui(*form.ui), m_session(session), m_map(map)
@@ -58,7 +56,7 @@ void TrackPanel::BitBtn_DownloadTrackClick()
     setShown(ui.Label_TrackData, false);
 
     const TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_map.dataFolder());
-    const QString path = chooseMapFile ? chooseMapFile(dialog) : runMapDialog(dialog);
+    const QString path = m_form.prompts().openFile(dialog);
     // No, like a cancelled choice, downloads nothing: the device keeps its
     // log, and the track file its track.
     if (path.isEmpty() || !mayReplaceTrackFile(path)) {
@@ -77,7 +75,7 @@ void TrackPanel::BitBtn_DownloadTrackClick()
     const trackpages::TChoice choice =
         trackpages::choose(m_session.deviceMapReference(), m_session.mapCountry(), *pages);
     if (choice.notice)
-        m_form.message(QMessageBox::Information, QStringLiteral("Information"), *choice.notice);
+        m_form.prompts().information(*choice.notice);
     setShown(ui.Label_Loading, true);
     m_loading = true;
     if (!m_session.downloadTrack(path, choice.pages)) {
@@ -118,18 +116,6 @@ std::optional<TMapReference> TrackPanel::regionPages()
     return m_map.region().file().MapReference;
 }
 
-QString TrackPanel::runMapDialog(const TMapFileDialog &preset)
-{
-    QFileDialog dialog(&m_form, preset.title, preset.folder, preset.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(preset.defaultSuffix);
-    dialog.selectFile(preset.fileName);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
-}
-
 void TrackPanel::BitBtn_TrackDelClick()
 {
     if (!connected(QStringLiteral("Delete")))
@@ -157,25 +143,21 @@ bool TrackPanel::mayReplaceTrackFile(const QString &mapPath)
         return true;
     const QString caption = QString::fromLatin1(trackoverwrite::kDownloadCaption);
     const QString text = trackoverwrite::question(trackFile, *held, trackoverwrite::Replacement::Download);
-    if (m_form.questionSink)
-        return m_form.questionSink(caption, text) == QMessageBox::Yes;
-    return QMessageBox::question(&m_form, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return m_form.prompts().question(Prompts::Icon::Question, caption, text, Prompts::Yes | Prompts::No, Prompts::No)
+        == Prompts::Yes;
 }
 
 bool TrackPanel::confirmDelete()
 {
     const QString caption = QString::fromLatin1(kDeleteCaption);
     const QString text = QString::fromLatin1(kDeleteQuestion);
-    if (m_form.questionSink)
-        return m_form.questionSink(caption, text) == QMessageBox::Yes;
-    return QMessageBox::question(&m_form, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return m_form.prompts().question(Prompts::Icon::Question, caption, text, Prompts::Yes | Prompts::No, Prompts::No)
+        == Prompts::Yes;
 }
 
 void TrackPanel::showError(const QString &text)
 {
-    m_form.message(QMessageBox::Critical, QStringLiteral("Error"), text);
+    m_form.prompts().error(text);
 }
 
 // A status label: screen readers read its text when it appears.

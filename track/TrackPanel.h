@@ -46,12 +46,6 @@ public:
     // as "Edit Map-Data  (HDD)" does; it loads and draws the new track.
     std::function<void(const QString &mapPath)> openMapEditor;
 
-    // ---- replaced by tests
-
-    // Chooses the map file for a download; an empty text means cancelled.
-    // A file dialog with `dialog`'s presets unless set.
-    std::function<QString(const TMapFileDialog &dialog)> chooseMapFile;
-
     // The map file of the last download (empty before the first).
     const QString &mapName() const { return m_mapName; }
     // The last download's track.
@@ -60,7 +54,6 @@ public:
 private:
     void downloadEnded(const TrackDownloadResult &result, const TTrack &track);
     std::optional<TMapReference> regionPages();
-    QString runMapDialog(const TMapFileDialog &dialog);
     // Asks before a download replaces a track file that holds a track;
     // true when there is none or the user agrees.
     bool mayReplaceTrackFile(const QString &mapPath);

@@ -4,6 +4,7 @@
 #include "main/MainExchanges.h"
 #include "main/UnitMain.h"
 #include "sim/PtyDevice.h"
+#include "support/RecordingPrompts.h"
 #include "tools/UnitTerminal.h"
 #include "ui_UnitMain.h"
 
@@ -24,9 +25,7 @@ public:
         QVERIFY2(device.start(), qPrintable(device.errorString()));
         QVERIFY(!device.publish(QStringLiteral("KORVEX-SIM")).isEmpty());
         form.setTerminal(&terminal);
-        form.messageSink = [this](const QString &caption, const QString &text) {
-            messages << caption + QStringLiteral(": ") + text;
-        };
+        form.setPrompts(prompts);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         exchanges = form.findChild<MainExchanges *>();
@@ -82,7 +81,8 @@ public:
     TFormTerminal terminal;
     DeviceSession session{std::make_unique<SerialLink>()};
     MapDocument map;
+    RecordingPrompts prompts;
     TFormMain form{session, map};
     MainExchanges *exchanges = nullptr;
-    QStringList messages;
+    QStringList &messages = prompts.messages;
 };

@@ -1,4 +1,5 @@
 #include "support/PtyPeer.h"
+#include "support/RecordingPrompts.h"
 
 #include "link/NmeaCodec.h"
 #include "link/VirtualPorts.h"
@@ -34,9 +35,7 @@ private:
         Harness()
         {
             form.setTerminal(&terminal);
-            form.messageSink = [this](const QString &caption, const QString &text) {
-                messages << caption + QStringLiteral(": ") + text;
-            };
+            form.setPrompts(prompts);
         }
         bool choose(const QString &name)
         {
@@ -47,9 +46,10 @@ private:
         }
         DeviceSession session{std::make_unique<SerialLink>()};
         MapDocument map;
+        RecordingPrompts prompts;
         TFormMain form{session, map};
         TFormTerminal terminal;
-        QStringList messages;
+        QStringList &messages = prompts.messages;
     };
 
     QTemporaryDir m_runtime;

@@ -67,17 +67,15 @@ void TestMapPty::kuwaitCityIsRefused()
     TMapContent held;
     held.marks[2] = {TKoord{25.0, 50.0}};
     QVERIFY(mapexample::saveMap(mapName, cyKuwait, held));
-    MapProgramming &programming = h.form.createMapPage().programming();
-    programming.chooseMapFile = [&](const QString &) { return mapName; };
+    h.prompts.fileRule = [&](const RecordingPrompts::Call &) { return mapName; };
 
+    RecordingPrompts editorPrompts;
     TForm_Map editor(h.session, h.form.mapDocument());
     editor.presetDialogs(cyKuwait, data.path());
-    QStringList shown;
-    editor.messageSink = [&](const QString &caption, const QString &text) {
-        shown << caption + QStringLiteral(": ") + text;
-    };
-    editor.openFileSink = [&](const TMapFileDialog &) { return mapName; };
-    editor.questionSink = [](const QString &, const QString &) { return QMessageBox::No; };
+    QStringList &shown = editorPrompts.messages;
+    editor.setPrompts(editorPrompts);
+    editorPrompts.fileRule = [&](const RecordingPrompts::Call &) { return mapName; };
+    editorPrompts.answerRule = [](const RecordingPrompts::Call &) { return Prompts::No; };
     editor.show();
     QTRY_VERIFY(h.form.mapDocument().GeoListsLoaded);
     QCOMPARE(shown, QStringList{});
@@ -167,10 +165,9 @@ void TestMapPty::programMapThenVerdict()
     QVERIFY(mapexample::writeRegionData(data.path(), cyAfrica));
     QVERIFY(mapexample::saveMap(mapName, cyAfrica, mapexample::small()));
     h.form.mapDocument().setDataFolder(data.path());
-    MapProgramming &programming = h.form.createMapPage().programming();
     QStringList asked;
-    programming.chooseMapFile = [&](const QString &title) {
-        asked << title;
+    h.prompts.fileRule = [&](const RecordingPrompts::Call &choice) {
+        asked << choice.file.title;
         return mapName;
     };
 

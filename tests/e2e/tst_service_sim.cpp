@@ -134,9 +134,9 @@ void TestServiceSim::factoryResetAsksThenRestoresDefaults()
 
     QList<Question> asked;
     QMessageBox::StandardButton answer = QMessageBox::No;
-    h.form.questionSink = [&](const QString &caption, const QString &text) {
-        asked.append({caption, text});
-        return answer;
+    h.prompts.answerRule = [&](const RecordingPrompts::Call &question) {
+        asked.append({question.caption, question.text});
+        return static_cast<Prompts::Button>(answer);
     };
     h.device.device().clearLog();
     ui.BitBtn_Factory->click();

@@ -4,6 +4,7 @@
 #include "main/MainExchanges.h"
 #include "main/UnitMain.h"
 #include "sim/PtyDevice.h"
+#include "support/RecordingPrompts.h"
 #include "ui_UnitMain.h"
 
 #include <QTemporaryDir>
@@ -26,9 +27,7 @@ private:
     {
         Window()
         {
-            form.messageSink = [this](const QString &caption, const QString &text) {
-                messages << caption + QStringLiteral(": ") + text;
-            };
+            form.setPrompts(prompts);
             QObject::connect(&session, &DeviceSession::traffic, [this](const QString &, TrafficDirection d) {
                 if (d == TrafficDirection::Transmitted)
                     ++sent;
@@ -46,8 +45,9 @@ private:
         }
         DeviceSession session{std::make_unique<SerialLink>()};
         MapDocument map;
+        RecordingPrompts prompts;
         TFormMain form{session, map};
-        QStringList messages;
+        QStringList &messages = prompts.messages;
         int sent = 0;
     };
 

@@ -5,6 +5,7 @@
 // drives the bootloader runs) and the device move on together. Message
 // boxes and questions are recorded.
 
+#include "support/RecordingPrompts.h"
 #include "support/SimRig.h"
 #include "support/TestFiles.h"
 
@@ -14,14 +15,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-
-struct RecordedQuestion
-{
-    QString caption;
-    QString text;
-};
 
 struct UpdateWindowRig
 {
@@ -29,14 +25,9 @@ struct UpdateWindowRig
     {
         rig.timer->onPause = [this](int ms) { run(ms); };
         window.serviceMode = [this] { return service; };
-        window.chooseUpdateFile = [this] { return chosenFile; };
-        window.messageSink = [this](const QString &caption, const QString &text) {
-            messages << caption + QStringLiteral(": ") + text;
-        };
-        window.questionSink = [this](const QString &caption, const QString &text) {
-            questions.append({caption, text});
-            return answer;
-        };
+        window.setPrompts(prompts);
+        prompts.fileRule = [this](const RecordingPrompts::Call &) { return chosenFile; };
+        prompts.answerRule = [this](const RecordingPrompts::Call &) { return static_cast<Prompts::Button>(answer); };
     }
 
     // Lets `ms` milliseconds pass for the device, the session and the window.
@@ -83,11 +74,13 @@ struct UpdateWindowRig
         return path;
     }
 
-    // Chooses `path` with "Open update file".
+    // Chooses `path` with "Open update file"; the message boxes it causes
+    // are shown before this returns.
     void open(const QString &path)
     {
         chosenFile = path;
         window.BitBtnOpenCryptClick();
+        QCoreApplication::processEvents();
     }
 
     Ui::TForm_BootL &ui() { return *window.ui; }
@@ -96,11 +89,12 @@ struct UpdateWindowRig
     QStringList received(qsizetype from = 0) const { return rig.received(from); }
 
     SimRig rig;
+    RecordingPrompts prompts;
     TForm_BootL window;
     QTemporaryDir files;
     bool service = false;
     QString chosenFile;
-    QStringList messages;
-    QList<RecordedQuestion> questions;
+    QStringList &messages = prompts.messages;
+    QList<RecordingPrompts::Call> &questions = prompts.questions;
     QMessageBox::StandardButton answer = QMessageBox::No;
 };

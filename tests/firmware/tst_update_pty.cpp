@@ -8,6 +8,7 @@
 // was opened and when the update was confirmed (run under Xvfb for real
 // fonts: QT_QPA_PLATFORM=xcb xvfb-run -a build-dev/tests/firmware/tst_update_pty).
 
+#include "support/RecordingPrompts.h"
 #include "support/SessionProbe.h"
 #include "firmware/UnitBootL.h"
 #include "link/VirtualPorts.h"
@@ -60,17 +61,15 @@ struct Harness
         QVERIFY2(device->start(), qPrintable(device->errorString()));
         QVERIFY(!device->publish(QStringLiteral("KORVEX-SIM")).isEmpty());
         form.setTerminal(&terminal);
-        form.messageSink = [this](const QString &caption, const QString &text) {
-            mainMessages << caption + QStringLiteral(": ") + text;
-        };
+        form.setPrompts(mainPrompts);
         window.serviceMode = [] { return true; };
-        window.chooseUpdateFile = [] { return kDemoFile; };
-        window.messageSink = [this](const QString &caption, const QString &text) {
-            messages << caption + QStringLiteral(": ") + text;
-            if (onMessage)
-                onMessage(caption, text);
+        window.setPrompts(windowPrompts);
+        windowPrompts.fileRule = [](const RecordingPrompts::Call &) { return kDemoFile; };
+        windowPrompts.onCall = [this](const RecordingPrompts::Call &call) {
+            if (call.kind == RecordingPrompts::Kind::Message && onMessage)
+                onMessage(call.caption, call.text);
         };
-        window.questionSink = [](const QString &, const QString &) { return QMessageBox::Yes; };
+        windowPrompts.answerRule = [](const RecordingPrompts::Call &) { return Prompts::Yes; };
         form.setUpdateWindow(&window);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -115,10 +114,12 @@ struct Harness
     TFormTerminal terminal;
     DeviceSession session{std::make_unique<SerialLink>()};
     MapDocument map;
+    RecordingPrompts mainPrompts;
+    RecordingPrompts windowPrompts;
     TFormMain form{session, map};
     TForm_BootL window{session};
-    QStringList messages;
-    QStringList mainMessages;
+    QStringList &messages = windowPrompts.messages;
+    QStringList &mainMessages = mainPrompts.messages;
     std::function<void(const QString &, const QString &)> onMessage;
 };
 

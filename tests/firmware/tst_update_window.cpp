@@ -10,14 +10,17 @@
 #include "firmware/ConfigRecord.h"
 #include "link/NmeaCodec.h"
 #include "main/UnitMain.h"
+#include "ui/WidgetPrompts.h"
 #include "ui_UnitMain.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -70,6 +73,7 @@ private slots:
     void updateRun();
     void bootloaderFaultsEndWithoutSuccess_data();
     void bootloaderFaultsEndWithoutSuccess();
+    void promptsAsTheBoxesShowThem();
     void lowBattery_data();
     void lowBattery();
     void closingDuringAnUpdateAsks();
@@ -144,9 +148,24 @@ void TestUpdateWindow::windowParts()
     QCOMPARE(ui.StringGrid_Config->rowCount(), 6);
     QCOMPARE(ui.StringGrid_Config->columnCount(), 2);
 
-    auto *dialog = w.window.findChild<QFileDialog *>(QStringLiteral("OpenDialog_KVX"));
+    // "Open update file" opens OpenDialog_KVX, on screen as the program shows it.
+    WidgetPrompts onScreen(&w.window);
+    w.window.setPrompts(onScreen);
+    const auto recordingAgain = qScopeGuard([&] { w.window.setPrompts(w.prompts); });
+    bool dialog = false;
+    QStringList nameFilters;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *shown = qobject_cast<QFileDialog *>(modal);
+        dialog = shown && shown->objectName() == QLatin1String("OpenDialog_KVX");
+        if (shown)
+            nameFilters = shown->nameFilters();
+        if (modal)
+            modal->close();
+    });
+    w.window.BitBtnOpenCryptClick();
     QVERIFY(dialog);
-    QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("kvx (*.kvx)")});
+    QCOMPARE(nameFilters, QStringList{QStringLiteral("kvx (*.kvx)")});
 }
 
 void TestUpdateWindow::showingTheWindow()
@@ -534,6 +553,44 @@ void TestUpdateWindow::bootloaderFaultsEndWithoutSuccess()
     QVERIFY(w.ui().BitBtn_Send->isEnabled());
 }
 
+// The window's questions warn with No as the default; the messages carry the
+// icon of their kind; the update file is chosen in OpenDialog_KVX, which
+// opens again where the last file was.
+void TestUpdateWindow::promptsAsTheBoxesShowThem()
+{
+    UpdateWindowRig w;
+    w.rig.device.battery().remaining = 800;
+    QVERIFY(w.connect());
+    w.show();
+    const QString path = w.demoFile(3000);
+    w.open(path);
+    QCOMPARE(w.prompts.openDialogs.size(), 1);
+    const PromptFile &dialog = w.prompts.openDialogs[0];
+    QCOMPARE(dialog.objectName, QStringLiteral("OpenDialog_KVX"));
+    QCOMPARE(dialog.title, QStringLiteral("Open update file"));
+    QCOMPARE(dialog.filter, QStringLiteral("kvx (*.kvx)"));
+    w.open(QString());
+    QCOMPARE(w.prompts.openDialogs[1].folder, QFileInfo(path).absolutePath());
+
+    w.window.BitBtn_SendClick();
+    QCOMPARE(w.questions.size(), 1);
+    QCOMPARE(w.questions[0].icon, Prompts::Icon::Warning);
+    QCOMPARE(w.questions[0].buttons, Prompts::Yes | Prompts::No);
+    QCOMPARE(w.questions[0].defaultButton, Prompts::No);
+
+    w.open(w.files.filePath(QStringLiteral("missing.kvx")));
+    QCOMPARE(w.prompts.calls.last().kind, RecordingPrompts::Kind::Message);
+    QCOMPARE(w.prompts.calls.last().caption, QStringLiteral("Warning"));
+    QCOMPARE(w.prompts.calls.last().icon, Prompts::Icon::Warning);
+
+    w.window.close();
+    w.rig.session.disconnectPort();
+    w.rig.line->refuseOpen = true;
+    w.show();
+    QCOMPARE(w.prompts.calls.last().caption, QStringLiteral("ERROR"));
+    QCOMPARE(w.prompts.calls.last().icon, Prompts::Icon::Critical);
+}
+
 void TestUpdateWindow::lowBattery_data()
 {
     QTest::addColumn<int>("remaining"); // mAh of 4000
@@ -664,8 +721,9 @@ void TestUpdateWindow::everyUpdateEntryLeavesVendorMode()
     UpdateWindowRig w;
     w.service = true;
     MapDocument map;
+    RecordingPrompts formPrompts;
     TFormMain form(w.rig.session, map);
-    form.messageSink = [](const QString &, const QString &) {};
+    form.setPrompts(formPrompts);
     form.setUpdateWindow(&w.window);
     QVERIFY(w.connect());
     auto count = [&](const QString &body) { return countOf(w.received(), body); };
@@ -711,8 +769,9 @@ void TestUpdateWindow::updateMenuEntry()
     const auto restore = qScopeGuard([&] { QLocale::setDefault(userLocale); });
     UpdateWindowRig w;
     MapDocument map;
+    RecordingPrompts formPrompts;
     TFormMain form(w.rig.session, map);
-    form.messageSink = [](const QString &, const QString &) {};
+    form.setPrompts(formPrompts);
     form.setUpdateWindow(&w.window);
     QVERIFY(w.connect());
     w.rig.session.setAdminId(QStringLiteral("ADMIN01"));

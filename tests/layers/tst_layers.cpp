@@ -221,6 +221,17 @@ private slots:
         QVERIFY2(chain.isEmpty(), qPrintable(chain));
     }
 
+    // The prompts' interface is plain: the classes of the core that ask the
+    // user (MapProgramming) include it; only its on-screen form is a widget.
+    void promptsInterfaceIsPlain()
+    {
+        QSet<QString> seen;
+        const QString chain = guiChain(sourceFile("ui/Prompts.h"), seen);
+        QVERIFY2(chain.isEmpty(), qPrintable(chain));
+        seen.clear();
+        QVERIFY(!guiChain(sourceFile("ui/WidgetPrompts.h"), seen).isEmpty());
+    }
+
     void deviceDoesNotIncludeExchange()
     {
         for (const QString &file : sourcesOf(QStringLiteral("device")))

@@ -2,6 +2,7 @@
 
 #include "exchange/DeviceSession.h"
 #include "support/FakeLine.h"
+#include "support/RecordingPrompts.h"
 #include "exchange/SequencerTimer.h"
 #include "main/UnitMain.h"
 #include "map/CreateMapPage.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStringList>
 #include <QTest>
 
@@ -43,12 +45,6 @@ public:
     int lastInterval = 0;
 };
 
-struct Question
-{
-    QString caption;
-    QString text;
-};
-
 // A main window on a fake timer whose message boxes and questions are
 // recorded instead of shown.
 struct MainWindowFixture
@@ -61,16 +57,10 @@ struct MainWindowFixture
         line = fakeLine.get();
         session = std::make_unique<DeviceSession>(std::move(fakeLine), std::move(fake));
         form = std::make_unique<TFormMain>(*session, map);
-        form->messageSink = [this](const QString &caption, const QString &text) {
-            messages.append(caption + QStringLiteral(": ") + text);
-        };
-        form->questionSink = [this](const QString &caption, const QString &text) {
-            questions.append({caption, text});
-            return answer;
-        };
+        // "Create Map" asks for a map file when none was chosen: none is.
+        form->setPrompts(prompts);
+        prompts.answerRule = [this](const RecordingPrompts::Call &) { return static_cast<Prompts::Button>(answer); };
         form->administratorSave = [this] { ++saves; };
-        // "Create Map" asks for a map file when none was chosen: no dialog here.
-        form->createMapPage().programming().chooseMapFile = [](const QString &) { return QString(); };
     }
 
     // A sentence from the device, routed as the line delivers it; message
@@ -96,9 +86,10 @@ struct MainWindowFixture
     FakeLine *line = nullptr;
     std::unique_ptr<DeviceSession> session;
     MapDocument map;
+    RecordingPrompts prompts;
     std::unique_ptr<TFormMain> form;
-    QStringList messages;
-    QList<Question> questions;
+    QStringList &messages = prompts.messages;
+    QList<RecordingPrompts::Call> &questions = prompts.questions;
     QMessageBox::StandardButton answer = QMessageBox::No;
     int saves = 0;
 };

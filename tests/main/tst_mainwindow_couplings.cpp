@@ -205,6 +205,24 @@ private slots:
         QCOMPARE(f->w<QLineEdit>("Edit_GeoRadius")->text(), QStringLiteral("10"));
     }
 
+    // The change question informs and offers Cancel as well; a failure the
+    // window reports is an error.
+    void promptsAsTheBoxesShowThem()
+    {
+        f->form->RadiusChangedInMap = true;
+        f->form->TabSheet_AdminShow();
+        QCOMPARE(f->questions.size(), 1);
+        QCOMPARE(f->questions[0].icon, Prompts::Icon::Information);
+        QCOMPARE(f->questions[0].buttons, Prompts::Yes | Prompts::No | Prompts::Cancel);
+        QCOMPARE(f->questions[0].defaultButton, Prompts::NoButton);
+        f->form->showError(QStringLiteral("Select COM-Port first !"));
+        QCOMPARE(f->prompts.calls.last().caption, QStringLiteral("Error"));
+        QCOMPARE(f->prompts.calls.last().icon, Prompts::Icon::Critical);
+        f->form->showInformation(QStringLiteral("Done."));
+        QCOMPARE(f->prompts.calls.last().caption, QStringLiteral("Information"));
+        QCOMPARE(f->prompts.calls.last().icon, Prompts::Icon::Information);
+    }
+
     void staticPageAsksToo()
     {
         f->w<QTabWidget>("PageControl")->setCurrentIndex(1);

@@ -3,6 +3,7 @@
 // memos and map version fields.
 
 #include "MapExamples.h"
+#include "support/RecordingPrompts.h"
 #include "support/SimRig.h"
 
 #include "exchange/MapTransferSequence.h"
@@ -25,11 +26,9 @@ struct PageRig
 {
     PageRig()
     {
-        form.messageSink = [this](const QString &caption, const QString &text) {
-            messages << caption + QStringLiteral(": ") + text;
-        };
+        form.setPrompts(prompts);
+        prompts.fileRule = [this](const RecordingPrompts::Call &) { return chosenFile; };
         MapProgramming &programming = form.createMapPage().programming();
-        programming.chooseMapFile = [this](const QString &) { return chosenFile; };
         programming.mapEditor = [this] { ++editorOpened; };
         form.mapDocument().setDataFolder(dir.path());
         mapName = QDir(dir.path()).filePath(QStringLiteral("Cape.za"));
@@ -73,11 +72,12 @@ struct PageRig
 
     SimRig rig;
     MapDocument map;
+    RecordingPrompts prompts;
     TFormMain form{rig.session, map};
     QTemporaryDir dir;
     QString mapName;
     QString chosenFile;
-    QStringList messages;
+    QStringList &messages = prompts.messages;
     int editorOpened = 0;
 };
 

@@ -3,6 +3,7 @@
 // and the simulated device, on one virtual clock.
 
 #include "MapExamples.h"
+#include "support/RecordingPrompts.h"
 #include "support/SimRig.h"
 #include "support/SessionProbe.h"
 
@@ -39,8 +40,9 @@ struct MapRig
     {
         document.setDataFolder(dir.path());
         mapName = QDir(dir.path()).filePath(QStringLiteral("Trip.za"));
-        programming.chooseMapFile = [this](const QString &title) {
-            titles << title;
+        programming.setPrompts(prompts);
+        prompts.fileRule = [this](const RecordingPrompts::Call &choice) {
+            titles << choice.file.title;
             return chosenFile;
         };
         programming.mapEditor = [this] { ++editorOpened; };
@@ -91,6 +93,7 @@ struct MapRig
     SimRig rig;
     QTemporaryDir dir;
     MapDocument document;
+    RecordingPrompts prompts;
     MapProgramming programming{rig.session, document};
     QString mapName;
     QString chosenFile;

@@ -8,6 +8,7 @@
 #include "map/Unit_Map.h"
 #include "support/FakeLine.h"
 #include "support/FakeSequencerTimer.h"
+#include "support/RecordingPrompts.h"
 #include "support/TestFiles.h"
 
 #include "ui_Unit_Map.h"
@@ -15,16 +16,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-
-struct Asked
-{
-    QString caption;
-    QString text;
-};
 
 // Test data of a small region: Singapore's three pages (99° E to 120° E,
 // equator to 8° N, drawn on 880 x 335 pixels) with one island, a square
@@ -103,24 +99,12 @@ struct MapWindowFixture
         document.setDataFolder(data);
         form = std::make_unique<TForm_Map>(*session, document);
         form->presetDialogs(cySingapore, data);
-        form->messageSink = [this](const QString &caption, const QString &text) {
-            messages.append(caption + QStringLiteral(": ") + text);
+        form->setPrompts(prompts);
+        prompts.answerRule = [this](const RecordingPrompts::Call &) {
+            return answers.isEmpty() ? Prompts::Cancel : static_cast<Prompts::Button>(answers.takeFirst());
         };
-        form->questionSink = [this](const QString &caption, const QString &text) {
-            questions.append({caption, text});
-            return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
-        };
-        form->openFileSink = [this](const TMapFileDialog &d) {
-            openDialogs.append(d);
-            return openChoice;
-        };
-        form->saveFileSink = [this](const TMapFileDialog &d) {
-            saveDialogs.append(d);
-            return saveChoice;
-        };
-        form->urlOpener = [this](const QUrl &url) {
-            opened.append(url);
-            return true;
+        prompts.fileRule = [this](const RecordingPrompts::Call &choice) {
+            return choice.kind == RecordingPrompts::Kind::SaveFile ? saveChoice : openChoice;
         };
         TMapWindowLinks links;
         links.adminMode = [this] { return admin; };
@@ -199,16 +183,17 @@ struct MapWindowFixture
     QString maps;
     std::unique_ptr<DeviceSession> session;
     MapDocument document;
+    RecordingPrompts prompts;
     std::unique_ptr<TForm_Map> form;
 
-    QStringList messages;
-    QList<Asked> questions;
+    QStringList &messages = prompts.messages;
+    QList<RecordingPrompts::Call> &questions = prompts.questions;
     QList<QMessageBox::StandardButton> answers;
     QString openChoice;
     QString saveChoice;
-    QList<TMapFileDialog> openDialogs;
-    QList<TMapFileDialog> saveDialogs;
-    QList<QUrl> opened;
+    QList<TMapFileDialog> &openDialogs = prompts.openDialogs;
+    QList<TMapFileDialog> &saveDialogs = prompts.saveDialogs;
+    QList<QUrl> &opened = prompts.urls;
     bool admin = true;
     QString geofenceZone = QStringLiteral("6");
     QString coastZone = QStringLiteral("3");

@@ -27,11 +27,8 @@ struct LinkFixture
         main.session->setMapCountry(cySingapore);
         document.setDataFolder(data);
         map.presetDialogs(cySingapore, data);
-        map.messageSink = [this](const QString &caption, const QString &text) {
-            messages.append(caption + QStringLiteral(": ") + text);
-        };
-        map.questionSink = [](const QString &, const QString &) { return QMessageBox::No; };
-        map.urlOpener = [](const QUrl &) { return true; };
+        map.setPrompts(mapPrompts);
+        mapPrompts.answerRule = [](const RecordingPrompts::Call &) { return Prompts::No; };
         document.setMapName(QDir(dir.path()).filePath(QStringLiteral("Trip.sg")), true);
     }
 
@@ -53,9 +50,10 @@ struct LinkFixture
     QString data;
     MainWindowFixture main;
     MapDocument document;
+    RecordingPrompts mapPrompts;
     TForm_Map map;
     MapEditorLink link;
-    QStringList messages;
+    QStringList &messages = mapPrompts.messages;
     bool shownWhileOpen = false;
 };
 

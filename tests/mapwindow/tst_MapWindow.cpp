@@ -80,6 +80,7 @@ private slots:
     void pointerPosition();
     void closeQuestion_data();
     void closeQuestion();
+    void promptsAsTheBoxesShowThem();
     void savedMapMatchesTheReferenceAndOpensAgainTheSame();
     void saveAsksBeforeReplacingFiles();
     void saveNamesTheFileItCannotWrite();
@@ -462,6 +463,55 @@ void TestMapWindow::closeQuestion()
     }
 }
 
+// The icons, buttons and dialog presets the window's prompts carry: the
+// close question offers Cancel, the save questions warn, a success informs,
+// a failure is an error, and the save dialog leaves asking about existing
+// files to the window, which names them all.
+void TestMapWindow::promptsAsTheBoxesShowThem()
+{
+    MapWindowFixture f;
+    f.openChoice.clear();
+    f.open();
+    QCOMPARE(f.prompts.calls.size(), 1);
+    QCOMPARE(f.prompts.calls[0].kind, RecordingPrompts::Kind::OpenFile);
+    QCOMPARE(f.prompts.calls[0].file.objectName, QStringLiteral("OpenDialog_Map"));
+    f.close();
+    f.prompts.calls.clear();
+
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.ui().RadioButton_GeoCir->click();
+    f.click(f.pixelOf(110.0, 7.0));
+    QVERIFY(writeAll(f.mapPath(QStringLiteral("Trip_GeoFence_C0.dat")), "keep me\r\n"));
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    f.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    f.prompts.calls.clear();
+    f.close();
+    const QList<RecordingPrompts::Call> &calls = f.prompts.calls;
+    QCOMPARE(calls.size(), 4);
+    QCOMPARE(calls[0].kind, RecordingPrompts::Kind::Question);
+    QCOMPARE(calls[0].caption, QStringLiteral("Map-Change"));
+    QCOMPARE(calls[0].icon, Prompts::Icon::Question);
+    QCOMPARE(calls[0].buttons, Prompts::Yes | Prompts::No | Prompts::Cancel);
+    QCOMPARE(calls[0].defaultButton, Prompts::NoButton);
+    QCOMPARE(calls[1].kind, RecordingPrompts::Kind::SaveFile);
+    QCOMPARE(calls[1].file.objectName, QStringLiteral("SaveDialog_Map"));
+    QVERIFY(!calls[1].file.confirmOverwrite);
+    QCOMPARE(calls[2].caption, QStringLiteral("Map-Save"));
+    QCOMPARE(calls[2].icon, Prompts::Icon::Warning);
+    QCOMPARE(calls[2].buttons, Prompts::Yes | Prompts::No);
+    QCOMPARE(calls[3].kind, RecordingPrompts::Kind::Message);
+    QCOMPARE(calls[3].caption, QStringLiteral("Information"));
+    QCOMPARE(calls[3].icon, Prompts::Icon::Information);
+    QVERIFY(!f.form->isVisible());
+
+    f.prompts.calls.clear();
+    f.document.forgetMapFile();
+    f.form->BitBtn_ExportMapClick();
+    QCOMPARE(calls.last().kind, RecordingPrompts::Kind::Message);
+    QCOMPARE(calls.last().caption, QStringLiteral("Error"));
+    QCOMPARE(calls.last().icon, Prompts::Icon::Critical);
+}
+
 void TestMapWindow::savedMapMatchesTheReferenceAndOpensAgainTheSame()
 {
     MapWindowFixture f;
@@ -798,10 +848,7 @@ void TestMapWindow::kmlWithoutAViewerNamesTheFile()
     f.openMap(QStringLiteral("Trip.sg"));
     QVERIFY(f.messages.isEmpty());
     // No program opens .kml files.
-    f.form->urlOpener = [&f](const QUrl &url) {
-        f.opened.append(url);
-        return false;
-    };
+    f.prompts.urlOpens = false;
     f.form->findChild<QPushButton *>(button)->click();
     const QString path = f.mapPath(kml);
     QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(path)});

@@ -35,9 +35,7 @@ struct RegionFixture
           choice(*main.session),
           setup(*main.form->ui, *main.session, choice, map, dir.path())
     {
-        setup.messageSink = [this](const QString &caption, const QString &text) {
-            messages.append(caption + QStringLiteral(": ") + text);
-        };
+        setup.setPrompts(setupPrompts);
         setup.runChoice = [this](TForm_Country &window) {
             window.show();
             if (pick)
@@ -62,9 +60,10 @@ struct RegionFixture
     MapDocument document;
     TForm_Map map;
     TForm_Country choice;
+    RecordingPrompts setupPrompts;
     RegionSetup setup;
     std::optional<TCountry> pick;
-    QStringList messages;
+    QStringList &messages = setupPrompts.messages;
 };
 
 } // namespace

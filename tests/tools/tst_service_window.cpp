@@ -60,6 +60,7 @@ private slots:
     void commandsNeedAnOpenLine_data();
     void commandsNeedAnOpenLine();
     void factoryResetAsksFirst();
+    void factoryResetAsksWithNoAsDefault();
 };
 
 void TestServiceWindow::queriesFillTheWindowAndLockSaveMeanwhile()
@@ -180,6 +181,24 @@ void TestServiceWindow::factoryResetAsksFirst()
     ui.BitBtn_Factory->click();
     QCOMPARE(w.sent(), QStringList{QStringLiteral("PKVX,SET,FACTORY")});
     QVERIFY(w.f.messages.isEmpty());
+}
+
+// The factory reset question as the box shows it: Yes and No, No taken by
+// Enter; the refusal without a connection is an error.
+void TestServiceWindow::factoryResetAsksWithNoAsDefault()
+{
+    ServiceWindow w;
+    Ui::TFormMain &ui = *w.f.form->ui;
+    ui.BitBtn_Factory->click();
+    QCOMPARE(w.f.questions.size(), 1);
+    QCOMPARE(w.f.questions[0].icon, Prompts::Icon::Question);
+    QCOMPARE(w.f.questions[0].buttons, Prompts::Yes | Prompts::No);
+    QCOMPARE(w.f.questions[0].defaultButton, Prompts::No);
+    w.f.line->opened = false;
+    ui.BitBtn_Factory->click();
+    QCOMPARE(w.f.prompts.calls.size(), 2);
+    QCOMPARE(w.f.prompts.calls[1].caption, QStringLiteral("Error"));
+    QCOMPARE(w.f.prompts.calls[1].icon, Prompts::Icon::Critical);
 }
 
 QTEST_MAIN(TestServiceWindow)

@@ -2,6 +2,7 @@
 #include "support/FakeLine.h"
 #include "support/TestFiles.h"
 #include "support/FakeSequencerTimer.h"
+#include "support/RecordingPrompts.h"
 
 #include "link/TrafficLog.h"
 #include "main/UnitMain.h"
@@ -59,7 +60,7 @@ private:
               form(session, map)
         {
             form.setTerminal(&terminal);
-            form.messageSink = [this](const QString &c, const QString &t) { messages << c + ": " + t; };
+            form.setPrompts(prompts);
         }
         void receive(const QString &captured) { line->feed(captured); }
         void send(const QString &body) { SessionProbe::sendNMEA(session, body); }
@@ -67,8 +68,9 @@ private:
         FakeLine *line;
         DeviceSession session;
         MapDocument map;
+        RecordingPrompts prompts;
         TFormMain form;
-        QStringList messages;
+        QStringList &messages = prompts.messages;
     };
 };
 
@@ -155,10 +157,11 @@ void TestTerminal::serviceOpenSaysWhyThePortFails()
     TFormTerminal terminal;
     DeviceSession session(std::make_unique<RefusingLine>(), std::make_unique<FakeSequencerTimer>());
     MapDocument map;
+    RecordingPrompts prompts;
     TFormMain form(session, map);
     form.setTerminal(&terminal);
-    QStringList messages;
-    form.messageSink = [&](const QString &c, const QString &t) { messages << c + ": " + t; };
+    form.setPrompts(prompts);
+    QStringList &messages = prompts.messages;
     if (portChosen) {
         form.PortNumbers = {{QStringLiteral("ttyKX0"), QStringLiteral("/dev/ttyKX0")}};
         form.ui->ComboBox_Port->addItem(QStringLiteral("ttyKX0"));

@@ -1,6 +1,6 @@
 // "Save Map" and a track file that holds a downloaded track: the map window
 // asks before replacing it, and No saves the map but keeps the track file
-// as it is. Through the window's own question and file hooks.
+// as it is. Through the window's questions and file choice, recorded.
 
 #include "mapwindow/MapWindowFixture.h"
 

@@ -1,5 +1,5 @@
 // The group "GPS-Track" of the main window on a scripted line and a timer
-// fired by hand: what the labels, the buttons and the hooks do through a
+// fired by hand: what the labels, the buttons and the prompts do through a
 // download and a delete, and every way out of them.
 
 #include "support/SessionProbe.h"
@@ -8,6 +8,7 @@
 #include "data/RegionMapFile.h"
 #include "link/NmeaCodec.h"
 #include "track/TrackPanel.h"
+#include "ui/WidgetPrompts.h"
 #include "ui_UnitMain.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,10 +30,7 @@ struct PanelFixture : MainWindowFixture
         panel = &form->trackPanel();
         map.setDataFolder(dir.path());
         SessionProbe::trackDownload(*session).setToday([] { return QDate(2026, 3, 14); });
-        panel->chooseMapFile = [this](const TMapFileDialog &d) {
-            dialogs << d;
-            return chosen;
-        };
+        prompts.fileRule = [this](const RecordingPrompts::Call &) { return chosen; };
         QObject::connect(&map, &MapDocument::mapNameChanged, [this](const QString &path) { made << path; });
         panel->openMapEditor = [this](const QString &path) { editors << path; };
         chosen = QDir(dir.path()).filePath(QStringLiteral("Trip.za"));
@@ -80,7 +79,7 @@ struct PanelFixture : MainWindowFixture
     QTemporaryDir dir;
     TrackPanel *panel = nullptr;
     QString chosen;
-    QList<TMapFileDialog> dialogs;
+    QList<TMapFileDialog> &dialogs = prompts.openDialogs;
     QStringList made;
     QStringList editors;
 };
@@ -116,6 +115,7 @@ private slots:
     void damagedAnswerKeepsThePointsBefore();
 
     void deleteAskedAndAcknowledged();
+    void promptsAsTheBoxesShowThem();
     void deleteDeclined();
     void deleteWithoutConnection();
     void downloadWithoutConnection();
@@ -210,11 +210,13 @@ void TestTrackPanel::cancelledChoiceShowsNoData()
     QVERIFY(f->ui().Panel_MapName->text().isEmpty());
 }
 
-// Without the test hook the file dialog opens in the data folder with the
-// region map file chosen; taking it starts the download.
+// On screen the file dialog opens in the data folder with the region map
+// file chosen; taking it starts the download.
 void TestTrackPanel::fileDialogOffersTheRegionFile()
 {
-    f->panel->chooseMapFile = nullptr;
+    WidgetPrompts onScreen(f->form.get());
+    f->form->setPrompts(onScreen);
+    const auto recordingAgain = qScopeGuard([&] { f->form->setPrompts(f->prompts); });
     const QString regionFile = QDir(f->dir.path()).filePath(QStringLiteral("Africa.za"));
     QString title, folder;
     QStringList filters, selected;
@@ -499,6 +501,32 @@ void TestTrackPanel::deleteAskedAndAcknowledged()
     QVERIFY(!SessionProbe::trackDeleteFlag(*f->session));
     QCOMPARE(f->ui().Label_TrackData->accessibleName(), QStringLiteral("No Data"));
     QAccessible::setActive(false);
+}
+
+// Both questions of the group ask with No as the default; the refusals
+// are errors.
+void TestTrackPanel::promptsAsTheBoxesShowThem()
+{
+    f->ui().BitBtn_TrackDel->click();
+    QCOMPARE(f->questions.size(), 1);
+    QCOMPARE(f->questions[0].caption, QStringLiteral("GPS-Track"));
+    QCOMPARE(f->questions[0].icon, Prompts::Icon::Question);
+    QCOMPARE(f->questions[0].buttons, Prompts::Yes | Prompts::No);
+    QCOMPARE(f->questions[0].defaultButton, Prompts::No);
+    {
+        QFile file(f->trackPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("2026-01-02T03:04:00Z\t18.000000\t-34.000000\t0\r\n");
+    }
+    f->download();
+    QCOMPARE(f->questions.size(), 2);
+    QCOMPARE(f->questions[1].icon, Prompts::Icon::Question);
+    QCOMPARE(f->questions[1].buttons, Prompts::Yes | Prompts::No);
+    QCOMPARE(f->questions[1].defaultButton, Prompts::No);
+    f->line->opened = false;
+    f->ui().BitBtn_TrackDel->click();
+    QCOMPARE(f->prompts.calls.last().caption, QStringLiteral("Error"));
+    QCOMPARE(f->prompts.calls.last().icon, Prompts::Icon::Critical);
 }
 
 void TestTrackPanel::deleteDeclined()

@@ -64,12 +64,14 @@ void TestTrackPty::downloadDeleteDownload()
     h.map.setDataFolder(data.path());
     SessionProbe::trackDownload(h.session).setToday([] { return QDate(2026, 3, 14); });
     // The user takes the file the dialog offers.
-    panel.chooseMapFile = [](const TMapFileDialog &d) { return QDir(d.folder).filePath(d.fileName); };
+    h.prompts.fileRule = [](const RecordingPrompts::Call &choice) {
+        return QDir(choice.file.folder).filePath(choice.file.fileName);
+    };
     QStringList made;
     QStringList editors;
     QObject::connect(&h.map, &MapDocument::mapNameChanged, [&](const QString &path) { made << path; });
     panel.openMapEditor = [&](const QString &path) { editors << path; };
-    h.form.questionSink = [](const QString &, const QString &) { return QMessageBox::Yes; };
+    h.prompts.answerRule = [](const RecordingPrompts::Call &) { return Prompts::Yes; };
 
     QVERIFY(h.connectAndRead());
     h.form.ui->PageControl->setCurrentWidget(h.form.ui->TabSheet_Admin);
@@ -140,7 +142,9 @@ void TestTrackPty::trackOfAnotherRegionsMap()
     TrackPanel &panel = h.form.trackPanel();
     h.map.setDataFolder(data.path());
     SessionProbe::trackDownload(h.session).setToday([] { return QDate(2026, 3, 14); });
-    panel.chooseMapFile = [](const TMapFileDialog &d) { return QDir(d.folder).filePath(d.fileName); };
+    h.prompts.fileRule = [](const RecordingPrompts::Call &choice) {
+        return QDir(choice.file.folder).filePath(choice.file.fileName);
+    };
     QStringList editors;
     panel.openMapEditor = [&](const QString &path) { editors << path; };
 

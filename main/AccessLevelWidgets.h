@@ -1,0 +1,44 @@
+#pragma once
+
+#include "main/AccessLevelEffects.h"
+
+#include <QList>
+#include <QStringList>
+
+class QComboBox;
+class QWidget;
+
+namespace Ui {
+class TFormMain;
+}
+
+// The widgets of the main window that the access levels change, gathered
+// from its form (ui->...), so that the levels' effects reach them by
+// pointer instead of looking them up by name each time.
+struct AccessLevelWidgets
+{
+    QList<QWidget *> pages;           // tab pages a level shows or hides
+    QList<QWidget *> controls;        // controls a level shows
+    QList<QComboBox *> intervalLists; // interval lists that gain "1 sec"
+};
+
+// One level's effects resolved to the widgets.
+struct AccessLevelTargets
+{
+    QList<QWidget *> showPages;
+    QList<QWidget *> hidePages;
+    QList<QWidget *> showControls;
+    QList<QComboBox *> oneSecondLists;
+};
+
+// The widgets of the main window's form that any level changes.
+AccessLevelWidgets accessLevelWidgets(Ui::TFormMain &ui);
+
+// A line for every null entry of `widgets`.
+QStringList nullAccessWidgets(const AccessLevelWidgets &widgets);
+
+// The widgets `effects` names, each found once by its object name among
+// `widgets` (a page among the pages, and so on). Every name not found among
+// them adds a line to `faults`.
+AccessLevelTargets resolveAccessTargets(const TAccessEffects &effects, const AccessLevelWidgets &widgets,
+                                        QStringList &faults);
