@@ -13,7 +13,10 @@ namespace {
 
 constexpr double NmPerDegree = 60.0;
 
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
 
 // The band with its edges in order, whichever corner the drag started from.
 TGeoMap ordered(const TGeoMap &band)
@@ -185,14 +188,18 @@ private:
 
 QString count(int n, const char *one, const char *many)
 {
-    return n == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one)) : QStringLiteral("%1 %2").arg(n).arg(QLatin1String(many));
+    return n == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
+                  : QStringLiteral("%1 %2").arg(n).arg(QLatin1String(many));
 }
 
 } // namespace
 
 namespace coastband {
 
-double spacing(double radiusNm) { return std::sqrt(3.0) * radiusNm; }
+double spacing(double radiusNm)
+{
+    return std::sqrt(3.0) * radiusNm;
+}
 
 double distanceNm(const TKoord &a, const TKoord &b)
 {
@@ -233,8 +240,8 @@ TCoastBandPlan plan(const TCoastLine &coast, const TGeoMap &drawn, double radius
             const auto at = static_cast<size_t>(page);
             if (const auto limit = maplimits::pointFault(map.pages, page, p)) {
                 if (result.notHeld++ == 0)
-                    result.firstNotHeld = maplimits::objectText(maplimits::TObjectKind::Mark, p) + QStringLiteral("; ")
-                                        + *limit;
+                    result.firstNotHeld =
+                        maplimits::objectText(maplimits::TObjectKind::Mark, p) + QStringLiteral("; ") + *limit;
                 continue;
             }
             if (held[at] > MarkLimit) {
@@ -286,10 +293,10 @@ QStringList TCoastBandPlan::summary() const
     for (int page = 0; page < MapPageCount; ++page) {
         const auto at = static_cast<size_t>(page);
         if (notAdded[at] > 0)
-            lines.append(QStringLiteral("Page %1 is full: its marks stop at %2; %3 did not fit.")
-                             .arg(page)
-                             .arg(maplimits::positionText(*stoppedAt[at]),
-                                  count(notAdded[at], "more mark", "more marks")));
+            lines.append(
+                QStringLiteral("Page %1 is full: its marks stop at %2; %3 did not fit.")
+                    .arg(page)
+                    .arg(maplimits::positionText(*stoppedAt[at]), count(notAdded[at], "more mark", "more marks")));
     }
     if (nearExisting > 0)
         lines.append(QStringLiteral("%1 nearer than a step to a mark the map holds: no mark added there.")

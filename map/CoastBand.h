@@ -40,9 +40,9 @@ struct TCoastBandPlan
     QList<TBandMark> marks; // in the order they were laid, shore by shore
     int stretches = 0;      // stretches of shore inside the band
 
-    std::array<int, MapPageCount> added{};     // new marks per page
-    std::array<int, MapPageCount> wordsLeft{}; // marks the page can still take after the plan
-    std::array<int, MapPageCount> notAdded{};  // marks that did not fit because the page is full
+    std::array<int, MapPageCount> added{};                       // new marks per page
+    std::array<int, MapPageCount> wordsLeft{};                   // marks the page can still take after the plan
+    std::array<int, MapPageCount> notAdded{};                    // marks that did not fit because the page is full
     std::array<std::optional<TKoord>, MapPageCount> stoppedAt{}; // the first mark that did not fit
     int nearExisting = 0;                                        // left out: an existing mark is nearer than a step
     int notHeld = 0;                                             // left out: the device cannot hold the position

@@ -25,7 +25,10 @@ TGeoMap rect(double top, double left, double right, double bottom)
     return r;
 }
 
-TMapPages pagesOf(TCountry country) { return TMapPages{country, region::pages(country)}; }
+TMapPages pagesOf(TCountry country)
+{
+    return TMapPages{country, region::pages(country)};
+}
 
 // A point `north` and `east` degrees from the south-west corner of what
 // page 0 of Norway can hold.
@@ -51,7 +54,8 @@ TSegment bayShore(const TKoord &centre, double radiusNm, int points = 400)
     const double lonPerNm = 1.0 / (60.0 * std::cos(centre.Lat * std::numbers::pi / 180.0));
     for (int i = 0; i <= points; ++i) {
         const double a = std::numbers::pi * i / points;
-        s.Curve.append(TKoord{centre.Lat + radiusNm * std::sin(a) / 60.0, centre.Lon + radiusNm * std::cos(a) * lonPerNm});
+        s.Curve.append(
+            TKoord{centre.Lat + radiusNm * std::sin(a) / 60.0, centre.Lon + radiusNm * std::cos(a) * lonPerNm});
     }
     return s;
 }
