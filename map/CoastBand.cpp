@@ -1,5 +1,6 @@
 #include "map/CoastBand.h"
 
+#include "map/LineClip.h"
 #include "map/MapLimits.h"
 #include "map/MapMemory.h"
 
@@ -34,33 +35,10 @@ bool inside(const TGeoMap &r, const TKoord &p)
     return p.Lat >= r.Bottom && p.Lat <= r.Top && p.Lon >= r.Left && p.Lon <= r.Right;
 }
 
-// The part of the edge a-b inside the rectangle (Liang-Barsky), as the
-// parameters t0 <= t1 along it; nothing when it misses the rectangle.
+// The part of the edge a-b inside the band, as parameters along it.
 std::optional<std::pair<double, double>> clip(const TGeoMap &r, const TKoord &a, const TKoord &b)
 {
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = b.Lon - a.Lon;
-    const double dy = b.Lat - a.Lat;
-    const auto edge = [&](double p, double q) {
-        if (p == 0.0)
-            return q >= 0.0;
-        const double t = q / p;
-        if (p < 0.0) {
-            if (t > t1)
-                return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0)
-                return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
-    if (!edge(-dx, a.Lon - r.Left) || !edge(dx, r.Right - a.Lon) || !edge(-dy, a.Lat - r.Bottom)
-        || !edge(dy, r.Top - a.Lat))
-        return std::nullopt;
-    return std::make_pair(t0, t1);
+    return clipLine(a.Lon, a.Lat, b.Lon, b.Lat, r.Left, r.Bottom, r.Right, r.Top);
 }
 
 TKoord along(const TKoord &a, const TKoord &b, double t)

@@ -11,16 +11,6 @@ namespace {
 constexpr int CornerCuts = 64;
 constexpr int EvenCuts = 16;
 
-TGeoMap box(double top, double left, double right, double bottom)
-{
-    TGeoMap r;
-    r.Top = top;
-    r.Left = left;
-    r.Right = right;
-    r.Bottom = bottom;
-    return r;
-}
-
 double boxArea(const TGeoMap &r)
 {
     return std::max(0.0, r.Right - r.Left) * std::max(0.0, r.Top - r.Bottom);
@@ -118,7 +108,7 @@ std::optional<TGeoMap> boundingBox(const QList<TKoord> &clipped)
     const QList<TKoord> points = withoutSpikes(clipped);
     if (points.size() < 3 || ringArea(points) <= 0.0)
         return std::nullopt;
-    TGeoMap r = box(points.front().Lat, points.front().Lon, points.front().Lon, points.front().Lat);
+    TGeoMap r = geoRect(points.front().Lat, points.front().Lon, points.front().Lon, points.front().Lat);
     for (const TKoord &p : points) {
         r.Top = std::max(r.Top, p.Lat);
         r.Bottom = std::min(r.Bottom, p.Lat);
@@ -180,9 +170,9 @@ TSplit bestSplit(const QList<TKoord> &outer, const TGeoMap &rect)
         }
     };
     for (const double x : cutsBetween(lons, rect.Left, rect.Right))
-        tryCut(box(rect.Top, rect.Left, x, rect.Bottom), box(rect.Top, x, rect.Right, rect.Bottom));
+        tryCut(geoRect(rect.Top, rect.Left, x, rect.Bottom), geoRect(rect.Top, x, rect.Right, rect.Bottom));
     for (const double y : cutsBetween(lats, rect.Bottom, rect.Top))
-        tryCut(box(y, rect.Left, rect.Right, rect.Bottom), box(rect.Top, rect.Left, rect.Right, y));
+        tryCut(geoRect(y, rect.Left, rect.Right, rect.Bottom), geoRect(rect.Top, rect.Left, rect.Right, y));
     return best;
 }
 

@@ -15,16 +15,6 @@ namespace {
 
 constexpr double Radius = 3.0; // nm
 
-TGeoMap rect(double top, double left, double right, double bottom)
-{
-    TGeoMap r;
-    r.Top = top;
-    r.Left = left;
-    r.Right = right;
-    r.Bottom = bottom;
-    return r;
-}
-
 TMapPages pagesOf(TCountry country)
 {
     return TMapPages{country, region::pages(country)};
@@ -62,7 +52,7 @@ TSegment bayShore(const TKoord &centre, double radiusNm, int points = 400)
 
 TGeoMap around(const TCoastLine &coast, double margin = 0.5)
 {
-    TGeoMap r = rect(-90, 180, -180, 90);
+    TGeoMap r = geoRect(-90, 180, -180, 90);
     for (const TSegment &s : coast)
         for (const TKoord &p : s.Curve) {
             r.Top = std::max(r.Top, p.Lat + margin);
@@ -209,9 +199,9 @@ void TestCoastBand::onlyTheShoreInsideTheBand()
 {
     const TKoord start = inPage0(1.0, 1.0);
     const TCoastLine coast{meridianShore(start, 120.0)};
-    const TGeoMap band = rect(start.Lat + 1.5, start.Lon - 0.2, start.Lon + 0.2, start.Lat + 0.5);
+    const TGeoMap band = geoRect(start.Lat + 1.5, start.Lon - 0.2, start.Lon + 0.2, start.Lat + 0.5);
     // Drawn from the south-east corner: the same band.
-    const TGeoMap drawnBackwards = rect(band.Bottom, band.Right, band.Left, band.Top);
+    const TGeoMap drawnBackwards = geoRect(band.Bottom, band.Right, band.Left, band.Top);
 
     const TCoastBandPlan plan = coastband::plan(coast, band, Radius, {}, pagesOf(cyNorway));
     QCOMPARE(plan.marks.size(), 12); // the 60 nm inside
@@ -219,7 +209,7 @@ void TestCoastBand::onlyTheShoreInsideTheBand()
         QVERIFY(m.position.Lat > band.Bottom && m.position.Lat < band.Top);
     QCOMPARE(coastband::plan(coast, drawnBackwards, Radius, {}, pagesOf(cyNorway)).marks, plan.marks);
 
-    const TGeoMap offshore = rect(start.Lat + 1.5, start.Lon + 0.5, start.Lon + 0.8, start.Lat + 0.5);
+    const TGeoMap offshore = geoRect(start.Lat + 1.5, start.Lon + 0.5, start.Lon + 0.8, start.Lat + 0.5);
     const TCoastBandPlan none = coastband::plan(coast, offshore, Radius, {}, pagesOf(cyNorway));
     QVERIFY(none.marks.isEmpty());
     QCOMPARE(none.summary(), QStringList{"The band crosses no coast line: no mark is added."});
@@ -289,7 +279,7 @@ void TestCoastBand::applyStoresEachMarkInItsPage()
     }
     TMapContent content;
     content.marks[1].append(inPage0(0.1, 0.1));
-    const TCoastBandPlan plan = coastband::plan(coast, rect(90, -180, 180, -90), Radius, content, norway);
+    const TCoastBandPlan plan = coastband::plan(coast, geoRect(90, -180, 180, -90), Radius, content, norway);
     coastband::apply(content, plan);
     QCOMPARE(content.marks[1].size(), 1 + plan.added[1]);
     for (int page = 0; page < MapPageCount; ++page) {

@@ -29,12 +29,7 @@ TKoord in(int page, double north, double east)
 
 TGeoMap rect(const TKoord &nw, const TKoord &se)
 {
-    TGeoMap r;
-    r.Top = nw.Lat;
-    r.Left = nw.Lon;
-    r.Right = se.Lon;
-    r.Bottom = se.Lat;
-    return r;
+    return geoRect(nw.Lat, nw.Lon, se.Lon, se.Lat);
 }
 
 // A map with a few objects on every page, so that undo has something to

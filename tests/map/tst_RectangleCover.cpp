@@ -22,16 +22,6 @@ TPolygon ellShape()
     return polygon({{20, -30}, {22, -30}, {22, -29}, {21, -29}, {21, -28}, {20, -28}, {20, -30}});
 }
 
-TGeoMap rect(double top, double left, double right, double bottom)
-{
-    TGeoMap r;
-    r.Top = top;
-    r.Left = left;
-    r.Right = right;
-    r.Bottom = bottom;
-    return r;
-}
-
 bool overlap(const TGeoMap &a, const TGeoMap &b)
 {
     return std::min(a.Right, b.Right) > std::max(a.Left, b.Left) + 1e-12
@@ -56,9 +46,9 @@ private slots:
 void TestRectangleCover::areas()
 {
     QCOMPARE(rectcover::area(ellShape()), 3.0);
-    QCOMPARE(rectcover::areaInside(ellShape(), rect(-28, 20, 21, -30)), 2.0);
-    QCOMPARE(rectcover::areaInside(ellShape(), rect(-28.5, 20.5, 23, -31)), 1.5 + 0.25);
-    QCOMPARE(rectcover::areaInside(ellShape(), rect(-20, 30, 31, -21)), 0.0);
+    QCOMPARE(rectcover::areaInside(ellShape(), geoRect(-28, 20, 21, -30)), 2.0);
+    QCOMPARE(rectcover::areaInside(ellShape(), geoRect(-28.5, 20.5, 23, -31)), 1.5 + 0.25);
+    QCOMPARE(rectcover::areaInside(ellShape(), geoRect(-20, 30, 31, -21)), 0.0);
 }
 
 // N = 1: the bounding box, a quarter of it outside the L. N = 2 and 4: the
