@@ -1,5 +1,7 @@
 #include "map/CoastLinePath.h"
 
+#include "map/LineClip.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,27 +66,12 @@ struct TArea
     // Cuts the line a-b to the area (Liang-Barsky); false when it misses.
     bool clip(QPointF &a, QPointF &b) const
     {
+        const auto part = clipLine(a.x(), a.y(), b.x(), b.y(), x0, y0, x1, y1);
+        if (!part)
+            return false;
+        const auto [t0, t1] = *part;
         const double dx = b.x() - a.x();
         const double dy = b.y() - a.y();
-        double t0 = 0.0;
-        double t1 = 1.0;
-        const auto edge = [&](double p, double q) {
-            if (p == 0.0)
-                return q >= 0.0;
-            const double t = q / p;
-            if (p < 0.0) {
-                if (t > t1)
-                    return false;
-                t0 = std::max(t0, t);
-            } else {
-                if (t < t0)
-                    return false;
-                t1 = std::min(t1, t);
-            }
-            return true;
-        };
-        if (!edge(-dx, a.x() - x0) || !edge(dx, x1 - a.x()) || !edge(-dy, a.y() - y0) || !edge(dy, y1 - a.y()))
-            return false;
         const QPointF start = a;
         if (t1 < 1.0)
             b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);

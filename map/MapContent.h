@@ -25,6 +25,18 @@ struct TGeoMap
     friend bool operator==(const TGeoMap &, const TGeoMap &) = default;
 };
 
+// A rectangle of the map by its north, west, east and south edge; water
+// flags 0.
+inline TGeoMap geoRect(double top, double left, double right, double bottom)
+{
+    TGeoMap r;
+    r.Top = top;
+    r.Left = left;
+    r.Right = right;
+    r.Bottom = bottom;
+    return r;
+}
+
 // A rectangle in pixels.
 struct TCanvasMap
 {

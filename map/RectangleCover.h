@@ -1,0 +1,44 @@
+#pragma once
+
+#include "map/MapContent.h"
+
+#include <QList>
+
+// Covering a polygon (a zone read from a GIS file) with at most N geofence
+// regions, which the device holds as rectangles of latitude and longitude.
+//
+// The cover starts with the polygon's bounding box and splits, N - 1 times
+// at most, the rectangle whose best straight cut saves the most area: the
+// two parts become the bounding boxes of the polygon on either side of the
+// cut. Every rectangle is a bounding box of part of the polygon, so the
+// cover holds the whole polygon; the rectangles never overlap. Cuts follow
+// the outer ring only: a hole stays inside the cover. Areas are
+// taken in square degrees, which is close enough for the shares shown.
+
+// A polygon: its outer ring, then its holes; each ring a list of corners,
+// closed or not.
+struct TPolygon
+{
+    QList<QList<TKoord>> rings;
+};
+
+struct TRectangleCover
+{
+    QList<TGeoMap> rectangles;   // Top, Left, Right, Bottom; water flags 0
+    double polygonCovered = 0.0; // share of the polygon's area inside the cover, 0..1
+    double coverOutside = 0.0;   // share of the cover's area outside the polygon, 0..1
+};
+
+namespace rectcover {
+
+// The polygon's area (outer ring minus holes), in square degrees.
+double area(const TPolygon &polygon);
+
+// The area of the polygon inside an axis-parallel rectangle.
+double areaInside(const TPolygon &polygon, const TGeoMap &rectangle);
+
+// A cover by at most `maxRectangles` rectangles (at least 1); an empty cover
+// for a polygon without area.
+TRectangleCover cover(const TPolygon &polygon, int maxRectangles);
+
+} // namespace rectcover
