@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -43,7 +44,8 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
       m_session(session),
       m_document(document),
       m_ownPrompts(std::make_unique<WidgetPrompts>(this)),
-      m_prompts(m_ownPrompts.get())
+      m_prompts(m_ownPrompts.get()),
+      m_history(document.content)
 {
     ui->setupUi(this);
 
@@ -68,6 +70,13 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
     connect(ui->BitBtn_AddMan, &QPushButton::clicked, this, &TForm_Map::BitBtn_AddManClick);
     connect(ui->BitBtn_GoogleE, &QPushButton::clicked, this, &TForm_Map::BitBtn_GoogleEClick);
     connect(ui->BitBtn_ExportMap, &QPushButton::clicked, this, &TForm_Map::BitBtn_ExportMapClick);
+    connect(ui->BitBtn_Undo, &QPushButton::clicked, this, &TForm_Map::BitBtn_UndoClick);
+    connect(ui->BitBtn_Redo, &QPushButton::clicked, this, &TForm_Map::BitBtn_RedoClick);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            &TForm_Map::BitBtn_UndoClick);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this), &QShortcut::activated, this,
+            &TForm_Map::BitBtn_RedoClick);
+    connect(&m_history, &TMapEditHistory::stateChanged, this, &TForm_Map::showHistoryState);
     for (QToolButton *arrow : {ui->SpeedButton_Up, ui->SpeedButton_Right, ui->SpeedButton_Down, ui->SpeedButton_Left}) {
         connect(arrow, &QToolButton::clicked, this,
                 [this, arrow] { SpeedButton_PanClick(static_cast<TPanDirection>(arrow->property("tag").toInt())); });
@@ -241,6 +250,7 @@ bool TForm_Map::askToClose()
     } else {
         m_document.content = TMapContent{};
     }
+    m_history.clear();
     m_document.MapSaved = true;
     return true;
 }
@@ -341,6 +351,8 @@ void TForm_Map::BitBtn_DrawClick()
     m_session.setExpectedMapReference(m_document.reference());
     // The lists and the track: a fault is told, what was read is drawn.
     const QString listError = m_document.loadMap();
+    // A map read from its files starts a new history.
+    m_history.clear();
     showTrackButton();
     setPanelMapName(QFileInfo(m_document.mapName()).fileName());
     if (!listError.isEmpty())
@@ -748,6 +760,46 @@ void TForm_Map::changed()
     m_document.MapSaved = false;
 }
 
+void TForm_Map::recordEdit(const QString &step, const TMapContent &before)
+{
+    m_history.record(step, before);
+}
+
+void TForm_Map::BitBtn_UndoClick()
+{
+    if (!m_history.canUndo() || edit.figure().kind != TEditGesture::Figure::None)
+        return;
+    m_history.undo();
+    historyRestored();
+}
+
+void TForm_Map::BitBtn_RedoClick()
+{
+    if (!m_history.canRedo() || edit.figure().kind != TEditGesture::Figure::None)
+        return;
+    m_history.redo();
+    historyRestored();
+}
+
+void TForm_Map::historyRestored()
+{
+    m_document.MapChange = true;
+    m_document.MapSaved = m_history.isClean();
+    updateGauges();
+    redraw();
+}
+
+void TForm_Map::showHistoryState()
+{
+    ui->BitBtn_Undo->setEnabled(m_history.canUndo());
+    ui->BitBtn_Redo->setEnabled(m_history.canRedo());
+    ui->BitBtn_Undo->setToolTip(m_history.canUndo() ? QStringLiteral("Undo: %1 (Ctrl+Z)").arg(m_history.undoText())
+                                                    : QStringLiteral("Undo the last map edit (Ctrl+Z)"));
+    ui->BitBtn_Redo->setToolTip(m_history.canRedo()
+                                    ? QStringLiteral("Redo: %1 (Ctrl+Shift+Z)").arg(m_history.redoText())
+                                    : QStringLiteral("Redo the map edit undone last (Ctrl+Shift+Z)"));
+}
+
 void TForm_Map::finishEditGesture(const QPoint &at)
 {
     const TEditGesture::TFigure figure = edit.figure();
@@ -762,6 +814,7 @@ void TForm_Map::finishEditGesture(const QPoint &at)
     }
     const TMapProjection projection = view.projection();
     const TMapPages map = mapPages();
+    const TMapContent before = m_document.content;
     QStringList messages;
     QStringList errors;
     switch (released.action) {
@@ -776,6 +829,7 @@ void TForm_Map::finishEditGesture(const QPoint &at)
         edit.DeleteMap.Bottom = rect.Bottom;
         mapedit::deleteInside(m_document.content, chosenKind(), rect);
         changed();
+        recordEdit(QStringLiteral("Delete"), before);
         redraw();
         return;
     }
@@ -820,6 +874,20 @@ void TForm_Map::finishEditGesture(const QPoint &at)
     updateGauges();
     if (released.mapChanged)
         changed();
+    switch (released.action) {
+    case TEditGesture::Action::StoreRegion:
+        recordEdit(QStringLiteral("Geofence region"), before);
+        break;
+    case TEditGesture::Action::AddCircle:
+        recordEdit(QStringLiteral("Geofence circle"), before);
+        break;
+    case TEditGesture::Action::AddMark:
+        recordEdit(QStringLiteral("Coast-line mark"), before);
+        break;
+    case TEditGesture::Action::None:
+    case TEditGesture::Action::Delete:
+        break;
+    }
     // An object the device cannot hold is not left on the picture as if it
     // were stored.
     if (!errors.isEmpty())
@@ -857,12 +925,14 @@ void TForm_Map::BitBtn_AddManClick()
         return;
     const TManualEntry entry{ui->Edit_Lon_TL->text(), ui->Edit_Lat_TL->text(), ui->Edit_Lon_BR->text(),
                              ui->Edit_Lat_BR->text()};
+    const TMapContent before = m_document.content;
     const TManualOutcome outcome = mapedit::addManual(m_document.content, mapPages(), chosenKind(), entry);
     if (!outcome.error.isEmpty()) {
         showError(outcome.error);
         return;
     }
     changed();
+    recordEdit(QStringLiteral("Add manual"), before);
     redraw();
     for (const QString &m : outcome.messages)
         showInformation(m);
@@ -921,6 +991,7 @@ bool TForm_Map::BitBtn_SaveClick()
         return false;
     }
     m_document.mapSaved(path);
+    m_history.setClean();
     setPanelMapName(QFileInfo(path).fileName());
     showInformation(QStringLiteral("Map saved!"));
     return true;

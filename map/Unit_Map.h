@@ -2,6 +2,7 @@
 
 #include "map/CoastLinePath.h"
 #include "map/MapEditGesture.h"
+#include "map/MapEditHistory.h"
 #include "map/MapEditing.h"
 #include "map/MapFileDialogs.h"
 #include "map/MapPainter.h"
@@ -72,6 +73,8 @@ public:
     void BitBtn_BackClick();   // "Undo Zoom"
     void SpeedButton_PanClick(TPanDirection direction);
     void BitBtn_AddManClick();    // "Add manual"
+    void BitBtn_UndoClick();      // "Undo", Ctrl+Z
+    void BitBtn_RedoClick();      // "Redo", Ctrl+Shift+Z
     void BitBtn_GoogleEClick();   // "GoogleEarth"
     void BitBtn_ExportMapClick(); // "Export map (KML)"
     void PaintBox_MapMouseDown(const QPoint &at, Qt::MouseButton button);
@@ -140,6 +143,12 @@ private:
     void invertFigure(const TEditGesture::TFigure &figure);
     void finishEditGesture(const QPoint &at);
     void changed();
+    // An edit made: one undo step named `step` when it changed the map.
+    void recordEdit(const QString &step, const TMapContent &before);
+    // Undo or redo restored the map: drawn again; unsaved unless it is
+    // the map as saved.
+    void historyRestored();
+    void showHistoryState();
     void showTrackButton();
     QString loadErrorShown(const QString &error);
     int waterFlagAt(const TMapProjection &target, int x, int y);
@@ -150,6 +159,7 @@ private:
     TMapWindowLinks m_links;
     std::unique_ptr<WidgetPrompts> m_ownPrompts;
     Prompts *m_prompts = nullptr;
+    TMapEditHistory m_history; // of m_document's content
 
     // The coast line's chunks, made again when another coast line is read.
     TCoastLineIndex m_index;

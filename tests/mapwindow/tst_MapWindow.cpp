@@ -103,6 +103,8 @@ private slots:
     void circleDraggedOffTheAreaEndsAtItsEdge();
     void hugeRadiusDrawsWithoutOverflow();
     void mapOfAnotherRegionIsRefused();
+    void undoAndRedoEveryEdit();
+    void undoBackToTheSavedMapNeedsNoSave();
 };
 
 void TestMapWindow::designedControls()
@@ -118,6 +120,8 @@ void TestMapWindow::designedControls()
         {"BitBtn_Zoom", "Zoom "},
         {"BitBtn_1zu1", "Zoom  1 : 1"},
         {"BitBtn_Back", "Undo Zoom"},
+        {"BitBtn_Undo", "Undo"},
+        {"BitBtn_Redo", "Redo"},
         {"CheckBox_Frame", "Frames"},
         {"CheckBox_Colour", "Color"},
         {"BitBtn_GoogleE", "GoogleEarth"},
@@ -1019,6 +1023,95 @@ void TestMapWindow::mapOfAnotherRegionIsRefused()
     QCOMPARE(f.document.content, shown);
     QCOMPARE(f.ui().Panel_MapName->text(), QStringLiteral("Trip.sg"));
     QCOMPARE(f.document.mapName(), f.mapPath(QStringLiteral("Trip.sg")));
+}
+
+// Every kind of edit is one step: undone one by one with the button and
+// Ctrl+Z, redone with Ctrl+Shift+Z, each restoring the lists exactly; a
+// reloaded map starts a new history.
+void TestMapWindow::undoAndRedoEveryEdit()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(!f.ui().BitBtn_Undo->isEnabled());
+    QVERIFY(!f.ui().BitBtn_Redo->isEnabled());
+    std::vector<TMapContent> states{f.document.content};
+
+    f.ui().RadioButton_GeoCir->click();
+    f.click(f.pixelOf(110.0, 7.0));
+    states.push_back(f.document.content);
+    f.ui().RadioButton_Region->click();
+    f.drag(f.pixelOf(106.0, 6.0), f.pixelOf(110.0, 3.0)); // two pieces, one step
+    QCOMPARE(f.document.content.regions[0].size() + f.document.content.regions[1].size(), 2);
+    states.push_back(f.document.content);
+    f.ui().RadioButton_Map->click();
+    f.click(f.pixelOf(117.0, 1.0));
+    states.push_back(f.document.content);
+    f.ui().RadioButton_GeoCir->click();
+    f.ui().Edit_Lon_TL->setText(QStringLiteral("116.5"));
+    f.ui().Edit_Lat_TL->setText(QStringLiteral("2.25"));
+    f.ui().BitBtn_AddMan->click();
+    states.push_back(f.document.content);
+    f.ui().SpeedButton_Delete->click();
+    f.drag(f.pixelOf(99.5, 7.9), f.pixelOf(111.0, 0.1));
+    f.ui().SpeedButton_Enter->click();
+    states.push_back(f.document.content);
+    QCOMPARE(f.document.content.circles[1].size(), 0);
+    QVERIFY(f.messages.isEmpty());
+    for (std::size_t i = 1; i < states.size(); ++i)
+        QVERIFY2(states[i] != states[i - 1], qPrintable(QString::number(i)));
+
+    QVERIFY(f.ui().BitBtn_Undo->isEnabled());
+    QCOMPARE(f.ui().BitBtn_Undo->toolTip(), QStringLiteral("Undo: Delete (Ctrl+Z)"));
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        if (i % 2)
+            f.ui().BitBtn_Undo->click();
+        else
+            QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(f.document.content == states[i - 1], qPrintable(QString::number(i)));
+    }
+    QVERIFY(!f.ui().BitBtn_Undo->isEnabled());
+    QVERIFY(f.ui().BitBtn_Redo->isEnabled());
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(f.document.content == states[i], qPrintable(QString::number(i)));
+    }
+    QVERIFY(!f.ui().BitBtn_Redo->isEnabled());
+    // The picture follows: the circle of the first step is drawn again
+    // after undoing the deletion.
+    f.ui().BitBtn_Undo->click();
+    const QPoint centre = f.pixelOf(f.document.content.circles[1][0].Lon, f.document.content.circles[1][0].Lat);
+    QCOMPARE(f.pixel(centre.x() + 2, centre.y()), 0xFFFF0000);
+
+    // "Re-Load Map" reads the files: nothing left to undo.
+    f.answers = {QMessageBox::No};
+    f.ui().BitBtn_Draw->click();
+    QVERIFY(!f.ui().BitBtn_Undo->isEnabled());
+    QVERIFY(!f.ui().BitBtn_Redo->isEnabled());
+}
+
+// Saved, edited, undone back to the saved map: closing does not ask; redone
+// again, it asks.
+void TestMapWindow::undoBackToTheSavedMapNeedsNoSave()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.ui().RadioButton_GeoCir->click();
+    f.click(f.pixelOf(110.0, 7.0));
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    f.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    QVERIFY(f.form->BitBtn_SaveClick());
+    f.click(f.pixelOf(112.0, 7.0));
+    QVERIFY(!f.document.MapSaved);
+    f.ui().BitBtn_Undo->click();
+    QVERIFY(f.document.MapSaved);
+    QCOMPARE(f.document.content.circles[1].size(), 1);
+    f.ui().BitBtn_Redo->click();
+    QVERIFY(!f.document.MapSaved);
+    f.ui().BitBtn_Undo->click();
+    const qsizetype asked = f.questions.size();
+    f.close();
+    QCOMPARE(f.questions.size(), asked);
+    QVERIFY(!f.form->isVisible());
 }
 
 QTEST_MAIN(TestMapWindow)
