@@ -34,6 +34,12 @@ TMapEditHistory::TMapEditHistory(TMapContent &content, QObject *parent) : QObjec
     connect(&m_stack, &QUndoStack::cleanChanged, this, &TMapEditHistory::stateChanged);
 }
 
+TMapEditHistory::~TMapEditHistory()
+{
+    // Clearing the stack on its way out is no change of state to report.
+    m_stack.disconnect(this);
+}
+
 bool TMapEditHistory::record(const QString &text, const TMapContent &before)
 {
     if (before == m_content)

@@ -18,6 +18,7 @@ class TMapEditHistory : public QObject
 
 public:
     explicit TMapEditHistory(TMapContent &content, QObject *parent = nullptr);
+    ~TMapEditHistory() override;
 
     // Records an edit that changed the content from `before` to what it
     // holds now, as one step named `text`; an edit that changed nothing is

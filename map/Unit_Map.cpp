@@ -126,6 +126,9 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
 
 TForm_Map::~TForm_Map()
 {
+    // The history outlives the form's controls by a moment: it must not
+    // show its state on them.
+    disconnect(&m_history, nullptr, this, nullptr);
     delete ui;
 }
 
