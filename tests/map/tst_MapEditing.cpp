@@ -20,16 +20,6 @@ TMapPages pagesOf(TCountry country)
     return TMapPages{country, region::pages(country)};
 }
 
-TGeoMap rect(double top, double left, double right, double bottom)
-{
-    TGeoMap r;
-    r.Top = top;
-    r.Left = left;
-    r.Right = right;
-    r.Bottom = bottom;
-    return r;
-}
-
 // A page of Africa filled with `marks` marks, `circles` circles and
 // `regions` regions.
 TMapContent filled(int page, int marks, int circles, int regions)
@@ -41,7 +31,7 @@ TMapContent filled(int page, int marks, int circles, int regions)
     for (int i = 0; i < circles; ++i)
         c.circles[p].append(TKoord{-30, 16 + 9.0 * page});
     for (int i = 0; i < regions; ++i)
-        c.regions[p].append(rect(-30, 16 + 9.0 * page, 17 + 9.0 * page, -31));
+        c.regions[p].append(geoRect(-30, 16 + 9.0 * page, 17 + 9.0 * page, -31));
     return c;
 }
 
@@ -116,7 +106,7 @@ void TestMapEditing::limits()
 
     QStringList messages;
     if (kind == TMapObject::Region) {
-        const TRegionOutcome outcome = mapedit::storeRegion(content, africa, rect(-30, 24, 26, -32));
+        const TRegionOutcome outcome = mapedit::storeRegion(content, africa, geoRect(-30, 24, 26, -32));
         messages = outcome.messages;
         QCOMPARE(outcome.storedPages, stored ? QList<int>{1} : QList<int>{});
     } else {
@@ -140,7 +130,7 @@ void TestMapEditing::limits()
     if (kind == TMapObject::Circle)
         QCOMPARE(content.circles[p].last(), inPage1);
     if (kind == TMapObject::Region)
-        QCOMPARE(content.regions[p].last(), rect(-30, 24, 26, -32));
+        QCOMPARE(content.regions[p].last(), geoRect(-30, 24, 26, -32));
 }
 
 void TestMapEditing::gauges()
@@ -168,35 +158,35 @@ void TestMapEditing::cutting_data()
     QTest::addColumn<TGeoMap>("lowerPiece");
 
     // Layout 1: strips 15..20..29..35° E, cut at the east edge.
-    QTest::newRow("1: 0 -> 1 at P0.E") << cyAfrica << rect(-30, 18, 22, -33) << 0 << rect(-30, 18, 20, -33) << 1
-                                       << rect(-30, 20, 22, -33);
-    QTest::newRow("1: 1 -> 2 at P1.E") << cyAfrica << rect(-30, 25, 31, -33) << 1 << rect(-30, 25, 29, -33) << 2
-                                       << rect(-30, 29, 31, -33);
+    QTest::newRow("1: 0 -> 1 at P0.E") << cyAfrica << geoRect(-30, 18, 22, -33) << 0 << geoRect(-30, 18, 20, -33) << 1
+                                       << geoRect(-30, 20, 22, -33);
+    QTest::newRow("1: 1 -> 2 at P1.E") << cyAfrica << geoRect(-30, 25, 31, -33) << 1 << geoRect(-30, 25, 29, -33) << 2
+                                       << geoRect(-30, 29, 31, -33);
     // Layout 2: page 0 north of 27.5° N, pages 1 and 2 south, split at 53° E.
-    QTest::newRow("2: 0 -> 1 at P0.S") << cyBahrain << rect(29, 48, 50, 26) << 0 << rect(29, 48, 50, 27.5) << 1
-                                       << rect(27.5, 48, 50, 26);
-    QTest::newRow("2: 1 -> 2 at P1.E") << cyQatar << rect(26, 50, 55, 24) << 1 << rect(26, 50, 53, 24) << 2
-                                       << rect(26, 53, 55, 24);
+    QTest::newRow("2: 0 -> 1 at P0.S") << cyBahrain << geoRect(29, 48, 50, 26) << 0 << geoRect(29, 48, 50, 27.5) << 1
+                                       << geoRect(27.5, 48, 50, 26);
+    QTest::newRow("2: 1 -> 2 at P1.E") << cyQatar << geoRect(26, 50, 55, 24) << 1 << geoRect(26, 50, 53, 24) << 2
+                                       << geoRect(26, 53, 55, 24);
     // Layout 3: bands split at 6° S and 23° S.
-    QTest::newRow("3: 0 -> 1 at P0.S") << cyBrasil << rect(0, -50, -40, -10) << 0 << rect(0, -50, -40, -6) << 1
-                                       << rect(-6, -50, -40, -10);
-    QTest::newRow("3: 1 -> 2 at P1.S") << cyBrasil << rect(-20, -50, -40, -30) << 1 << rect(-20, -50, -40, -23) << 2
-                                       << rect(-23, -50, -40, -30);
+    QTest::newRow("3: 0 -> 1 at P0.S") << cyBrasil << geoRect(0, -50, -40, -10) << 0 << geoRect(0, -50, -40, -6) << 1
+                                       << geoRect(-6, -50, -40, -10);
+    QTest::newRow("3: 1 -> 2 at P1.S") << cyBrasil << geoRect(-20, -50, -40, -30) << 1 << geoRect(-20, -50, -40, -23)
+                                       << 2 << geoRect(-23, -50, -40, -30);
     // Layout 4: pages 0 and 1 north of 40° N split at 75° W, page 2 south.
-    QTest::newRow("4: 0 -> 1 at P0.E") << cyNorthamerica_E << rect(50, -80, -70, 45) << 0 << rect(50, -80, -75, 45) << 1
-                                       << rect(50, -75, -70, 45);
-    QTest::newRow("4: 0 -> 2 at P0.S") << cyNorthamerica_E << rect(45, -90, -85, 35) << 0 << rect(45, -90, -85, 40) << 2
-                                       << rect(40, -90, -85, 35);
-    QTest::newRow("4: 1 -> 2 at P1.S") << cyGulfCarib << rect(16, -65, -60, 10) << 1 << rect(16, -65, -60, 15) << 2
-                                       << rect(15, -65, -60, 10);
+    QTest::newRow("4: 0 -> 1 at P0.E") << cyNorthamerica_E << geoRect(50, -80, -70, 45) << 0
+                                       << geoRect(50, -80, -75, 45) << 1 << geoRect(50, -75, -70, 45);
+    QTest::newRow("4: 0 -> 2 at P0.S") << cyNorthamerica_E << geoRect(45, -90, -85, 35) << 0
+                                       << geoRect(45, -90, -85, 40) << 2 << geoRect(40, -90, -85, 35);
+    QTest::newRow("4: 1 -> 2 at P1.S") << cyGulfCarib << geoRect(16, -65, -60, 10) << 1 << geoRect(16, -65, -60, 15)
+                                       << 2 << geoRect(15, -65, -60, 10);
     // Mexico's two northern pages meet at 100° W like those of its layout.
-    QTest::newRow("4: Mexico 0 -> 1 at P0.E")
-        << cyMexico << rect(30, -105, -95, 25) << 0 << rect(30, -105, -100, 25) << 1 << rect(30, -100, -95, 25);
+    QTest::newRow("4: Mexico 0 -> 1 at P0.E") << cyMexico << geoRect(30, -105, -95, 25) << 0
+                                              << geoRect(30, -105, -100, 25) << 1 << geoRect(30, -100, -95, 25);
     // Layout 5: page 0 north-east, page 2 north-west, page 1 south.
-    QTest::newRow("5: 0 -> 1 at P0.S") << cyIndia << rect(20, 80, 85, 8) << 0 << rect(20, 80, 85, 11.75) << 1
-                                       << rect(11.75, 80, 85, 8);
-    QTest::newRow("5: 2 -> 1 at P2.S") << cyIndia << rect(20, 67, 70, 10) << 2 << rect(20, 67, 70, 16) << 1
-                                       << rect(16, 67, 70, 10);
+    QTest::newRow("5: 0 -> 1 at P0.S") << cyIndia << geoRect(20, 80, 85, 8) << 0 << geoRect(20, 80, 85, 11.75) << 1
+                                       << geoRect(11.75, 80, 85, 8);
+    QTest::newRow("5: 2 -> 1 at P2.S") << cyIndia << geoRect(20, 67, 70, 10) << 2 << geoRect(20, 67, 70, 16) << 1
+                                       << geoRect(16, 67, 70, 10);
 }
 
 void TestMapEditing::cutting()
@@ -222,10 +212,10 @@ void TestMapEditing::regionNotDivisible_data()
 {
     QTest::addColumn<TCountry>("country");
     QTest::addColumn<TGeoMap>("region");
-    QTest::newRow("1: all three strips") << cyAfrica << rect(-30, 18, 31, -33);
-    QTest::newRow("2: page 0 to page 2") << cyBahrain << rect(29, 50, 55, 25);
-    QTest::newRow("3: all three bands") << cyBrasil << rect(0, -50, -40, -30);
-    QTest::newRow("5: page 2 to page 0") << cyIndia << rect(20, 70, 80, 18);
+    QTest::newRow("1: all three strips") << cyAfrica << geoRect(-30, 18, 31, -33);
+    QTest::newRow("2: page 0 to page 2") << cyBahrain << geoRect(29, 50, 55, 25);
+    QTest::newRow("3: all three bands") << cyBrasil << geoRect(0, -50, -40, -30);
+    QTest::newRow("5: page 2 to page 0") << cyIndia << geoRect(20, 70, 80, 18);
 }
 
 void TestMapEditing::regionNotDivisible()
@@ -242,18 +232,18 @@ void TestMapEditing::regionNotDivisible()
 void TestMapEditing::piecesCheckTheirOwnPage()
 {
     TMapContent content = filled(1, 0, 509, 0);
-    const TRegionOutcome outcome = mapedit::storeRegion(content, pagesOf(cyAfrica), rect(-30, 18, 22, -33));
+    const TRegionOutcome outcome = mapedit::storeRegion(content, pagesOf(cyAfrica), geoRect(-30, 18, 22, -33));
     QCOMPARE(outcome.storedPages, QList<int>{0});
     QCOMPARE(outcome.messages, QStringList{MemoryFull});
-    QCOMPARE(content.regions[0], TRegionF{rect(-30, 18, 20, -33)});
+    QCOMPARE(content.regions[0], TRegionF{geoRect(-30, 18, 20, -33)});
     QCOMPARE(content.regions[1], TRegionF{});
 
     // The other way round: page 0 full, page 1 takes its piece.
     content = filled(0, 0, 509, 0);
-    const TRegionOutcome second = mapedit::storeRegion(content, pagesOf(cyAfrica), rect(-30, 18, 22, -33));
+    const TRegionOutcome second = mapedit::storeRegion(content, pagesOf(cyAfrica), geoRect(-30, 18, 22, -33));
     QCOMPARE(second.storedPages, QList<int>{1});
     QCOMPARE(second.messages, QStringList{MemoryFull});
-    QCOMPARE(content.regions[1], TRegionF{rect(-30, 20, 22, -33)});
+    QCOMPARE(content.regions[1], TRegionF{geoRect(-30, 20, 22, -33)});
 }
 
 // A region's corners in the Indian Ocean follow their own rule: west of
@@ -270,13 +260,13 @@ void TestMapEditing::indianOceanCornerRule()
     QCOMPARE(mapedit::cornerPage(india, 11.75, 80), 1); // on P0.S
 
     TMapContent content;
-    const TRegionOutcome outcome = mapedit::storeRegion(content, india, rect(20, 63, 65, 18));
+    const TRegionOutcome outcome = mapedit::storeRegion(content, india, geoRect(20, 63, 65, 18));
     QCOMPARE(outcome.storedPages, QList<int>{2});
-    QCOMPARE(content.regions[2], TRegionF{rect(20, 63, 65, 18)});
+    QCOMPARE(content.regions[2], TRegionF{geoRect(20, 63, 65, 18)});
 
     // Page 2 ends at 62.5° E: a region that the corner rule gives to page 2
     // west of that is refused, not cut to the word's low bits.
-    const TRegionOutcome beyond = mapedit::storeRegion(content, india, rect(20, 60, 65, 18));
+    const TRegionOutcome beyond = mapedit::storeRegion(content, india, geoRect(20, 60, 65, 18));
     QCOMPARE(beyond.storedPages, QList<int>{});
     QCOMPARE(beyond.errors.size(), 1);
     QVERIFY2(beyond.errors[0].contains(QStringLiteral("the westmost longitude page 2 can hold is 62.5000 E")),
@@ -354,7 +344,7 @@ void TestMapEditing::refusedWhereTheDeviceCannotHold()
     if (kind == TMapObject::Region) {
         QVERIFY(maptext::parseDecimal(QStringView(boxes[2]), lonBR));
         QVERIFY(maptext::parseDecimal(QStringView(boxes[3]), latBR));
-        const TRegionOutcome drawn = mapedit::storeRegion(content, map, rect(latTL, lonTL, lonBR, latBR));
+        const TRegionOutcome drawn = mapedit::storeRegion(content, map, geoRect(latTL, lonTL, lonBR, latBR));
         QCOMPARE(drawn.errors, QStringList{error});
         QCOMPARE(drawn.messages, QStringList{});
         QCOMPARE(drawn.storedPages, QList<int>{});
@@ -403,11 +393,11 @@ void TestMapEditing::deleteInside()
 {
     QFETCH(TMapObject, kind);
     QFETCH(int, kept);
-    const TGeoMap band = rect(-30, 18, 22, -33);
+    const TGeoMap band = geoRect(-30, 18, 22, -33);
     // Centres: inside, on each edge (kept), outside; in pages 0 and 1.
     const TCircleF centres{{-31, 19}, {-30, 19}, {-33, 21}, {-31, 18}, {-31, 22}, {-32, 21.5}, {-29, 25}};
-    const TRegionF regions{rect(-31, 19, 21, -32), rect(-30, 19, 21, -32), rect(-31, 19, 22, -32),
-                           rect(-31.5, 19.5, 20.5, -32.5), rect(-29, 19, 21, -32)};
+    const TRegionF regions{geoRect(-31, 19, 21, -32), geoRect(-30, 19, 21, -32), geoRect(-31, 19, 22, -32),
+                           geoRect(-31.5, 19.5, 20.5, -32.5), geoRect(-29, 19, 21, -32)};
     TMapContent content;
     for (const TKoord &k : centres) {
         content.circles[k.Lon < 20 ? 0 : 1].append(k);
@@ -424,7 +414,7 @@ void TestMapEditing::deleteInside()
         return (k.Lat == -31 && k.Lon == 19) || (k.Lat == -32 && k.Lon == 21.5);
     };
     const auto regionInside = [](const TGeoMap &r) {
-        return r == rect(-31, 19, 21, -32) || r == rect(-31.5, 19.5, 20.5, -32.5);
+        return r == geoRect(-31, 19, 21, -32) || r == geoRect(-31.5, 19.5, 20.5, -32.5);
     };
     for (std::size_t p = 0; p < 3; ++p) {
         if (kind == TMapObject::Circle)
@@ -489,7 +479,7 @@ void TestMapEditing::addManual()
     else if (kind == TMapObject::Mark)
         QCOMPARE(content.marks[p], (TCircleF{TKoord{lat, lon}}));
     else
-        QCOMPARE(content.regions[p], TRegionF{rect(-30, 30, 34, -35)});
+        QCOMPARE(content.regions[p], TRegionF{geoRect(-30, 30, 34, -35)});
 
     // A full page gives the message of the mouse entry.
     TMapContent full = filled(int(p), 511, 511, 0);
@@ -503,7 +493,7 @@ void TestMapEditing::addManual()
 // enters the region under the band, cut at 20° E.
 void TestMapEditing::gestureEntersARegionThroughTheProjection()
 {
-    TGeoMap view = rect(-25, 15, 35, -36);
+    TGeoMap view = geoRect(-25, 15, 35, -36);
     const TMapProjection projection(view, 200, 110);
     TEditGesture g;
     g.press(30, 50, false, TMapObject::Region);
@@ -521,8 +511,8 @@ void TestMapEditing::gestureEntersARegionThroughTheProjection()
     const TGeoMap region = projection.rectAt(g.RegionMap.X1, g.RegionMap.Y1, g.RegionMap.X2, g.RegionMap.Y2);
     const TRegionOutcome outcome = mapedit::storeRegion(content, pagesOf(cyAfrica), region);
     QCOMPARE(outcome.storedPages, (QList<int>{0, 1}));
-    QCOMPARE(content.regions[0], TRegionF{rect(-30, 18, 20, -33)});
-    QCOMPARE(content.regions[1], TRegionF{rect(-30, 20, 22, -33)});
+    QCOMPARE(content.regions[0], TRegionF{geoRect(-30, 18, 20, -33)});
+    QCOMPARE(content.regions[1], TRegionF{geoRect(-30, 20, 22, -33)});
 
     // Released above the anchor: nothing to store, but the gesture ended.
     g.press(30, 50, false, TMapObject::Region);

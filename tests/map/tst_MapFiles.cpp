@@ -22,16 +22,6 @@ const QString ReferenceDir = QStringLiteral(KORVEX_MAP_REFERENCE_DIR);
 const QStringList &ElevenFiles = tripMapFiles();
 
 
-TGeoMap rect(double top, double left, double right, double bottom)
-{
-    TGeoMap r;
-    r.Top = top;
-    r.Left = left;
-    r.Right = right;
-    r.Bottom = bottom;
-    return r;
-}
-
 // The map of the reference folder, as entered (off the 1/120-degree grid).
 TMapContent tripContent()
 {
@@ -40,8 +30,8 @@ TMapContent tripContent()
     c.marks[2] = {{5.5083333, 116.25}};
     c.circles[0] = {{1.2345, 103.77}};
     c.circles[1] = {{10.0, 110.0}};
-    c.regions[0] = {rect(5, 100, 102.5, 2), rect(1.5083333, 103.5083333, 104, 1)};
-    c.regions[1] = {rect(1, 108, 110, -1)};
+    c.regions[0] = {geoRect(5, 100, 102.5, 2), geoRect(1.5083333, 103.5083333, 104, 1)};
+    c.regions[1] = {geoRect(1, 108, 110, -1)};
     return c;
 }
 
@@ -53,8 +43,8 @@ TMapContent tripAsSaved()
     c.marks[2] = {{5.508333, 116.25}};
     c.circles[0] = {{1.233333, 103.7667}};
     c.circles[1] = {{10.0, 110.0}};
-    c.regions[0] = {rect(5, 100, 102.5, 2), rect(1.508333, 103.5083, 104, 1)};
-    c.regions[1] = {rect(1, 108, 110, -1)};
+    c.regions[0] = {geoRect(5, 100, 102.5, 2), geoRect(1.508333, 103.5083, 104, 1)};
+    c.regions[1] = {geoRect(1, 108, 110, -1)};
     return c;
 }
 
@@ -160,7 +150,7 @@ void TestMapFiles::savedMapLoadsBack()
     QVERIFY(mapfiles::save(mapName, regionLines(), tripContent(), true, mapfiles::TOverwrite::Refuse).ok);
 
     TMapContent loaded;
-    loaded.regions[2] = {rect(9, 9, 10, 8)}; // replaced by the load
+    loaded.regions[2] = {geoRect(9, 9, 10, 8)}; // replaced by the load
     const mapfiles::TListLoad result = mapfiles::loadLists(mapName, loaded);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(loaded, tripAsSaved());
@@ -238,7 +228,7 @@ void TestMapFiles::loadStopsAtAMalformedLine()
 
     TMapContent content;
     content.circles[2] = {{7, 7}};
-    content.regions[2] = {rect(9, 9, 10, 8)};
+    content.regions[2] = {geoRect(9, 9, 10, 8)};
     const mapfiles::TListLoad result = mapfiles::loadLists(mapName, content);
     QVERIFY(!result.ok);
     QCOMPARE(result.error, QStringLiteral("%1, line 2: '110,5' is not a valid floating point value").arg(bad));
@@ -246,7 +236,7 @@ void TestMapFiles::loadStopsAtAMalformedLine()
     TMapContent expected = tripAsSaved();
     expected.circles[1] = {{10, 110}};
     expected.circles[2] = {};
-    expected.regions = {TRegionF{}, TRegionF{}, TRegionF{rect(9, 9, 10, 8)}};
+    expected.regions = {TRegionF{}, TRegionF{}, TRegionF{geoRect(9, 9, 10, 8)}};
     QCOMPARE(content, expected);
 }
 
@@ -288,7 +278,7 @@ void TestMapFiles::listLines()
     QCOMPARE(result.error, error);
     QCOMPARE(regions ? rects.size() : points.size(), count);
     if (regions && count == 2)
-        QCOMPARE(rects.last(), rect(1, -10, 2, 0.5));
+        QCOMPARE(rects.last(), geoRect(1, -10, 2, 0.5));
 }
 
 void TestMapFiles::existingFilesAreNotReplacedUnasked()

@@ -13,16 +13,6 @@ Q_DECLARE_METATYPE(TCountry)
 
 namespace {
 
-TGeoMap rect(double top, double left, double right, double bottom)
-{
-    TGeoMap r;
-    r.Top = top;
-    r.Left = left;
-    r.Right = right;
-    r.Bottom = bottom;
-    return r;
-}
-
 QString regionName(TCountry country)
 {
     const std::string_view n = region::of(country).valueName;
@@ -112,7 +102,7 @@ void TestMapLimits::objectLimits_data()
     QTest::addColumn<QString>("limit");  // empty: held
 
     const double none = std::numeric_limits<double>::quiet_NaN();
-    const auto point = [none](double lat, double lon) { return rect(lat, lon, none, none); };
+    const auto point = [none](double lat, double lon) { return geoRect(lat, lon, none, none); };
     // Kuwait City, on the page 10° N..33° N, 47° E..62° E.
     QTest::newRow("Kuwait City") << cyKuwait << 2 << point(29.4, 48.0)
                                  << QStringLiteral("the northmost latitude page 2 can hold is 27.0583 N");
@@ -136,20 +126,20 @@ void TestMapLimits::objectLimits_data()
     QTest::newRow("not a number") << cyAfrica << 0 << point(none, 16.0)
                                   << QStringLiteral("a position must be a number of degrees");
 
-    QTest::newRow("region inside") << cyAfrica << 0 << rect(-30, 16, 19, -33) << QString();
+    QTest::newRow("region inside") << cyAfrica << 0 << geoRect(-30, 16, 19, -33) << QString();
     QTest::newRow("region past the north edge")
-        << cyAfrica << 0 << rect(-24, 16, 19, -33)
+        << cyAfrica << 0 << geoRect(-24, 16, 19, -33)
         << QStringLiteral("the northmost latitude page 0 can hold is 25.0000 S");
     // Drawn past the top of a tall page: its upper-left word would wrap to
     // the south and the region would be stored upside down.
     QTest::newRow("region into Kuwait's north")
-        << cyKuwait << 0 << rect(30, 32, 34, 25)
+        << cyKuwait << 0 << geoRect(30, 32, 34, 25)
         << QStringLiteral("the northmost latitude page 0 can hold is 27.0583 N");
-    QTest::newRow("region past the east edge") << cyAfrica << 0 << rect(-30, 16, 21, -33)
+    QTest::newRow("region past the east edge") << cyAfrica << 0 << geoRect(-30, 16, 21, -33)
                                                << QStringLiteral("the eastmost longitude page 0 can hold is 20.0000 E");
-    QTest::newRow("region upside down") << cyAfrica << 0 << rect(-33, 16, 19, -30)
+    QTest::newRow("region upside down") << cyAfrica << 0 << geoRect(-33, 16, 19, -30)
                                         << QStringLiteral("its north edge must lie north of its south edge");
-    QTest::newRow("region east to west") << cyAfrica << 0 << rect(-30, 19, 16, -33)
+    QTest::newRow("region east to west") << cyAfrica << 0 << geoRect(-30, 19, 16, -33)
                                          << QStringLiteral("its west edge must lie west of its east edge");
 }
 
@@ -243,7 +233,7 @@ void TestMapLimits::capacity()
     TMapContent content;
     content.marks[1] = TCircleF(marks, TKoord{-30, 25});
     content.circles[1] = TCircleF(circles, TKoord{-30, 25});
-    content.regions[1] = TRegionF(regions, rect(-30, 24, 26, -32));
+    content.regions[1] = TRegionF(regions, geoRect(-30, 24, 26, -32));
     const maplimits::TMapCheck check = maplimits::check(content, region::pages(cyAfrica));
     QCOMPARE(check.objects.size(), 0);
     QCOMPARE(maplimits::faultLines(check), faults);
@@ -255,7 +245,7 @@ void TestMapLimits::faultLinesNameFileLineAndLimit()
     TMapContent content;
     content.marks[2] = {TKoord{20, 50}, TKoord{29.4, 48.0}};
     content.circles[0] = TCircleF(512, TKoord{20, 35});
-    content.regions[1] = {rect(30, 40, 42, 25)};
+    content.regions[1] = {geoRect(30, 40, 42, 25)};
     const maplimits::TMapCheck check = maplimits::check(content, region::pages(cyKuwait));
     const auto fileOf = [](maplimits::TObjectKind kind, int page) {
         return QStringLiteral("Trip_%1%2.dat")
