@@ -763,11 +763,6 @@ void TForm_Map::changed()
     m_document.MapSaved = false;
 }
 
-void TForm_Map::recordEdit(const QString &step, const TMapContent &before)
-{
-    m_history.record(step, before);
-}
-
 void TForm_Map::BitBtn_UndoClick()
 {
     if (!m_history.canUndo() || edit.figure().kind != TEditGesture::Figure::None)
@@ -818,6 +813,7 @@ void TForm_Map::finishEditGesture(const QPoint &at)
     const TMapProjection projection = view.projection();
     const TMapPages map = mapPages();
     const TMapContent before = m_document.content;
+    QString step; // the undo step the edit makes
     QStringList messages;
     QStringList errors;
     switch (released.action) {
@@ -832,7 +828,7 @@ void TForm_Map::finishEditGesture(const QPoint &at)
         edit.DeleteMap.Bottom = rect.Bottom;
         mapedit::deleteInside(m_document.content, chosenKind(), rect);
         changed();
-        recordEdit(QStringLiteral("Delete"), before);
+        m_history.record(QStringLiteral("Delete"), before);
         redraw();
         return;
     }
@@ -843,6 +839,7 @@ void TForm_Map::finishEditGesture(const QPoint &at)
         r.Left = rect.Left;
         r.Right = rect.Right;
         r.Bottom = rect.Bottom;
+        step = QStringLiteral("Geofence region");
         const TRegionOutcome stored = mapedit::storeRegion(m_document.content, map, rect);
         messages = stored.messages;
         errors = stored.errors;
@@ -860,6 +857,7 @@ void TForm_Map::finishEditGesture(const QPoint &at)
         e.Lat = centre.Lat;
         e.Lon = centre.Lon;
         const bool mark = released.action == TEditGesture::Action::AddMark;
+        step = mark ? QStringLiteral("Coast-line mark") : QStringLiteral("Geofence circle");
         const TAddOutcome added = mark ? mapedit::addMark(m_document.content, map, centre)
                                        : mapedit::addCircle(m_document.content, map, centre);
         if (!added.error.isEmpty())
@@ -877,20 +875,8 @@ void TForm_Map::finishEditGesture(const QPoint &at)
     updateGauges();
     if (released.mapChanged)
         changed();
-    switch (released.action) {
-    case TEditGesture::Action::StoreRegion:
-        recordEdit(QStringLiteral("Geofence region"), before);
-        break;
-    case TEditGesture::Action::AddCircle:
-        recordEdit(QStringLiteral("Geofence circle"), before);
-        break;
-    case TEditGesture::Action::AddMark:
-        recordEdit(QStringLiteral("Coast-line mark"), before);
-        break;
-    case TEditGesture::Action::None:
-    case TEditGesture::Action::Delete:
-        break;
-    }
+    if (!step.isEmpty())
+        m_history.record(step, before);
     // An object the device cannot hold is not left on the picture as if it
     // were stored.
     if (!errors.isEmpty())
@@ -935,7 +921,7 @@ void TForm_Map::BitBtn_AddManClick()
         return;
     }
     changed();
-    recordEdit(QStringLiteral("Add manual"), before);
+    m_history.record(QStringLiteral("Add manual"), before);
     redraw();
     for (const QString &m : outcome.messages)
         showInformation(m);

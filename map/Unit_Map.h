@@ -143,8 +143,6 @@ private:
     void invertFigure(const TEditGesture::TFigure &figure);
     void finishEditGesture(const QPoint &at);
     void changed();
-    // An edit made: one undo step named `step` when it changed the map.
-    void recordEdit(const QString &step, const TMapContent &before);
     // Undo or redo restored the map: drawn again; unsaved unless it is
     // the map as saved.
     void historyRestored();

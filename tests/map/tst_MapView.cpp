@@ -20,18 +20,8 @@ Q_DECLARE_METATYPE(TPanDirection)
 
 namespace {
 
-TGeoMap view(double top, double left, double right, double bottom)
-{
-    TGeoMap v;
-    v.Top = top;
-    v.Left = left;
-    v.Right = right;
-    v.Bottom = bottom;
-    return v;
-}
-
 // The view of the projection example: 99° E to 120° E, equator to 8° N.
-const TGeoMap ExampleView = view(8, 99, 120, 0);
+const TGeoMap ExampleView = geoRect(8, 99, 120, 0);
 constexpr int W = 880;
 constexpr int H = 626;
 
@@ -170,7 +160,7 @@ void TestMapView::pixelsOfHugeValues()
     QCOMPARE(truncToPixel(-1e300), std::numeric_limits<int>::min());
     QCOMPARE(truncToPixel(-2.9), -2);
     // A point far outside a deeply zoomed view.
-    const TMapProjection deep(view(1.000001, 100, 100.000001, 1), W, H);
+    const TMapProjection deep(geoRect(1.000001, 100, 100.000001, 1), W, H);
     QCOMPARE(deep.x(-179), std::numeric_limits<int>::min());
 }
 
@@ -250,9 +240,9 @@ void TestMapView::panMovesByHalfAndCorrects()
     TMapView v;
     v.setCanvas(W, H);
     const double w = 2.0 * W / H;
-    v.GeoMap = view(1, 10, 10 + w, -1);
+    v.GeoMap = geoRect(1, 10, 10 + w, -1);
     v.GeoMap.Col_TL = 1;
-    v.OldGeoMap = view(50, 50, 60, 40);
+    v.OldGeoMap = geoRect(50, 50, 60, 40);
     QVERIFY(v.pan(direction));
     QVERIFY(near(v.GeoMap.Left, 10 + dLon));
     QVERIFY(near(v.GeoMap.Bottom, -1 + dLat));
@@ -261,7 +251,7 @@ void TestMapView::panMovesByHalfAndCorrects()
     QVERIFY(near(v.GeoMap.Right - v.GeoMap.Left, neededWidth(height, m, W, H)));
     QVERIFY(height >= 2.0 - 1e-12 && v.GeoMap.Right - v.GeoMap.Left >= w - 1e-12); // never narrowed
     // A pan is no zoom: "Undo Zoom" still goes to the view before.
-    QCOMPARE(v.OldGeoMap, view(50, 50, 60, 40));
+    QCOMPARE(v.OldGeoMap, geoRect(50, 50, 60, 40));
     QCOMPARE(v.GeoMap.Col_TL, 1);
 }
 
@@ -270,7 +260,7 @@ void TestMapView::panAtSixtyDegreesDoublesTheWidth()
     TMapView v;
     v.setCanvas(W, H);
     // 4° high around 60° N after the move up (56..60 moves to 58..62).
-    v.GeoMap = view(60, 0, 5, 56);
+    v.GeoMap = geoRect(60, 0, 5, 56);
     QVERIFY(v.pan(pdUp));
     QCOMPARE(v.GeoMap.Top, 62.0);
     QCOMPARE(v.GeoMap.Bottom, 58.0);
@@ -279,7 +269,7 @@ void TestMapView::panAtSixtyDegreesDoublesTheWidth()
     QVERIFY(near(v.GeoMap.Right, 2 * 4.0 * W / H));
 
     // Too wide: heightened instead, the width stays.
-    v.GeoMap = view(60, 0, 30, 56);
+    v.GeoMap = geoRect(60, 0, 30, 56);
     QVERIFY(v.pan(pdUp));
     QCOMPARE(v.GeoMap.Right, 30.0);
     QCOMPARE(v.GeoMap.Bottom, 58.0);
@@ -290,7 +280,7 @@ void TestMapView::panPastThePoleIsRefused()
 {
     TMapView v;
     v.setCanvas(W, H);
-    v.GeoMap = view(88, 0, 10, 80);
+    v.GeoMap = geoRect(88, 0, 10, 80);
     bool refused = false;
     for (int i = 0; i < 10 && !refused; ++i) {
         const TGeoMap before = v.GeoMap;
@@ -364,7 +354,7 @@ void TestMapView::zoomToBand()
     QFETCH(double, right);
     QFETCH(double, bottom);
     TMapView v = exampleView();
-    v.OldGeoMap = view(1, 2, 3, 0);
+    v.OldGeoMap = geoRect(1, 2, 3, 0);
     QVERIFY(v.zoomToBand(band, TWaterFlags{1, 0, 1, 0, 1}));
     QVERIFY(near(v.GeoMap.Top, top));
     QVERIFY(near(v.GeoMap.Left, left));
@@ -462,7 +452,7 @@ void TestMapView::wheelZoomKeepsThePointUnderThePointer()
     QFETCH(double, factor);
     TMapView v;
     v.setCanvas(W, H);
-    v.GeoMap = view(62, 0, 10, 58);
+    v.GeoMap = geoRect(62, 0, 10, 58);
     v.GeoMap.Col_TR = 1;
     const TGeoMap before = v.GeoMap;
     const TKoord under = v.projection().koordAt(x, y);

@@ -18,16 +18,6 @@ namespace {
 constexpr int W = 880;
 constexpr int H = 626;
 
-TGeoMap viewOf(double top, double left, double right, double bottom)
-{
-    TGeoMap v;
-    v.Top = top;
-    v.Left = left;
-    v.Right = right;
-    v.Bottom = bottom;
-    return v;
-}
-
 // A rugged coast: random walks with steps far below a pixel at the full
 // view, so that many points share a pixel, plus one long straight line
 // whose ends lie far outside any zoomed view.
@@ -106,7 +96,7 @@ int uncovered(const QImage &a, const QImage &b)
 // The full view of the test region, corners water, centre land.
 TGeoMap lagoonView()
 {
-    TGeoMap v = viewOf(8, 99, 120, 0);
+    TGeoMap v = geoRect(8, 99, 120, 0);
     v.Col_TL = v.Col_TR = v.Col_BR = v.Col_BL = 1;
     v.Col_MM = 0;
     return v;
@@ -131,12 +121,13 @@ private slots:
     void coastLineAsAPlainDrawingShowsIt_data()
     {
         QTest::addColumn<TGeoMap>("view");
-        QTest::newRow("whole coast") << viewOf(8, 99, 120, 0);
-        QTest::newRow("one page") << viewOf(7, 104, 111, 2);
+        QTest::newRow("whole coast") << geoRect(8, 99, 120, 0);
+        QTest::newRow("one page") << geoRect(7, 104, 111, 2);
         const TKoord walk = ruggedCoast()[3].Curve[1500];
-        QTest::newRow("close up on a walk") << viewOf(walk.Lat + 0.1, walk.Lon - 0.15, walk.Lon + 0.15, walk.Lat - 0.1);
-        QTest::newRow("close up on a long line") << viewOf(4.05, 110.85, 111.15, 3.85);
-        QTest::newRow("far beyond the coast") << viewOf(-20, 20, 30, -30);
+        QTest::newRow("close up on a walk")
+            << geoRect(walk.Lat + 0.1, walk.Lon - 0.15, walk.Lon + 0.15, walk.Lat - 0.1);
+        QTest::newRow("close up on a long line") << geoRect(4.05, 110.85, 111.15, 3.85);
+        QTest::newRow("far beyond the coast") << geoRect(-20, 20, 30, -30);
     }
 
     void coastLineAsAPlainDrawingShowsIt()
@@ -174,7 +165,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
             coast[0].Curve.append(TKoord{4.003 - i * 0.0001, 101.003});
         TPixelPolylines lines;
-        const TMapProjection projection(viewOf(8, 99, 120, 0), W, H);
+        const TMapProjection projection(geoRect(8, 99, 120, 0), W, H);
         coastpath::project(coast, TCoastLineIndex(coast), projection, lines);
         QCOMPARE(lines.runs, std::vector<int>{2});
         QCOMPARE(lines.points[0], QPointF(projection.x(100.003), projection.y(4.003)));
@@ -203,7 +194,7 @@ private slots:
         const TCoastLineIndex index(coast);
         QVERIFY(index.chunks().size() > 30);
         TPixelPolylines lines;
-        coastpath::project(coast, index, TMapProjection(viewOf(5, 109, 111, 3), W, H), lines);
+        coastpath::project(coast, index, TMapProjection(geoRect(5, 109, 111, 3), W, H), lines);
         QCOMPARE(lines.runs.size(), std::size_t(1));
         QVERIFY2(lines.points.size() < 60, qPrintable(QString::number(lines.points.size())));
         QCOMPARE(lines.points.front().x(), -coastpath::Margin);
@@ -223,7 +214,7 @@ private slots:
         mappaint::TBackground scene;
         scene.country = cySingapore;
         scene.pages = region::pages(cySingapore);
-        scene.view = viewOf(8, 99, 120, 0);
+        scene.view = geoRect(8, 99, 120, 0);
         scene.view.Col_TL = scene.view.Col_TR = scene.view.Col_BR = scene.view.Col_BL = 1;
         scene.width = singapore::Width;
         scene.height = singapore::Height;
@@ -337,7 +328,7 @@ private slots:
         scene.country = cyGulfCarib;
         scene.pages = region::pages(cyGulfCarib);
         const TViewEdges e = region::initialView(cyGulfCarib, scene.pages);
-        scene.view = viewOf(e.Top, e.Left, e.Right, e.Bottom);
+        scene.view = geoRect(e.Top, e.Left, e.Right, e.Bottom);
         scene.width = region::of(cyGulfCarib).canvasWidth;
         scene.height = region::of(cyGulfCarib).canvasHeight;
         scene.face = QColor(0x12, 0x34, 0x56);
