@@ -11,12 +11,12 @@
 // the time above the minimum goes.
 
 #include "BenchEventLoop.h"
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "exchange/SequencerTimer.h"
 #include "link/SerialLink.h"
 #include "main/MainExchanges.h"
 #include "main/UnitMain.h"
-#include "tools/UnitTerminal.h"
+#include "windows/UnitTerminal.h"
 #include "ui/Prompts.h"
 #include "ui_UnitMain.h"
 

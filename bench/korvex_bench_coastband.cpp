@@ -11,7 +11,7 @@
 
 #include "map/CoastBand.h"
 #include "map/CoastLineFile.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -15,13 +15,13 @@
 //   build/korvex-bench-map [--runs N]
 
 #include "BenchEventLoop.h"
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "exchange/MapTransferSequence.h"
 #include "exchange/SequencerTimer.h"
 #include "link/SerialLink.h"
 #include "map/MapDocument.h"
 #include "map/MapFiles.h"
-#include "map/MapProgramming.h"
+#include "windows/MapProgramming.h"
 #include "map/MapVerification.h"
 
 #include <QCoreApplication>

@@ -16,7 +16,7 @@
 
 #include "map/CoastLineFile.h"
 #include "map/CoastLinePath.h"
-#include "map/MapPainter.h"
+#include "windows/MapPainter.h"
 #include "map/MapProjection.h"
 #include "map/MapView.h"
 #include "map/RegionMapFile.h"

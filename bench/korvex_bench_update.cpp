@@ -14,12 +14,12 @@
 //   build/korvex-bench-update [--runs N] [--image-size BYTES]
 
 #include "BenchEventLoop.h"
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "exchange/SequencerTimer.h"
 #include "firmware/BootloaderNotice.h"
 #include "firmware/BootloaderRun.h"
 #include "firmware/DemoUpdateFile.h"
-#include "firmware/SessionBootloaderLine.h"
+#include "session/SessionBootloaderLine.h"
 #include "link/NmeaCodec.h"
 #include "link/SerialLink.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/ShorelineResolution.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "data/GeoBox.h"
 #include "data/ShorelineResolution.h"
-#include "map/TKoord.h"
+#include "domain/TKoord.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "data/RegionMapFile.h"
 
-#include "map/MapNumberText.h"
+#include "domain/MapNumberText.h"
 
 QByteArray regionMapFile(const TMapReference &points, const WaterFlags &water)
 {

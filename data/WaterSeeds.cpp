@@ -1,7 +1,7 @@
 #include "data/WaterSeeds.h"
 
 #include "data/RegionMapFile.h"
-#include "map/MapNumberText.h"
+#include "domain/MapNumberText.h"
 #include "map/RegionMapFile.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/ShorelineSegments.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QByteArray>
 

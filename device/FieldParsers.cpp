@@ -2,7 +2,7 @@
 
 #include "device/FixedLists.h"
 #include "device/NumberText.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "exchange/MapTransferSequence.h"
 
-#include "map/MapChecksum.h"
-#include "map/MapLimits.h"
+#include "domain/MapChecksum.h"
+#include "domain/MapLimits.h"
 
 #include <array>
 #include <utility>

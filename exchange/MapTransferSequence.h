@@ -1,9 +1,9 @@
 #pragma once
 
 #include "exchange/ExchangeSequencer.h"
-#include "map/MapLimits.h"
-#include "map/MapSentenceBuilder.h"
-#include "map/MapVerdict.h"
+#include "domain/MapLimits.h"
+#include "domain/MapSentenceBuilder.h"
+#include "domain/MapVerdict.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "exchange/WriteCommands.h"
 
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "ui_UnitMain.h"
 
 #include "main/AccessLevelEffects.h"
-#include "main/ClickArea.h"
+#include "ui/ClickArea.h"
 #include "main/UnitMain.h"
 #include "main/UnitReset.h"
 

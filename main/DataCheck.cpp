@@ -2,7 +2,7 @@
 
 #include "main/DataFolders.h"
 #include "map/CoastLineFile.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QDir>
 #include <QImage>

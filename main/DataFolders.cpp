@@ -1,6 +1,6 @@
 #include "main/DataFolders.h"
 
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "ui_UnitMain.h"
 
-#include "main/RadioGroup.h"
+#include "ui/RadioGroup.h"
 
 
 QString chosenText(const QComboBox *list)

@@ -1,6 +1,6 @@
 #include "main/KeyFieldToggle.h"
 
-#include "main/StatusText.h"
+#include "ui/StatusText.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "main/FormValues.h"
 #include "main/HistoryGrid.h"
 #include "main/UnitMain.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 
 #include "main/UnitMain.h"
 #include "main/UserSettingsPanel.h"
-#include "map/CreateMapPage.h"
-#include "map/MapProgramming.h"
-#include "map/Unit_Map.h"
-#include "track/TrackPanel.h"
+#include "main/CreateMapPage.h"
+#include "windows/MapProgramming.h"
+#include "windows/Unit_Map.h"
+#include "main/TrackPanel.h"
 
 #include <QDir>
 #include <QFileInfo>

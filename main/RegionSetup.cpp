@@ -1,14 +1,14 @@
 #include "main/RegionSetup.h"
 
 #include "main/DataFolders.h"
-#include "main/StatusText.h"
+#include "ui/StatusText.h"
 
 #include "ui_UnitMain.h"
 
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "map/RegionDataFiles.h"
-#include "map/UnitCountry.h"
-#include "map/Unit_Map.h"
+#include "windows/UnitCountry.h"
+#include "windows/Unit_Map.h"
 #include "ui/WidgetPrompts.h"
 
 #include <QDir>

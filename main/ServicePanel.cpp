@@ -5,7 +5,7 @@
 #include "main/ProgramVersion.h"
 #include "main/UnitMain.h"
 #include "tools/ServiceCommands.h"
-#include "tools/UnitDSC.h"
+#include "windows/UnitDSC.h"
 
 #include <QDir>
 

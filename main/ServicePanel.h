@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 
 #include <QObject>
 

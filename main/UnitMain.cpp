@@ -1,5 +1,5 @@
 #include "main/UnitMain.h"
-#include "main/StatusText.h"
+#include "ui/StatusText.h"
 
 #include "ui_UnitMain.h"
 
@@ -13,20 +13,20 @@
 #include "main/KeyFieldToggle.h"
 #include "main/ServicePanel.h"
 #include "main/UserSettingsPanel.h"
-#include "map/CreateMapPage.h"
+#include "main/CreateMapPage.h"
 
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
 #include "device/UnitDeviceData.h"
 #include "main/BatteryPixmap.h"
 #include "main/ChangeIndicator.h"
-#include "main/ClickArea.h"
+#include "ui/ClickArea.h"
 #include "main/HistoryGrid.h"
 #include "main/HowToConnectPicture.h"
-#include "main/RadioGroup.h"
+#include "ui/RadioGroup.h"
 #include "main/UpdateMenu.h"
-#include "tools/UnitTerminal.h"
-#include "track/TrackPanel.h"
+#include "windows/UnitTerminal.h"
+#include "main/TrackPanel.h"
 #include "ui/WidgetPrompts.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "link/SerialLink.h"
-#include "main/BusyCursor.h"
+#include "ui/BusyCursor.h"
 #include "main/StagedRecord.h"
 #include "map/MapDocument.h"
 #include "ui/Prompts.h"

@@ -2,9 +2,9 @@
 
 #include "ui_UnitMain.h"
 
-#include "exchange/DeviceSession.h"
-#include "firmware/UnitBootL.h"
-#include "main/BusyCursor.h"
+#include "session/DeviceSession.h"
+#include "windows/UnitBootL.h"
+#include "ui/BusyCursor.h"
 #include "main/StagedRecord.h"
 
 #include <QDateTime>

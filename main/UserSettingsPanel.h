@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "main/ISettings.h"
 #include "main/Settings.h"
 #include "main/StagedRecord.h"

@@ -1,5 +1,5 @@
-#include "exchange/DeviceSession.h"
-#include "firmware/UnitBootL.h"
+#include "session/DeviceSession.h"
+#include "windows/UnitBootL.h"
 #include "link/SerialLink.h"
 #include "main/DataCheck.h"
 #include "main/DataFolders.h"
@@ -11,10 +11,10 @@
 #include "main/UnitReset.h"
 #include "map/MapDocument.h"
 #include "map/RegionDataFiles.h"
-#include "map/UnitCountry.h"
-#include "map/Unit_Map.h"
-#include "tools/UnitDSC.h"
-#include "tools/UnitTerminal.h"
+#include "windows/UnitCountry.h"
+#include "windows/Unit_Map.h"
+#include "windows/UnitDSC.h"
+#include "windows/UnitTerminal.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "map/CoastBand.h"
 
 #include "map/LineClip.h"
-#include "map/MapLimits.h"
+#include "domain/MapLimits.h"
 #include "map/MapMemory.h"
 
 #include <QHash>

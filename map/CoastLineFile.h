@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/MapContent.h"
+#include "domain/MapContent.h"
 
 #include <QByteArrayView>
 #include <QString>

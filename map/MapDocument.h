@@ -1,9 +1,9 @@
 #pragma once
 
-#include "map/MapContent.h"
-#include "map/MapLimits.h"
+#include "domain/MapContent.h"
+#include "domain/MapLimits.h"
 #include "map/MapRegionData.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 #include "track/TTrack.h"
 
 #include <QObject>

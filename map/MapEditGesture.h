@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/MapContent.h"
+#include "domain/MapContent.h"
 #include "map/MapEditing.h"
 
 // The entry in progress: a circle or mark centre following the pointer.

@@ -1,6 +1,6 @@
 #include "map/MapEditing.h"
 
-#include "map/MapLimits.h"
+#include "domain/MapLimits.h"
 #include "map/MapMemory.h"
 #include "map/MapTextFields.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "map/MapContent.h"
-#include "map/RegionCatalogue.h"
+#include "domain/MapContent.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QList>
 #include <QString>

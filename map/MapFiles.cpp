@@ -1,6 +1,6 @@
 #include "map/MapFiles.h"
 
-#include "map/MapNumberText.h"
+#include "domain/MapNumberText.h"
 #include "map/MapTextFields.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/MapContent.h"
+#include "domain/MapContent.h"
 
 // Degrees to pixels and back for one view on a drawing area W pixels wide
 // and H high; pixel x grows to the right, y downwards, (0, 0) is top-left.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/MapChecksum.h"
+#include "domain/MapChecksum.h"
 
 #include <QString>
 #include <QStringView>

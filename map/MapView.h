@@ -1,8 +1,8 @@
 #pragma once
 
-#include "map/MapContent.h"
+#include "domain/MapContent.h"
 #include "map/MapProjection.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 #include "map/RegionMapFile.h"
 
 // The arrows of the map window; the value is the button's tag.

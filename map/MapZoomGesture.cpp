@@ -1,7 +1,7 @@
 #include "map/MapZoomGesture.h"
 
 #include "map/MapProjection.h"
-#include "map/RoundHalfEven.h"
+#include "domain/RoundHalfEven.h"
 
 void TZoomGesture::setCanvas(int width, int height)
 {

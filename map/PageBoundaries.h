@@ -1,8 +1,8 @@
 #pragma once
 
-#include "map/MapContent.h"
+#include "domain/MapContent.h"
 #include "map/MapProjection.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

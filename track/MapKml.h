@@ -1,7 +1,7 @@
 #pragma once
 
-#include "map/MapContent.h"
-#include "map/TKoord.h"
+#include "domain/MapContent.h"
+#include "domain/TKoord.h"
 #include "track/TTrack.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/TKoord.h"
+#include "domain/TKoord.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exchange/ExchangeSequencer.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 #include "track/TTrack.h"
 #include "track/TrackDownloadResult.h"
 #include "track/TrackReceiver.h"

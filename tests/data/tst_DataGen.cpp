@@ -9,8 +9,8 @@
 #include "data/WaterSamples.h"
 #include "data/WaterSeeds.h"
 #include "data/WindowPictures.h"
-#include "map/MapNumberText.h"
-#include "map/RegionCatalogue.h"
+#include "domain/MapNumberText.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QSet>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "main/UnitMain.h"
 #include "sim/PtyDevice.h"
 #include "support/RecordingPrompts.h"
-#include "tools/UnitTerminal.h"
+#include "windows/UnitTerminal.h"
 #include "ui_UnitMain.h"
 
 #include <QJsonArray>

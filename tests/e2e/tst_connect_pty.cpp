@@ -4,7 +4,7 @@
 #include "link/NmeaCodec.h"
 #include "link/VirtualPorts.h"
 #include "main/UnitMain.h"
-#include "tools/UnitTerminal.h"
+#include "windows/UnitTerminal.h"
 #include "ui_UnitMain.h"
 
 #include <QElapsedTimer>

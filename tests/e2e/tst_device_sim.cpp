@@ -1,7 +1,7 @@
 #include "SimHarness.h"
 
 #include "link/NmeaCodec.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 #include "main/ChangeIndicator.h"
 #include "main/HistoryGrid.h"
 

@@ -10,12 +10,12 @@
 #include "../maptransfer/MapExamples.h"
 
 #include "exchange/MapTransferSequence.h"
-#include "map/CreateMapPage.h"
+#include "main/CreateMapPage.h"
 #include "map/MapDocument.h"
-#include "map/MapProgramming.h"
-#include "map/MapPainter.h"
-#include "map/MapWord.h"
-#include "map/Unit_Map.h"
+#include "windows/MapProgramming.h"
+#include "windows/MapPainter.h"
+#include "domain/MapWord.h"
+#include "windows/Unit_Map.h"
 #include "sim/MapMemory.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "SimHarness.h"
 
 #include "main/AccessLevelPanel.h"
-#include "tools/UnitDSC.h"
+#include "windows/UnitDSC.h"
 #include "ui_UnitDSC.h"
 
 #include <QCheckBox>

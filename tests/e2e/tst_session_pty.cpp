@@ -1,4 +1,4 @@
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "link/SerialLink.h"
 #include "link/VirtualPorts.h"
 #include "main/MainExchanges.h"

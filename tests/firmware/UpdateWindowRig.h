@@ -10,7 +10,7 @@
 #include "support/TestFiles.h"
 
 #include "firmware/DemoUpdateFile.h"
-#include "firmware/UnitBootL.h"
+#include "windows/UnitBootL.h"
 #include "ui_UnitBootL.h"
 
 #include <QCoreApplication>

@@ -10,11 +10,11 @@
 
 #include "support/RecordingPrompts.h"
 #include "support/SessionProbe.h"
-#include "firmware/UnitBootL.h"
+#include "windows/UnitBootL.h"
 #include "link/VirtualPorts.h"
 #include "main/UnitMain.h"
 #include "sim/PtyDevice.h"
-#include "tools/UnitTerminal.h"
+#include "windows/UnitTerminal.h"
 #include "ui_UnitBootL.h"
 #include "ui_UnitMain.h"
 

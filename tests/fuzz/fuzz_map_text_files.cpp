@@ -5,8 +5,8 @@
 
 #include "map/CoastLineFile.h"
 #include "map/MapFiles.h"
-#include "map/MapLimits.h"
-#include "map/MapWord.h"
+#include "domain/MapLimits.h"
+#include "domain/MapWord.h"
 #include "map/RegionMapFile.h"
 
 #include <cmath>

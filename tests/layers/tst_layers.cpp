@@ -1,14 +1,19 @@
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
-// The protocol and domain layers stay free of windows: no source of link/,
-// exchange/ or device/ reaches a Qt GUI or Widgets header, directly or
-// through another header of the project, however the include is spelled;
-// and device/ never includes exchange/, so the two do not form a cycle.
+#include <functional>
+
+// The source folders are layers. Each folder may include the folders its row
+// of kAllowed names and no other, the rows form no cycle, and the build
+// links the folders as the table says. The logic layers stay free of
+// windows: none of their sources reaches a Qt GUI or Widgets header,
+// directly or through another header of the project, however the include is
+// spelled. No window includes another window's header.
 namespace {
 
 QSet<QString> headerNames(const char *dirs)
@@ -119,12 +124,65 @@ QString sourceFile(const char *relative)
     return QDir::cleanPath(QStringLiteral(KORVEX_SOURCE_DIR "/") + QLatin1String(relative));
 }
 
+// Which folders each folder may include, from the bottom layer up.
+struct Layer
+{
+    const char *folder;
+    QStringList uses;
+};
+const QList<Layer> &allowedLayers()
+{
+    static const QList<Layer> layers{
+        {"domain", {}},
+        {"link", {}},
+        {"device", {"domain", "link"}},
+        {"exchange", {"domain", "link", "device"}},
+        {"track", {"domain", "link", "device", "exchange"}},
+        {"firmware", {"domain", "link", "device", "exchange"}},
+        {"tools", {"domain", "link", "device", "exchange"}},
+        {"map", {"domain", "track"}},
+        {"session", {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map"}},
+        {"ui", {}},
+        {"windows", {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map", "session", "ui"}},
+        {"main",
+         {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map", "session", "ui", "windows"}},
+        // The programs beside the tool: the region data generator and the simulated device.
+        {"data", {"domain", "map"}},
+        {"sim", {"link"}},
+    };
+    return layers;
+}
+
+// The folders below the windows: plain logic, no GUI module.
+constexpr const char *kLogicLayers[] = {"domain",   "link",  "device", "exchange", "track",
+                                        "firmware", "tools", "map",    "session"};
+
+// The windows' own headers: each is included by its own source, by the
+// program that puts the windows together (main/korvex_main.cpp) and by
+// tests, never by another window or panel. A window reaches another through
+// what the program hands it.
+constexpr const char *kWindowHeaders[] = {
+    "main/UnitMain.h",     "main/UnitReset.h",  "windows/Unit_Map.h",     "windows/UnitCountry.h",
+    "windows/UnitBootL.h", "windows/UnitDSC.h", "windows/UnitTerminal.h",
+};
+
+// The folder a project include names ("map/MapFiles.h" -> "map"); empty for
+// other includes.
+QString folderOf(const QString &include)
+{
+    const QString path = QDir::cleanPath(include);
+    const int slash = path.indexOf(u'/');
+    if (slash <= 0 || projectFile(path).isEmpty())
+        return {};
+    return path.left(slash);
+}
+
 // The step machine and the exchanges the device session runs itself:
 // windows start them by the session's named methods, never through these.
 constexpr const char *kSessionInternals[] = {
-    "exchange/ExchangeSequencer.h",  "exchange/ConnectHandshake.h",      "exchange/ReadOutSequence.h",
-    "exchange/WriteSequence.h",      "exchange/CommandList.h",           "firmware/AdminEntrySequence.h",
-    "tools/MothershipExchanges.h",   "firmware/SessionBootloaderLine.h", "exchange/MapTransferSequence.h",
+    "exchange/ExchangeSequencer.h",  "exchange/ConnectHandshake.h",     "exchange/ReadOutSequence.h",
+    "exchange/WriteSequence.h",      "exchange/CommandList.h",          "firmware/AdminEntrySequence.h",
+    "tools/MothershipExchanges.h",   "session/SessionBootloaderLine.h", "exchange/MapTransferSequence.h",
     "track/TrackDownloadSequence.h",
 };
 
@@ -161,7 +219,7 @@ QStringList windowHeaders()
 {
     static const QRegularExpression namesSession(QStringLiteral("\\bDeviceSession\\b"));
     QStringList headers;
-    for (const char *folder : {"main", "map", "tools", "track", "firmware"})
+    for (const char *folder : {"main", "windows", "map", "tools", "track", "firmware", "session"})
         for (const QString &file : sourcesOf(QString::fromLatin1(folder))) {
             if (!file.endsWith(QLatin1String(".h")) || isSessionInternal(file))
                 continue;
@@ -205,15 +263,15 @@ private slots:
                  QStringList{include});
     }
 
-    void noGuiInTheProtocolLayers_data()
+    void noGuiInTheLogicLayers_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char *folder : {"link", "exchange", "device"})
+        for (const char *folder : kLogicLayers)
             for (const QString &file : sourcesOf(QString::fromLatin1(folder)))
                 QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file))) << file;
     }
 
-    void noGuiInTheProtocolLayers()
+    void noGuiInTheLogicLayers()
     {
         QFETCH(QString, file);
         QSet<QString> seen;
@@ -232,12 +290,139 @@ private slots:
         QVERIFY(!guiChain(sourceFile("ui/WidgetPrompts.h"), seen).isEmpty());
     }
 
-    void deviceDoesNotIncludeExchange()
+    // Every include across folders is one the table allows.
+    void includesFollowTheTable_data()
     {
-        for (const QString &file : sourcesOf(QStringLiteral("device")))
-            for (const QString &include : includesOf(readAll(file)))
-                QVERIFY2(!QDir::cleanPath(include).startsWith(QLatin1String("exchange/")),
-                         qPrintable(file + QStringLiteral(" includes ") + include));
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("uses");
+        for (const Layer &layer : allowedLayers())
+            for (const QString &file : sourcesOf(QString::fromLatin1(layer.folder)))
+                QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file)))
+                    << file << layer.uses;
+    }
+
+    void includesFollowTheTable()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, uses);
+        const QString own = QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file).section(u'/', 0, 0);
+        // The program's own main file puts every window together: it may use every folder.
+        if (file.endsWith(QLatin1String("_main.cpp")))
+            return;
+        for (const QString &include : includesOf(readAll(file))) {
+            const QString folder = folderOf(include);
+            if (folder.isEmpty() || folder == own)
+                continue;
+            QVERIFY2(uses.contains(folder), qPrintable(QStringLiteral("includes ") + include + QStringLiteral(": ")
+                                                       + own + QStringLiteral(" may not use ") + folder));
+        }
+    }
+
+    // Every source folder has its row, and the rows name only folders of the table.
+    void tableCoversEveryFolder()
+    {
+        QSet<QString> inTable;
+        for (const Layer &layer : allowedLayers())
+            inTable.insert(QString::fromLatin1(layer.folder));
+        for (const Layer &layer : allowedLayers())
+            for (const QString &used : layer.uses)
+                QVERIFY2(inTable.contains(used), qPrintable(used));
+        // Every folder with sources, apart from the tests and the benchmarks.
+        const QDir root(QStringLiteral(KORVEX_SOURCE_DIR));
+        const QStringList sources{QStringLiteral("*.h"), QStringLiteral("*.cpp")};
+        for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const bool elsewhere = folder.startsWith(QLatin1String("build")) || folder == QLatin1String("tests")
+                                || folder == QLatin1String("bench");
+            if (elsewhere || QDir(root.filePath(folder)).entryList(sources, QDir::Files).isEmpty())
+                continue;
+            QVERIFY2(inTable.contains(folder), qPrintable(folder + QStringLiteral(" has no row in the table")));
+        }
+    }
+
+    // The table is an order: following the rows never leads back to a folder.
+    void tableHasNoCycle()
+    {
+        QHash<QString, QStringList> uses;
+        for (const Layer &layer : allowedLayers())
+            uses.insert(QString::fromLatin1(layer.folder), layer.uses);
+        // Depth-first search with the path so far; a folder met again on the path is a cycle.
+        std::function<QString(const QString &, QStringList)> cycleFrom = [&](const QString &folder, QStringList path) {
+            if (path.contains(folder))
+                return (path << folder).join(QStringLiteral(" -> "));
+            path << folder;
+            for (const QString &next : uses.value(folder))
+                if (const QString cycle = cycleFrom(next, path); !cycle.isEmpty())
+                    return cycle;
+            return QString();
+        };
+        for (const Layer &layer : allowedLayers()) {
+            const QString cycle = cycleFrom(QString::fromLatin1(layer.folder), {});
+            QVERIFY2(cycle.isEmpty(), qPrintable(cycle));
+        }
+        // The search finds a cycle where there is one.
+        uses[QStringLiteral("domain")] << QStringLiteral("main");
+        QVERIFY(!cycleFrom(QStringLiteral("domain"), {}).isEmpty());
+    }
+
+    // The build links each folder's library with the libraries of the
+    // folders the table allows, so an include the table refuses does not compile.
+    void buildLinksAsTheTableSays_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("uses");
+        for (const Layer &layer : allowedLayers())
+            QTest::newRow(layer.folder) << QString::fromLatin1(layer.folder) << layer.uses;
+    }
+
+    void buildLinksAsTheTableSays()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, uses);
+        const QString cmake =
+            readAll(QStringLiteral(KORVEX_SOURCE_DIR "/") + folder + QStringLiteral("/CMakeLists.txt"));
+        QVERIFY(!cmake.isEmpty());
+        static const QRegularExpression linkCall(QStringLiteral("target_link_libraries\\((korvex_\\w+)\\s([^)]*)\\)"));
+        static const QRegularExpression library(QStringLiteral("\\bkorvex_(\\w+)\\b"));
+        const auto layerOf = [](const QString &target) {
+            return target == QLatin1String("widgets") ? QStringLiteral("ui") : target;
+        };
+        bool found = false;
+        for (auto calls = linkCall.globalMatch(cmake); calls.hasNext();) {
+            const auto call = calls.next();
+            // The folder's own library, not the programs it builds.
+            const QString target = layerOf(call.captured(1).mid(6));
+            if (target != folder && !(folder == QLatin1String("sim") && target == QLatin1String("sim_model"))
+                && !(folder == QLatin1String("data") && target == QLatin1String("datagen")))
+                continue;
+            found = true;
+            for (auto libs = library.globalMatch(call.captured(2)); libs.hasNext();) {
+                const QString used = layerOf(libs.next().captured(1));
+                QVERIFY2(uses.contains(used), qPrintable(folder + QStringLiteral(" links ") + used));
+            }
+        }
+        QVERIFY2(found, qPrintable(folder + QStringLiteral("/CMakeLists.txt links no library of its own")));
+    }
+
+    // No window includes another window's header.
+    void windowsIncludeNoOtherWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const Layer &layer : allowedLayers())
+            for (const QString &file : sourcesOf(QString::fromLatin1(layer.folder)))
+                QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file))) << file;
+    }
+
+    void windowsIncludeNoOtherWindow()
+    {
+        QFETCH(QString, file);
+        if (file.endsWith(QLatin1String("_main.cpp")))
+            return;
+        const QString relative = QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file);
+        const QString ownHeader = relative.section(u'.', 0, -2) + QStringLiteral(".h");
+        for (const QString &include : includesOf(readAll(file)))
+            for (const char *window : kWindowHeaders)
+                QVERIFY2(QDir::cleanPath(include) != QLatin1String(window) || ownHeader == QLatin1String(window),
+                         qPrintable(QStringLiteral("includes ") + include));
     }
 
     // The session's public surface: its header reaches none of its
@@ -247,7 +432,7 @@ private slots:
         // The closure is read through: a sequence header reaches the step machine.
         QVERIFY(projectClosure(sourceFile("exchange/ReadOutSequence.h"))
                     .contains(sourceFile("exchange/ExchangeSequencer.h")));
-        const QSet<QString> reached = projectClosure(sourceFile("exchange/DeviceSession.h"));
+        const QSet<QString> reached = projectClosure(sourceFile("session/DeviceSession.h"));
         for (const char *inner : kSessionInternals)
             QVERIFY2(!reached.contains(sourceFile(inner)),
                      qPrintable(QStringLiteral("exchange/DeviceSession.h reaches ") + QLatin1String(inner)));
@@ -257,14 +442,14 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         int windows = 0;
-        for (const char *folder : {"main", "map", "tools", "track", "firmware"})
+        for (const char *folder : {"main", "windows", "map", "tools", "track", "firmware", "session"})
             for (const QString &file : sourcesOf(QString::fromLatin1(folder))) {
                 if (!file.endsWith(QLatin1String(".h")))
                     continue;
                 // A window header: it reaches a GUI header, or it works on the session.
                 QSet<QString> seen;
                 const bool window = !guiChain(file, seen).isEmpty()
-                                 || includesOf(readAll(file)).contains(QStringLiteral("exchange/DeviceSession.h"));
+                                 || includesOf(readAll(file)).contains(QStringLiteral("session/DeviceSession.h"));
                 if (!window)
                     continue;
                 ++windows;
@@ -290,8 +475,8 @@ private slots:
         QTest::addColumn<QString>("file");
         const QStringList headers = windowHeaders();
         // The windows and controllers of the map and track exchanges are among them.
-        for (const char *expected : {"main/UnitMain.h", "map/MapProgramming.h", "map/CreateMapPage.h",
-                                     "track/TrackPanel.h", "firmware/UnitBootL.h"})
+        for (const char *expected : {"main/UnitMain.h", "windows/MapProgramming.h", "main/CreateMapPage.h",
+                                     "main/TrackPanel.h", "windows/UnitBootL.h"})
             QVERIFY2(headers.contains(sourceFile(expected)), expected);
         for (const QString &file : headers)
             QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file))) << file;
@@ -315,7 +500,7 @@ private slots:
         QVERIFY2(chain.endsWith(QLatin1String("exchange/ExchangeSequencer.h")), qPrintable(chain));
         QVERIFY2(chain.count(QLatin1String(" -> ")) >= 2, qPrintable(chain));
         seen.clear();
-        QVERIFY(chainTo(sourceFile("map/MapVerdict.h"), sourceFile("exchange/ExchangeSequencer.h"), seen).isEmpty());
+        QVERIFY(chainTo(sourceFile("domain/MapVerdict.h"), sourceFile("exchange/ExchangeSequencer.h"), seen).isEmpty());
     }
 };
 

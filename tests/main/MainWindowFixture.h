@@ -1,11 +1,11 @@
 #pragma once
 
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "support/FakeLine.h"
 #include "support/RecordingPrompts.h"
 #include "exchange/SequencerTimer.h"
 #include "main/UnitMain.h"
-#include "map/CreateMapPage.h"
+#include "main/CreateMapPage.h"
 
 #include <QCoreApplication>
 

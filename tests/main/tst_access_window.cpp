@@ -3,13 +3,13 @@
 
 #include "main/AccessCodes.h"
 #include "main/AccessLevelPanel.h"
-#include "main/ClickArea.h"
+#include "ui/ClickArea.h"
 #include "main/FormValues.h"
 #include "main/KeyFieldToggle.h"
 #include "main/MainExchanges.h"
 #include "main/UnitReset.h"
 #include "support/TestAccessCodes.h"
-#include "tools/UnitTerminal.h"
+#include "windows/UnitTerminal.h"
 #include "ui_UnitMain.h"
 #include "ui_UnitReset.h"
 

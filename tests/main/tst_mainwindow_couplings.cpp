@@ -2,8 +2,8 @@
 #include "MainWindowFixture.h"
 
 #include "main/ChangeIndicator.h"
-#include "main/PortComboBox.h"
-#include "main/RadioGroup.h"
+#include "ui/PortComboBox.h"
+#include "ui/RadioGroup.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "device/UnitDeviceData.h"
 #include "device/ResponseStatus.h"
 #include "main/ChangeIndicator.h"
-#include "main/RadioGroup.h"
+#include "ui/RadioGroup.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

@@ -4,7 +4,7 @@
 // device cannot hold.
 
 #include "map/CoastBand.h"
-#include "map/MapLimits.h"
+#include "domain/MapLimits.h"
 
 #include <QTest>
 

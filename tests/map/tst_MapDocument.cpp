@@ -5,7 +5,7 @@
 #include "maptransfer/MapExamples.h"
 
 #include "map/MapDocument.h"
-#include "map/MapWord.h"
+#include "domain/MapWord.h"
 #include "track/TrackFile.h"
 
 #include <QSignalSpy>

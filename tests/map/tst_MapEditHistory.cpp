@@ -3,9 +3,9 @@
 // loading a map clears the history.
 
 #include "map/CoastBand.h"
-#include "map/MapEditHistory.h"
+#include "windows/MapEditHistory.h"
 #include "map/MapEditing.h"
-#include "map/MapLimits.h"
+#include "domain/MapLimits.h"
 
 #include <QSignalSpy>
 #include <QTest>

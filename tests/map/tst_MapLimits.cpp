@@ -1,8 +1,8 @@
 // What the device can hold of a map: every catalogue page against the map
 // word's fields, the limits of single objects, and the capacity of a page.
 
-#include "map/MapLimits.h"
-#include "map/MapWord.h"
+#include "domain/MapLimits.h"
+#include "domain/MapWord.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // band and wheel zoom), the zoom gesture, water flags and the texts of the
 // view's numbers.
 
-#include "map/MapNumberText.h"
+#include "domain/MapNumberText.h"
 #include "map/MapProjection.h"
 #include "map/MapView.h"
 #include "map/MapWaterFlags.h"

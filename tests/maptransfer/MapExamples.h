@@ -2,9 +2,9 @@
 
 // Maps shared by the map encoding and map transfer tests.
 
-#include "map/MapContent.h"
+#include "domain/MapContent.h"
 #include "map/MapFiles.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

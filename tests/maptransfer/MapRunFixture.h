@@ -12,7 +12,7 @@
 #include "device/FieldParsers.h"
 #include "support/ScriptedDispatcher.h"
 #include "exchange/MapTransferSequence.h"
-#include "map/MapChecksum.h"
+#include "domain/MapChecksum.h"
 #include "map/MapVerification.h"
 
 #include <QHash>

@@ -8,9 +8,9 @@
 
 #include "exchange/MapTransferSequence.h"
 #include "main/UnitMain.h"
-#include "map/CreateMapPage.h"
+#include "main/CreateMapPage.h"
 #include "map/MapDocument.h"
-#include "map/MapProgramming.h"
+#include "windows/MapProgramming.h"
 #include "ui_UnitMain.h"
 
 #include <QApplication>

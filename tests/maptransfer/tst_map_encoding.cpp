@@ -4,10 +4,10 @@
 #include "MapExamples.h"
 
 #include "device/FieldParsers.h"
-#include "map/MapChecksum.h"
-#include "map/MapSentenceBuilder.h"
+#include "domain/MapChecksum.h"
+#include "domain/MapSentenceBuilder.h"
 #include "map/MapVerification.h"
-#include "map/MapWord.h"
+#include "domain/MapWord.h"
 
 #include <QTest>
 

@@ -9,9 +9,9 @@
 
 #include "exchange/MapTransferSequence.h"
 #include "exchange/ReadOutSequence.h"
-#include "map/MapChecksum.h"
+#include "domain/MapChecksum.h"
 #include "map/MapDocument.h"
-#include "map/MapProgramming.h"
+#include "windows/MapProgramming.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 
 #include "data/CoastLineFile.h"
 #include "data/RegionMapFile.h"
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "map/MapDocument.h"
-#include "map/MapPainter.h"
-#include "map/Unit_Map.h"
+#include "windows/MapPainter.h"
+#include "windows/Unit_Map.h"
 #include "support/FakeLine.h"
 #include "support/FakeSequencerTimer.h"
 #include "support/RecordingPrompts.h"

@@ -8,7 +8,7 @@
 #include "support/TripMapFiles.h"
 
 #include "map/MapFiles.h"
-#include "map/MapNumberText.h"
+#include "domain/MapNumberText.h"
 #include "track/MapKml.h"
 #include "track/TrackFile.h"
 

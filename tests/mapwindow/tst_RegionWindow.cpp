@@ -9,9 +9,9 @@
 
 #include "main/RegionSetup.h"
 #include "map/MapDocument.h"
-#include "map/MapFileDialogs.h"
-#include "map/UnitCountry.h"
-#include "map/Unit_Map.h"
+#include "windows/MapFileDialogs.h"
+#include "windows/UnitCountry.h"
+#include "windows/Unit_Map.h"
 
 #include "ui_UnitMain.h"
 

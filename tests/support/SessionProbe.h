@@ -3,7 +3,7 @@
 // What tests look at inside a device session: its step machine and the
 // protocol state that windows only reach through its named methods.
 
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "exchange/ExchangeSequencer.h"
 #include "exchange/MapTransferSequence.h"
 #include "track/TrackDownloadSequence.h"

@@ -4,7 +4,7 @@
 // virtual clock: the session's timer and the device advance together, so
 // whole exchanges run in milliseconds and always alike.
 
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "link/CaptureFramer.h"
 #include "sim/SimDevice.h"
 

@@ -2,7 +2,7 @@
 #include "support/FakeSequencerTimer.h"
 #include "support/SessionProbe.h"
 
-#include "exchange/DeviceSession.h"
+#include "session/DeviceSession.h"
 #include "link/NmeaCodec.h"
 #include "sim/SimDevice.h"
 #include "tools/MothershipExchanges.h"

@@ -3,7 +3,7 @@
 
 #include "link/NmeaCodec.h"
 #include "main/ServicePanel.h"
-#include "tools/UnitDSC.h"
+#include "windows/UnitDSC.h"
 #include "ui_UnitDSC.h"
 #include "ui_UnitMain.h"
 

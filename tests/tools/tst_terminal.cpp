@@ -6,7 +6,7 @@
 
 #include "link/TrafficLog.h"
 #include "main/UnitMain.h"
-#include "tools/UnitTerminal.h"
+#include "windows/UnitTerminal.h"
 #include "ui_UnitMain.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "data/RegionMapFile.h"
 #include "link/NmeaCodec.h"
-#include "track/TrackPanel.h"
+#include "main/TrackPanel.h"
 #include "ui/WidgetPrompts.h"
 #include "ui_UnitMain.h"
 

@@ -8,7 +8,7 @@
 #include "e2e/SimHarness.h"
 
 #include "data/RegionMapFile.h"
-#include "track/TrackPanel.h"
+#include "main/TrackPanel.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the pages and the word left from an earlier download.
 
 #include "link/NmeaCodec.h"
-#include "map/RegionCatalogue.h"
+#include "domain/RegionCatalogue.h"
 #include "track/TrackDecoder.h"
 #include "track/TrackFile.h"
 #include "track/TrackPages.h"

@@ -1,0 +1,169 @@
+#include "main/TrackPanel.h"
+
+#include "ui_UnitMain.h"
+
+#include "ui/StatusText.h"
+#include "main/UnitMain.h"
+#include "track/TrackDelete.h"
+#include "track/TrackFile.h"
+#include "track/TrackOverwrite.h"
+#include "track/TrackPages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map)
+    : QObject(&form), m_form(form), ui(*form.ui), m_session(session), m_map(map)
+{
+    setObjectName(QStringLiteral("TrackPanel"));
+    connect(&m_session, &DeviceSession::trackDownloadEnded, this, &TrackPanel::downloadEnded);
+    connect(&m_session, &DeviceSession::trackMapEditorRequested, this, [this](const QString &mapPath) {
+        if (openMapEditor)
+            openMapEditor(mapPath);
+    });
+
+    for (QLabel *status : {ui.Label_Loading, ui.Label_TrackData})
+        status->setAccessibleName(status->text());
+
+    connect(ui.BitBtn_DownloadTrack, &QPushButton::clicked, this, &TrackPanel::BitBtn_DownloadTrackClick);
+    connect(ui.BitBtn_TrackDel, &QPushButton::clicked, this, &TrackPanel::BitBtn_TrackDelClick);
+
+    connect(&m_session, &DeviceSession::unsolicited, this, [this](const UnsolicitedAnswer &answer) {
+        if (answer.trackDeleted)
+            setShown(ui.Label_TrackData, true);
+    });
+    // Nothing starts a download or a delete while another exchange runs: its
+    // acknowledgements and answers would be taken for the other's.
+    connect(&m_session, &DeviceSession::busyChanged, this, [this](bool busy) {
+        ui.BitBtn_DownloadTrack->setEnabled(!busy);
+        ui.BitBtn_TrackDel->setEnabled(!busy);
+    });
+    connect(&m_session, &DeviceSession::disconnected, this, [this] {
+        // A download cut off by the disconnect ends without an outcome.
+        if (m_loading) {
+            m_loading = false;
+            setShown(ui.Label_Loading, false);
+        }
+    });
+}
+
+TrackPanel::~TrackPanel() = default;
+
+void TrackPanel::BitBtn_DownloadTrackClick()
+{
+    if (!connected(QStringLiteral("Download")))
+        return;
+    setShown(ui.Label_TrackData, false);
+
+    const TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_map.dataFolder());
+    const QString path = m_form.prompts().openFile(dialog);
+    // No, like a cancelled choice, downloads nothing: the device keeps its
+    // log, and the track file its track.
+    if (path.isEmpty() || !mayReplaceTrackFile(path)) {
+        setShown(ui.Label_TrackData, true);
+        return;
+    }
+    m_mapName = path;
+    ui.Panel_MapName->setText(QFileInfo(path).fileName());
+
+    const std::optional<TMapReference> pages = regionPages();
+    if (!pages) {
+        setShown(ui.Label_TrackData, true);
+        return;
+    }
+    // The points lie on the pages of the map the device holds.
+    const trackpages::TChoice choice =
+        trackpages::choose(m_session.deviceMapReference(), m_session.mapCountry(), *pages);
+    if (choice.notice)
+        m_form.prompts().information(*choice.notice);
+    setShown(ui.Label_Loading, true);
+    m_loading = true;
+    if (!m_session.downloadTrack(path, choice.pages)) {
+        m_loading = false;
+        setShown(ui.Label_Loading, false);
+        showError(QStringLiteral("Another exchange with the device is running.\r\n"
+                                 "Wait until it has ended, then press \"Download\" again."));
+    }
+}
+
+void TrackPanel::downloadEnded(const TrackDownloadResult &result, const TTrack &track)
+{
+    m_track = track;
+    m_loading = false;
+    setShown(ui.Label_Loading, false);
+    if (result.noData())
+        setShown(ui.Label_TrackData, true);
+    const bool kept = result.outcome == TrackDownloadResult::Outcome::Damaged && result.points > 0;
+    if (result.outcome != TrackDownloadResult::Outcome::Complete && !kept)
+        return;
+    // The map the track lies beside is the map now (MapName, MapFileChosen).
+    m_map.setMapName(result.mapPath, true);
+    if (result.points > 0)
+        ui.PageControl->setCurrentWidget(ui.TabSheet_Map);
+}
+
+std::optional<TMapReference> TrackPanel::regionPages()
+{
+    // The region map file of the data folder, read once per connection.
+    const QString error = m_map.loadRegionPages(m_session.mapCountry());
+    if (!error.isEmpty()) {
+        showError(QStringLiteral("The pages of the region could not be read from its region map file.\r\n%1\r\n"
+                                 "Put the region data into the working folder (korvex-datagen makes it), "
+                                 "then press \"Download\" again.")
+                      .arg(error));
+        return std::nullopt;
+    }
+    return m_map.region().file().MapReference;
+}
+
+void TrackPanel::BitBtn_TrackDelClick()
+{
+    if (!connected(QStringLiteral("Delete")))
+        return;
+    if (!confirmDelete())
+        return;
+    setShown(ui.Label_TrackData, false);
+    m_session.deleteTrack();
+}
+
+bool TrackPanel::connected(const QString &button)
+{
+    if (m_session.isOpen())
+        return true;
+    showError(
+        QStringLiteral("No device is connected.\r\nConnect to the device first, then press \"%1\" again.").arg(button));
+    return false;
+}
+
+bool TrackPanel::mayReplaceTrackFile(const QString &mapPath)
+{
+    const QString trackFile = trackfile::fileName(mapPath);
+    const std::optional<qsizetype> held = trackoverwrite::heldLines(trackFile);
+    if (!held)
+        return true;
+    const QString caption = QString::fromLatin1(trackoverwrite::kDownloadCaption);
+    const QString text = trackoverwrite::question(trackFile, *held, trackoverwrite::Replacement::Download);
+    return m_form.prompts().question(Prompts::Icon::Question, caption, text, Prompts::Yes | Prompts::No, Prompts::No)
+        == Prompts::Yes;
+}
+
+bool TrackPanel::confirmDelete()
+{
+    const QString caption = QString::fromLatin1(kDeleteCaption);
+    const QString text = QString::fromLatin1(kDeleteQuestion);
+    return m_form.prompts().question(Prompts::Icon::Question, caption, text, Prompts::Yes | Prompts::No, Prompts::No)
+        == Prompts::Yes;
+}
+
+void TrackPanel::showError(const QString &text)
+{
+    m_form.prompts().error(text);
+}
+
+// A status label: screen readers read its text when it appears.
+void TrackPanel::setShown(QLabel *label, bool shown)
+{
+    label->setVisible(shown);
+    if (shown)
+        announceName(label, label->text());
+}

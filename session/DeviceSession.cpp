@@ -1,0 +1,806 @@
+#include "session/DeviceSession.h"
+
+#include "device/ResponseDispatcher.h"
+#include "device/WriteVerdict.h"
+#include "exchange/CommandList.h"
+#include "exchange/ConnectHandshake.h"
+#include "exchange/ExchangeSequencer.h"
+#include "exchange/MapTransferSequence.h"
+#include "exchange/ReadOutSequence.h"
+#include "exchange/SequencerTimer.h"
+#include "exchange/WriteSequence.h"
+#include "firmware/AdminEntrySequence.h"
+#include "session/SessionBootloaderLine.h"
+#include "link/CaptureRouting.h"
+#include "link/NmeaCodec.h"
+#include "map/MapVerification.h"
+#include "tools/MothershipExchanges.h"
+#include "track/TrackDelete.h"
+#include "track/TrackDownloadSequence.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+const QString kFactoryCommand = QStringLiteral("PKVX,SET,FACTORY");
+
+// The session's side of the map transfer: the map of the run, the
+// administrator and date recorded with it, and its progress and verdicts
+// as the session's signals.
+class SessionMapHost final : public IMapTransferHost
+{
+public:
+    explicit SessionMapHost(DeviceSession &session) : q(session) {}
+
+    DeviceSession::MapSource source;
+
+    TMapContent mapContent() override { return source.content ? source.content() : TMapContent{}; }
+    TMapReference mapPages() override { return source.pages ? source.pages() : TMapReference{}; }
+    QString adminId() override
+    {
+        // As a write does: an administrator ID that was never set is "USER".
+        return q.adminId().isEmpty() ? QStringLiteral("USER") : q.adminId();
+    }
+    QString progDate() override { return q.progDate(); }
+    void showPageProgress(const TPageProgress &values) override { emit q.mapPageProgress(values); }
+    void setExpectedReference(const QString &reference) override { q.setExpectedMapReference(reference); }
+    void setExpectedChecksums(const std::array<int, WirePageCount> &sums) override
+    {
+        q.expectMapChecksums(sums);
+        emit q.mapChecksumsExpected(sums);
+    }
+    bool mapVerifyResult() override { return q.mapVerifyResult(); }
+    void showVerdict(MapVerdict verdict) override { emit q.mapVerdict(verdict); }
+    void openMapEditor() override { emit q.mapEditorRequested(); }
+
+private:
+    DeviceSession &q;
+};
+
+// The session's side of the track download: its end and the map editor
+// step as the session's signals.
+class SessionTrackHost final : public ITrackDownloadHost
+{
+public:
+    explicit SessionTrackHost(DeviceSession &session) : q(session) {}
+
+    const TrackDownloadSequence *download = nullptr;
+
+    void trackDownloadEnded(const TrackDownloadResult &result) override
+    {
+        emit q.trackDownloadEnded(result, download ? download->track() : TTrack{});
+    }
+    void openMapEditor(const QString &mapPath) override { emit q.trackMapEditorRequested(mapPath); }
+
+private:
+    DeviceSession &q;
+};
+
+} // namespace
+
+// The step machine, the exchanges the session runs and the bootloader run,
+// with the session's side of each one's host interface.
+class DeviceSession::Impl final : private ISequencerHost,
+                                  private IConnectHost,
+                                  private IReadOutHost,
+                                  private IWriteHost,
+                                  private IMothershipHost,
+                                  private IAdminEntryHost,
+                                  private IBootloaderHost
+{
+public:
+    Impl(DeviceSession &session, std::function<qint64()> clockMs)
+        : q(session),
+          seq(*q.m_timer, static_cast<ISequencerHost &>(*this)),
+          bootLine(q),
+          boot(*q.m_timer, bootLine, static_cast<IBootloaderHost &>(*this), std::move(clockMs))
+    {
+        bootLine.attach(&boot);
+        // One timer: the bootloader run takes its ticks while it runs (the
+        // administrator entry waits for the update window meanwhile, with
+        // the step machine stopped), the step machine all the others.
+        q.m_timer->setTickHandler([this] {
+            if (boot.isRunning())
+                boot.tick();
+            else
+                seq.tick();
+        });
+        seq.addExchange(std::make_shared<ConnectHandshake>(static_cast<IConnectHost &>(*this)));
+        seq.addExchange(std::make_shared<ReadOutSequence>(static_cast<IReadOutHost &>(*this)));
+        seq.addExchange(std::make_shared<WriteSequence>(static_cast<IWriteHost &>(*this)));
+        commandList = std::make_shared<CommandListSequence>(
+            commands, [this](int percent) { emit q.commandListProgress(percent); });
+        seq.addExchange(commandList);
+        seq.addExchange(queries);
+        seq.addExchange(settings);
+        seq.addExchange(adminEntry);
+        trackHost.download = trackDownload.get();
+        seq.addExchange(mapTransfer);
+        seq.addExchange(trackDownload);
+    }
+
+    ~Impl() override
+    {
+        bootLine.attach(nullptr);
+        q.m_timer->setTickHandler({});
+    }
+
+    DeviceSession &q;
+    ExchangeSequencer seq;
+    QStringList commands;
+    std::shared_ptr<CommandListSequence> commandList;
+    std::shared_ptr<MothershipQueries> queries =
+        std::make_shared<MothershipQueries>(q.m_motherships, static_cast<IMothershipHost &>(*this));
+    std::shared_ptr<MothershipSettings> settings =
+        std::make_shared<MothershipSettings>(q.m_motherships, static_cast<IMothershipHost &>(*this));
+    std::shared_ptr<AdminEntrySequence> adminEntry =
+        std::make_shared<AdminEntrySequence>(static_cast<IAdminEntryHost &>(*this));
+    SessionMapHost mapHost{q};
+    std::shared_ptr<MapTransferSequence> mapTransfer = std::make_shared<MapTransferSequence>(mapHost);
+    SessionTrackHost trackHost{q};
+    std::shared_ptr<TrackDownloadSequence> trackDownload = std::make_shared<TrackDownloadSequence>(trackHost);
+    SessionBootloaderLine bootLine;
+    BootloaderRun boot;
+
+    struct PendingStart
+    {
+        int step;
+        int intervalMs;
+        quint8 status;
+    };
+    // Exchanges that wait for the running one, in the order they were asked for.
+    std::deque<PendingStart> pending;
+
+private:
+    // ISequencerHost
+    void sendNMEA(const QString &body) override { q.sendNMEA(body); }
+    void showProgress(bool visible, int value) override
+    {
+        // Called at every arm: a new step (status 0) starts its message
+        // count afresh, and the busy state follows the step.
+        if (seq.ResponseStatus == rs::Start)
+            q.m_failureShownThisStep = false;
+        emit q.progressChanged(visible, value);
+        q.updateBusy();
+    }
+    void setBusyCursor(bool) override
+    {
+        // The busy state follows the running exchange (updateBusy).
+    }
+    void sequencerIdle() override
+    {
+        // An exchange that waited for the one before it starts now.
+        if (pending.empty() || seq.ExchangeStep != 0)
+            return;
+        const PendingStart start = pending.front();
+        pending.pop_front();
+        seq.start(start.step, start.intervalMs, start.status);
+    }
+    void showError(const QString &text) override { emit q.message(MessageKind::Error, QStringLiteral("Error"), text); }
+    void showInformation(const QString &text) override
+    {
+        emit q.message(MessageKind::Information, QStringLiteral("Information"), text);
+    }
+
+    // IConnectHost
+    void showConnecting() override { q.setState(ConnectionState::Connecting); }
+    bool reopenForHandshake() override
+    {
+        q.m_line->close();
+        QString error;
+        if (!q.m_line->open(q.m_location, &error)) {
+            q.abortConnection();
+            emit q.message(MessageKind::Error, QStringLiteral("Error"), error);
+            return false;
+        }
+        q.sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
+        return true;
+    }
+    void abortConnection() override { q.abortConnection(); }
+    void showConnected() override { q.setState(ConnectionState::Connected); }
+
+    // IReadOutHost
+    void readPassStarted() override
+    {
+        if (seq.HistIndex > 0)
+            q.m_olderProgrammingShown = true;
+        q.m_report = DeviceReport{};
+        if (seq.VerifyAfterWrite)
+            for (IndicatorState &state : q.m_indicators)
+                state.confirmed = false;
+    }
+    void readPassCompleted() override
+    {
+        if (seq.HistIndex == 0)
+            q.m_olderProgrammingShown = false;
+    }
+    void updateIndicators(std::span<const IndicatorId> ids) override
+    {
+        const AdminWritten admin{q.m_writeInputs.adminId, q.m_writeInputs.progDate};
+        for (IndicatorId id : ids) {
+            // A group whose write went unanswered is not verified, whatever
+            // the device reports now.
+            if (q.m_writeUnanswered[std::size_t(id)]) {
+                q.setIndicator(id, IndicatorState{false, false, false});
+                continue;
+            }
+            const std::optional<bool> down = indicatorRow(id).down(q.m_report, q.m_record, admin);
+            // A group the device reported without the fields the comparison
+            // needs counts as different and unconfirmed.
+            q.setIndicator(id, IndicatorState{true, down.value_or(true), down.has_value()});
+        }
+    }
+    void setGroupVisible(OptionalGroup group, bool visible) override { emit q.groupVisibilityChanged(group, visible); }
+    void readBackFinished() override
+    {
+        const WriteVerdict verdict = judgeWrite(q.m_indicators);
+        emit q.writeJudged(verdict.success);
+        emit q.message(verdict.success ? MessageKind::Information : MessageKind::Error, verdict.caption, verdict.text);
+    }
+
+    // IWriteHost
+    TDeviceData &writtenRecord() override { return q.m_record; }
+    WriteInputs writeInputs() override { return q.m_writeInputs; }
+    void tamperCommandAcknowledged() override
+    {
+        q.m_record.AdminEnabled = false;
+        emit q.tamperAcknowledged();
+    }
+    void writeStepUnanswered(std::span<const IndicatorId> indicators) override
+    {
+        for (IndicatorId id : indicators)
+            q.m_writeUnanswered[std::size_t(id)] = true;
+    }
+
+    // IMothershipHost
+    void showMothershipSlots(const mothership::Slots &values) override { emit q.mothershipsRead(values); }
+    void mothershipsWritten(const MothershipWriteResult &result) override { emit q.mothershipsWritten(result); }
+
+    // IAdminEntryHost
+    QString adminId() override { return q.m_adminId; }
+    QString progDate() override { return q.m_progDate; }
+    void openUpdateWindow() override
+    {
+        // Step 150 sent PKVX,VEND,X: closing the window leaves vendor mode.
+        boot.vendorModeEntered();
+        emit q.updateWindowRequested();
+    }
+
+    // IBootloaderHost
+    void addLog(const QString &line) override { emit q.bootloaderLog(line); }
+    void showMessage(const BootloaderMessage &message) override { emit q.bootloaderMessage(message); }
+    void showProgress(const TransferProgress &progress) override { emit q.bootloaderProgress(progress); }
+    void showConfigCrc(const QString &crcText) override { emit q.bootloaderConfigCrc(crcText); }
+    void runEnded(RunOutcome outcome) override { emit q.bootloaderRunEnded(outcome); }
+};
+
+DeviceSession::DeviceSession(std::unique_ptr<IDeviceLine> line, std::unique_ptr<ISequencerTimer> timer, QObject *parent,
+                             std::function<qint64()> clockMs)
+    : QObject(parent), m_line(std::move(line)), m_timer(timer ? std::move(timer) : std::make_unique<QtSequencerTimer>())
+{
+    Q_ASSERT(m_line);
+    m_line->setParent(nullptr);
+    d = std::make_unique<Impl>(*this, std::move(clockMs));
+    m_bootloader = &d->boot;
+    m_expectedReference = QString::fromLatin1(region::of(m_country).mapReference);
+
+    connect(m_line.get(), &IDeviceLine::captured, this, &DeviceSession::onCaptured);
+    connect(m_line.get(), &IDeviceLine::lost, this, &DeviceSession::onLineLost);
+}
+
+DeviceSession::~DeviceSession()
+{
+    m_timer->stop();
+    m_line->disconnect(this);
+    m_line->close();
+    m_log.close();
+    d.reset();
+}
+
+bool DeviceSession::isOpen() const
+{
+    return m_line->isOpen();
+}
+
+ExchangeSequencer &DeviceSession::sequencer()
+{
+    return d->seq;
+}
+
+int DeviceSession::exchangeStep() const
+{
+    return d->seq.ExchangeStep;
+}
+
+quint8 DeviceSession::responseStatus() const
+{
+    return d->seq.ResponseStatus;
+}
+
+// ---- the connection --------------------------------------------------------
+
+bool DeviceSession::connectPort(const QString &portName, const QString &location)
+{
+    disconnectPort();
+    m_portName = portName;
+    m_location = location;
+    QString error;
+    if (!m_line->open(location, &error)) {
+        abortConnection();
+        emit message(MessageKind::Error, QStringLiteral("Error"), error);
+        return false;
+    }
+    d->seq.start(ConnectHandshake::kStep, 1000, rs::Start);
+    setState(ConnectionState::Connecting);
+    return true;
+}
+
+bool DeviceSession::openForService(const QString &portName, const QString &location, QString *error)
+{
+    if (m_line->isOpen())
+        return true;
+    m_portName = portName;
+    m_location = location;
+    return m_line->open(location, error);
+}
+
+void DeviceSession::disconnectPort()
+{
+    endExchange();
+    m_line->close();
+    resetConnection();
+}
+
+void DeviceSession::resetConnection()
+{
+    // Without a line no bootloader owns it.
+    m_bootloaderActive = false;
+    d->seq.VerifyAfterWrite = false;
+    static constexpr IndicatorId kDisabledAtDisconnect[] = {
+        IndicatorId::ShipName, IndicatorId::ID,     IndicatorId::Type,   IndicatorId::Destination, IndicatorId::Freq1,
+        IndicatorId::Freq2,    IndicatorId::Tamper, IndicatorId::Secure, IndicatorId::Prox,        IndicatorId::Geof,
+        IndicatorId::Dev,      IndicatorId::CS,     IndicatorId::Sat,    IndicatorId::MarPin,
+    };
+    setIndicatorsEnabled(kDisabledAtDisconnect, false);
+    m_deviceReference.clear();
+    setState(ConnectionState::Disconnected);
+    emit progressChanged(false, 0);
+    emit disconnected();
+}
+
+void DeviceSession::endExchange()
+{
+    d->pending.clear();
+    d->seq.HaltSequencer();
+    // Also after an exchange that ended by itself: a failed handshake leaves
+    // its status behind, and the next abort would report it again.
+    d->seq.ExchangeStep = 0;
+    d->seq.ResponseStatus = rs::Finished;
+    updateBusy();
+}
+
+void DeviceSession::onLineLost(const QString &reason)
+{
+    // Only an open line is lost, also one opened for the terminal or the
+    // update window without a handshake: the user is always told.
+    disconnectPort();
+    emit lineLost(m_portName, reason);
+    emit message(MessageKind::Error, QStringLiteral("Error"),
+                 QStringLiteral("The connection to the device on %1 was lost (%2).\r\n"
+                                "Check the cable and the device, then press \"Connect\" again.")
+                     .arg(m_portName, reason));
+}
+
+void DeviceSession::setState(ConnectionState state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit connectionChanged(state);
+}
+
+void DeviceSession::abortConnection()
+{
+    d->pending.clear();
+    d->seq.HaltSequencer();
+    // The handshake is over; nothing runs any more.
+    d->seq.ExchangeStep = 0;
+    m_line->close();
+    setState(ConnectionState::Disconnected);
+    emit progressChanged(false, 0);
+    updateBusy();
+    if (d->seq.ResponseStatus == rs::ConnectFailed)
+        emit message(MessageKind::Error, QStringLiteral("Error"), QStringLiteral("Connection failed."));
+}
+
+// ---- exchanges -------------------------------------------------------------
+
+bool DeviceSession::isQueued(int firstStep) const
+{
+    return std::any_of(d->pending.begin(), d->pending.end(),
+                       [firstStep](const Impl::PendingStart &p) { return p.step == firstStep; });
+}
+
+bool DeviceSession::startExchange(int firstStep, int intervalMs, quint8 status, StartWhen when)
+{
+    if (m_busy || !d->pending.empty()) {
+        // Those that wait go first, also in the moment between the end of
+        // one exchange and the start of the next.
+        if (when == StartWhen::Now)
+            return false;
+        d->pending.push_back(Impl::PendingStart{firstStep, intervalMs, status});
+        updateBusy();
+        return true;
+    }
+    d->seq.start(firstStep, intervalMs, status);
+    return true;
+}
+
+// ---- the map transfer and the track download ----------------------------------
+
+MapTransferSequence &DeviceSession::mapTransfer()
+{
+    return *d->mapTransfer;
+}
+
+TrackDownloadSequence &DeviceSession::trackDownload()
+{
+    return *d->trackDownload;
+}
+
+bool DeviceSession::programMap(const MapSource &map)
+{
+    // Asked for twice while another exchange runs: it runs once.
+    if (isQueued(MapTransferSequence::kFirstStep))
+        return true;
+    d->mapHost.source = map;
+    return startExchange(MapTransferSequence::kFirstStep, MapTransferSequence::kProgrammingStartMs, rs::Start,
+                         StartWhen::AfterRunning);
+}
+
+bool DeviceSession::verifyMap(const MapSource &map)
+{
+    // A verification of its own compares with the map as it is when it
+    // starts (it may wait for another exchange).
+    d->mapHost.source = map;
+    d->mapTransfer->verificationRequested();
+    return startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs, rs::Start,
+                         StartWhen::AfterRunning);
+}
+
+bool DeviceSession::mapRunQueued() const
+{
+    return isQueued(MapTransferSequence::kFirstStep) || isQueued(MapTransferSequence::kVerifyStep);
+}
+
+bool DeviceSession::expectMap(const MapSource &map)
+{
+    d->mapHost.source = map;
+    return d->mapTransfer->setExpectations();
+}
+
+bool DeviceSession::downloadTrack(const QString &mapPath, const TMapReference &pages)
+{
+    // Refused before anything changes: a running download keeps its files.
+    if (m_busy || !d->pending.empty())
+        return false;
+    d->trackDownload->prepare(mapPath, pages);
+    return startExchange(TrackDownloadSequence::kStep, 10, rs::Start, StartWhen::Now);
+}
+
+const TTrack &DeviceSession::downloadedTrack() const
+{
+    return d->trackDownload->track();
+}
+
+bool DeviceSession::startReadOut()
+{
+    if (m_busy)
+        return false;
+    d->seq.VerifyAfterWrite = false;
+    d->seq.HistIndex = 0;
+    return startExchange(ReadOutSequence::kFirstStep, 100);
+}
+
+bool DeviceSession::startHistoryRead()
+{
+    if (m_busy)
+        return false;
+    d->seq.VerifyAfterWrite = false;
+    d->seq.HistIndex = 2;
+    return startExchange(ReadOutSequence::kFirstStep, 100);
+}
+
+std::optional<QString> DeviceSession::writeRefusal() const
+{
+    if (!m_olderProgrammingShown)
+        return std::nullopt;
+    return QStringLiteral("The history read did not finish: the window still shows an older programming of the "
+                          "device, and \"Save to Device\" would write it back.\r\n"
+                          "Read the device again (\"Read-out Device\" or \"Read History\"), then save.");
+}
+
+bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inputs)
+{
+    if (m_busy)
+        return false;
+    if (const auto why = writeRefusal()) {
+        emit message(MessageKind::Error, QStringLiteral("Error"), *why);
+        return false;
+    }
+    m_record = record;
+    m_writeInputs = inputs;
+    // The map reference the device holds stays unless it has none: only
+    // programming a map moves the corners its map words are relative to.
+    m_writeInputs.mapReferencePc = writecmd::referenceToWrite(m_deviceReference, inputs.mapReferencePc);
+    m_writeUnanswered.fill(false);
+    m_adminId = inputs.adminId;
+    m_progDate = inputs.progDate;
+    setAllIndicatorsEnabled(false);
+    d->seq.HistIndex = 0;
+    return startExchange(WriteSequence::kFirstStep, 100);
+}
+
+bool DeviceSession::startCommandList(const QStringList &commands)
+{
+    if (m_busy)
+        return false;
+    d->commands = commands;
+    d->commandList->restart();
+    return startExchange(CommandListSequence::kStep, 100);
+}
+
+bool DeviceSession::readMotherships()
+{
+    return startExchange(mothershipstep::FirstQuery, 10);
+}
+
+bool DeviceSession::writeMotherships(const mothership::Slots &fields)
+{
+    if (m_busy)
+        return false;
+    return d->settings->begin(d->seq, fields);
+}
+
+bool DeviceSession::deleteTrack()
+{
+    if (!isOpen())
+        return false;
+    // The flag first: the acknowledgement may be handled as soon as the
+    // command is out.
+    m_trackDeleteFlag = true;
+    sendNMEA(QString::fromLatin1(TrackDelete::kCommand));
+    return true;
+}
+
+bool DeviceSession::factoryReset()
+{
+    if (!isOpen())
+        return false;
+    sendNMEA(kFactoryCommand);
+    return true;
+}
+
+bool DeviceSession::startAdminEntry(const QString &progDate)
+{
+    if (m_busy)
+        return false;
+    m_progDate = progDate;
+    return startExchange(AdminEntrySequence::kVendStep, AdminEntrySequence::kStartMs);
+}
+
+void DeviceSession::updateWindowClosed()
+{
+    d->boot.windowClosed();
+    d->adminEntry->updateWindowClosed(d->seq);
+}
+
+BootloaderRun::StartResult DeviceSession::startUpdate(const QString &path)
+{
+    return d->boot.startUpdate(path);
+}
+
+BootloaderRun::StartResult DeviceSession::startConfiguration(const ConfigRecordInput &input)
+{
+    return d->boot.startConfiguration(input);
+}
+
+bool DeviceSession::readConfiguration()
+{
+    if (d->boot.isRunning())
+        return false;
+    // The greeting after the restart goes to the response dispatcher.
+    expectResponse(rs::WaitBooDev);
+    return d->boot.readConfiguration();
+}
+
+void DeviceSession::expectResponse(quint8 status)
+{
+    d->seq.ResponseStatus = status;
+}
+
+void DeviceSession::requestDeviceInfo()
+{
+    expectResponse(rs::WaitBooDev);
+    sendNMEA(QStringLiteral("PKVX,SET,RESET"));
+}
+
+void DeviceSession::expectMapChecksums(const std::array<int, 6> &sums)
+{
+    m_record.Map_CheckSum_HDD = sums;
+    m_mapVerifyActive = true;
+}
+
+// ---- sending ---------------------------------------------------------------
+
+void DeviceSession::sendNMEA(const QString &body)
+{
+    m_line->write(nmea::frame(body));
+    emit traffic(QStringLiteral("--> ") + nmea::framedText(body), TrafficDirection::Transmitted);
+}
+
+void DeviceSession::sendRaw(const QByteArray &bytes)
+{
+    m_line->write(bytes);
+}
+
+void DeviceSession::updateBusy()
+{
+    // An exchange that waits keeps the tool busy until it has started.
+    const bool busy = d->seq.ExchangeStep != 0 || !d->pending.empty();
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged(busy);
+}
+
+// ---- receiving ---------------------------------------------------------------
+
+void DeviceSession::onCaptured(const QString &text)
+{
+    const ExchangeSequencer::Arrival arrival(d->seq);
+    const CaptureReceiver receiver = routeCapture(m_bootloaderActive, d->seq.ResponseStatus);
+    if (receiver == CaptureReceiver::Bootloader) {
+        emit bootloaderText(text);
+        return;
+    }
+    emit traffic(QStringLiteral("$") + text, TrafficDirection::Received);
+    if (m_log.isOpen())
+        m_log.append(text);
+    if (receiver == CaptureReceiver::Dispatcher)
+        handleResponse(text);
+    else
+        secondParser(text);
+}
+
+void DeviceSession::handleResponse(const QString &text)
+{
+    ExchangeSequencer &seq = d->seq;
+    const DispatchResult result = dispatchResponse(seq.ResponseStatus, text);
+    if (!result.recognised()) {
+        if (auto *consumer = dynamic_cast<IResponseConsumer *>(seq.exchangeFor(seq.ExchangeStep)))
+            consumer->takeUnrecognised(text, seq);
+        return;
+    }
+    if (!result.parsed()) {
+        // Not reported: the step times out and asks again.
+        reportParseFailure(result.failure);
+        return;
+    }
+    const RecognitionRow &row = *result.row;
+    applyAnswer(row.kind, *result.values);
+    if (seq.reportRecognised(row.arm) || row.arm != ArmAfter::Exchange)
+        return;
+    if (auto *consumer = dynamic_cast<IResponseConsumer *>(seq.exchangeFor(seq.ExchangeStep)))
+        consumer->takeResponse(row.kind, text, seq);
+}
+
+void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
+{
+    m_report.take(kind, values);
+    using K = ResponseKind;
+    switch (kind) {
+    case K::Identity:
+        m_record.SWver = std::get<IdentityValues>(values).swVersion;
+        break;
+    case K::DeviceIdentity:
+        m_identity = std::get<DeviceIdentityValues>(values).identity;
+        break;
+    case K::MapChecksums: {
+        const auto &words = std::get<MapChecksumValues>(values).words;
+        if (const auto same = mapverify::afterChecksumAnswer(words, m_record.Map_CheckSum_HDD, m_mapVerifyActive)) {
+            m_record.Map_CheckSum_KRV = words;
+            m_mapVerifyResult = *same;
+        }
+        break;
+    }
+    case K::MapReference:
+        m_deviceReference = std::get<MapReferenceValues>(values).reference;
+        if (const auto same =
+                mapverify::afterReferenceAnswer(m_deviceReference, m_expectedReference, m_mapVerifyActive))
+            m_mapVerifyResult = *same;
+        break;
+    default:
+        break;
+    }
+    emit answered(DeviceAnswer{kind, values, d->seq.HistIndex + 1});
+}
+
+void DeviceSession::reportParseFailure(const ParseFailure &failure)
+{
+    // A text too short for its fields is dropped silently, and a step shows
+    // one conversion message however often the device repeats it.
+    if (failure.reason == ParseFailure::Reason::TooShort || failure.message.isEmpty() || m_failureShownThisStep)
+        return;
+    m_failureShownThisStep = d->seq.ExchangeStep != 0;
+    emit message(MessageKind::Error, QString::fromLatin1(kConversionErrorCaption), failure.message);
+}
+
+void DeviceSession::secondParser(const QString &text)
+{
+    const UnsolicitedAnswer answer = parseUnsolicited(text, m_trackDeleteFlag);
+    if (answer.frequency) {
+        for (IndicatorId id : {IndicatorId::Freq1, IndicatorId::Freq2})
+            setIndicator(id, IndicatorState{true, false, indicator(id).confirmed});
+    } else if (answer.trackDeleted) {
+        m_trackDeleteFlag = false;
+    }
+    if (answer.mothership)
+        m_motherships.report(answer.mothership->slot, answer.mothership->mmsi);
+    if (answer.frequency || answer.trackDeleted || answer.mothership)
+        emit unsolicited(answer);
+}
+
+// ---- indicators --------------------------------------------------------------
+
+void DeviceSession::setIndicator(IndicatorId id, const IndicatorState &state)
+{
+    IndicatorState &current = m_indicators[std::size_t(id)];
+    if (current == state)
+        return;
+    current = state;
+    emit indicatorChanged(id, state);
+}
+
+void DeviceSession::setIndicatorsEnabled(std::span<const IndicatorId> ids, bool enabled)
+{
+    for (IndicatorId id : ids) {
+        IndicatorState state = indicator(id);
+        state.enabled = enabled;
+        setIndicator(id, state);
+    }
+}
+
+void DeviceSession::setAllIndicatorsEnabled(bool enabled, std::span<const IndicatorId> except)
+{
+    for (const IndicatorRow &row : indicatorTable()) {
+        if (std::find(except.begin(), except.end(), row.id) != except.end())
+            continue;
+        const IndicatorId id[] = {row.id};
+        setIndicatorsEnabled(id, enabled);
+    }
+}
+
+// ---- region and traffic log ----------------------------------------------------
+
+void DeviceSession::setMapCountry(TCountry country)
+{
+    m_country = country;
+    emit mapCountryChanged(country);
+}
+
+void DeviceSession::setExpectedMapReference(const QString &reference)
+{
+    if (reference == m_expectedReference)
+        return;
+    m_expectedReference = reference;
+    emit expectedMapReferenceChanged(reference);
+}
+
+bool DeviceSession::openTrafficLog(const QString &folder)
+{
+    return m_log.open(folder, QDate::currentDate());
+}

@@ -1,0 +1,229 @@
+#include "windows/MapProgramming.h"
+
+#include "exchange/MapTransferSequence.h"
+#include "domain/MapChecksum.h"
+#include "map/MapDocument.h"
+#include "windows/MapFileDialogs.h"
+#include "domain/MapLimits.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+const QString &regionDataHint()
+{
+    static const QString text =
+        QStringLiteral("\r\nThe region data files are made by korvex-datagen (scripts/run makes them once in "
+                       "build/workdir). Nothing was sent to the device.");
+    return text;
+}
+
+const QString &mapFileHint()
+{
+    static const QString text =
+        QStringLiteral("\r\nCorrect the file, or open the map with \"Edit Map-Data  (HDD)\" and save it again. "
+                       "Nothing was sent to the device.");
+    return text;
+}
+
+} // namespace
+
+const QString &MapProgramming::notConnectedMessage()
+{
+    static const QString text =
+        QStringLiteral("KORVEX (R210/215) is not connected.\r\nSelect the COM-Port, press \"Connect\" and try again.");
+    return text;
+}
+
+const QString &MapProgramming::openMapTitle()
+{
+    static const QString text = QStringLiteral("Map-Open");
+    return text;
+}
+
+const QString &MapProgramming::selectMapTitle()
+{
+    static const QString text = QStringLiteral("Select Map");
+    return text;
+}
+
+MapProgramming::MapProgramming(DeviceSession &session, MapDocument &document, QObject *parent)
+    : QObject(parent), m_session(session), m_document(document)
+{
+    connect(&m_session, &DeviceSession::mapPageProgress, this, &MapProgramming::pageProgressChanged);
+    connect(&m_session, &DeviceSession::mapVerdict, this, &MapProgramming::verdictChanged);
+    connect(&m_session, &DeviceSession::mapChecksumsExpected, this, [this](const std::array<int, WirePageCount> &sums) {
+        emit checksumMemoChanged(checksumMemoLines(sums));
+        emit mapVersionChanged(checksumText(sums));
+    });
+    connect(&m_session, &DeviceSession::mapEditorRequested, this, &MapProgramming::editMap);
+    // A map run ends with the last exchange: the session is idle again.
+    connect(&m_session, &DeviceSession::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            setRunning(false);
+    });
+}
+
+void MapProgramming::setRunning(bool running)
+{
+    if (running == m_running)
+        return;
+    m_running = running;
+    emit runningChanged(running);
+}
+
+MapProgramming::~MapProgramming() = default;
+
+bool MapProgramming::programMap()
+{
+    // One map run at a time: a second press does not program twice.
+    if (m_running)
+        return false;
+    emit pageProgressChanged(TPageProgress{});
+    emit verdictChanged(MapVerdict::Hidden);
+    if (!m_session.isOpen()) {
+        showError(notConnectedMessage());
+        return false;
+    }
+    if (!m_document.mapFileChosen()) {
+        const QString path = choose(openMapTitle());
+        if (path.isEmpty())
+            return false;
+        m_document.setMapName(path, true);
+    }
+    if (!loadMap())
+        return false;
+    if (!encodeMapWords(m_document.content, m_document.region().file().MapReference)) {
+        showError(MapTransferSequence::unencodableMessage());
+        return false;
+    }
+    // Nothing the device cannot hold reaches it: not an object outside its
+    // page or beyond the map word, not a page beyond its memory.
+    if (const maplimits::TMapCheck faults = m_document.check(); !faults.ok()) {
+        showError(QStringLiteral("\"Program Map\" sends nothing: the map \"%1\" holds what the device cannot hold:\r\n")
+                      .arg(QFileInfo(m_document.mapName()).fileName())
+                  + m_document.faultListing(faults) + QStringLiteral("\r\n") + MapTransferSequence::notHeldAdvice());
+        return false;
+    }
+    // Asked for twice while another exchange runs, it runs once.
+    const bool started = m_session.programMap(mapSource());
+    if (started && m_session.isBusy())
+        setRunning(true);
+    return started;
+}
+
+bool MapProgramming::verifyChosenMap()
+{
+    emit verdictChanged(MapVerdict::Hidden);
+    const QString path = choose(selectMapTitle());
+    if (path.isEmpty())
+        return false;
+    m_document.setMapName(path, true);
+    return verifyMap(Trigger::User);
+}
+
+bool MapProgramming::showCurrentMap()
+{
+    if (m_document.mapName().isEmpty())
+        return verifyChosenMap();
+    return verifyMap(Trigger::Automatic);
+}
+
+bool MapProgramming::verifyMap(Trigger trigger)
+{
+    // A map run in progress shows its own verdict against the map it
+    // started with: nothing here may change what it expects (the map window
+    // closed during the run, for example).
+    if (!m_running) {
+        emit verdictChanged(MapVerdict::Hidden);
+        emit mapVersionChanged(QString());
+    }
+    // No map was ever chosen (the map window closed without one): there is
+    // nothing to compare with.
+    if (m_document.mapName().isEmpty())
+        return false;
+    if (!loadMap())
+        return false;
+    // The device cannot hold this map: there is no verdict to give.
+    if (const maplimits::TMapCheck faults = m_document.check(); !faults.ok()) {
+        showError(m_document.faultMessage(faults));
+        return false;
+    }
+    if (m_running) {
+        // A programming run that waits ends with this verification anyway.
+        // Otherwise the verification follows the run and takes the map as
+        // it is when it starts.
+        if (m_session.mapRunQueued())
+            return true;
+        return m_session.verifyMap(mapSource());
+    }
+    // The PC's side is shown at once, also while the device is busy or away.
+    if (!m_session.expectMap(mapSource())) {
+        showError(MapTransferSequence::unencodableMessage());
+        return false;
+    }
+    if (!m_session.isOpen()) {
+        if (trigger == Trigger::User)
+            showError(notConnectedMessage());
+        return false;
+    }
+    // A verification of its own compares with the map as it is when it
+    // starts (it may wait for another exchange).
+    const bool started = m_session.verifyMap(mapSource());
+    if (started && m_session.isBusy())
+        setRunning(true);
+    return started;
+}
+
+void MapProgramming::editMap()
+{
+    // The editor changes the map a run in progress was started with.
+    if (m_running)
+        return;
+    if (mapEditor)
+        mapEditor();
+}
+
+QString MapProgramming::choose(const QString &title)
+{
+    if (!m_prompts)
+        return {};
+    TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_document.dataFolder());
+    dialog.title = title;
+    return m_prompts->openFile(dialog);
+}
+
+// Load map: the region's pages from the data folder, then the lists and the
+// track of the map file. The coast line is only drawn, never sent: it is
+// not read here.
+bool MapProgramming::loadMap()
+{
+    QString error = m_document.loadRegionPages(m_session.mapCountry());
+    if (!error.isEmpty()) {
+        showError(error + regionDataHint());
+        return false;
+    }
+    error = m_document.loadMap();
+    if (!error.isEmpty()) {
+        showError(error
+                  + (m_document.lastLoadRefusedRegion() ? QStringLiteral("\r\nNothing was sent to the device.")
+                                                        : mapFileHint()));
+        return false;
+    }
+    return true;
+}
+
+void MapProgramming::showError(const QString &text)
+{
+    emit m_session.message(MessageKind::Error, QStringLiteral("Error"), text);
+}
+
+DeviceSession::MapSource MapProgramming::mapSource()
+{
+    // The session may start a waiting run after this page has gone.
+    const QPointer<MapDocument> document(&m_document);
+    return DeviceSession::MapSource{
+        [document] { return document ? document->content : TMapContent{}; },
+        [document] { return document ? document->region().file().MapReference : TMapReference{}; }};
+}

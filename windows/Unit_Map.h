@@ -1,0 +1,195 @@
+#pragma once
+
+#include "map/CoastLinePath.h"
+#include "map/MapEditGesture.h"
+#include "windows/MapEditHistory.h"
+#include "map/MapEditing.h"
+#include "windows/MapFileDialogs.h"
+#include "windows/MapPainter.h"
+#include "map/MapView.h"
+#include "windows/MapWindowLinks.h"
+#include "map/MapZoomGesture.h"
+#include "ui/Prompts.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <memory>
+#include <optional>
+
+class DeviceSession;
+class MapDocument;
+class QLabel;
+class WidgetPrompts;
+
+namespace Ui {
+class TForm_Map;
+}
+
+// The map window ("Coast Line (R210)"): shows the chosen region's coast line
+// with water and land, the page boundaries, the map's geofences and
+// coast-line marks and the GPS track; zooms and pans; edits the map with the
+// mouse or by typed coordinates; saves the map files and exports KML. The
+// map itself lives in the shared MapDocument; the region is the session's.
+class TForm_Map : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TForm_Map(DeviceSession &session, MapDocument &document, QWidget *parent = nullptr);
+    ~TForm_Map() override;
+
+    void setLinks(TMapWindowLinks links) { m_links = std::move(links); }
+    // How the window asks the user: on screen unless other prompts are
+    // given (tests). The prompts given must outlive the window.
+    void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
+
+    // ---- for the main window and the "Create Map" page --------------------------
+
+    // Open map editor ("Edit Map-Data  (HDD)", and after a track download):
+    // the window modally; afterwards, when the map was changed, the note
+    // that the device should be programmed again.
+    void openEditor();
+    static constexpr auto MapMayHaveChanged =
+        "Map on HDD may have changed. Please press on \"Program Map\" to update Korvex!";
+
+    // The file dialogs; the region choice presets them.
+    TMapFileDialog OpenDialog_Map = mapdialogs::openDesign();
+    TMapFileDialog SaveDialog_Map = mapdialogs::saveDesign();
+    void presetDialogs(TCountry country, const QString &dataFolder);
+
+    // The text of Panel_MapName (the map file without its folder).
+    QString panelMapName() const;
+
+    // ---- handlers ---------------------------------------------------------------
+
+    void FormShow();
+    void FormActivate();
+    void BitBtn_DrawClick();   // "Re-Load Map"
+    bool BitBtn_SaveClick();   // "Save Map": true when every file was written
+    void BitBtn_RedrawClick(); // "Re-Draw"
+    void BitBtn_ZoomClick();   // "Zoom "
+    void BitBtn_1zu1Click();   // "Zoom  1 : 1"
+    void BitBtn_BackClick();   // "Undo Zoom"
+    void SpeedButton_PanClick(TPanDirection direction);
+    void BitBtn_AddManClick();    // "Add manual"
+    void BitBtn_UndoClick();      // "Undo", Ctrl+Z
+    void BitBtn_RedoClick();      // "Redo", Ctrl+Shift+Z
+    void BitBtn_GoogleEClick();   // "GoogleEarth"
+    void BitBtn_ExportMapClick(); // "Export map (KML)"
+    void PaintBox_MapMouseDown(const QPoint &at, Qt::MouseButton button);
+    void PaintBox_MapMouseMove(const QPoint &at);
+    void PaintBox_MapMouseUp(const QPoint &at, Qt::MouseButton button);
+    // Beyond the designed window: the wheel zooms around the pointer, by
+    // 1.25 per notch.
+    void PaintBox_MapWheel(const QPoint &at, double steps);
+
+    // ---- state --------------------------------------------------------------------
+
+    TMapView view;
+    TZoomGesture zoom;
+    TEditGesture edit;
+    const QImage &picture() const;
+    // The object kind the radio buttons choose, and whether "Delete" is down.
+    TMapObject chosenKind() const;
+    bool deleteMode() const;
+
+    Ui::TForm_Map *ui;
+
+signals:
+    // The window closed (the close question let it): the "Create Map" page
+    // verifies the map, the main window takes the map name.
+    void closed();
+    // Another region was chosen and the map file of the region before is
+    // no longer the map: the main window clears its map name.
+    void mapFileForgotten();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showError(const QString &text);
+    void showInformation(const QString &text);
+    // Lets the user choose an existing map file in OpenDialog_Map under
+    // `title`; empty when cancelled.
+    QString chooseMapFile(const QString &title);
+    bool askToClose();
+
+    TCountry drawnCountry() const;
+    // Whether the pages of the session's region are loaded.
+    bool regionLoaded() const;
+    // Loads the pages of the session's region; tells a fault.
+    bool loadRegion();
+    const TMapReference &pages() const;
+    TMapPages mapPages() const;
+    void sizeCanvas();
+    void ensureIndex();
+    void redraw();
+    bool radii(double &geofenceNm, double &coastNm, bool tell);
+    void showEdges();
+    void showPointer(const QPoint &at);
+    void colourSquares();
+    void updateGauges();
+    // Opens a written KML file in the program the system has for it; tells
+    // where the file is when there is none.
+    void openKml(const QString &path);
+    void setPanelMapName(const QString &text);
+    void showZoneWidths();
+    void kindChosen();
+    void zoomToBand();
+    void invertFigure(const TEditGesture::TFigure &figure);
+    void finishEditGesture(const QPoint &at);
+    void changed();
+    // Undo or redo restored the map: drawn again; unsaved unless it is
+    // the map as saved.
+    void historyRestored();
+    void showHistoryState();
+    void showTrackButton();
+    QString loadErrorShown(const QString &error);
+    int waterFlagAt(const TMapProjection &target, int x, int y);
+    const QImage &regionFullView();
+
+    DeviceSession &m_session;
+    MapDocument &m_document;
+    TMapWindowLinks m_links;
+    std::unique_ptr<WidgetPrompts> m_ownPrompts;
+    Prompts *m_prompts = nullptr;
+    TMapEditHistory m_history; // of m_document's content
+
+    // The coast line's chunks, made again when another coast line is read.
+    TCoastLineIndex m_index;
+    int m_indexedGeneration = -1;
+    TPixelPolylines m_scratch;
+
+    // The picture up to the page boundaries, kept while nothing it shows
+    // changes: a redraw after an edit then only draws the objects again.
+    struct TBackgroundKey
+    {
+        TGeoMap view;
+        int width = 0;
+        int height = 0;
+        bool colour = false;
+        int generation = -1;       // of the coast line
+        int regionGeneration = -1; // of the region map file (flags, seeds)
+        TCountry country = cyAfrica;
+        TMapReference pages{};
+        QRgb face = 0;
+        bool operator==(const TBackgroundKey &) const = default;
+    };
+    QImage m_background;
+    std::optional<TBackgroundKey> m_backgroundKey;
+    // The region's full view, filled from the region file's water flags:
+    // tells water from land beyond the picture when the wheel zooms out.
+    QImage m_fullView;
+    std::optional<TBackgroundKey> m_fullViewKey;
+
+    bool m_bandShown = false;   // the zoom band is on the picture
+    bool m_anchorShown = false; // the red dot of a region entry
+    QPoint m_anchor;
+    bool m_copyingZones = false; // the radius boxes are being set from the main window
+    bool m_activatePending = false;
+    TCountry m_region; // the region the map file was chosen for
+};
