@@ -2,7 +2,7 @@
 
 #include "ui_UnitMain.h"
 
-#include "main/AccessLevelEffects.h"
+#include "config/AccessLevelEffects.h"
 #include "ui/ClickArea.h"
 #include "main/UnitMain.h"
 #include "main/UnitReset.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/DeviceSession.h"
-#include "main/AccessLevel.h"
+#include "config/AccessLevel.h"
 #include "main/AccessLevelWidgets.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/AccessLevelEffects.h"
+#include "config/AccessLevelEffects.h"
 
 #include <QList>
 #include <QStringList>

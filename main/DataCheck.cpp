@@ -1,6 +1,6 @@
 #include "main/DataCheck.h"
 
-#include "main/DataFolders.h"
+#include "config/DataFolders.h"
 #include "map/CoastLineFile.h"
 #include "domain/RegionCatalogue.h"
 

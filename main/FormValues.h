@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/StagedRecord.h"
+#include "config/StagedRecord.h"
 
 namespace Ui {
 class TFormMain;

@@ -1,6 +1,6 @@
 #include "main/RegionSetup.h"
 
-#include "main/DataFolders.h"
+#include "config/DataFolders.h"
 #include "ui/StatusText.h"
 
 #include "ui_UnitMain.h"

@@ -6,8 +6,8 @@
 #include "main/FormValues.h"
 #include "main/MainExchanges.h"
 #include "main/ProgramVersion.h"
-#include "main/DataFolders.h"
-#include "main/StagedRecord.h"
+#include "config/DataFolders.h"
+#include "config/StagedRecord.h"
 
 #include "main/AccessLevelPanel.h"
 #include "main/KeyFieldToggle.h"

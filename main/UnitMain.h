@@ -3,7 +3,7 @@
 #include "session/DeviceSession.h"
 #include "link/SerialLink.h"
 #include "ui/BusyCursor.h"
-#include "main/StagedRecord.h"
+#include "config/StagedRecord.h"
 #include "map/MapDocument.h"
 #include "ui/Prompts.h"
 

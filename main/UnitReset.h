@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/AccessCodes.h"
-#include "main/AccessLevel.h"
+#include "config/AccessCodes.h"
+#include "config/AccessLevel.h"
 
 #include <QDialog>
 

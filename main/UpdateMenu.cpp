@@ -5,7 +5,7 @@
 #include "session/DeviceSession.h"
 #include "windows/UnitBootL.h"
 #include "ui/BusyCursor.h"
-#include "main/StagedRecord.h"
+#include "config/StagedRecord.h"
 
 #include <QDateTime>
 

@@ -4,7 +4,7 @@
 
 #include "main/FormValues.h"
 #include "main/UnitMain.h"
-#include "main/UserSettings.h"
+#include "config/UserSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

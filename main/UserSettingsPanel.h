@@ -1,10 +1,10 @@
 #pragma once
 
 #include "session/DeviceSession.h"
-#include "main/ISettings.h"
-#include "main/Settings.h"
-#include "main/StagedRecord.h"
-#include "main/UserSettingsFolder.h"
+#include "config/ISettings.h"
+#include "config/Settings.h"
+#include "config/StagedRecord.h"
+#include "config/UserSettingsFolder.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "exchange/WriteCommands.h"
 #include "exchange/WriteSequence.h"
-#include "main/StagedRecord.h"
+#include "config/StagedRecord.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -137,15 +137,18 @@ const QList<Layer> &allowedLayers()
         {"link", {}},
         {"device", {"domain", "link"}},
         {"exchange", {"domain", "link", "device"}},
+        {"config", {"domain", "link", "device", "exchange"}},
         {"track", {"domain", "link", "device", "exchange"}},
         {"firmware", {"domain", "link", "device", "exchange"}},
         {"tools", {"domain", "link", "device", "exchange"}},
         {"map", {"domain", "track"}},
         {"session", {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map"}},
         {"ui", {}},
-        {"windows", {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map", "session", "ui"}},
+        {"windows",
+         {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "ui"}},
         {"main",
-         {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map", "session", "ui", "windows"}},
+         {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "ui",
+          "windows"}},
         // The programs beside the tool: the region data generator and the simulated device.
         {"data", {"domain", "map"}},
         {"sim", {"link"}},
@@ -390,7 +393,7 @@ private slots:
         for (auto calls = linkCall.globalMatch(cmake); calls.hasNext();) {
             const auto call = calls.next();
             // The folder's own library, not the programs it builds.
-            const QString target = layerOf(call.captured(1).mid(6));
+            const QString target = layerOf(call.captured(1).mid(7));
             if (target != folder && !(folder == QLatin1String("sim") && target == QLatin1String("sim_model"))
                 && !(folder == QLatin1String("data") && target == QLatin1String("datagen")))
                 continue;
@@ -494,9 +497,9 @@ private slots:
     void chainsAreFollowedThroughHeaders()
     {
         QSet<QString> seen;
-        // The session's source reaches it through the headers of its exchanges.
+        // An exchange's source reaches it through its own header.
         const QString chain =
-            chainTo(sourceFile("exchange/DeviceSession.cpp"), sourceFile("exchange/ExchangeSequencer.h"), seen);
+            chainTo(sourceFile("tools/MothershipExchanges.cpp"), sourceFile("exchange/ExchangeSequencer.h"), seen);
         QVERIFY2(chain.endsWith(QLatin1String("exchange/ExchangeSequencer.h")), qPrintable(chain));
         QVERIFY2(chain.count(QLatin1String(" -> ")) >= 2, qPrintable(chain));
         seen.clear();

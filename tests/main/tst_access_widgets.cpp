@@ -4,7 +4,7 @@
 
 #include "MainWindowFixture.h"
 
-#include "main/AccessLevelEffects.h"
+#include "config/AccessLevelEffects.h"
 #include "main/AccessLevelWidgets.h"
 #include "ui_UnitMain.h"
 

@@ -1,7 +1,7 @@
 #include "support/SessionProbe.h"
 #include "MainWindowFixture.h"
 
-#include "main/AccessCodes.h"
+#include "config/AccessCodes.h"
 #include "main/AccessLevelPanel.h"
 #include "ui/ClickArea.h"
 #include "main/FormValues.h"

@@ -1,6 +1,6 @@
 #include "support/SimRig.h"
 
-#include "main/StagedRecord.h"
+#include "config/StagedRecord.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "exchange/ReadOutSequence.h"
 #include "exchange/WriteSequence.h"
 #include "link/NmeaCodec.h"
-#include "main/StagedRecord.h"
+#include "config/StagedRecord.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "main/AccessCodes.h"
-#include "main/Pbkdf2.h"
+#include "config/AccessCodes.h"
+#include "config/Pbkdf2.h"
 #include "support/TestAccessCodes.h"
 #include "support/TestFiles.h"
 

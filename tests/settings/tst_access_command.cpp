@@ -1,5 +1,5 @@
-#include "main/AccessCodeCommand.h"
-#include "main/AccessCodes.h"
+#include "config/AccessCodeCommand.h"
+#include "config/AccessCodes.h"
 #include "support/TestAccessCodes.h"
 #include "support/TestFiles.h"
 

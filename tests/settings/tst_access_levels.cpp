@@ -1,5 +1,5 @@
 #include "device/FixedLists.h"
-#include "main/AccessLevelEffects.h"
+#include "config/AccessLevelEffects.h"
 
 #include <QFile>
 #include <QTest>

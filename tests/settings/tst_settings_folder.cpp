@@ -1,4 +1,4 @@
-#include "main/UserSettingsFolder.h"
+#include "config/UserSettingsFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "main/IniText.h"
+#include "config/IniText.h"
 #include "support/TestFiles.h"
-#include "main/Settings.h"
+#include "config/Settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

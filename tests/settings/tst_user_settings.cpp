@@ -1,8 +1,8 @@
-#include "main/IniText.h"
+#include "config/IniText.h"
 #include "support/TestFiles.h"
-#include "main/StagedRecord.h"
-#include "main/UserSettings.h"
-#include "main/UserSettingsFolder.h"
+#include "config/StagedRecord.h"
+#include "config/UserSettings.h"
+#include "config/UserSettingsFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

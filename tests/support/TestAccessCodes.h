@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/AccessCodes.h"
+#include "config/AccessCodes.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "main/IniText.h"
+#include "config/IniText.h"
 
 #include "link/Cp1252.h"
 

@@ -1,8 +1,8 @@
-#include "main/AccessCodes.h"
+#include "config/AccessCodes.h"
 
-#include "main/IniText.h"
-#include "main/OwnerOnlyFile.h"
-#include "main/Pbkdf2.h"
+#include "config/IniText.h"
+#include "config/OwnerOnlyFile.h"
+#include "config/Pbkdf2.h"
 
 #include <QDir>
 #include <QFile>

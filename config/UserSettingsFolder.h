@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/Settings.h"
+#include "config/Settings.h"
 
 #include <QString>
 #include <QStringList>

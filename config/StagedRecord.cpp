@@ -1,10 +1,10 @@
-#include "main/StagedRecord.h"
+#include "config/StagedRecord.h"
 
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
 #include "device/NumberText.h"
 #include "exchange/WriteCommands.h"
-#include "main/SentenceText.h"
+#include "config/SentenceText.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "main/UserSettings.h"
+#include "config/UserSettings.h"
 
 #include "device/NumberText.h"
 
-#include "main/StagedRecord.h"
+#include "config/StagedRecord.h"
 
 #include <limits>
 

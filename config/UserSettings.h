@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/UnitDeviceData.h"
-#include "main/Settings.h"
+#include "config/Settings.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "main/DataFolders.h"
+#include "config/DataFolders.h"
 
 #include "domain/RegionCatalogue.h"
 

@@ -1,7 +1,7 @@
-#include "main/Settings.h"
+#include "config/Settings.h"
 
-#include "main/IniText.h"
-#include "main/OwnerOnlyFile.h"
+#include "config/IniText.h"
+#include "config/OwnerOnlyFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "main/Pbkdf2.h"
+#include "config/Pbkdf2.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/SettingEntry.h"
+#include "config/SettingEntry.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "main/AccessCodeCommand.h"
+#include "config/AccessCodeCommand.h"
 
-#include "main/SecretInput.h"
+#include "config/SecretInput.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "main/SentenceText.h"
+#include "config/SentenceText.h"
 
 #include <QStringList>
 

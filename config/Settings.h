@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/ISettings.h"
-#include "main/SettingEntry.h"
+#include "config/ISettings.h"
+#include "config/SettingEntry.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "main/OwnerOnlyFile.h"
+#include "config/OwnerOnlyFile.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/AccessLevel.h"
+#include "config/AccessLevel.h"
 
 #include <QByteArray>
 #include <QString>

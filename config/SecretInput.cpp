@@ -1,4 +1,4 @@
-#include "main/SecretInput.h"
+#include "config/SecretInput.h"
 
 #include <cstdio>
 #include <iostream>

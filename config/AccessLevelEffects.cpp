@@ -1,4 +1,4 @@
-#include "main/AccessLevelEffects.h"
+#include "config/AccessLevelEffects.h"
 
 #include "device/FixedLists.h"
 
