@@ -1,13 +1,13 @@
 #include "main/MapEditorLink.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include "main/UnitMain.h"
 #include "main/UserSettingsPanel.h"
-#include "map/CreateMapPage.h"
+#include "main/CreateMapPage.h"
 #include "map/MapProgramming.h"
 #include "map/Unit_Map.h"
-#include "track/TrackPanel.h"
+#include "main/TrackPanel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,26 +15,26 @@
 MapEditorLink::MapEditorLink(TFormMain &main, TForm_Map &map, QObject *parent)
     : QObject(parent), m_main(main), m_map(map)
 {
-    Ui::TFormMain *ui = m_main.ui;
+    const MainPageForms &ui = m_main.pageForms();
     TMapWindowLinks links;
-    links.adminMode = [this] { return m_main.AdminMode; };
-    links.geofenceZone = [ui] { return ui->Edit_GeoRadius->text(); };
-    links.coastZone = [ui] { return ui->Edit_ProxRadius->text(); };
+    links.adminMode = [this] { return m_main.access().adminMode(); };
+    links.geofenceZone = [ui] { return ui.parameters.Edit_GeoRadius->text(); };
+    links.coastZone = [ui] { return ui.parameters.Edit_ProxRadius->text(); };
     links.geofenceZoneEdited = [this, ui](const QString &text) {
-        ui->Edit_GeoRadius->setText(text);
-        m_main.RadiusChangedInMap = true;
+        ui.parameters.Edit_GeoRadius->setText(text);
+        m_main.setRadiusChangedInMap(true);
     };
     links.coastZoneEdited = [this, ui](const QString &text) {
-        ui->Edit_ProxRadius->setText(text);
-        m_main.RadiusChangedInMap = true;
+        ui.parameters.Edit_ProxRadius->setText(text);
+        m_main.setRadiusChangedInMap(true);
     };
-    links.zoneChangeSeen = [this] { m_main.RadiusChangedInMap = false; };
+    links.zoneChangeSeen = [this] { m_main.setRadiusChangedInMap(false); };
     links.ship = [ui] {
         KmlShip ship;
-        ship.mmsi = ui->Edit_ID_MMSI->text();
-        ship.shipName = ui->Edit_ShipsName->text();
-        ship.shipType = ui->ComboBox_Type->currentIndex() >= 0 ? ui->ComboBox_Type->currentText() : QString();
-        ship.area = ui->Edit_Destination->text();
+        ship.mmsi = ui.statics.Edit_ID_MMSI->text();
+        ship.shipName = ui.statics.Edit_ShipsName->text();
+        ship.shipType = ui.statics.ComboBox_Type->currentIndex() >= 0 ? ui.statics.ComboBox_Type->currentText() : QString();
+        ship.area = ui.statics.Edit_Destination->text();
         return ship;
     };
     m_map.setLinks(std::move(links));
@@ -58,8 +58,8 @@ MapEditorLink::MapEditorLink(TFormMain &main, TForm_Map &map, QObject *parent)
             document.setMapName(QDir(document.dataFolder()).filePath(QFileInfo(name).fileName()), false);
     });
     const auto showMapName = [ui](const QString &name) {
-        ui->Panel_MapName->setText(name);
-        ui->Panel_MapName->setAccessibleName(name.isEmpty() ? QStringLiteral("Map name") : name);
+        ui.createMap.Panel_MapName->setText(name);
+        ui.createMap.Panel_MapName->setAccessibleName(name.isEmpty() ? QStringLiteral("Map name") : name);
     };
     connect(&m_map, &TForm_Map::closed, this, [this, showMapName] { showMapName(m_map.panelMapName()); });
     connect(&m_map, &TForm_Map::mapFileForgotten, this, [showMapName] { showMapName(QString()); });

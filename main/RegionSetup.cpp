@@ -3,7 +3,7 @@
 #include "main/DataFolders.h"
 #include "main/StatusText.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include "exchange/DeviceSession.h"
 #include "map/RegionDataFiles.h"
@@ -15,7 +15,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 
-RegionSetup::RegionSetup(Ui::TFormMain &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
+RegionSetup::RegionSetup(const MainPageForms &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
                          const QString &dataFolder, QObject *parent)
     : QObject(parent),
       m_ui(ui),
@@ -23,7 +23,7 @@ RegionSetup::RegionSetup(Ui::TFormMain &ui, DeviceSession &session, TForm_Countr
       m_choice(choice),
       m_map(map),
       m_dataFolder(dataFolder),
-      m_ownPrompts(std::make_unique<WidgetPrompts>(ui.Image_Logo->window())),
+      m_ownPrompts(std::make_unique<WidgetPrompts>(ui.statics.Image_Logo->window())),
       m_prompts(m_ownPrompts.get())
 {
     runChoice = [](TForm_Country &window) { window.exec(); };
@@ -55,7 +55,7 @@ void RegionSetup::showLogo()
     const TCountry country = m_session.mapCountry();
     const QString path = QDir(m_dataFolder).filePath(region::logoFileName(country));
     const QPixmap logo(path);
-    QLabel *image = m_ui.Image_Logo;
+    QLabel *image = m_ui.statics.Image_Logo;
     const std::string_view caption = region::of(country).choiceCaption;
     const QString name = QString::fromLatin1(caption.data(), qsizetype(caption.size()));
     announceName(image, QStringLiteral("Region logo: ") + name);

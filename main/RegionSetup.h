@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/MainPageForms.h"
+
 #include "map/RegionCatalogue.h"
 #include "ui/Prompts.h"
 
@@ -14,9 +16,6 @@ class TForm_Country;
 class TForm_Map;
 class WidgetPrompts;
 
-namespace Ui {
-class TFormMain;
-}
 
 // The region as the main window shows it: the region choice window at every
 // first showing and at each press on the logo, then the region applied in
@@ -28,7 +27,7 @@ class RegionSetup : public QObject
     Q_OBJECT
 
 public:
-    RegionSetup(Ui::TFormMain &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
+    RegionSetup(const MainPageForms &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
                 const QString &dataFolder, QObject *parent = nullptr);
     ~RegionSetup() override;
 
@@ -48,7 +47,7 @@ public:
     void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
 
 private:
-    Ui::TFormMain &m_ui;
+    MainPageForms m_ui;
     DeviceSession &m_session;
     TForm_Country &m_choice;
     TForm_Map &m_map;

@@ -2,7 +2,9 @@
 
 #include "exchange/DeviceSession.h"
 #include "link/SerialLink.h"
+#include "main/AccessState.h"
 #include "main/BusyCursor.h"
+#include "main/MainPageForms.h"
 #include "main/StagedRecord.h"
 #include "map/MapDocument.h"
 #include "ui/Prompts.h"
@@ -16,10 +18,11 @@
 #include <functional>
 #include <memory>
 
-namespace Ui {
-class TFormMain;
-}
 class AccessLevelPanel;
+class AdminPage;
+class HistoryPage;
+class ParametersPage;
+class StaticPage;
 class ChangeIndicator;
 class ClickArea;
 class CreateMapPage;
@@ -115,23 +118,21 @@ public:
     // The region choice and its set-up, the last step of the first showing.
     std::function<void()> chooseRegion;
 
-    // Window-level state.
-    bool AdminMode = true;
-    bool ServiceMode = false;
-    QStringList CmdList;
-    QStringList GldList;
-    bool MapRef_OK = false;
-    bool RadiusChangedInMap = false;
-    // Decimal texts of the window always use "." whatever the locale.
-    const QLocale MyFormatSettings = QLocale::c();
+    // The access level's switches (AdminMode, ServiceMode).
+    AccessState &access() { return m_access; }
+    const AccessState &access() const { return m_access; }
 
-    Ui::TFormMain *ui;
+    // The map window changed a zone width (RadiusChangedInMap): leaving the
+    // page asks whether to save it.
+    bool radiusChangedInMap() const { return m_radiusChangedInMap; }
+    void setRadiusChangedInMap(bool changed) { m_radiusChangedInMap = changed; }
+
+    // The generated forms of the window and of its pages.
+    const MainPageForms &pageForms() const { return *m_forms; }
 
 signals:
     // The main window closed: the program ends.
     void closed();
-    // The service level was opened (ServiceMode set).
-    void serviceModeChanged(bool serviceMode);
     // The terminal shows the sentences sent (the access level says so).
     void transmittedShownChanged(bool shown);
 
@@ -178,8 +179,16 @@ private:
 
     void setPanel(const QString &text, const QColor &colour);
 
+    Ui::TFormMain *ui;
     DeviceSession &m_session;
     MapDocument &m_map;
+    AccessState m_access;
+    bool m_radiusChangedInMap = false;
+    StaticPage *m_static = nullptr;
+    AdminPage *m_admin = nullptr;
+    ParametersPage *m_parameters = nullptr;
+    HistoryPage *m_history = nullptr;
+    std::unique_ptr<MainPageForms> m_forms;
     BusyCursor m_busyCursor;
     std::unique_ptr<WidgetPrompts> m_ownPrompts;
     Prompts *m_prompts = nullptr;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "main/MainPageForms.h"
+
 #include <QObject>
 #include <QPointer>
 
-namespace Ui {
-class TFormMain;
-}
 class BusyCursor;
 class DeviceSession;
 class TForm_BootL;
@@ -19,7 +18,7 @@ class UpdateMenu : public QObject
     Q_OBJECT
 
 public:
-    UpdateMenu(Ui::TFormMain &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent = nullptr);
+    UpdateMenu(const MainPageForms &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent = nullptr);
 
     // The update window, created once at program start.
     void setWindow(TForm_BootL *window);
@@ -32,7 +31,7 @@ private:
     void openUpdateWindow();
     void busyChanged(bool busy);
 
-    Ui::TFormMain &m_ui;
+    MainPageForms m_ui;
     DeviceSession &m_session;
     BusyCursor &m_busyCursor;
     QPointer<TForm_BootL> m_window;

@@ -5,7 +5,7 @@
 #include "support/RecordingPrompts.h"
 #include "exchange/SequencerTimer.h"
 #include "main/UnitMain.h"
-#include "map/CreateMapPage.h"
+#include "main/CreateMapPage.h"
 
 #include <QCoreApplication>
 
