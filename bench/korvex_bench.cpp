@@ -213,7 +213,8 @@ int main(int argc, char *argv[])
         // The port list is scanned when the user opens it, before Connect:
         // the connect is measured from the press of "Connect".
         form.ComboBox_PortEnter();
-        form.pageForms().statics.ComboBox_Port->setCurrentIndex(form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+        form.pageForms().statics.ComboBox_Port->setCurrentIndex(
+            form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
         const Measurement connect = measure([&] { form.BitBtn_ConnectClick(); });
         print("connect with full read-out", connect);
 
@@ -228,7 +229,8 @@ int main(int argc, char *argv[])
 
     // Idle after a read-out: the tool should only sleep in its event loop.
     form.ComboBox_PortEnter();
-    form.pageForms().statics.ComboBox_Port->setCurrentIndex(form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+    form.pageForms().statics.ComboBox_Port->setCurrentIndex(
+        form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
     form.BitBtn_ConnectClick();
     bench::waitFor(finished, 60000);
     const double before = cpuSeconds();

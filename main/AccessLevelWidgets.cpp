@@ -35,7 +35,8 @@ AccessLevelWidgets accessLevelWidgets(const MainPageForms &ui)
 {
     AccessLevelWidgets w;
     w.pages = {ui.adminPage, ui.createMapPage, ui.parametersPage, ui.historyPage};
-    w.controls = {ui.admin.BitBtn_Factory, ui.statics.Label_AkkuCap, ui.admin.GroupBox_DeviceType, ui.createMap.GroupBox_Safe, ui.admin.Button_SetTrack};
+    w.controls = {ui.admin.BitBtn_Factory, ui.statics.Label_AkkuCap, ui.admin.GroupBox_DeviceType,
+                  ui.createMap.GroupBox_Safe, ui.admin.Button_SetTrack};
     w.intervalLists = {ui.parameters.ComboBox_RepR_T, ui.parameters.ComboBox_ProxTime, ui.statics.ComboBox_RR_PA};
     return w;
 }

@@ -9,6 +9,7 @@
 #include "main/StatusText.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 
 CreateMapPage::CreateMapPage(DeviceSession &session, MapDocument &document, QWidget *parent)
     : QWidget(parent),
@@ -18,6 +19,11 @@ CreateMapPage::CreateMapPage(DeviceSession &session, MapDocument &document, QWid
       m_programming(new MapProgramming(session, document, this))
 {
     ui->setupUi(this);
+    for (QLabel *status : {ui->Label_VerifyMap_OK, ui->Label_VerifyMap_Fail})
+        setStatusText(status, status->text());
+    const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (QWidget *reference : {ui->Edit_MapReference_Dev, ui->Edit_MapReference_HDD})
+        reference->setFont(mono);
     connect(ui->BitBtn_EditMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_EditMapClick);
     connect(ui->BitBtn_ProgMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_ProgMapClick);
     connect(ui->BitBtn_VerifyMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_VerifyMapClick);
@@ -82,9 +88,8 @@ void CreateMapPage::showVerdict(MapVerdict verdict)
 
 void CreateMapPage::showPageProgress(const TPageProgress &values)
 {
-    const std::array<QProgressBar *, WirePageCount> bars = {ui->ProgressBar_P0, ui->ProgressBar_P1,
-                                                            ui->ProgressBar_P2, ui->ProgressBar_P3,
-                                                            ui->ProgressBar_P4, ui->ProgressBar_P5};
+    const std::array<QProgressBar *, WirePageCount> bars = {ui->ProgressBar_P0, ui->ProgressBar_P1, ui->ProgressBar_P2,
+                                                            ui->ProgressBar_P3, ui->ProgressBar_P4, ui->ProgressBar_P5};
     for (std::size_t page = 0; page < bars.size(); ++page)
         bars[page]->setValue(values[page]);
 }
@@ -95,4 +100,21 @@ void CreateMapPage::showMapName(const QString &path)
     ui->Panel_MapName->setText(name);
     // The file name is the state this panel shows.
     announceName(ui->Panel_MapName, name.isEmpty() ? QStringLiteral("Map name") : name);
+}
+
+void CreateMapPage::showValues(const MapChecksumValues &v)
+{
+    ui->Edit_MapVer_KRV->setText(v.text);
+    if (m_session.mapVerifyActive())
+        ui->Memo_ChkSum_KRV->setPlainText(v.memoLines.join(QLatin1Char('\n')));
+}
+
+void CreateMapPage::showValues(const TrackPageValues &v)
+{
+    ui->Edit_TrackPage->setText(v.page);
+}
+
+void CreateMapPage::showValues(const MapReferenceValues &v)
+{
+    ui->Edit_MapReference_Dev->setText(v.reference);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/FieldParsers.h"
 #include "map/MapProgramming.h"
 
 #include <QWidget>
@@ -36,6 +37,12 @@ public:
     void BitBtn_CreateMapClick();
     // The map window has closed: the map on disk is verified.
     void mapEditorClosed();
+
+    // The device's map checksums (the memo only while a map verification
+    // runs), its track page and its map reference.
+    void showValues(const MapChecksumValues &v);
+    void showValues(const TrackPageValues &v);
+    void showValues(const MapReferenceValues &v);
 
 private:
     // "Edit Map-Data", "Program Map" and "Verify Map" are disabled while a

@@ -79,11 +79,11 @@ void MainExchanges::Button_TeachInClick()
 void MainExchanges::clearForRead()
 {
     const MainPageForms &ui = m_form.pageForms();
-    for (QLineEdit *edit : {ui.admin.Edit_TamperKey, ui.admin.Edit_StanagKey, ui.parameters.Edit_GeoRadius, ui.parameters.Edit_ProxRadius,
-                            ui.admin.Edit_Serial1, ui.admin.Edit_Serial2})
+    for (QLineEdit *edit : {ui.admin.Edit_TamperKey, ui.admin.Edit_StanagKey, ui.parameters.Edit_GeoRadius,
+                            ui.parameters.Edit_ProxRadius, ui.admin.Edit_Serial1, ui.admin.Edit_Serial2})
         edit->clear();
-    for (QComboBox *list : {ui.parameters.ComboBox_ProxDist, ui.parameters.ComboBox_ProxTime, ui.admin.ComboBox_Freq1, ui.admin.ComboBox_Freq2,
-                            ui.parameters.ComboBox_RepRate_D, ui.parameters.ComboBox_RepR_T})
+    for (QComboBox *list : {ui.parameters.ComboBox_ProxDist, ui.parameters.ComboBox_ProxTime, ui.admin.ComboBox_Freq1,
+                            ui.admin.ComboBox_Freq2, ui.parameters.ComboBox_RepRate_D, ui.parameters.ComboBox_RepR_T})
         list->setCurrentIndex(-1);
 }
 

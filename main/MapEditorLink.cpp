@@ -6,14 +6,33 @@
 #include "main/UserSettingsPanel.h"
 #include "main/CreateMapPage.h"
 #include "map/MapProgramming.h"
-#include "map/Unit_Map.h"
 #include "main/TrackPanel.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-MapEditorLink::MapEditorLink(TFormMain &main, TForm_Map &map, QObject *parent)
-    : QObject(parent), m_main(main), m_map(map)
+MapEditorLink::MapEditorLink(TFormMain &main, QObject *parent) : QObject(parent), m_main(main)
+{
+    // "Edit Map-Data  (HDD)" (the Create Map page's button), and the map
+    // editor step after a track download, open the map window; its close
+    // runs the map verification.
+    MapProgramming &programming = m_main.createMapPage().programming();
+    programming.mapEditor = [this] { openMapEditor(); };
+    m_main.trackPanel().openMapEditor = [this](const QString &) { openMapEditor(); };
+
+    // A user settings file keeps the map's file name (".\" + name) and
+    // restores it without counting it as chosen.
+    MapDocument &document = m_main.mapDocument();
+    m_main.userSettings().currentMapName = [&document] {
+        return document.mapName().isEmpty() ? QString() : QFileInfo(document.mapName()).fileName();
+    };
+    connect(&m_main.userSettings(), &UserSettingsPanel::mapNameLoaded, this, [&document](const QString &name) {
+        if (!name.isEmpty())
+            document.setMapName(QDir(document.dataFolder()).filePath(QFileInfo(name).fileName()), false);
+    });
+}
+
+TMapWindowLinks MapEditorLink::mapWindowLinks()
 {
     const MainPageForms &ui = m_main.pageForms();
     TMapWindowLinks links;
@@ -33,39 +52,28 @@ MapEditorLink::MapEditorLink(TFormMain &main, TForm_Map &map, QObject *parent)
         KmlShip ship;
         ship.mmsi = ui.statics.Edit_ID_MMSI->text();
         ship.shipName = ui.statics.Edit_ShipsName->text();
-        ship.shipType = ui.statics.ComboBox_Type->currentIndex() >= 0 ? ui.statics.ComboBox_Type->currentText() : QString();
+        ship.shipType =
+            ui.statics.ComboBox_Type->currentIndex() >= 0 ? ui.statics.ComboBox_Type->currentText() : QString();
         ship.area = ui.statics.Edit_Destination->text();
         return ship;
     };
-    m_map.setLinks(std::move(links));
+    return links;
+}
 
-    // "Edit Map-Data  (HDD)" (the Create Map page's button), and the map
-    // editor step after a track download, open the map window; its close
-    // runs the map verification.
-    MapProgramming &programming = m_main.createMapPage().programming();
-    programming.mapEditor = [this] { openMapEditor(); };
-    m_main.trackPanel().openMapEditor = [this](const QString &) { openMapEditor(); };
-    connect(&m_map, &TForm_Map::closed, &m_main.createMapPage(), &CreateMapPage::mapEditorClosed);
+void MapEditorLink::editorClosed()
+{
+    m_main.createMapPage().mapEditorClosed();
+}
 
-    // A user settings file keeps the map's file name (".\" + name) and
-    // restores it without counting it as chosen.
-    MapDocument &document = m_main.mapDocument();
-    m_main.userSettings().currentMapName = [&document] {
-        return document.mapName().isEmpty() ? QString() : QFileInfo(document.mapName()).fileName();
-    };
-    connect(&m_main.userSettings(), &UserSettingsPanel::mapNameLoaded, this, [&document](const QString &name) {
-        if (!name.isEmpty())
-            document.setMapName(QDir(document.dataFolder()).filePath(QFileInfo(name).fileName()), false);
-    });
-    const auto showMapName = [ui](const QString &name) {
-        ui.createMap.Panel_MapName->setText(name);
-        ui.createMap.Panel_MapName->setAccessibleName(name.isEmpty() ? QStringLiteral("Map name") : name);
-    };
-    connect(&m_map, &TForm_Map::closed, this, [this, showMapName] { showMapName(m_map.panelMapName()); });
-    connect(&m_map, &TForm_Map::mapFileForgotten, this, [showMapName] { showMapName(QString()); });
+void MapEditorLink::showMapName(const QString &name)
+{
+    QLabel *panel = m_main.pageForms().createMap.Panel_MapName;
+    panel->setText(name);
+    panel->setAccessibleName(name.isEmpty() ? QStringLiteral("Map name") : name);
 }
 
 void MapEditorLink::openMapEditor()
 {
-    m_map.openEditor();
+    if (m_openEditor)
+        m_openEditor();
 }

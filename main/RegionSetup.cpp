@@ -7,26 +7,22 @@
 
 #include "exchange/DeviceSession.h"
 #include "map/RegionDataFiles.h"
-#include "map/UnitCountry.h"
-#include "map/Unit_Map.h"
 #include "ui/WidgetPrompts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 
-RegionSetup::RegionSetup(const MainPageForms &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
+RegionSetup::RegionSetup(const MainPageForms &ui, DeviceSession &session, TForm_Country &choice,
                          const QString &dataFolder, QObject *parent)
     : QObject(parent),
       m_ui(ui),
       m_session(session),
       m_choice(choice),
-      m_map(map),
       m_dataFolder(dataFolder),
       m_ownPrompts(std::make_unique<WidgetPrompts>(ui.statics.Image_Logo->window())),
       m_prompts(m_ownPrompts.get())
 {
-    runChoice = [](TForm_Country &window) { window.exec(); };
     connect(&m_session, &DeviceSession::disconnected, this, &RegionSetup::showLogo);
 }
 
@@ -41,10 +37,9 @@ void RegionSetup::chooseRegion()
 void RegionSetup::apply()
 {
     const TCountry country = m_session.mapCountry();
-    m_map.presetDialogs(country, m_dataFolder);
     // An installed data folder cannot take the user's maps.
-    if (!QFileInfo(m_dataFolder).isWritable())
-        m_map.SaveDialog_Map.folder = datafolders::writableFolder();
+    m_presetMapDialogs(country, m_dataFolder,
+                       QFileInfo(m_dataFolder).isWritable() ? QString() : datafolders::writableFolder());
     showLogo();
     m_session.setExpectedMapReference(QString::fromLatin1(region::of(country).mapReference.data(),
                                                           qsizetype(region::of(country).mapReference.size())));

@@ -5,7 +5,6 @@
 #include "main/ProgramVersion.h"
 #include "main/UnitMain.h"
 #include "tools/ServiceCommands.h"
-#include "tools/UnitDSC.h"
 
 #include <QDir>
 
@@ -56,9 +55,9 @@ void ServicePanel::MenuItem_HelpClick()
 
 void ServicePanel::Button1Click()
 {
-    if (!m_motherships || m_session.isBusy() || !lineOpen(QStringLiteral("Set ship's MMSI (Motherships)")))
+    if (!m_openMotherships || m_session.isBusy() || !lineOpen(QStringLiteral("Set ship's MMSI (Motherships)")))
         return;
-    m_motherships->showWithQueries();
+    m_openMotherships();
 }
 
 void ServicePanel::busyChanged(bool busy)

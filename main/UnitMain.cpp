@@ -10,7 +10,6 @@
 #include "main/StagedRecord.h"
 
 #include "main/AccessLevelPanel.h"
-#include "main/KeyFieldToggle.h"
 #include "main/ServicePanel.h"
 #include "main/UserSettingsPanel.h"
 #include "main/AdminPage.h"
@@ -22,14 +21,11 @@
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
 #include "device/UnitDeviceData.h"
-#include "main/BatteryPixmap.h"
 #include "main/ChangeIndicator.h"
 #include "main/ClickArea.h"
-#include "main/HistoryGrid.h"
+#include "main/ListFill.h"
 #include "main/HowToConnectPicture.h"
-#include "main/RadioGroup.h"
 #include "main/UpdateMenu.h"
-#include "tools/UnitTerminal.h"
 #include "main/TrackPanel.h"
 #include "ui/WidgetPrompts.h"
 
@@ -38,10 +34,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QPixmap>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTime>
 
@@ -54,15 +48,6 @@ QString nowText()
 {
     return programmingDateText(QDateTime::currentDateTime());
 }
-
-void fill(QComboBox *list, const QStringList &items)
-{
-    const QSignalBlocker block(list);
-    list->clear();
-    list->addItems(items);
-    list->setCurrentIndex(-1);
-}
-
 
 } // namespace
 
@@ -81,9 +66,8 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     m_parameters = new ParametersPage(ui->PageControl);
     m_createMapPage = new CreateMapPage(m_session, m_map, ui->PageControl);
     m_history = new HistoryPage(ui->PageControl);
-    for (QWidget *page : {static_cast<QWidget *>(m_static), static_cast<QWidget *>(m_admin),
-                          static_cast<QWidget *>(m_parameters), static_cast<QWidget *>(m_createMapPage),
-                          static_cast<QWidget *>(m_history)})
+    const QList<QWidget *> pages{m_static, m_admin, m_parameters, m_createMapPage, m_history};
+    for (QWidget *page : pages)
         ui->PageControl->addTab(page, page->windowTitle());
     m_forms.reset(new MainPageForms{*ui, *m_static->ui, *m_admin->ui, *m_parameters->ui, *m_createMapPage->ui,
                                     *m_history->ui, m_static, m_admin, m_parameters, m_createMapPage, m_history});
@@ -92,76 +76,45 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // The click areas over the pictures.
-    Shape_PassWord = new ClickArea(m_static->ui->Image_HowToConnect);
-    Shape_PassWord->setObjectName(QStringLiteral("Shape_PassWord"));
-    Shape_PassWord->setAccessibleName(QStringLiteral("Password"));
-    Shape_PassWord->placeOverPicture(QRect(0, 0, 40, 40));
-    Shape_Debug = new ClickArea(m_static->ui->Image_HowToConnect);
-    Shape_Debug->setObjectName(QStringLiteral("Shape_Debug"));
-    Shape_Debug->setAccessibleName(QStringLiteral("Terminal"));
-    Shape_Debug->placeOverPicture(QRect(200, 0, 40, 40));
-    Shape_Debug->setEnabled(false);
-    Shape_Country = new ClickArea(m_static->ui->Image_Logo);
-    Shape_Country->setObjectName(QStringLiteral("Shape_Country"));
-    Shape_Country->setAccessibleName(QStringLiteral("Choose region"));
-    Shape_Country->placeOverPicture(QRect(0, 0, 200, 120));
-
     // The window pictures lie beside the region data.
     const QPixmap howTo(QDir(m_map.dataFolder()).filePath(QStringLiteral("HowToConnect.jpg")));
     m_static->ui->Image_HowToConnect->setPixmap(
         howTo.isNull() ? howToConnectPicture(QSize(300, 170))
                        : howTo.scaled(QSize(300, 170), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    for (QWidget *w : {static_cast<QWidget *>(m_static->ui->BitBtn_Connect), static_cast<QWidget *>(m_static->ui->BitBtn_Disconnect)})
-        w->setEnabled(false);
-    for (QLabel *status : {m_static->ui->Panel_Connect, m_static->ui->Label_AkkuCap, m_createMapPage->ui->Label_VerifyMap_OK, m_createMapPage->ui->Label_VerifyMap_Fail})
-        setStatusText(status, status->text());
+    m_static->ui->BitBtn_Connect->setEnabled(false);
+    m_static->ui->BitBtn_Disconnect->setEnabled(false);
 
     connect(m_static->ui->ComboBox_Port, &PortComboBox::entered, this, &TFormMain::ComboBox_PortEnter);
     connect(m_static->ui->BitBtn_Connect, &QPushButton::clicked, this, &TFormMain::BitBtn_ConnectClick);
     connect(m_static->ui->BitBtn_Disconnect, &QPushButton::clicked, this, &TFormMain::BitBtn_DisconnectClick);
-    connect(Shape_Debug, &ClickArea::clicked, this, &TFormMain::Shape_DebugClick);
+    connect(&m_static->terminalArea(), &ClickArea::clicked, this, &TFormMain::Shape_DebugClick);
     connect(ui->MenuItem_Exit, &QAction::triggered, this, &QWidget::close);
-    connect(Shape_Country, &ClickArea::clicked, this, &TFormMain::Shape_CountryMouseDown);
+    connect(&m_static->regionArea(), &ClickArea::clicked, this, &TFormMain::Shape_CountryMouseDown);
+
+    connect(&m_access, &AccessState::serviceModeChanged, this, [this](bool on) {
+        if (m_terminal.window)
+            m_terminal.keysShown(on);
+    });
 
     // Creation sequence.
-    historygrid::setUp(m_history->ui->StringGrid_History);
     ui->PageControl->setCurrentWidget(m_static);
-    m_admin->ui->CheckBox_Bracket_Tamper->show();
-    m_admin->ui->GroupBox_Satellite->hide();
-    m_parameters->ui->GroupBox_Sat_Hali->hide();
-    fillLists();
     setAdministratorLevel();
-
-    m_static->ui->Image_Accu_0->setPixmap(batteryPixmap(0));
-    m_static->ui->Image_Accu_025->setPixmap(batteryPixmap(25));
-    m_static->ui->Image_Accu_050->setPixmap(batteryPixmap(50));
-    m_static->ui->Image_Accu_075->setPixmap(batteryPixmap(75));
-    m_static->ui->Image_Accu_100->setPixmap(batteryPixmap(100));
-    m_parameters->ui->Edit_Thuraya_Number->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,30}")), this));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (QWidget *w :
-         {static_cast<QWidget *>(m_admin->ui->Edit_StanagKey), static_cast<QWidget *>(m_admin->ui->Edit_TamperKey),
-          static_cast<QWidget *>(m_createMapPage->ui->Edit_MapReference_Dev), static_cast<QWidget *>(m_createMapPage->ui->Edit_MapReference_HDD)})
-        w->setFont(mono);
-    m_admin->ui->RadioGroup_SupplyType->attachButtons();
     connectCouplings();
     m_exchanges = new MainExchanges(*this, m_session);
     m_trackPanel = new TrackPanel(*this, m_session, m_map);
     m_updateMenu = new UpdateMenu(pageForms(), m_session, m_busyCursor, this);
     m_userSettings = new UserSettingsPanel(*this, m_session, datafolders::writableFolder());
-    m_accessLevels = new AccessLevelPanel(*this, m_session, *Shape_PassWord, *Shape_Debug);
+    m_accessLevels = new AccessLevelPanel(*this, m_session, m_static->passwordArea(), m_static->terminalArea());
     connect(m_accessLevels, &AccessLevelPanel::transmittedShownChanged, this, [this](bool shown) {
         m_transmittedShown = shown;
-        emit transmittedShownChanged(shown);
+        if (m_terminal.window)
+            m_terminal.transmittedShown(shown);
     });
     m_services = new ServicePanel(*this, m_session);
-    new KeyFieldToggle(m_admin->ui->Edit_StanagKey);
-    new KeyFieldToggle(m_admin->ui->Edit_TamperKey);
     // After the window's own handler, which opens the page.
-    connect(m_admin->ui->BitBtn_CreateMap, &QPushButton::clicked, m_createMapPage, &CreateMapPage::BitBtn_CreateMapClick);
+    connect(m_admin->ui->BitBtn_CreateMap, &QPushButton::clicked, m_createMapPage,
+            &CreateMapPage::BitBtn_CreateMapClick);
     m_createMapPage->programming().setPrompts(*m_prompts);
     connectSession();
 }
@@ -214,47 +167,22 @@ void TFormMain::connectSession()
         widget->setVisible(visible);
     });
     connect(s, &DeviceSession::traffic, this, [this](const QString &line, TrafficDirection direction) {
-        if (!m_terminal)
+        if (!m_terminal.window)
             return;
         if (direction == TrafficDirection::Received)
-            m_terminal->AddReceiveText(line);
+            m_terminal.received(line);
         else
-            m_terminal->AddTransmitText(line);
+            m_terminal.transmitted(line);
     });
     connect(s, &DeviceSession::tamperAcknowledged, this, [this] { m_admin->ui->Label70->show(); });
     connect(s, &DeviceSession::commandListProgress, m_admin->ui->ProgressBar_TrackProg, &QProgressBar::setValue);
-    connect(s, &DeviceSession::expectedMapReferenceChanged, m_createMapPage->ui->Edit_MapReference_HDD, &QLineEdit::setText);
+    connect(s, &DeviceSession::expectedMapReferenceChanged, m_createMapPage->ui->Edit_MapReference_HDD,
+            &QLineEdit::setText);
     connect(s, &DeviceSession::disconnected, this, &TFormMain::resetDisplay);
     // The region map file is read again for the next connection.
     connect(s, &DeviceSession::disconnected, &m_map, &MapDocument::forgetRegion);
     connect(s, &DeviceSession::lineLost, this, &TFormMain::lineLost);
     m_createMapPage->ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
-}
-
-void TFormMain::fillLists()
-{
-    const QStringList intervals = intervalList().items.mid(0, kIntervalItemsAdmin);
-    fill(m_static->ui->ComboBox_RR_PA, intervals);
-    fill(m_parameters->ui->ComboBox_RepSat_T, satIntervalList().items);
-    fill(m_admin->ui->ComboBox_RepT_MarPin_MO, marPinMovingList().items);
-    fill(m_admin->ui->ComboBox_RepT_MarPin_NM, marPinNonMovingList().items);
-    fill(m_static->ui->ComboBox_Type, shipTypeItems());
-    // The device reports distances of 0.25 and 0.1 nm as well; the lists
-    // hold all five so that such an answer can be shown and written back.
-    for (QComboBox *list : {m_parameters->ui->ComboBox_ProxDist, m_parameters->ui->ComboBox_RepRate_D}) {
-        fill(list, distanceList().items);
-        list->setCurrentIndex(0);
-    }
-    for (QComboBox *list : {m_admin->ui->ComboBox_Freq1, m_admin->ui->ComboBox_Freq2, m_admin->ui->ComboBox_ASM1, m_admin->ui->ComboBox_ASM2})
-        fill(list, ChannelList());
-    m_admin->ui->ComboBox_Freq1->setCurrentIndex(kDefaultFreq1Position);
-    m_admin->ui->ComboBox_Freq2->setCurrentIndex(kDefaultFreq2Position);
-    m_admin->ui->ComboBox_ASM1->setCurrentIndex(kDefaultAsmPosition);
-    m_admin->ui->ComboBox_ASM2->setCurrentIndex(kDefaultAsmPosition);
-    m_admin->ui->Label_Freq1->setText(channelLabel(kDefaultFreq1Position));
-    m_admin->ui->Label_Freq2->setText(channelLabel(kDefaultFreq2Position));
-    m_admin->ui->Label_ASM1->setText(channelLabel(kDefaultAsmPosition));
-    m_admin->ui->Label_ASM2->setText(channelLabel(kDefaultAsmPosition));
 }
 
 void TFormMain::setAdministratorLevel()
@@ -270,28 +198,18 @@ void TFormMain::setAdministratorLevel()
     m_admin->ui->Edit_Serial1->setReadOnly(false);
     m_static->ui->ComboBox_Type->setEnabled(true);
     const QStringList intervals = intervalList().items.mid(0, kIntervalItemsAdmin);
-    fill(m_parameters->ui->ComboBox_RepR_T, intervals);
-    fill(m_parameters->ui->ComboBox_ProxTime, intervals);
+    fillList(m_parameters->ui->ComboBox_RepR_T, intervals);
+    fillList(m_parameters->ui->ComboBox_ProxTime, intervals);
     m_static->ui->ComboBox_RR_PA->setEnabled(true);
 }
 
 void TFormMain::connectCouplings()
 {
-    const std::array<std::pair<QComboBox *, QLabel *>, 4> channels = {{{m_admin->ui->ComboBox_Freq1, m_admin->ui->Label_Freq1},
-                                                                       {m_admin->ui->ComboBox_Freq2, m_admin->ui->Label_Freq2},
-                                                                       {m_admin->ui->ComboBox_ASM1, m_admin->ui->Label_ASM1},
-                                                                       {m_admin->ui->ComboBox_ASM2, m_admin->ui->Label_ASM2}}};
-    for (const auto &[list, label] : channels)
-        connect(list, &QComboBox::currentIndexChanged, this, [this, list, label] { channelChanged(list, label); });
-    for (QComboBox *list :
-         {m_parameters->ui->ComboBox_RepR_T, m_parameters->ui->ComboBox_ProxTime, m_admin->ui->ComboBox_RepT_MarPin_MO, m_admin->ui->ComboBox_RepT_MarPin_NM})
-        connect(list, &QComboBox::currentIndexChanged, this, &TFormMain::intervalChanged);
+    // The speed note of the Parameters page follows the MarPin interval lists as well.
+    for (QComboBox *list : {m_admin->ui->ComboBox_RepT_MarPin_MO, m_admin->ui->ComboBox_RepT_MarPin_NM})
+        connect(list, &QComboBox::currentIndexChanged, m_parameters, &ParametersPage::intervalChanged);
     connect(m_admin->ui->CheckBox_AIS_ALT, &QCheckBox::clicked, this, &TFormMain::CheckBox_AIS_ALTClick);
     connect(m_admin->ui->CheckBox_DSC_Alert, &QCheckBox::clicked, this, &TFormMain::CheckBox_AIS_ALTClick);
-    connect(m_admin->ui->CheckBox_Bracket_Tamper, &QCheckBox::toggled, this, &TFormMain::CheckBox_Bracket_TamperClick);
-    for (QRadioButton *dt : deviceTypeButtons(pageForms()))
-        connect(dt, &QRadioButton::clicked, this, &TFormMain::RadioButton_DTClick);
-    connect(m_admin->ui->RadioGroup_SupplyType, &RadioGroup::itemClicked, this, &TFormMain::RadioGroup_SupplyTypeClick);
     connect(ui->PageControl, &QTabWidget::currentChanged, this, [this] {
         QWidget *page = ui->PageControl->currentWidget();
         if (page == m_static)
@@ -334,10 +252,10 @@ void TFormMain::FormShow()
 {
     m_static->ui->Edit_ProgDate->setText(nowText());
     m_session.setProgDate(m_static->ui->Edit_ProgDate->text());
-    if (m_terminal) {
-        m_terminal->move(0, 0);
-        m_terminal->show();
-        m_terminal->hide();
+    if (QWidget *terminal = m_terminal.window) {
+        terminal->move(0, 0);
+        terminal->show();
+        terminal->hide();
     }
     m_admin->ui->GroupBox_MarPin->hide();
     m_admin->ui->GroupBox_Satellite->hide();
@@ -356,21 +274,10 @@ void TFormMain::Shape_CountryMouseDown()
 
 // ---- couplings -------------------------------------------------------------
 
-void TFormMain::channelChanged(QComboBox *list, QLabel *label)
-{
-    const int position = list->currentIndex();
-    if (position >= 0)
-        label->setText(channelLabel(position));
-}
-
-void TFormMain::intervalChanged()
-{
-    m_parameters->ui->Memo_F_SOG->setVisible(m_parameters->ui->ComboBox_RepR_T->currentIndex() == 0 || m_parameters->ui->ComboBox_ProxTime->currentIndex() == 0);
-}
-
 void TFormMain::CheckBox_AIS_ALTClick()
 {
-    const QList<QWidget *> alertControls = {m_static->ui->Label_ID_Unit, m_admin->ui->Label_Serial1, m_admin->ui->Edit_Serial1, m_static->ui->Edit_ID_Unit,
+    const QList<QWidget *> alertControls = {m_static->ui->Label_ID_Unit, m_admin->ui->Label_Serial1,
+                                            m_admin->ui->Edit_Serial1, m_static->ui->Edit_ID_Unit,
                                             m_admin->ui->CheckBox_DSC_Alert};
     if (m_admin->ui->CheckBox_AIS_ALT->isChecked()) {
         for (QWidget *w : alertControls)
@@ -385,32 +292,6 @@ void TFormMain::CheckBox_AIS_ALTClick()
     }
 }
 
-void TFormMain::CheckBox_Bracket_TamperClick()
-{
-    const bool on = m_admin->ui->CheckBox_Bracket_Tamper->isChecked();
-    m_admin->ui->GroupBox_Bracket->setVisible(on);
-    m_admin->ui->Button_TeachIn->setVisible(on);
-}
-
-void TFormMain::RadioButton_DTClick()
-{
-    if (m_admin->ui->RadioButton_DT0->isChecked()) {
-        m_admin->ui->GroupBox_TamperSources->show();
-        return;
-    }
-    m_admin->ui->CheckBox_Bracket_Tamper->setChecked(false);
-    m_admin->ui->CheckBox_GPS_Tamp_en->setChecked(false);
-    m_admin->ui->CheckBox_SupplyTamper->setChecked(false);
-    m_admin->ui->GroupBox_TamperSources->hide();
-}
-
-void TFormMain::RadioGroup_SupplyTypeClick()
-{
-    m_admin->ui->CheckBox_SupplyTamper->setText(m_admin->ui->RadioGroup_SupplyType->itemIndex() == 0 ? QStringLiteral("Lo-Bat. Msg.")
-                                                                                   : QStringLiteral("Supply Tamp."));
-    m_admin->ui->CheckBox_SupplyTamper->setAccessibleName(m_admin->ui->CheckBox_SupplyTamper->text());
-}
-
 void TFormMain::askToSaveChangedRadius(bool runEventLoopAgain)
 {
     if (!m_radiusChangedInMap)
@@ -419,6 +300,7 @@ void TFormMain::askToSaveChangedRadius(bool runEventLoopAgain)
         Prompts::Icon::Information, QStringLiteral("Save Settings"),
         QStringLiteral("Settings of Geofence or Coastal Zone have changed! Do you want to save them now ?"),
         Prompts::Yes | Prompts::No | Prompts::Cancel);
+    m_radiusChangedInMap = false;
     if (answer != Prompts::Yes)
         return;
     if (runEventLoopAgain)
@@ -468,16 +350,18 @@ void TFormMain::BitBtn_CreateMapClick()
     ui->PageControl->setCurrentWidget(m_createMapPage);
 }
 
-void TFormMain::setTerminal(TFormTerminal *terminal)
+void TFormMain::setTerminalLinks(TerminalLinks links)
 {
-    m_terminal = terminal;
-    if (!m_terminal)
+    m_terminal = std::move(links);
+    if (!m_terminal.window)
         return;
-    connect(m_terminal, &TFormTerminal::closed, this, [this] { Shape_Debug->setEnabled(true); });
-    m_terminal->setKeysShown(m_access.serviceMode());
-    m_terminal->setTransmittedShown(m_transmittedShown);
-    connect(&m_access, &AccessState::serviceModeChanged, m_terminal, &TFormTerminal::setKeysShown);
-    connect(this, &TFormMain::transmittedShownChanged, m_terminal, &TFormTerminal::setTransmittedShown);
+    m_terminal.keysShown(m_access.serviceMode());
+    m_terminal.transmittedShown(m_transmittedShown);
+}
+
+void TFormMain::terminalClosed()
+{
+    m_static->terminalArea().setEnabled(true);
 }
 
 void TFormMain::setPasswordWindow(TFormReset *window)
@@ -485,12 +369,12 @@ void TFormMain::setPasswordWindow(TFormReset *window)
     m_accessLevels->setPasswordWindow(window);
 }
 
-void TFormMain::setMothershipWindow(TForm5 *window)
+void TFormMain::setMothershipOpener(std::function<void()> open)
 {
-    m_services->setMothershipWindow(window);
+    m_services->setMothershipOpener(std::move(open));
 }
 
-void TFormMain::setUpdateWindow(TForm_BootL *window)
+void TFormMain::setUpdateWindow(QWidget *window)
 {
     m_updateMenu->setWindow(window);
 }
@@ -572,7 +456,7 @@ void TFormMain::connectionChanged(ConnectionState state)
         m_static->ui->BitBtn_Connect->setEnabled(false);
         m_static->ui->BitBtn_Disconnect->setEnabled(true);
         m_static->ui->BitBtn_Save->setEnabled(true);
-        Shape_Country->setEnabled(false);
+        m_static->regionArea().setEnabled(false);
         break;
     case ConnectionState::Disconnected:
         setPanel(QStringLiteral("Disconnected"), {});
@@ -586,11 +470,13 @@ void TFormMain::busyChanged(bool busy)
 {
     m_busyCursor.set(busy);
     // While an exchange runs, nothing may start another one.
-    for (QWidget *w : {static_cast<QWidget *>(m_static->ui->BitBtn_Save), static_cast<QWidget *>(m_admin->ui->Button_Save_Admin),
-                       static_cast<QWidget *>(m_admin->ui->Button_Get_Admin), static_cast<QWidget *>(m_history->ui->Button_History),
-                       static_cast<QWidget *>(m_admin->ui->Button_TeachIn), static_cast<QWidget *>(m_admin->ui->Button_SetTrack),
-                       static_cast<QWidget *>(m_parameters->ui->BitBtn1)})
-        w->setEnabled(!busy && (w != m_static->ui->BitBtn_Save || m_session.connectionState() == ConnectionState::Connected));
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_static->ui->BitBtn_Save), static_cast<QWidget *>(m_admin->ui->Button_Save_Admin),
+          static_cast<QWidget *>(m_admin->ui->Button_Get_Admin), static_cast<QWidget *>(m_history->ui->Button_History),
+          static_cast<QWidget *>(m_admin->ui->Button_TeachIn), static_cast<QWidget *>(m_admin->ui->Button_SetTrack),
+          static_cast<QWidget *>(m_parameters->ui->BitBtn1)})
+        w->setEnabled(!busy
+                      && (w != m_static->ui->BitBtn_Save || m_session.connectionState() == ConnectionState::Connected));
 }
 
 void TFormMain::ComboBox_PortEnter()
@@ -622,7 +508,8 @@ void TFormMain::BitBtn_ConnectClick()
     const QPixmap ship(QDir(m_map.dataFolder()).filePath(QStringLiteral("Ship_Symbol.jpg")));
     if (!ship.isNull())
         m_static->ui->Image_Logo->setPixmap(ship);
-    for (QLineEdit *dimension : {m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C, m_static->ui->Edit_D})
+    for (QLineEdit *dimension :
+         {m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C, m_static->ui->Edit_D})
         dimension->show();
     m_admin->ui->GroupBox_MarPin->hide();
     m_admin->ui->GroupBox_Satellite->hide();
@@ -647,18 +534,21 @@ void TFormMain::resetDisplay()
     m_static->ui->BitBtn_Connect->setEnabled(true);
     m_static->ui->BitBtn_Disconnect->setEnabled(false);
     m_static->ui->BitBtn_Save->setEnabled(false);
-    Shape_Country->setEnabled(true);
+    m_static->regionArea().setEnabled(true);
     setPanel(QStringLiteral("Disconnected"), {});
-    for (QLineEdit *field :
-         {m_static->ui->Edit_ShipsName, m_static->ui->Edit_ID_Unit, m_static->ui->Edit_ID_MMSI, m_static->ui->Edit_ID_Group, m_admin->ui->Edit_Serial1, m_admin->ui->Edit_Serial2,
-          m_admin->ui->Edit_IMO, m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C, m_static->ui->Edit_D, m_static->ui->Edit_CallSign, m_static->ui->Edit_Destination})
+    for (QLineEdit *field : {m_static->ui->Edit_ShipsName, m_static->ui->Edit_ID_Unit, m_static->ui->Edit_ID_MMSI,
+                             m_static->ui->Edit_ID_Group, m_admin->ui->Edit_Serial1, m_admin->ui->Edit_Serial2,
+                             m_admin->ui->Edit_IMO, m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C,
+                             m_static->ui->Edit_D, m_static->ui->Edit_CallSign, m_static->ui->Edit_Destination})
         field->clear();
     m_static->ui->ComboBox_Type->setCurrentIndex(-1);
-    historygrid::clearValues(m_history->ui->StringGrid_History);
-    for (QLabel *picture : {m_static->ui->Image_Accu_0, m_static->ui->Image_Accu_025, m_static->ui->Image_Accu_050, m_static->ui->Image_Accu_075,
-                            m_static->ui->Image_Accu_100, m_admin->ui->Label_TrackData, m_createMapPage->ui->Label_VerifyMap_OK, m_createMapPage->ui->Label_VerifyMap_Fail})
+    m_history->clearValues();
+    for (QLabel *picture : {m_static->ui->Image_Accu_0, m_static->ui->Image_Accu_025, m_static->ui->Image_Accu_050,
+                            m_static->ui->Image_Accu_075, m_static->ui->Image_Accu_100, m_admin->ui->Label_TrackData,
+                            m_createMapPage->ui->Label_VerifyMap_OK, m_createMapPage->ui->Label_VerifyMap_Fail})
         picture->hide();
-    for (QLineEdit *dimension : {m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C, m_static->ui->Edit_D})
+    for (QLineEdit *dimension :
+         {m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C, m_static->ui->Edit_D})
         dimension->hide();
 }
 
@@ -666,19 +556,17 @@ void TFormMain::resetDisplay()
 
 void TFormMain::showAnswer(const DeviceAnswer &answer)
 {
-    const int column = answer.historyColumn;
     std::visit(
         [&](const auto &v) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::monostate>) {
                 // Acknowledgements and the like carry nothing to show.
             } else if constexpr (std::is_same_v<T, FlagValues>) {
-                showFlag(answer.kind, v, column);
-            } else if constexpr (std::is_same_v<T,
-                                                DeviceTypeValues> || std::is_same_v<T, SecureValues> || std::is_same_v<T, SatExpandValues> || std::is_same_v<T, SatNumberValues> || std::is_same_v<T, BatteryValues> || std::is_same_v<T, TrackPageValues> || std::is_same_v<T, DeviceIdentityValues> || std::is_same_v<T, MapReferenceValues>) {
-                showValues(v);
+                showFlag(answer.kind, v, answer.historyColumn);
             } else {
-                showValues(v, column);
+                showValues(v);
+                if constexpr (requires { v.history; })
+                    m_history->write(v.history, answer.historyColumn);
             }
         },
         answer.values);
@@ -711,30 +599,19 @@ void TFormMain::showFlag(ResponseKind kind, const FlagValues &v, int column)
         return;
     }
     box->setChecked(v.on);
-    writeHistory(v.history, column);
+    m_history->write(v.history, column);
 }
 
 void TFormMain::showUnsolicited(const UnsolicitedAnswer &answer)
 {
-    if (answer.frequency) {
-        chooseChannel(m_admin->ui->ComboBox_Freq1, m_admin->ui->Label_Freq1, answer.frequency->channel1);
-        chooseChannel(m_admin->ui->ComboBox_Freq2, m_admin->ui->Label_Freq2, answer.frequency->channel2);
-    }
+    if (answer.frequency)
+        m_admin->showChannels(answer.frequency->channel1, answer.frequency->channel2);
 }
 
-void TFormMain::writeHistory(const HistoryCells &cells, int column)
-{
-    for (const HistoryCell &cell : cells)
-        historygrid::setValue(m_history->ui->StringGrid_History, cell.row, column, cell.text);
-}
+// The answers whose fields lie on one page go to that page; these span pages
+// or the window.
 
-void TFormMain::chooseChannel(QComboBox *list, QLabel *label, const ChannelChoice &choice)
-{
-    list->setCurrentIndex(choice.position.value_or(-1));
-    label->setText(choice.label);
-}
-
-void TFormMain::showValues(const IdentityValues &v, int column)
+void TFormMain::showValues(const IdentityValues &v)
 {
     m_admin->ui->Edit_Serial1->setText(v.unitId);
     m_static->ui->Edit_ID_Unit->setText(v.unitId);
@@ -743,173 +620,93 @@ void TFormMain::showValues(const IdentityValues &v, int column)
     m_static->ui->Edit_ID_Group->setText(v.groupId);
     m_admin->ui->Edit_Serial2->setText(v.mmsi);
     m_static->ui->Edit_ID_MMSI->setText(v.mmsi);
-    writeHistory(v.history, column);
 }
 
-void TFormMain::showValues(const StaticDataValues &v, int column)
+void TFormMain::showValues(const StaticDataValues &v)
 {
-    m_static->ui->Edit_CallSign->setText(v.callSign);
-    m_static->ui->Edit_ShipsName->setText(v.shipsName);
-    m_static->ui->Edit_A->setText(v.a);
-    m_static->ui->Edit_B->setText(v.b);
-    m_static->ui->Edit_C->setText(v.c);
-    m_static->ui->Edit_D->setText(v.d);
-    writeHistory(v.history, column);
+    m_static->showValues(v);
 }
 
-void TFormMain::showValues(const VoyageDataValues &v, int column)
+void TFormMain::showValues(const VoyageDataValues &v)
 {
-    m_static->ui->ComboBox_Type->setCurrentIndex(v.typePosition);
-    m_static->ui->Edit_Destination->setText(v.destination);
-    writeHistory(v.history, column);
+    m_static->showValues(v);
 }
 
 void TFormMain::showValues(const DeviceTypeValues &v)
 {
-    const auto types = deviceTypeButtons(pageForms());
-    if (v.device && *v.device >= 0 && *v.device < int(types.size()))
-        types[std::size_t(*v.device)]->setChecked(true);
+    m_admin->showValues(v);
 }
 
-void TFormMain::showValues(const AdminValues &v, int column)
+void TFormMain::showValues(const AdminValues &)
 {
-    writeHistory(v.history, column);
+    // Only its history cells.
 }
 
-void TFormMain::showValues(const TamperValues &v, int column)
+void TFormMain::showValues(const TamperValues &v)
 {
-    m_admin->ui->Edit_TamperKey->setText(v.key);
-    m_admin->ui->Label70->hide();
-    m_admin->ui->CheckBox_Bracket_Tamper->setChecked(v.bracketTamper);
-    m_admin->ui->GroupBox_Bracket->setVisible(v.bracketTamper);
-    m_admin->ui->Button_TeachIn->setVisible(v.bracketTamper);
-    switch (v.mode) {
-    case TamperMode::ManualReset:
-        m_admin->ui->RadioButton_TamperManReset->setChecked(true);
-        break;
-    case TamperMode::AutoReset:
-        m_admin->ui->RadioButton_TamperAutoReset->setChecked(true);
-        break;
-    case TamperMode::PairNew:
-        m_admin->ui->Label70->show();
-        break;
-    case TamperMode::Off:
-    case TamperMode::Other:
-        break;
-    }
-    if (v.turnOffAllowed)
-        m_admin->ui->RadioButton_BracketUsage0->setChecked(true);
-    else
-        m_admin->ui->RadioButton_BracketUsage1->setChecked(true);
-    writeHistory(v.history, column);
+    m_admin->showValues(v);
 }
 
 void TFormMain::showValues(const SecureValues &v)
 {
-    m_admin->ui->Edit_StanagKey->setText(v.key);
-    m_admin->ui->CheckBox_Security_en->setChecked(v.enabled);
-    if (v.stanag)
-        m_admin->ui->RadioButton_STANAG->setChecked(true);
-    else
-        m_admin->ui->RadioButton_KVX->setChecked(true);
+    m_admin->showValues(v);
 }
 
-void TFormMain::showValues(const GpsTamperValues &v, int column)
+void TFormMain::showValues(const GpsTamperValues &v)
 {
-    m_admin->ui->CheckBox_GPS_Tamp_en->setChecked(v.gpsTamper);
-    m_admin->ui->CheckBox_SupplyTamper->setChecked(v.supplyTamper);
-    m_admin->ui->RadioGroup_SupplyType->setItemIndex(v.supplyTypePosition);
-    writeHistory(v.history, column);
-    RadioGroup_SupplyTypeClick();
+    m_admin->showValues(v);
 }
 
-void TFormMain::showValues(const ProxValues &v, int column)
+void TFormMain::showValues(const ProxValues &v)
 {
-    m_parameters->ui->Edit_ProxRadius->setText(v.radiusText);
-    if (v.hasDetails) {
-        m_parameters->ui->ComboBox_ProxDist->setCurrentIndex(v.distancePosition);
-        m_parameters->ui->ComboBox_ProxTime->setCurrentIndex(v.intervalPosition);
-        m_parameters->ui->CheckBox_ProxEnable->setChecked(v.enabled);
-    }
-    writeHistory(v.history, column);
+    m_parameters->showValues(v);
 }
 
-void TFormMain::showValues(const GeofenceValues &v, int column)
+void TFormMain::showValues(const GeofenceValues &v)
 {
-    m_parameters->ui->Edit_GeoRadius->setText(v.radiusText);
-    m_parameters->ui->CheckBox_FenceEnable->setChecked(v.enabled);
-    writeHistory(v.history, column);
+    m_parameters->showValues(v);
 }
 
-void TFormMain::showValues(const RepRateValues &v, int column)
+void TFormMain::showValues(const RepRateValues &v)
 {
-    m_parameters->ui->ComboBox_RepRate_D->setCurrentIndex(v.distancePosition);
-    m_parameters->ui->ComboBox_RepR_T->setCurrentIndex(v.intervalPosition);
+    m_parameters->showValues(v);
     m_static->ui->ComboBox_RR_PA->setCurrentIndex(v.intervalPosition);
-    writeHistory(v.history, column);
 }
 
-void TFormMain::showValues(const FrequencyValues &v, int column)
+void TFormMain::showValues(const FrequencyValues &v)
 {
-    chooseChannel(m_admin->ui->ComboBox_Freq1, m_admin->ui->Label_Freq1, v.channel1);
-    chooseChannel(m_admin->ui->ComboBox_Freq2, m_admin->ui->Label_Freq2, v.channel2);
-    m_admin->ui->CheckBox_AIS_ALT->setChecked(v.aisSart);
-    if (v.aisSart)
-        m_admin->ui->CheckBox_DSC_Alert->show();
-    else
-        m_admin->ui->CheckBox_DSC_Alert->setChecked(false);
-    writeHistory(v.history, column);
+    m_admin->showValues(v);
     CheckBox_AIS_ALTClick();
 }
 
-void TFormMain::showValues(const MarPinValues &v, int column)
+void TFormMain::showValues(const MarPinValues &v)
 {
-    m_admin->ui->CheckBox_MarPin->setChecked(v.enabled);
-    chooseChannel(m_admin->ui->ComboBox_ASM1, m_admin->ui->Label_ASM1, v.channel1);
-    chooseChannel(m_admin->ui->ComboBox_ASM2, m_admin->ui->Label_ASM2, v.channel2);
-    m_admin->ui->ComboBox_RepT_MarPin_MO->setCurrentIndex(v.movingPosition);
-    m_admin->ui->ComboBox_RepT_MarPin_NM->setCurrentIndex(v.nonMovingPosition);
-    writeHistory(v.history, column);
-    m_admin->ui->GroupBox_MarPin->show();
+    m_admin->showValues(v);
 }
 
 void TFormMain::showValues(const SatExpandValues &v)
 {
-    m_parameters->ui->ComboBox_RepSat_T->setCurrentIndex(v.position);
-    m_parameters->ui->GroupBox_Sat_Hali->show();
+    m_parameters->showValues(v);
 }
 
 void TFormMain::showValues(const SatNumberValues &v)
 {
-    m_parameters->ui->Edit_Thuraya_Number->setText(v.number);
-    m_parameters->ui->GroupBox_Thuraya->show();
-    m_parameters->ui->Memo4->show();
+    m_parameters->showValues(v);
 }
 
 void TFormMain::showValues(const BatteryValues &v)
 {
-    setStatusText(m_static->ui->Label_AkkuCap, v.text);
-    const std::array<std::pair<BatteryPicture, QLabel *>, 5> pictures = {
-        {{BatteryPicture::Accu0, m_static->ui->Image_Accu_0},
-         {BatteryPicture::Accu25, m_static->ui->Image_Accu_025},
-         {BatteryPicture::Accu50, m_static->ui->Image_Accu_050},
-         {BatteryPicture::Accu75, m_static->ui->Image_Accu_075},
-         {BatteryPicture::Accu100, m_static->ui->Image_Accu_100}}};
-    for (const auto &[which, label] : pictures)
-        label->setVisible(which == v.picture);
+    m_static->showValues(v);
 }
 
-void TFormMain::showValues(const MapChecksumValues &v, int column)
+void TFormMain::showValues(const MapChecksumValues &v)
 {
-    m_createMapPage->ui->Edit_MapVer_KRV->setText(v.text);
-    writeHistory(v.history, column);
-    if (m_session.mapVerifyActive())
-        m_createMapPage->ui->Memo_ChkSum_KRV->setPlainText(v.memoLines.join(QLatin1Char('\n')));
+    m_createMapPage->showValues(v);
 }
 
 void TFormMain::showValues(const TrackPageValues &v)
 {
-    m_createMapPage->ui->Edit_TrackPage->setText(v.page);
+    m_createMapPage->showValues(v);
 }
 
 void TFormMain::showValues(const DeviceIdentityValues &v)
@@ -919,7 +716,7 @@ void TFormMain::showValues(const DeviceIdentityValues &v)
 
 void TFormMain::showValues(const MapReferenceValues &v)
 {
-    m_createMapPage->ui->Edit_MapReference_Dev->setText(v.reference);
+    m_createMapPage->showValues(v);
     setWindowTitle(QString::fromLatin1(kProgramTitle) + QStringLiteral("  Programmed Map: ") + v.identifiedName);
 }
 
@@ -927,10 +724,10 @@ void TFormMain::showValues(const MapReferenceValues &v)
 
 void TFormMain::Shape_DebugClick()
 {
-    Shape_Debug->setEnabled(false);
-    if (m_terminal) {
-        m_terminal->show();
-        m_terminal->raise();
+    m_static->terminalArea().setEnabled(false);
+    if (QWidget *terminal = m_terminal.window) {
+        terminal->show();
+        terminal->raise();
     }
     if (!m_session.trafficLogOpen())
         m_session.openTrafficLog(datafolders::writableFolder());
@@ -954,8 +751,8 @@ void TFormMain::closeEvent(QCloseEvent *event)
 {
     BitBtn_DisconnectClick();
     m_busyCursor.set(false);
-    if (m_terminal)
-        m_terminal->hide();
+    if (QWidget *terminal = m_terminal.window)
+        terminal->hide();
     QMainWindow::closeEvent(event);
     emit closed();
 }

@@ -3,7 +3,6 @@
 #include "main/MainPageFormsUi.h"
 
 #include "exchange/DeviceSession.h"
-#include "firmware/UnitBootL.h"
 #include "main/BusyCursor.h"
 #include "main/StagedRecord.h"
 
@@ -17,7 +16,7 @@ UpdateMenu::UpdateMenu(const MainPageForms &ui, DeviceSession &session, BusyCurs
     connect(&m_session, &DeviceSession::busyChanged, this, &UpdateMenu::busyChanged);
 }
 
-void UpdateMenu::setWindow(TForm_BootL *window)
+void UpdateMenu::setWindow(QWidget *window)
 {
     m_window = window;
 }

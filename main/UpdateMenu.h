@@ -4,10 +4,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class BusyCursor;
 class DeviceSession;
-class TForm_BootL;
 
 // "Update" in the main window's "File" menu: the session records the
 // administrator and a fresh programming date in the device (PKVX,VEND,X,
@@ -20,8 +20,9 @@ class UpdateMenu : public QObject
 public:
     UpdateMenu(const MainPageForms &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent = nullptr);
 
-    // The update window, created once at program start.
-    void setWindow(TForm_BootL *window);
+    // The update window, created once at program start; it ends the
+    // session's wait for it when it closes.
+    void setWindow(QWidget *window);
 
     // Update1: Edit_AdminID becomes AdminID, Edit_ProgDate now (not cut),
     // ProgDate that, then steps 150/151. False while another exchange runs.
@@ -34,6 +35,6 @@ private:
     MainPageForms m_ui;
     DeviceSession &m_session;
     BusyCursor &m_busyCursor;
-    QPointer<TForm_BootL> m_window;
+    QPointer<QWidget> m_window;
     bool m_disabledWhileBusy = false;
 };

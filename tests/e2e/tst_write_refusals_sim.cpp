@@ -55,7 +55,8 @@ struct SettingsOnDevice
             return false;
         file.write(text.toLatin1());
         file.close();
-        ui.admin.ComboBox_UserSettings->setCurrentIndex(ui.admin.ComboBox_UserSettings->findText(QStringLiteral("Fleet")));
+        ui.admin.ComboBox_UserSettings->setCurrentIndex(
+            ui.admin.ComboBox_UserSettings->findText(QStringLiteral("Fleet")));
         ui.admin.Button_SettingLoad->click();
         return true;
     }

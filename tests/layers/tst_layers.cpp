@@ -290,8 +290,8 @@ private slots:
         QTest::addColumn<QString>("file");
         const QStringList headers = windowHeaders();
         // The windows and controllers of the map and track exchanges are among them.
-        for (const char *expected : {"main/UnitMain.h", "map/MapProgramming.h", "map/CreateMapPage.h",
-                                     "track/TrackPanel.h", "firmware/UnitBootL.h"})
+        for (const char *expected : {"main/UnitMain.h", "map/MapProgramming.h", "main/CreateMapPage.h",
+                                     "main/TrackPanel.h", "firmware/UnitBootL.h"})
             QVERIFY2(headers.contains(sourceFile(expected)), expected);
         for (const QString &file : headers)
             QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file))) << file;

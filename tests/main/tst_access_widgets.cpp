@@ -75,9 +75,11 @@ private slots:
             resolveAccessTargets(accessEffects(AccessLevel::Service), accessLevelWidgets(ui), faults);
         QCOMPARE(t.showPages, (QList<QWidget *>{ui.adminPage, ui.historyPage}));
         QCOMPARE(t.hidePages, QList<QWidget *>{});
-        QCOMPARE(t.showControls, (QList<QWidget *>{ui.admin.BitBtn_Factory, ui.statics.Label_AkkuCap, ui.admin.GroupBox_DeviceType,
-                                                   ui.createMap.GroupBox_Safe, ui.admin.Button_SetTrack}));
-        QCOMPARE(t.oneSecondLists, (QList<QComboBox *>{ui.parameters.ComboBox_RepR_T, ui.parameters.ComboBox_ProxTime, ui.statics.ComboBox_RR_PA}));
+        QCOMPARE(t.showControls,
+                 (QList<QWidget *>{ui.admin.BitBtn_Factory, ui.statics.Label_AkkuCap, ui.admin.GroupBox_DeviceType,
+                                   ui.createMap.GroupBox_Safe, ui.admin.Button_SetTrack}));
+        QCOMPARE(t.oneSecondLists, (QList<QComboBox *>{ui.parameters.ComboBox_RepR_T, ui.parameters.ComboBox_ProxTime,
+                                                       ui.statics.ComboBox_RR_PA}));
         const AccessLevelTargets lock =
             resolveAccessTargets(accessEffects(AccessLevel::Lock), accessLevelWidgets(ui), faults);
         QCOMPARE(lock.hidePages, (QList<QWidget *>{ui.adminPage, ui.createMapPage, ui.parametersPage}));

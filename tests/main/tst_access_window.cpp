@@ -45,7 +45,10 @@ struct AccessWindow
     }
 
     const MainPageForms &ui() { return f.form->pageForms(); }
-    bool tabShown(QWidget *page) { return ui().window.PageControl->isTabVisible(ui().window.PageControl->indexOf(page)); }
+    bool tabShown(QWidget *page)
+    {
+        return ui().window.PageControl->isTabVisible(ui().window.PageControl->indexOf(page));
+    }
     QList<bool> tabsShown()
     {
         QList<bool> shown;
@@ -152,7 +155,8 @@ void TestAccessWindow::serviceAddsOneSecondOnce()
     AccessWindow w;
     w.enter(kServiceCode);
     w.enter(kServiceCode);
-    for (QComboBox *list : {w.ui().parameters.ComboBox_RepR_T, w.ui().parameters.ComboBox_ProxTime, w.ui().statics.ComboBox_RR_PA}) {
+    for (QComboBox *list :
+         {w.ui().parameters.ComboBox_RepR_T, w.ui().parameters.ComboBox_ProxTime, w.ui().statics.ComboBox_RR_PA}) {
         QCOMPARE(list->count(), 12);
         QCOMPARE(list->itemText(11), QStringLiteral("1 sec"));
     }

@@ -138,7 +138,8 @@ void TestUserSettingsWindow::savedSettingsComeBack()
     QVERIFY(!ui.admin.CheckBox_CS_en->isChecked());
     QVERIFY(ui.admin.RadioButton_KVX->isChecked());
     QVERIFY(ui.admin.CheckBox_Security_en->isChecked());
-    QCOMPARE(ui.admin.Edit_StanagKey->text(), QStringLiteral("0x1111,0x2222,0x3333,0x4444,0x5555,0x6666,0x7777,0x8888"));
+    QCOMPARE(ui.admin.Edit_StanagKey->text(),
+             QStringLiteral("0x1111,0x2222,0x3333,0x4444,0x5555,0x6666,0x7777,0x8888"));
     QCOMPARE(ui.admin.Edit_Sat_Email->text(), QStringLiteral("fleet@example.org"));
     QCOMPARE(ui.admin.ComboBox_RepT_MarPin_NM->currentIndex(), 4);
     // A settings file never changes the identifiers shown.

@@ -62,8 +62,9 @@ struct PageRig
     QList<int> progress() const
     {
         QList<int> values;
-        for (QProgressBar *bar : {ui().createMap.ProgressBar_P0, ui().createMap.ProgressBar_P1, ui().createMap.ProgressBar_P2, ui().createMap.ProgressBar_P3,
-                                  ui().createMap.ProgressBar_P4, ui().createMap.ProgressBar_P5})
+        for (QProgressBar *bar :
+             {ui().createMap.ProgressBar_P0, ui().createMap.ProgressBar_P1, ui().createMap.ProgressBar_P2,
+              ui().createMap.ProgressBar_P3, ui().createMap.ProgressBar_P4, ui().createMap.ProgressBar_P5})
             values << bar->value();
         return values;
     }
@@ -106,7 +107,8 @@ void TestCreateMapPage::mapButtonsLockedWhileAMapRunRuns()
     PageRig p;
     QVERIFY(p.rig.connectAndRead());
     QVERIFY(p.writeMap(mapexample::small()));
-    const QList<QPushButton *> buttons{p.ui().createMap.BitBtn_ProgMap, p.ui().createMap.BitBtn_EditMap, p.ui().createMap.BitBtn_VerifyMap};
+    const QList<QPushButton *> buttons{p.ui().createMap.BitBtn_ProgMap, p.ui().createMap.BitBtn_EditMap,
+                                       p.ui().createMap.BitBtn_VerifyMap};
     const qsizetype from = p.rig.received().size();
     p.click(p.ui().createMap.BitBtn_ProgMap);
     for (QPushButton *b : buttons)
@@ -148,7 +150,8 @@ void TestCreateMapPage::refusedMapLeavesTheButtonsUsable()
              qPrintable(p.messages[0]));
     QVERIFY(p.messages[0].contains(QStringLiteral("Cape_Map_0.dat, line 2: coast-line mark at 24.0000 S, 16.0000 E; "
                                                   "the northmost latitude page 0 can hold is 25.0000 S.")));
-    for (QPushButton *b : {p.ui().createMap.BitBtn_ProgMap, p.ui().createMap.BitBtn_EditMap, p.ui().createMap.BitBtn_VerifyMap})
+    for (QPushButton *b :
+         {p.ui().createMap.BitBtn_ProgMap, p.ui().createMap.BitBtn_EditMap, p.ui().createMap.BitBtn_VerifyMap})
         QVERIFY(b->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
