@@ -18,7 +18,7 @@
 #include "main/UnitMain.h"
 #include "windows/UnitTerminal.h"
 #include "ui/Prompts.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -213,11 +213,12 @@ int main(int argc, char *argv[])
         // The port list is scanned when the user opens it, before Connect:
         // the connect is measured from the press of "Connect".
         form.ComboBox_PortEnter();
-        form.ui->ComboBox_Port->setCurrentIndex(form.ui->ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+        form.pageForms().statics.ComboBox_Port->setCurrentIndex(
+            form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
         const Measurement connect = measure([&] { form.BitBtn_ConnectClick(); });
         print("connect with full read-out", connect);
 
-        const Measurement write = measure([&] { form.ui->BitBtn_Save->click(); });
+        const Measurement write = measure([&] { form.pageForms().statics.BitBtn_Save->click(); });
         print("write with read-back", write);
 
         if (!messages.isEmpty())
@@ -228,7 +229,8 @@ int main(int argc, char *argv[])
 
     // Idle after a read-out: the tool should only sleep in its event loop.
     form.ComboBox_PortEnter();
-    form.ui->ComboBox_Port->setCurrentIndex(form.ui->ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+    form.pageForms().statics.ComboBox_Port->setCurrentIndex(
+        form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
     form.BitBtn_ConnectClick();
     bench::waitFor(finished, 60000);
     const double before = cpuSeconds();

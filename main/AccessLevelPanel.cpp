@@ -1,6 +1,6 @@
 #include "main/AccessLevelPanel.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include "config/AccessLevelEffects.h"
 #include "ui/ClickArea.h"
@@ -27,7 +27,7 @@ AccessLevelPanel::AccessLevelPanel(TFormMain &form, DeviceSession &session, Clic
 {
     connect(&passwordArea, &ClickArea::clicked, this, &AccessLevelPanel::showPasswordWindow);
 
-    const AccessLevelWidgets widgets = accessLevelWidgets(*m_form.ui);
+    const AccessLevelWidgets widgets = accessLevelWidgets(m_form.pageForms());
     QStringList faults = nullAccessWidgets(widgets);
     for (AccessLevel level : kLevels)
         m_targets[indexOf(level)] = resolveAccessTargets(accessEffects(level), widgets, faults);
@@ -64,17 +64,17 @@ void AccessLevelPanel::apply(AccessLevel level)
 {
     const TAccessEffects &e = accessEffects(level);
     const AccessLevelTargets &targets = m_targets[indexOf(level)];
-    Ui::TFormMain &ui = *m_form.ui;
+    const MainPageForms &ui = m_form.pageForms();
 
     if (e.adminMode)
-        m_form.AdminMode = *e.adminMode;
-    QTabWidget *pages = ui.PageControl;
+        m_form.access().setAdminMode(*e.adminMode);
+    QTabWidget *pages = ui.window.PageControl;
     for (QWidget *page : targets.showPages)
         pages->setTabVisible(pages->indexOf(page), true);
     for (QWidget *page : targets.hidePages)
         pages->setTabVisible(pages->indexOf(page), false);
     if (e.adminId) {
-        ui.Edit_AdminID->setText(*e.adminId);
+        ui.statics.Edit_AdminID->setText(*e.adminId);
         m_session.setAdminId(*e.adminId);
     }
     if (e.enableShapeDebug)
@@ -89,8 +89,6 @@ void AccessLevelPanel::apply(AccessLevel level)
         for (qsizetype i = items.size(); i < wanted.size(); ++i)
             list->addItem(wanted.at(i));
     }
-    if (e.serviceMode && *e.serviceMode != m_form.ServiceMode) {
-        m_form.ServiceMode = *e.serviceMode;
-        emit serviceModeChanged(m_form.ServiceMode);
-    }
+    if (e.serviceMode)
+        m_form.access().setServiceMode(*e.serviceMode);
 }

@@ -34,9 +34,6 @@ public:
     void apply(AccessLevel level);
 
 signals:
-    // ServiceMode changed: the update window shows its "Config" page while
-    // it is set, and the terminal shows keys in clear.
-    void serviceModeChanged(bool serviceMode);
     // HideTransmitted changed: the terminal shows the sentences sent while
     // `shown` is set.
     void transmittedShownChanged(bool shown);

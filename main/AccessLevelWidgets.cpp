@@ -1,6 +1,6 @@
 #include "main/AccessLevelWidgets.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 namespace {
 
@@ -31,12 +31,13 @@ template<typename W> void checkEntries(const QList<W *> &list, const char *kind,
 
 } // namespace
 
-AccessLevelWidgets accessLevelWidgets(Ui::TFormMain &ui)
+AccessLevelWidgets accessLevelWidgets(const MainPageForms &ui)
 {
     AccessLevelWidgets w;
-    w.pages = {ui.TabSheet_Admin, ui.TabSheet_Map, ui.TabSheet_SetupMap, ui.TabSheet_History};
-    w.controls = {ui.BitBtn_Factory, ui.Label_AkkuCap, ui.GroupBox_DeviceType, ui.GroupBox_Safe, ui.Button_SetTrack};
-    w.intervalLists = {ui.ComboBox_RepR_T, ui.ComboBox_ProxTime, ui.ComboBox_RR_PA};
+    w.pages = {ui.adminPage, ui.createMapPage, ui.parametersPage, ui.historyPage};
+    w.controls = {ui.admin.BitBtn_Factory, ui.statics.Label_AkkuCap, ui.admin.GroupBox_DeviceType,
+                  ui.createMap.GroupBox_Safe, ui.admin.Button_SetTrack};
+    w.intervalLists = {ui.parameters.ComboBox_RepR_T, ui.parameters.ComboBox_ProxTime, ui.statics.ComboBox_RR_PA};
     return w;
 }
 

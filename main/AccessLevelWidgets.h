@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/MainPageForms.h"
+
 #include "config/AccessLevelEffects.h"
 
 #include <QList>
@@ -8,9 +10,6 @@
 class QComboBox;
 class QWidget;
 
-namespace Ui {
-class TFormMain;
-}
 
 // The widgets of the main window that the access levels change, gathered
 // from its form (ui->...), so that the levels' effects reach them by
@@ -32,7 +31,7 @@ struct AccessLevelTargets
 };
 
 // The widgets of the main window's form that any level changes.
-AccessLevelWidgets accessLevelWidgets(Ui::TFormMain &ui);
+AccessLevelWidgets accessLevelWidgets(const MainPageForms &ui);
 
 // A line for every null entry of `widgets`.
 QStringList nullAccessWidgets(const AccessLevelWidgets &widgets);

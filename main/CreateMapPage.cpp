@@ -1,6 +1,6 @@
 #include "main/CreateMapPage.h"
 
-#include "ui_UnitMain.h"
+#include "ui_CreateMapPage.h"
 
 #include "session/DeviceSession.h"
 #include "map/MapDocument.h"
@@ -9,27 +9,30 @@
 #include "ui/StatusText.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 
-namespace {} // namespace
-
-CreateMapPage::CreateMapPage(Ui::TFormMain &ui, DeviceSession &session, MapDocument &document, QObject *parent)
-    : QObject(parent),
-      m_ui(ui),
+CreateMapPage::CreateMapPage(DeviceSession &session, MapDocument &document, QWidget *parent)
+    : QWidget(parent),
+      ui(new Ui::CreateMapPage),
       m_session(session),
       m_document(document),
       m_programming(new MapProgramming(session, document, this))
 {
-    connect(m_ui.BitBtn_EditMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_EditMapClick);
-    connect(m_ui.BitBtn_ProgMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_ProgMapClick);
-    connect(m_ui.BitBtn_VerifyMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_VerifyMapClick);
-    // After the main window's own handler, which opens this page.
-    connect(m_ui.BitBtn_CreateMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_CreateMapClick);
+    ui->setupUi(this);
+    for (QLabel *status : {ui->Label_VerifyMap_OK, ui->Label_VerifyMap_Fail})
+        setStatusText(status, status->text());
+    const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (QWidget *reference : {ui->Edit_MapReference_Dev, ui->Edit_MapReference_HDD})
+        reference->setFont(mono);
+    connect(ui->BitBtn_EditMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_EditMapClick);
+    connect(ui->BitBtn_ProgMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_ProgMapClick);
+    connect(ui->BitBtn_VerifyMap, &QPushButton::clicked, this, &CreateMapPage::BitBtn_VerifyMapClick);
 
     connect(m_programming, &MapProgramming::pageProgressChanged, this, &CreateMapPage::showPageProgress);
     connect(m_programming, &MapProgramming::verdictChanged, this, &CreateMapPage::showVerdict);
     connect(m_programming, &MapProgramming::checksumMemoChanged, this,
-            [this](const QStringList &lines) { m_ui.Memo_ChkSum_HDD->setPlainText(lines.join(QLatin1Char('\n'))); });
-    connect(m_programming, &MapProgramming::mapVersionChanged, m_ui.Edit_MapVer_HDD, &QLineEdit::setText);
+            [this](const QStringList &lines) { ui->Memo_ChkSum_HDD->setPlainText(lines.join(QLatin1Char('\n'))); });
+    connect(m_programming, &MapProgramming::mapVersionChanged, ui->Edit_MapVer_HDD, &QLineEdit::setText);
     connect(&m_document, &MapDocument::mapNameChanged, this, &CreateMapPage::showMapName);
     showMapName(m_document.mapName());
     // One map run at a time.
@@ -37,9 +40,14 @@ CreateMapPage::CreateMapPage(Ui::TFormMain &ui, DeviceSession &session, MapDocum
     lockMapButtons(m_programming->running());
 }
 
+CreateMapPage::~CreateMapPage()
+{
+    delete ui;
+}
+
 void CreateMapPage::lockMapButtons(bool running)
 {
-    for (QPushButton *button : {m_ui.BitBtn_EditMap, m_ui.BitBtn_ProgMap, m_ui.BitBtn_VerifyMap})
+    for (QPushButton *button : {ui->BitBtn_EditMap, ui->BitBtn_ProgMap, ui->BitBtn_VerifyMap})
         button->setEnabled(!running);
 }
 
@@ -70,19 +78,18 @@ void CreateMapPage::mapEditorClosed()
 
 void CreateMapPage::showVerdict(MapVerdict verdict)
 {
-    m_ui.Label_VerifyMap_OK->setVisible(verdict == MapVerdict::Same);
-    m_ui.Label_VerifyMap_Fail->setVisible(verdict == MapVerdict::Different);
+    ui->Label_VerifyMap_OK->setVisible(verdict == MapVerdict::Same);
+    ui->Label_VerifyMap_Fail->setVisible(verdict == MapVerdict::Different);
     if (verdict == MapVerdict::Same)
-        setStatusText(m_ui.Label_VerifyMap_OK, QString::fromLatin1(mapverify::OkText));
+        setStatusText(ui->Label_VerifyMap_OK, QString::fromLatin1(mapverify::OkText));
     else if (verdict == MapVerdict::Different)
-        setStatusText(m_ui.Label_VerifyMap_Fail, QString::fromLatin1(mapverify::DifferentText));
+        setStatusText(ui->Label_VerifyMap_Fail, QString::fromLatin1(mapverify::DifferentText));
 }
 
 void CreateMapPage::showPageProgress(const TPageProgress &values)
 {
-    const std::array<QProgressBar *, WirePageCount> bars = {m_ui.ProgressBar_P0, m_ui.ProgressBar_P1,
-                                                            m_ui.ProgressBar_P2, m_ui.ProgressBar_P3,
-                                                            m_ui.ProgressBar_P4, m_ui.ProgressBar_P5};
+    const std::array<QProgressBar *, WirePageCount> bars = {ui->ProgressBar_P0, ui->ProgressBar_P1, ui->ProgressBar_P2,
+                                                            ui->ProgressBar_P3, ui->ProgressBar_P4, ui->ProgressBar_P5};
     for (std::size_t page = 0; page < bars.size(); ++page)
         bars[page]->setValue(values[page]);
 }
@@ -90,7 +97,24 @@ void CreateMapPage::showPageProgress(const TPageProgress &values)
 void CreateMapPage::showMapName(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    m_ui.Panel_MapName->setText(name);
+    ui->Panel_MapName->setText(name);
     // The file name is the state this panel shows.
-    announceName(m_ui.Panel_MapName, name.isEmpty() ? QStringLiteral("Map name") : name);
+    announceName(ui->Panel_MapName, name.isEmpty() ? QStringLiteral("Map name") : name);
+}
+
+void CreateMapPage::showValues(const MapChecksumValues &v)
+{
+    ui->Edit_MapVer_KRV->setText(v.text);
+    if (m_session.mapVerifyActive())
+        ui->Memo_ChkSum_KRV->setPlainText(v.memoLines.join(QLatin1Char('\n')));
+}
+
+void CreateMapPage::showValues(const TrackPageValues &v)
+{
+    ui->Edit_TrackPage->setText(v.page);
+}
+
+void CreateMapPage::showValues(const MapReferenceValues &v)
+{
+    ui->Edit_MapReference_Dev->setText(v.reference);
 }

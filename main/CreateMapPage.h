@@ -1,11 +1,12 @@
 #pragma once
 
+#include "device/FieldParsers.h"
 #include "windows/MapProgramming.h"
 
-#include <QObject>
+#include <QWidget>
 
 namespace Ui {
-class TFormMain;
+class CreateMapPage;
 }
 class DeviceSession;
 class MapDocument;
@@ -13,14 +14,18 @@ class MapDocument;
 // The "Create Map" page of the main window (TabSheet_Map): "Edit Map-Data
 // (HDD)", "Program Map (HDD  to  Korvex)", "Verify Map (Korvex  with HDD)",
 // the page progress bars, the verdict labels, the checksum memos and the
-// map version, and "Create Map" on the Administrator page, which verifies
-// the current map when it opens this page.
-class CreateMapPage : public QObject
+// map version. "Create Map" on the Administrator page opens the page and
+// verifies the current map (BitBtn_CreateMapClick). The page's tab caption
+// is its window title.
+class CreateMapPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    CreateMapPage(Ui::TFormMain &ui, DeviceSession &session, MapDocument &document, QObject *parent = nullptr);
+    CreateMapPage(DeviceSession &session, MapDocument &document, QWidget *parent = nullptr);
+    ~CreateMapPage() override;
+
+    Ui::CreateMapPage *ui;
 
     // The page's work; it opens the map editor through mapEditor (nothing
     // until set) and chooses map files with the prompts it is given.
@@ -33,6 +38,12 @@ public:
     // The map window has closed: the map on disk is verified.
     void mapEditorClosed();
 
+    // The device's map checksums (the memo only while a map verification
+    // runs), its track page and its map reference.
+    void showValues(const MapChecksumValues &v);
+    void showValues(const TrackPageValues &v);
+    void showValues(const MapReferenceValues &v);
+
 private:
     // "Edit Map-Data", "Program Map" and "Verify Map" are disabled while a
     // map run started here runs or waits.
@@ -41,7 +52,6 @@ private:
     void showPageProgress(const TPageProgress &values);
     void showMapName(const QString &path);
 
-    Ui::TFormMain &m_ui;
     DeviceSession &m_session;
     MapDocument &m_document;
     MapProgramming *m_programming;

@@ -1,6 +1,6 @@
 #include "main/MainExchanges.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include "device/ChangeIndicators.h"
 #include "device/FixedLists.h"
@@ -34,13 +34,13 @@ bool writeLines(const QString &path, const QStringList &lines)
 
 MainExchanges::MainExchanges(TFormMain &form, DeviceSession &session) : QObject(&form), m_form(form), m_session(session)
 {
-    Ui::TFormMain &ui = *m_form.ui;
-    connect(ui.BitBtn_Save, &QPushButton::clicked, this, &MainExchanges::BitBtn_SaveClick);
-    connect(ui.Button_Save_Admin, &QPushButton::clicked, this, &MainExchanges::Button_Save_AdminClick);
-    connect(ui.Button_TeachIn, &QPushButton::clicked, this, &MainExchanges::Button_TeachInClick);
-    connect(ui.Button_Get_Admin, &QPushButton::clicked, this, &MainExchanges::Button_Get_AdminClick);
-    connect(ui.Button_History, &QPushButton::clicked, this, &MainExchanges::Button_HistoryClick);
-    connect(ui.Button_SetTrack, &QPushButton::clicked, this, &MainExchanges::Button_SetTrackClick);
+    const MainPageForms &ui = m_form.pageForms();
+    connect(ui.statics.BitBtn_Save, &QPushButton::clicked, this, &MainExchanges::BitBtn_SaveClick);
+    connect(ui.admin.Button_Save_Admin, &QPushButton::clicked, this, &MainExchanges::Button_Save_AdminClick);
+    connect(ui.admin.Button_TeachIn, &QPushButton::clicked, this, &MainExchanges::Button_TeachInClick);
+    connect(ui.admin.Button_Get_Admin, &QPushButton::clicked, this, &MainExchanges::Button_Get_AdminClick);
+    connect(ui.history.Button_History, &QPushButton::clicked, this, &MainExchanges::Button_HistoryClick);
+    connect(ui.admin.Button_SetTrack, &QPushButton::clicked, this, &MainExchanges::Button_SetTrackClick);
     m_form.administratorSave = [this] { Button_Save_AdminClick(); };
 }
 
@@ -57,7 +57,7 @@ void MainExchanges::BitBtn_SaveClick()
     }
     m_session.setAllIndicatorsEnabled(false);
 
-    const StageResult staged = m_form.stageWindow(readFormValues(*m_form.ui), TDeviceData{});
+    const StageResult staged = m_form.stageWindow(readFormValues(m_form.pageForms()), TDeviceData{});
     if (!staged.ok)
         return;
     m_session.startWrite(staged.record, writeInputs(staged.adminId, staged.progDate));
@@ -65,25 +65,25 @@ void MainExchanges::BitBtn_SaveClick()
 
 void MainExchanges::Button_Save_AdminClick()
 {
-    m_form.ui->Edit_ID_MMSI->setText(m_form.ui->Edit_Serial2->text());
-    m_form.ui->Edit_ID_Unit->setText(m_form.ui->Edit_Serial1->text());
+    m_form.pageForms().statics.Edit_ID_MMSI->setText(m_form.pageForms().admin.Edit_Serial2->text());
+    m_form.pageForms().statics.Edit_ID_Unit->setText(m_form.pageForms().admin.Edit_Serial1->text());
     BitBtn_SaveClick();
 }
 
 void MainExchanges::Button_TeachInClick()
 {
-    m_form.ui->Edit_TamperKey->setText(allZeroKey());
+    m_form.pageForms().admin.Edit_TamperKey->setText(allZeroKey());
     Button_Save_AdminClick();
 }
 
 void MainExchanges::clearForRead()
 {
-    Ui::TFormMain &ui = *m_form.ui;
-    for (QLineEdit *edit : {ui.Edit_TamperKey, ui.Edit_StanagKey, ui.Edit_GeoRadius, ui.Edit_ProxRadius,
-                            ui.Edit_Serial1, ui.Edit_Serial2})
+    const MainPageForms &ui = m_form.pageForms();
+    for (QLineEdit *edit : {ui.admin.Edit_TamperKey, ui.admin.Edit_StanagKey, ui.parameters.Edit_GeoRadius,
+                            ui.parameters.Edit_ProxRadius, ui.admin.Edit_Serial1, ui.admin.Edit_Serial2})
         edit->clear();
-    for (QComboBox *list : {ui.ComboBox_ProxDist, ui.ComboBox_ProxTime, ui.ComboBox_Freq1, ui.ComboBox_Freq2,
-                            ui.ComboBox_RepRate_D, ui.ComboBox_RepR_T})
+    for (QComboBox *list : {ui.parameters.ComboBox_ProxDist, ui.parameters.ComboBox_ProxTime, ui.admin.ComboBox_Freq1,
+                            ui.admin.ComboBox_Freq2, ui.parameters.ComboBox_RepRate_D, ui.parameters.ComboBox_RepR_T})
         list->setCurrentIndex(-1);
 }
 
@@ -94,7 +94,7 @@ void MainExchanges::Button_Get_AdminClick()
     static constexpr IndicatorId kAdmin[] = {IndicatorId::Admin};
     m_session.setAllIndicatorsEnabled(false, kAdmin);
     clearForRead();
-    m_form.ui->Edit_MapVer_KRV->clear();
+    m_form.pageForms().createMap.Edit_MapVer_KRV->clear();
     m_session.startReadOut();
 }
 
@@ -102,7 +102,7 @@ void MainExchanges::Button_HistoryClick()
 {
     if (m_session.isBusy())
         return;
-    historygrid::clearValues(m_form.ui->StringGrid_History);
+    historygrid::clearValues(m_form.pageForms().history.StringGrid_History);
     static constexpr IndicatorId kKept[] = {IndicatorId::Admin, IndicatorId::MarPin};
     m_session.setAllIndicatorsEnabled(false, kKept);
     clearForRead();
@@ -128,35 +128,35 @@ void MainExchanges::Button_SetTrackClick()
     while (!in.atEnd())
         lines << in.readLine();
 
-    m_form.CmdList.clear();
-    m_form.ui->ProgressBar_TrackProg->setValue(0);
+    m_cmdList.clear();
+    m_form.pageForms().admin.ProgressBar_TrackProg->setValue(0);
     const trackupload::Result upload = trackupload::fromLines(lines);
-    m_form.CmdList = upload.commands;
-    m_form.GldList += upload.gldLines;
-    writeLines(QStringLiteral("Output.txt"), m_form.CmdList);
-    writeLines(QStringLiteral("Gld_output.txt"), m_form.GldList);
-    m_session.startCommandList(m_form.CmdList);
+    m_cmdList = upload.commands;
+    m_gldList += upload.gldLines;
+    writeLines(QStringLiteral("Output.txt"), m_cmdList);
+    writeLines(QStringLiteral("Gld_output.txt"), m_gldList);
+    m_session.startCommandList(m_cmdList);
 }
 
 void MainExchanges::showDefaults()
 {
-    writeFormValues(*m_form.ui, displayRecord(defaultRecord(), readFormValues(*m_form.ui)));
+    writeFormValues(m_form.pageForms(), displayRecord(defaultRecord(), readFormValues(m_form.pageForms())));
     // The map reference the write sends is the chosen region's.
     m_session.setExpectedMapReference(QString::fromLatin1(region::of(m_session.mapCountry()).mapReference));
-    m_form.ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+    m_form.pageForms().createMap.Edit_MapReference_HDD->setText(m_session.expectedMapReference());
 }
 
 WriteInputs MainExchanges::writeInputs(const QString &adminId, const QString &progDate) const
 {
-    const Ui::TFormMain &ui = *m_form.ui;
+    const MainPageForms &ui = m_form.pageForms();
     WriteInputs in;
-    in.gpsTamperTicked = ui.CheckBox_GPS_Tamp_en->isChecked();
-    in.supplyTamperTicked = ui.CheckBox_SupplyTamper->isChecked();
-    in.solarPanelChosen = ui.RadioGroup_SupplyType->itemIndex() == 0;
-    in.mapVersionDevice = ui.Edit_MapVer_KRV->text();
-    in.trackPage = ui.Edit_TrackPage->text();
-    in.mapReferencePc = ui.Edit_MapReference_HDD->text();
-    in.adminMode = m_form.AdminMode;
+    in.gpsTamperTicked = ui.admin.CheckBox_GPS_Tamp_en->isChecked();
+    in.supplyTamperTicked = ui.admin.CheckBox_SupplyTamper->isChecked();
+    in.solarPanelChosen = ui.admin.RadioGroup_SupplyType->itemIndex() == 0;
+    in.mapVersionDevice = ui.createMap.Edit_MapVer_KRV->text();
+    in.trackPage = ui.createMap.Edit_TrackPage->text();
+    in.mapReferencePc = ui.createMap.Edit_MapReference_HDD->text();
+    in.adminMode = m_form.access().adminMode();
     in.adminId = adminId;
     in.progDate = progDate;
     return in;

@@ -34,4 +34,7 @@ private:
 
     TFormMain &m_form;
     DeviceSession &m_session;
+    // The commands of the last track upload, and every upload's GLD lines.
+    QStringList m_cmdList;
+    QStringList m_gldList;
 };

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "windows/MapWindowLinks.h"
+
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class TFormMain;
-class TForm_Map;
 
 // The main window's side of the map window: "Edit Map-Data  (HDD)" opens
 // it; it takes the zone widths, the access level and the vessel's data from
@@ -14,12 +18,31 @@ class MapEditorLink : public QObject
     Q_OBJECT
 
 public:
-    MapEditorLink(TFormMain &main, TForm_Map &map, QObject *parent = nullptr);
+    // `map` is the map window that the program's start hands in: a window
+    // with setLinks(TMapWindowLinks), openEditor(), panelMapName() and the
+    // signals closed() and mapFileForgotten().
+    template<typename MapWindow>
+    MapEditorLink(TFormMain &main, MapWindow &map, QObject *parent = nullptr) : MapEditorLink(main, parent)
+    {
+        map.setLinks(mapWindowLinks());
+        m_openEditor = [&map] { map.openEditor(); };
+        connect(&map, &MapWindow::closed, this, [this, &map] {
+            // The map on disk is verified first; the name is the one it closed on.
+            editorClosed();
+            showMapName(map.panelMapName());
+        });
+        connect(&map, &MapWindow::mapFileForgotten, this, [this] { showMapName(QString()); });
+    }
 
     // "Edit Map-Data  (HDD)", and the track download once a track is in.
     void openMapEditor();
 
 private:
+    MapEditorLink(TFormMain &main, QObject *parent);
+    TMapWindowLinks mapWindowLinks();
+    void editorClosed();
+    void showMapName(const QString &name);
+
     TFormMain &m_main;
-    TForm_Map &m_map;
+    std::function<void()> m_openEditor;
 };

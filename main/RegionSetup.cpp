@@ -3,30 +3,26 @@
 #include "config/DataFolders.h"
 #include "ui/StatusText.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include "session/DeviceSession.h"
 #include "map/RegionDataFiles.h"
-#include "windows/UnitCountry.h"
-#include "windows/Unit_Map.h"
 #include "ui/WidgetPrompts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 
-RegionSetup::RegionSetup(Ui::TFormMain &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
+RegionSetup::RegionSetup(const MainPageForms &ui, DeviceSession &session, TForm_Country &choice,
                          const QString &dataFolder, QObject *parent)
     : QObject(parent),
       m_ui(ui),
       m_session(session),
       m_choice(choice),
-      m_map(map),
       m_dataFolder(dataFolder),
-      m_ownPrompts(std::make_unique<WidgetPrompts>(ui.Image_Logo->window())),
+      m_ownPrompts(std::make_unique<WidgetPrompts>(ui.statics.Image_Logo->window())),
       m_prompts(m_ownPrompts.get())
 {
-    runChoice = [](TForm_Country &window) { window.exec(); };
     connect(&m_session, &DeviceSession::disconnected, this, &RegionSetup::showLogo);
 }
 
@@ -41,10 +37,9 @@ void RegionSetup::chooseRegion()
 void RegionSetup::apply()
 {
     const TCountry country = m_session.mapCountry();
-    m_map.presetDialogs(country, m_dataFolder);
     // An installed data folder cannot take the user's maps.
-    if (!QFileInfo(m_dataFolder).isWritable())
-        m_map.SaveDialog_Map.folder = datafolders::writableFolder();
+    m_presetMapDialogs(country, m_dataFolder,
+                       QFileInfo(m_dataFolder).isWritable() ? QString() : datafolders::writableFolder());
     showLogo();
     m_session.setExpectedMapReference(QString::fromLatin1(region::of(country).mapReference.data(),
                                                           qsizetype(region::of(country).mapReference.size())));
@@ -55,7 +50,7 @@ void RegionSetup::showLogo()
     const TCountry country = m_session.mapCountry();
     const QString path = QDir(m_dataFolder).filePath(region::logoFileName(country));
     const QPixmap logo(path);
-    QLabel *image = m_ui.Image_Logo;
+    QLabel *image = m_ui.statics.Image_Logo;
     const std::string_view caption = region::of(country).choiceCaption;
     const QString name = QString::fromLatin1(caption.data(), qsizetype(caption.size()));
     announceName(image, QStringLiteral("Region logo: ") + name);

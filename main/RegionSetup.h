@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/MainPageForms.h"
+
 #include "domain/RegionCatalogue.h"
 #include "ui/Prompts.h"
 
@@ -11,12 +13,7 @@
 
 class DeviceSession;
 class TForm_Country;
-class TForm_Map;
 class WidgetPrompts;
-
-namespace Ui {
-class TFormMain;
-}
 
 // The region as the main window shows it: the region choice window at every
 // first showing and at each press on the logo, then the region applied in
@@ -28,8 +25,21 @@ class RegionSetup : public QObject
     Q_OBJECT
 
 public:
-    RegionSetup(Ui::TFormMain &ui, DeviceSession &session, TForm_Country &choice, TForm_Map &map,
-                const QString &dataFolder, QObject *parent = nullptr);
+    // `choice` is the region choice window and `map` the map window, which
+    // the program's start hands in: a dialog and a window with
+    // presetDialogs(TCountry, folder) and its SaveDialog_Map.
+    template<typename Choice, typename MapWindow>
+    RegionSetup(const MainPageForms &ui, DeviceSession &session, Choice &choice, MapWindow &map,
+                const QString &dataFolder, QObject *parent = nullptr)
+        : RegionSetup(ui, session, choice, dataFolder, parent)
+    {
+        runChoice = [](Choice &window) { window.exec(); };
+        m_presetMapDialogs = [&map](TCountry country, const QString &folder, const QString &saveFolder) {
+            map.presetDialogs(country, folder);
+            if (!saveFolder.isEmpty())
+                map.SaveDialog_Map.folder = saveFolder;
+        };
+    }
     ~RegionSetup() override;
 
     // Shows the region choice window modally, then applies the region (the
@@ -48,10 +58,15 @@ public:
     void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
 
 private:
-    Ui::TFormMain &m_ui;
+    RegionSetup(const MainPageForms &ui, DeviceSession &session, TForm_Country &choice, const QString &dataFolder,
+                QObject *parent);
+
+    MainPageForms m_ui;
     DeviceSession &m_session;
     TForm_Country &m_choice;
-    TForm_Map &m_map;
+    // The map window's file dialogs for a region and its data folder; the
+    // save dialog's folder when it is not the data folder.
+    std::function<void(TCountry, const QString &dataFolder, const QString &saveFolder)> m_presetMapDialogs;
     QString m_dataFolder;
     bool m_missingLogoTold = false;
     std::unique_ptr<WidgetPrompts> m_ownPrompts;

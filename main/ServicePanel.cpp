@@ -1,21 +1,20 @@
 #include "main/ServicePanel.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include "main/ProgramVersion.h"
 #include "main/UnitMain.h"
 #include "tools/ServiceCommands.h"
-#include "windows/UnitDSC.h"
 
 #include <QDir>
 
 ServicePanel::ServicePanel(TFormMain &form, DeviceSession &session) : QObject(&form), m_form(form), m_session(session)
 {
-    Ui::TFormMain &ui = *m_form.ui;
-    connect(ui.SystemData1, &QAction::triggered, this, &ServicePanel::SystemData1Click);
-    connect(ui.BitBtn_Factory, &QPushButton::clicked, this, &ServicePanel::BitBtn_FactoryClick);
-    connect(ui.MenuItem_Help, &QAction::triggered, this, &ServicePanel::MenuItem_HelpClick);
-    connect(ui.Button1, &QPushButton::clicked, this, &ServicePanel::Button1Click);
+    const MainPageForms &ui = m_form.pageForms();
+    connect(ui.window.SystemData1, &QAction::triggered, this, &ServicePanel::SystemData1Click);
+    connect(ui.admin.BitBtn_Factory, &QPushButton::clicked, this, &ServicePanel::BitBtn_FactoryClick);
+    connect(ui.window.MenuItem_Help, &QAction::triggered, this, &ServicePanel::MenuItem_HelpClick);
+    connect(ui.admin.Button1, &QPushButton::clicked, this, &ServicePanel::Button1Click);
     connect(&m_session, &DeviceSession::busyChanged, this, &ServicePanel::busyChanged);
 }
 
@@ -56,17 +55,17 @@ void ServicePanel::MenuItem_HelpClick()
 
 void ServicePanel::Button1Click()
 {
-    if (!m_motherships || m_session.isBusy() || !lineOpen(QStringLiteral("Set ship's MMSI (Motherships)")))
+    if (!m_openMotherships || m_session.isBusy() || !lineOpen(QStringLiteral("Set ship's MMSI (Motherships)")))
         return;
-    m_motherships->showWithQueries();
+    m_openMotherships();
 }
 
 void ServicePanel::busyChanged(bool busy)
 {
-    Ui::TFormMain &ui = *m_form.ui;
+    const MainPageForms &ui = m_form.pageForms();
     // Nothing may start while an exchange runs; Device Info and Factory
     // Reset would change the status the exchange waits under.
-    ui.BitBtn_Factory->setEnabled(!busy);
-    ui.Button1->setEnabled(!busy);
-    ui.SystemData1->setEnabled(!busy && ui.SystemData1->isVisible());
+    ui.admin.BitBtn_Factory->setEnabled(!busy);
+    ui.admin.Button1->setEnabled(!busy);
+    ui.window.SystemData1->setEnabled(!busy && ui.window.SystemData1->isVisible());
 }

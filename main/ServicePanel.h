@@ -4,7 +4,8 @@
 
 #include <QObject>
 
-class TForm5;
+#include <functional>
+
 class TFormMain;
 
 // The main window's single service commands: "Device Info" (menu "File"),
@@ -16,8 +17,9 @@ class ServicePanel : public QObject
 public:
     ServicePanel(TFormMain &form, DeviceSession &session);
 
-    // The mothership window that Button1 opens (created after the main window).
-    void setMothershipWindow(TForm5 *window) { m_motherships = window; }
+    // Opens the mothership window with its queries (Button1); the window is
+    // created after the main window. Nothing opens while unset.
+    void setMothershipOpener(std::function<void()> open) { m_openMotherships = std::move(open); }
 
     // "Device Info": the device restarts and its greeting is shown.
     void SystemData1Click();
@@ -36,5 +38,5 @@ private:
 
     TFormMain &m_form;
     DeviceSession &m_session;
-    TForm5 *m_motherships = nullptr;
+    std::function<void()> m_openMotherships;
 };

@@ -1,6 +1,6 @@
 #include "main/TrackPanel.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include "ui/StatusText.h"
 #include "main/UnitMain.h"
@@ -13,7 +13,7 @@
 #include <QFileInfo>
 
 TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map)
-    : QObject(&form), m_form(form), ui(*form.ui), m_session(session), m_map(map)
+    : QObject(&form), m_form(form), ui(form.pageForms()), m_session(session), m_map(map)
 {
     setObjectName(QStringLiteral("TrackPanel"));
     connect(&m_session, &DeviceSession::trackDownloadEnded, this, &TrackPanel::downloadEnded);
@@ -22,27 +22,27 @@ TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map
             openMapEditor(mapPath);
     });
 
-    for (QLabel *status : {ui.Label_Loading, ui.Label_TrackData})
+    for (QLabel *status : {ui.admin.Label_Loading, ui.admin.Label_TrackData})
         status->setAccessibleName(status->text());
 
-    connect(ui.BitBtn_DownloadTrack, &QPushButton::clicked, this, &TrackPanel::BitBtn_DownloadTrackClick);
-    connect(ui.BitBtn_TrackDel, &QPushButton::clicked, this, &TrackPanel::BitBtn_TrackDelClick);
+    connect(ui.admin.BitBtn_DownloadTrack, &QPushButton::clicked, this, &TrackPanel::BitBtn_DownloadTrackClick);
+    connect(ui.admin.BitBtn_TrackDel, &QPushButton::clicked, this, &TrackPanel::BitBtn_TrackDelClick);
 
     connect(&m_session, &DeviceSession::unsolicited, this, [this](const UnsolicitedAnswer &answer) {
         if (answer.trackDeleted)
-            setShown(ui.Label_TrackData, true);
+            setShown(ui.admin.Label_TrackData, true);
     });
     // Nothing starts a download or a delete while another exchange runs: its
     // acknowledgements and answers would be taken for the other's.
     connect(&m_session, &DeviceSession::busyChanged, this, [this](bool busy) {
-        ui.BitBtn_DownloadTrack->setEnabled(!busy);
-        ui.BitBtn_TrackDel->setEnabled(!busy);
+        ui.admin.BitBtn_DownloadTrack->setEnabled(!busy);
+        ui.admin.BitBtn_TrackDel->setEnabled(!busy);
     });
     connect(&m_session, &DeviceSession::disconnected, this, [this] {
         // A download cut off by the disconnect ends without an outcome.
         if (m_loading) {
             m_loading = false;
-            setShown(ui.Label_Loading, false);
+            setShown(ui.admin.Label_Loading, false);
         }
     });
 }
@@ -53,22 +53,22 @@ void TrackPanel::BitBtn_DownloadTrackClick()
 {
     if (!connected(QStringLiteral("Download")))
         return;
-    setShown(ui.Label_TrackData, false);
+    setShown(ui.admin.Label_TrackData, false);
 
     const TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_map.dataFolder());
     const QString path = m_form.prompts().openFile(dialog);
     // No, like a cancelled choice, downloads nothing: the device keeps its
     // log, and the track file its track.
     if (path.isEmpty() || !mayReplaceTrackFile(path)) {
-        setShown(ui.Label_TrackData, true);
+        setShown(ui.admin.Label_TrackData, true);
         return;
     }
     m_mapName = path;
-    ui.Panel_MapName->setText(QFileInfo(path).fileName());
+    ui.createMap.Panel_MapName->setText(QFileInfo(path).fileName());
 
     const std::optional<TMapReference> pages = regionPages();
     if (!pages) {
-        setShown(ui.Label_TrackData, true);
+        setShown(ui.admin.Label_TrackData, true);
         return;
     }
     // The points lie on the pages of the map the device holds.
@@ -76,11 +76,11 @@ void TrackPanel::BitBtn_DownloadTrackClick()
         trackpages::choose(m_session.deviceMapReference(), m_session.mapCountry(), *pages);
     if (choice.notice)
         m_form.prompts().information(*choice.notice);
-    setShown(ui.Label_Loading, true);
+    setShown(ui.admin.Label_Loading, true);
     m_loading = true;
     if (!m_session.downloadTrack(path, choice.pages)) {
         m_loading = false;
-        setShown(ui.Label_Loading, false);
+        setShown(ui.admin.Label_Loading, false);
         showError(QStringLiteral("Another exchange with the device is running.\r\n"
                                  "Wait until it has ended, then press \"Download\" again."));
     }
@@ -90,16 +90,16 @@ void TrackPanel::downloadEnded(const TrackDownloadResult &result, const TTrack &
 {
     m_track = track;
     m_loading = false;
-    setShown(ui.Label_Loading, false);
+    setShown(ui.admin.Label_Loading, false);
     if (result.noData())
-        setShown(ui.Label_TrackData, true);
+        setShown(ui.admin.Label_TrackData, true);
     const bool kept = result.outcome == TrackDownloadResult::Outcome::Damaged && result.points > 0;
     if (result.outcome != TrackDownloadResult::Outcome::Complete && !kept)
         return;
     // The map the track lies beside is the map now (MapName, MapFileChosen).
     m_map.setMapName(result.mapPath, true);
     if (result.points > 0)
-        ui.PageControl->setCurrentWidget(ui.TabSheet_Map);
+        ui.window.PageControl->setCurrentWidget(ui.createMapPage);
 }
 
 std::optional<TMapReference> TrackPanel::regionPages()
@@ -122,7 +122,7 @@ void TrackPanel::BitBtn_TrackDelClick()
         return;
     if (!confirmDelete())
         return;
-    setShown(ui.Label_TrackData, false);
+    setShown(ui.admin.Label_TrackData, false);
     m_session.deleteTrack();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/MainPageForms.h"
+
 #include "session/DeviceSession.h"
 #include "map/MapDocument.h"
 #include "domain/RegionCatalogue.h"
@@ -15,9 +17,6 @@
 #include <memory>
 #include <optional>
 
-namespace Ui {
-class TFormMain;
-}
 class QLabel;
 class TFormMain;
 
@@ -65,7 +64,7 @@ private:
     void setShown(QLabel *label, bool shown);
 
     TFormMain &m_form;
-    Ui::TFormMain &ui;
+    MainPageForms ui;
     DeviceSession &m_session;
     MapDocument &m_map;
     QString m_mapName;

@@ -2,43 +2,42 @@
 
 #include "session/DeviceSession.h"
 #include "link/SerialLink.h"
+#include "main/AccessState.h"
 #include "ui/BusyCursor.h"
+#include "main/MainPageForms.h"
+#include "main/TerminalLinks.h"
 #include "config/StagedRecord.h"
 #include "map/MapDocument.h"
 #include "ui/Prompts.h"
 
 #include <QMainWindow>
 
-#include <QLocale>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <memory>
 
-namespace Ui {
-class TFormMain;
-}
 class AccessLevelPanel;
+class AdminPage;
+class HistoryPage;
+class ParametersPage;
+class StaticPage;
 class ChangeIndicator;
-class ClickArea;
 class CreateMapPage;
 class MainExchanges;
 class ServicePanel;
-class TForm5;
 class TFormReset;
 class UserSettingsPanel;
-class QComboBox;
-class QLabel;
-class TFormTerminal;
 class TrackPanel;
-class TForm_BootL;
 class UpdateMenu;
 class WidgetPrompts;
 
-// The main window: every configuration control, the connection group and
-// the thin handlers that start exchanges through the device session and
-// show what it reports.
+// The main window: the menu, the page control with its five pages
+// (StaticPage, AdminPage, ParametersPage, CreateMapPage, HistoryPage, each
+// with its own form and the handlers of its own controls), the connection
+// group, and what spans pages: the moves between pages, the answers whose
+// fields lie on several pages, the access level's tabs and the staging of
+// the values for a write. The program's start hands in the other windows.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
@@ -47,12 +46,31 @@ public:
     TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent = nullptr);
     ~TFormMain() override;
 
-    void setTerminal(TFormTerminal *terminal);
+    // The terminal window: any window with the terminal's calls
+    // (AddReceiveText, AddTransmitText, setKeysShown, setTransmittedShown)
+    // and its closed() signal, handed in by the program's start.
+    template<typename Terminal> void setTerminal(Terminal *terminal)
+    {
+        TerminalLinks links;
+        if (terminal) {
+            links.window = terminal;
+            links.received = [terminal](const QString &line) { terminal->AddReceiveText(line); };
+            links.transmitted = [terminal](const QString &line) { terminal->AddTransmitText(line); };
+            links.keysShown = [terminal](bool shown) { terminal->setKeysShown(shown); };
+            links.transmittedShown = [terminal](bool shown) { terminal->setTransmittedShown(shown); };
+            connect(terminal, &Terminal::closed, this, &TFormMain::terminalClosed);
+        }
+        setTerminalLinks(std::move(links));
+    }
     // The firmware update window that "Update" opens.
-    void setUpdateWindow(TForm_BootL *window);
+    void setUpdateWindow(QWidget *window);
     // The password window (Shape_PassWord) and the mothership window (Button1).
     void setPasswordWindow(TFormReset *window);
-    void setMothershipWindow(TForm5 *window);
+    template<typename Motherships> void setMothershipWindow(Motherships *window)
+    {
+        setMothershipOpener(window ? std::function<void()>([window] { window->showWithQueries(); })
+                                   : std::function<void()>());
+    }
     DeviceSession &session() { return m_session; }
     MapDocument &mapDocument() { return m_map; }
 
@@ -75,25 +93,12 @@ public:
     void BitBtn_DisconnectClick();
     void Shape_DebugClick();
 
-    // Window creation steps that later levels repeat.
-    void setAdministratorLevel();
-
     // First showing of the window (also repeated by a click on the region logo).
     void FormShow();
 
-    // Couplings between controls.
-    void channelChanged(QComboBox *list, QLabel *label);
-    void intervalChanged();
-    void CheckBox_AIS_ALTClick();
-    void CheckBox_Bracket_TamperClick();
-    void RadioButton_DTClick();
-    void RadioGroup_SupplyTypeClick();
-    void TabSheet_StaticShow();
+    // The Administrator page shown: the change indicators clear, and a zone
+    // width the map window changed is offered for saving.
     void TabSheet_AdminShow();
-    void BitBtn_MapSetupClick();
-    void BitBtn1Click();
-    void BackToAdminClick();
-    void BitBtn_CreateMapClick();
     void Shape_CountryMouseDown();
 
     // The change indicator widget of an indicator.
@@ -107,7 +112,7 @@ public:
     UserSettingsPanel &userSettings() { return *m_userSettings; }
     AccessLevelPanel &accessLevels() { return *m_accessLevels; }
     ServicePanel &services() { return *m_services; }
-    // The "Create Map" page's controller.
+    // The "Create Map" page.
     CreateMapPage &createMapPage() { return *m_createMapPage; }
 
     // The Administrator save ("Save to Device" of the Administrator page).
@@ -115,38 +120,44 @@ public:
     // The region choice and its set-up, the last step of the first showing.
     std::function<void()> chooseRegion;
 
-    // Window-level state.
-    bool AdminMode = true;
-    bool ServiceMode = false;
-    QStringList CmdList;
-    QStringList GldList;
-    bool MapRef_OK = false;
-    bool RadiusChangedInMap = false;
-    // Decimal texts of the window always use "." whatever the locale.
-    const QLocale MyFormatSettings = QLocale::c();
+    // The access level's switches (AdminMode, ServiceMode).
+    AccessState &access() { return m_access; }
+    const AccessState &access() const { return m_access; }
 
-    Ui::TFormMain *ui;
+    // The map window changed a zone width (RadiusChangedInMap): leaving the
+    // page asks whether to save it.
+    bool radiusChangedInMap() const { return m_radiusChangedInMap; }
+    void setRadiusChangedInMap(bool changed) { m_radiusChangedInMap = changed; }
+
+    // The generated forms of the window and of its pages.
+    const MainPageForms &pageForms() const { return *m_forms; }
 
 signals:
     // The main window closed: the program ends.
     void closed();
-    // The service level was opened (ServiceMode set).
-    void serviceModeChanged(bool serviceMode);
-    // The terminal shows the sentences sent (the access level says so).
-    void transmittedShownChanged(bool shown);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fillLists();
+    // Window creation steps that later levels repeat.
+    void setAdministratorLevel();
+    // Couplings between controls of several pages.
+    void CheckBox_AIS_ALTClick();
+    void TabSheet_StaticShow();
+    void BitBtn_MapSetupClick();
+    void BitBtn1Click();
+    void BackToAdminClick();
+    void BitBtn_CreateMapClick();
+
+    void setTerminalLinks(TerminalLinks links);
+    void terminalClosed();
+    void setMothershipOpener(std::function<void()> open);
     void connectCouplings();
     void connectSession();
     void askToSaveChangedRadius(bool runEventLoopAgain);
     void showMessage(MessageKind kind, const QString &caption, const QString &text);
-    void writeHistory(const HistoryCells &cells, int column);
-    void chooseChannel(QComboBox *list, QLabel *label, const ChannelChoice &choice);
     void connectionChanged(ConnectionState state);
     void busyChanged(bool busy);
     void resetDisplay();
@@ -154,23 +165,23 @@ private:
 
     void showAnswer(const DeviceAnswer &answer);
     void showUnsolicited(const UnsolicitedAnswer &answer);
-    void showValues(const IdentityValues &v, int column);
-    void showValues(const StaticDataValues &v, int column);
-    void showValues(const VoyageDataValues &v, int column);
+    void showValues(const IdentityValues &v);
+    void showValues(const StaticDataValues &v);
+    void showValues(const VoyageDataValues &v);
     void showValues(const DeviceTypeValues &v);
-    void showValues(const AdminValues &v, int column);
-    void showValues(const TamperValues &v, int column);
+    void showValues(const AdminValues &v);
+    void showValues(const TamperValues &v);
     void showValues(const SecureValues &v);
-    void showValues(const GpsTamperValues &v, int column);
-    void showValues(const ProxValues &v, int column);
-    void showValues(const GeofenceValues &v, int column);
-    void showValues(const RepRateValues &v, int column);
-    void showValues(const FrequencyValues &v, int column);
-    void showValues(const MarPinValues &v, int column);
+    void showValues(const GpsTamperValues &v);
+    void showValues(const ProxValues &v);
+    void showValues(const GeofenceValues &v);
+    void showValues(const RepRateValues &v);
+    void showValues(const FrequencyValues &v);
+    void showValues(const MarPinValues &v);
     void showValues(const SatExpandValues &v);
     void showValues(const SatNumberValues &v);
     void showValues(const BatteryValues &v);
-    void showValues(const MapChecksumValues &v, int column);
+    void showValues(const MapChecksumValues &v);
     void showValues(const TrackPageValues &v);
     void showValues(const DeviceIdentityValues &v);
     void showValues(const MapReferenceValues &v);
@@ -178,8 +189,16 @@ private:
 
     void setPanel(const QString &text, const QColor &colour);
 
+    Ui::TFormMain *ui;
     DeviceSession &m_session;
     MapDocument &m_map;
+    AccessState m_access;
+    bool m_radiusChangedInMap = false;
+    StaticPage *m_static = nullptr;
+    AdminPage *m_admin = nullptr;
+    ParametersPage *m_parameters = nullptr;
+    HistoryPage *m_history = nullptr;
+    std::unique_ptr<MainPageForms> m_forms;
     BusyCursor m_busyCursor;
     std::unique_ptr<WidgetPrompts> m_ownPrompts;
     Prompts *m_prompts = nullptr;
@@ -191,10 +210,7 @@ private:
     bool m_transmittedShown = false; // as the access level left it
     ServicePanel *m_services = nullptr;
     CreateMapPage *m_createMapPage = nullptr;
-    TFormTerminal *m_terminal = nullptr;
-    ClickArea *Shape_PassWord = nullptr;
-    ClickArea *Shape_Debug = nullptr;
-    ClickArea *Shape_Country = nullptr;
+    TerminalLinks m_terminal;
     bool m_shown = false;
 
 public:

@@ -1,23 +1,22 @@
 #include "main/UpdateMenu.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include "session/DeviceSession.h"
-#include "windows/UnitBootL.h"
 #include "ui/BusyCursor.h"
 #include "config/StagedRecord.h"
 
 #include <QDateTime>
 
-UpdateMenu::UpdateMenu(Ui::TFormMain &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent)
+UpdateMenu::UpdateMenu(const MainPageForms &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent)
     : QObject(parent), m_ui(ui), m_session(session), m_busyCursor(busyCursor)
 {
-    connect(m_ui.Update1, &QAction::triggered, this, &UpdateMenu::Update1Click);
+    connect(m_ui.window.Update1, &QAction::triggered, this, &UpdateMenu::Update1Click);
     connect(&m_session, &DeviceSession::updateWindowRequested, this, &UpdateMenu::openUpdateWindow);
     connect(&m_session, &DeviceSession::busyChanged, this, &UpdateMenu::busyChanged);
 }
 
-void UpdateMenu::setWindow(TForm_BootL *window)
+void UpdateMenu::setWindow(QWidget *window)
 {
     m_window = window;
 }
@@ -26,10 +25,10 @@ bool UpdateMenu::Update1Click()
 {
     if (m_session.isBusy())
         return false;
-    m_ui.Edit_AdminID->setText(m_session.adminId());
+    m_ui.statics.Edit_AdminID->setText(m_session.adminId());
     // The same fixed form a write records, so the read-out compares alike.
-    m_ui.Edit_ProgDate->setText(programmingDateText(QDateTime::currentDateTime()));
-    return m_session.startAdminEntry(m_ui.Edit_ProgDate->text());
+    m_ui.statics.Edit_ProgDate->setText(programmingDateText(QDateTime::currentDateTime()));
+    return m_session.startAdminEntry(m_ui.statics.Edit_ProgDate->text());
 }
 
 void UpdateMenu::openUpdateWindow()
@@ -49,11 +48,11 @@ void UpdateMenu::openUpdateWindow()
 void UpdateMenu::busyChanged(bool busy)
 {
     // The menu item starts an exchange: not while another one runs.
-    if (busy && m_ui.Update1->isEnabled()) {
-        m_ui.Update1->setEnabled(false);
+    if (busy && m_ui.window.Update1->isEnabled()) {
+        m_ui.window.Update1->setEnabled(false);
         m_disabledWhileBusy = true;
     } else if (!busy && m_disabledWhileBusy) {
-        m_ui.Update1->setEnabled(true);
+        m_ui.window.Update1->setEnabled(true);
         m_disabledWhileBusy = false;
     }
 }

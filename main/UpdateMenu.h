@@ -1,14 +1,13 @@
 #pragma once
 
+#include "main/MainPageForms.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
-namespace Ui {
-class TFormMain;
-}
 class BusyCursor;
 class DeviceSession;
-class TForm_BootL;
 
 // "Update" in the main window's "File" menu: the session records the
 // administrator and a fresh programming date in the device (PKVX,VEND,X,
@@ -19,10 +18,11 @@ class UpdateMenu : public QObject
     Q_OBJECT
 
 public:
-    UpdateMenu(Ui::TFormMain &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent = nullptr);
+    UpdateMenu(const MainPageForms &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent = nullptr);
 
-    // The update window, created once at program start.
-    void setWindow(TForm_BootL *window);
+    // The update window, created once at program start; it ends the
+    // session's wait for it when it closes.
+    void setWindow(QWidget *window);
 
     // Update1: Edit_AdminID becomes AdminID, Edit_ProgDate now (not cut),
     // ProgDate that, then steps 150/151. False while another exchange runs.
@@ -32,9 +32,9 @@ private:
     void openUpdateWindow();
     void busyChanged(bool busy);
 
-    Ui::TFormMain &m_ui;
+    MainPageForms m_ui;
     DeviceSession &m_session;
     BusyCursor &m_busyCursor;
-    QPointer<TForm_BootL> m_window;
+    QPointer<QWidget> m_window;
     bool m_disabledWhileBusy = false;
 };

@@ -1,6 +1,6 @@
 #include "main/UserSettingsPanel.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include "main/FormValues.h"
 #include "main/UnitMain.h"
@@ -12,11 +12,11 @@
 UserSettingsPanel::UserSettingsPanel(TFormMain &form, DeviceSession &session, const QString &baseFolder)
     : QObject(&form), m_form(form), m_session(session), m_folder(baseFolder)
 {
-    Ui::TFormMain &ui = *m_form.ui;
+    const MainPageForms &ui = m_form.pageForms();
     // A typed name is a name to save under, never a new list item.
-    ui.ComboBox_UserSettings->setInsertPolicy(QComboBox::NoInsert);
-    connect(ui.Button_SettingSave, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingSaveClick);
-    connect(ui.Button_SettingLoad, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingLoadClick);
+    ui.admin.ComboBox_UserSettings->setInsertPolicy(QComboBox::NoInsert);
+    connect(ui.admin.Button_SettingSave, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingSaveClick);
+    connect(ui.admin.Button_SettingLoad, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingLoadClick);
     m_settings.Attach(this);
     fillNames(QString::fromLatin1(kDefaultName));
 }
@@ -28,7 +28,7 @@ UserSettingsPanel::~UserSettingsPanel()
 
 void UserSettingsPanel::fillNames(const QString &chosen)
 {
-    QComboBox *list = m_form.ui->ComboBox_UserSettings;
+    QComboBox *list = m_form.pageForms().admin.ComboBox_UserSettings;
     const QSignalBlocker block(list);
     const QString defaultName = QString::fromLatin1(kDefaultName);
     list->clear();
@@ -44,14 +44,14 @@ void UserSettingsPanel::fillNames(const QString &chosen)
 
 QString UserSettingsPanel::chosenName() const
 {
-    const QComboBox *list = m_form.ui->ComboBox_UserSettings;
+    const QComboBox *list = m_form.pageForms().admin.ComboBox_UserSettings;
     const int index = list->findText(list->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     return index >= 0 ? list->itemText(index) : QString();
 }
 
 void UserSettingsPanel::Button_SettingSaveClick()
 {
-    const QString name = m_form.ui->ComboBox_UserSettings->currentText();
+    const QString name = m_form.pageForms().admin.ComboBox_UserSettings->currentText();
     m_savingName = name;
     const UserSettingsOutcome outcome = saveUserSettings(m_settings, m_folder, name);
     m_savingName.clear();
@@ -78,7 +78,7 @@ void UserSettingsPanel::Button_SettingLoadClick()
         // Nothing saved under "Default": the tool's own factory settings,
         // with the chosen region's map reference as at the first showing.
         display(usersettings::loadBase());
-        m_form.ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+        m_form.pageForms().createMap.Edit_MapReference_HDD->setText(m_session.expectedMapReference());
         m_loadedFrom.reset();
         return;
     }
@@ -91,7 +91,7 @@ void UserSettingsPanel::Button_SettingLoadClick()
 
 bool UserSettingsPanel::SaveSettings()
 {
-    Ui::TFormMain &ui = *m_form.ui;
+    const MainPageForms &ui = m_form.pageForms();
     TFormValues values = readFormValues(ui);
     values.mapName = currentMapName ? currentMapName() : QString();
     // A settings file records no write: the session's AdminID and ProgDate
@@ -113,12 +113,12 @@ void UserSettingsPanel::LoadSettings()
     display(*loaded.record);
     // What the file put into the window: staging names the file for a value
     // it refuses that is still the file's.
-    m_loadedFrom = SettingsFileOrigin{m_loadingPath, readFormValues(*m_form.ui)};
+    m_loadedFrom = SettingsFileOrigin{m_loadingPath, readFormValues(m_form.pageForms())};
 }
 
 void UserSettingsPanel::display(const TDeviceData &record)
 {
-    Ui::TFormMain &ui = *m_form.ui;
+    const MainPageForms &ui = m_form.pageForms();
     writeFormValues(ui, displayRecord(record, readFormValues(ui)));
     const QString mapName = record.MapName;
     emit mapNameLoaded(mapName.startsWith(QLatin1String(".\\")) ? mapName.mid(2) : mapName);

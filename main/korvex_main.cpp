@@ -87,7 +87,7 @@ int main(int argc, char *argv[])
     TFormReset formReset(accessCodes);
     formMain.setPasswordWindow(&formReset);
     TForm_BootL formBootL(session);
-    formBootL.serviceMode = [&formMain] { return formMain.ServiceMode; };
+    formBootL.serviceMode = [&formMain] { return formMain.access().serviceMode(); };
     formMain.setUpdateWindow(&formBootL);
     TForm_Map formMap(session, map);
     TFormTerminal formTerminal;
@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     TForm5 form5(session);
     formMain.setMothershipWindow(&form5);
 
-    RegionSetup regionSetup(*formMain.ui, session, formCountry, formMap, map.dataFolder());
+    RegionSetup regionSetup(formMain.pageForms(), session, formCountry, formMap, map.dataFolder());
     // Once the main window is on screen.
     formMain.chooseRegion = [&regionSetup] { QTimer::singleShot(0, &regionSetup, &RegionSetup::chooseRegion); };
     MapEditorLink mapEditorLink(formMain, formMap);

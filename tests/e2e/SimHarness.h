@@ -6,7 +6,7 @@
 #include "sim/PtyDevice.h"
 #include "support/RecordingPrompts.h"
 #include "windows/UnitTerminal.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -43,10 +43,10 @@ public:
     bool connectAndRead(int timeoutMs = 30000)
     {
         form.ComboBox_PortEnter();
-        const int index = form.ui->ComboBox_Port->findText(QStringLiteral("KORVEX-SIM"));
+        const int index = form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("KORVEX-SIM"));
         if (index < 0)
             return false;
-        form.ui->ComboBox_Port->setCurrentIndex(index);
+        form.pageForms().statics.ComboBox_Port->setCurrentIndex(index);
         form.BitBtn_ConnectClick();
         return waitForEnd(timeoutMs);
     }

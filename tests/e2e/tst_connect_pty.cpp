@@ -5,7 +5,7 @@
 #include "link/VirtualPorts.h"
 #include "main/UnitMain.h"
 #include "windows/UnitTerminal.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -40,8 +40,8 @@ private:
         bool choose(const QString &name)
         {
             form.ComboBox_PortEnter();
-            const int index = form.ui->ComboBox_Port->findText(name);
-            form.ui->ComboBox_Port->setCurrentIndex(index);
+            const int index = form.pageForms().statics.ComboBox_Port->findText(name);
+            form.pageForms().statics.ComboBox_Port->setCurrentIndex(index);
             return index >= 0;
         }
         DeviceSession session{std::make_unique<SerialLink>()};
@@ -68,8 +68,8 @@ void TestConnectPty::portListShowsVirtualPort()
     QVERIFY(!virtualports::publish(QStringLiteral("PEER-LIST"), peer.slavePath()).isEmpty());
     Harness h;
     QVERIFY(h.choose(QStringLiteral("PEER-LIST")));
-    QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
-    QVERIFY(h.form.ui->BitBtn_Connect->isEnabled());
+    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QVERIFY(h.form.pageForms().statics.BitBtn_Connect->isEnabled());
     virtualports::unpublish(QStringLiteral("PEER-LIST"), peer.slavePath());
 }
 
@@ -87,16 +87,16 @@ void TestConnectPty::answeringPeerIsConnected()
     QSignalSpy resets(&h.session, &DeviceSession::disconnected);
     h.form.BitBtn_ConnectClick();
     QCOMPARE(resets.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(h.form.ui->Panel_Connect->text(), QStringLiteral("Connected"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Connected"), 3000);
     QVERIFY(!peer.lines.isEmpty());
     QCOMPARE(peer.lines.first(), QByteArray("$PKVX,GET,MMSI*59\r\n"));
-    QVERIFY(h.form.ui->BitBtn_Disconnect->isEnabled());
-    QVERIFY(!h.form.ui->BitBtn_Connect->isEnabled());
+    QVERIFY(h.form.pageForms().statics.BitBtn_Disconnect->isEnabled());
+    QVERIFY(!h.form.pageForms().statics.BitBtn_Connect->isEnabled());
     QVERIFY(h.messages.isEmpty());
     QVERIFY(h.terminal.lines().contains(QStringLiteral("$PKVX,RES,MMSI,123456789*")
                                         + nmea::framedText(QStringLiteral("PKVX,RES,MMSI,123456789")).right(2)));
     h.form.BitBtn_DisconnectClick();
-    QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
     QCOMPARE(resets.count(), 2);
     virtualports::unpublish(QStringLiteral("PEER-ANSWER"), peer.slavePath());
 }
@@ -116,8 +116,8 @@ void TestConnectPty::silentPeerFailsAfterTwoQueries()
     QCOMPARE(peer.lines, (QList<QByteArray>{"$PKVX,GET,MMSI*59\r\n", "$PKVX,GET,MMSI*59\r\n"}));
     // First tick after 1 s, failure about 2.1 s after it.
     QVERIFY2(elapsed >= 3000 && elapsed < 4500, QByteArray::number(elapsed));
-    QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
-    QVERIFY(h.form.ui->BitBtn_Connect->isEnabled());
+    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QVERIFY(h.form.pageForms().statics.BitBtn_Connect->isEnabled());
     QVERIFY(!h.session.isOpen());
     virtualports::unpublish(QStringLiteral("PEER-SILENT"), peer.slavePath());
 }
@@ -134,7 +134,7 @@ void TestConnectPty::fixReportingPeerConnectsAtFirstTick()
     Harness h;
     QVERIFY(h.choose(QStringLiteral("PEER-GPS")));
     h.form.BitBtn_ConnectClick();
-    QTRY_COMPARE_WITH_TIMEOUT(h.form.ui->Panel_Connect->text(), QStringLiteral("Connected"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Connected"), 3000);
     // Connected without ever being asked: no handshake query went out.
     QVERIFY(!peer.received.contains("PKVX,GET,MMSI"));
     virtualports::unpublish(QStringLiteral("PEER-GPS"), peer.slavePath());
@@ -144,10 +144,10 @@ void TestConnectPty::connectWithoutChoiceAsksForPort()
 {
     Harness h;
     h.form.ComboBox_PortEnter();
-    h.form.ui->ComboBox_Port->setCurrentIndex(-1);
+    h.form.pageForms().statics.ComboBox_Port->setCurrentIndex(-1);
     h.form.BitBtn_ConnectClick();
     QCOMPARE(h.messages, QStringList{QStringLiteral("Error: Select COM-Port first !")});
-    QVERIFY(!h.form.ui->BitBtn_Connect->isEnabled());
+    QVERIFY(!h.form.pageForms().statics.BitBtn_Connect->isEnabled());
 }
 
 void TestConnectPty::vanishedPortNamesTheReason()
@@ -161,8 +161,8 @@ void TestConnectPty::vanishedPortNamesTheReason()
     h.form.BitBtn_ConnectClick();
     QTRY_COMPARE(h.messages.size(), 1);
     QVERIFY2(h.messages.first().startsWith(QStringLiteral("Error: The port ")), qPrintable(h.messages.first()));
-    QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
-    QVERIFY(h.form.ui->BitBtn_Connect->isEnabled());
+    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QVERIFY(h.form.pageForms().statics.BitBtn_Connect->isEnabled());
     virtualports::unpublish(QStringLiteral("PEER-GONE"), path);
 }
 

@@ -82,43 +82,43 @@ void TestDeviceSim::readOutFillsTheWindow()
     live.groupId = 4711;
     h.program(live);
     QVERIFY(h.connectAndRead());
-    QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Connected"));
+    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Connected"));
     QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
-    const Ui::TFormMain &ui = *h.form.ui;
-    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
-    QCOMPARE(ui.Edit_CallSign->text(), QStringLiteral("DK2XY"));
-    QCOMPARE(ui.Edit_Destination->text(), QStringLiteral("NORTH SEA"));
-    QCOMPARE(ui.ComboBox_Freq1->currentText(), QStringLiteral("2086"));
-    QCOMPARE(ui.Edit_GeoRadius->text(), QStringLiteral("6.0"));
-    QCOMPARE(ui.Edit_ProxRadius->text(), QStringLiteral("12.5"));
-    QCOMPARE(ui.Edit_IMO->text().toInt(), 4711);
-    QCOMPARE(ui.Edit_ID_MMSI->text().toInt(), 887210001);
-    QVERIFY(ui.CheckBox_CS_en->isChecked());
-    QVERIFY(!ui.Edit_TamperKey->text().isEmpty());
-    QVERIFY(!ui.Label_AkkuCap->text().isEmpty());
-    QCOMPARE(ui.Edit_TrackPage->text().size(), 7);
-    QVERIFY(!ui.Edit_MapVer_KRV->text().isEmpty());
-    QCOMPARE(ui.Edit_MapReference_Dev->text(), live.mapReference);
-    QVERIFY(ui.GroupBox_MarPin->isHidden() == false);
-    QCOMPARE(historygrid::value(ui.StringGrid_History, 6, 1), QStringLiteral("SEA STAR"));
-    QCOMPARE(historygrid::value(ui.StringGrid_History, 2, 1), QStringLiteral("FACTORY"));
-    QVERIFY(historygrid::value(ui.StringGrid_History, 2, 2).isEmpty());
+    const MainPageForms &ui = h.form.pageForms();
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
+    QCOMPARE(ui.statics.Edit_CallSign->text(), QStringLiteral("DK2XY"));
+    QCOMPARE(ui.statics.Edit_Destination->text(), QStringLiteral("NORTH SEA"));
+    QCOMPARE(ui.admin.ComboBox_Freq1->currentText(), QStringLiteral("2086"));
+    QCOMPARE(ui.parameters.Edit_GeoRadius->text(), QStringLiteral("6.0"));
+    QCOMPARE(ui.parameters.Edit_ProxRadius->text(), QStringLiteral("12.5"));
+    QCOMPARE(ui.admin.Edit_IMO->text().toInt(), 4711);
+    QCOMPARE(ui.statics.Edit_ID_MMSI->text().toInt(), 887210001);
+    QVERIFY(ui.admin.CheckBox_CS_en->isChecked());
+    QVERIFY(!ui.admin.Edit_TamperKey->text().isEmpty());
+    QVERIFY(!ui.statics.Label_AkkuCap->text().isEmpty());
+    QCOMPARE(ui.createMap.Edit_TrackPage->text().size(), 7);
+    QVERIFY(!ui.createMap.Edit_MapVer_KRV->text().isEmpty());
+    QCOMPARE(ui.createMap.Edit_MapReference_Dev->text(), live.mapReference);
+    QVERIFY(ui.admin.GroupBox_MarPin->isHidden() == false);
+    QCOMPARE(historygrid::value(ui.history.StringGrid_History, 6, 1), QStringLiteral("SEA STAR"));
+    QCOMPARE(historygrid::value(ui.history.StringGrid_History, 2, 1), QStringLiteral("FACTORY"));
+    QVERIFY(historygrid::value(ui.history.StringGrid_History, 2, 2).isEmpty());
 }
 
 void TestDeviceSim::writeIsVerified()
 {
     SimHarness h;
     QVERIFY(h.connectAndRead());
-    Ui::TFormMain &ui = *h.form.ui;
-    ui.Edit_ShipsName->setText(QStringLiteral("blue whale"));
-    ui.ComboBox_Freq2->setCurrentIndex(ui.ComboBox_Freq2->findText(QStringLiteral("2084")));
+    const MainPageForms &ui = h.form.pageForms();
+    ui.statics.Edit_ShipsName->setText(QStringLiteral("blue whale"));
+    ui.admin.ComboBox_Freq2->setCurrentIndex(ui.admin.ComboBox_Freq2->findText(QStringLiteral("2084")));
     h.device.device().clearLog();
-    ui.BitBtn_Save->click();
+    ui.statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
     QCOMPARE(h.device.device().liveConfig().shipName, QStringLiteral("BLUE WHALE"));
     QCOMPARE(h.device.device().liveConfig().freq2, QStringLiteral("2084"));
-    QCOMPARE(ui.Edit_AdminID->text(), QStringLiteral("USER"));
+    QCOMPARE(ui.statics.Edit_AdminID->text(), QStringLiteral("USER"));
     for (const IndicatorRow &row : indicatorTable()) {
         const auto *button = h.form.indicatorWidget(row.id);
         QVERIFY2(button, row.objectName);
@@ -138,7 +138,7 @@ void TestDeviceSim::lockedIdentityStopsTheWrite()
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
     h.device.device().clearLog();
-    h.form.ui->BitBtn_Save->click();
+    h.form.pageForms().statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Error: You cannot change MMSI. Send unit back to your "
                                                     "distributor for programming MMSI!")});
@@ -154,9 +154,9 @@ void TestDeviceSim::deviceWithoutSatelliteCompletes()
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
     QVERIFY(h.messages.isEmpty());
-    QVERIFY(h.form.ui->GroupBox_Satellite->isHidden());
-    QVERIFY(h.form.ui->GroupBox_Sat_Hali->isHidden());
-    QVERIFY(h.form.ui->GroupBox_Thuraya->isHidden());
+    QVERIFY(h.form.pageForms().admin.GroupBox_Satellite->isHidden());
+    QVERIFY(h.form.pageForms().parameters.GroupBox_Sat_Hali->isHidden());
+    QVERIFY(h.form.pageForms().parameters.GroupBox_Thuraya->isHidden());
     QCOMPARE(h.sentToDevice().count(QStringLiteral("PKVX,GET,SATSETUP")), 3);
     QCOMPARE(h.sentToDevice().last(), QStringLiteral("PKVX,GET,MMSI"));
 }
@@ -184,10 +184,10 @@ void TestDeviceSim::readHistoryFillsThreeColumns()
 {
     SimHarness h;
     QVERIFY(h.connectAndRead());
-    h.form.ui->Button_History->click();
+    h.form.pageForms().history.Button_History->click();
     QVERIFY(h.waitForEnd(60000));
     QVERIFY(h.messages.isEmpty());
-    const QTableWidget *grid = h.form.ui->StringGrid_History;
+    const QTableWidget *grid = h.form.pageForms().history.StringGrid_History;
     for (int column = 1; column <= 3; ++column)
         QVERIFY2(!historygrid::value(grid, 2, column).isEmpty(), qPrintable(QString::number(column)));
     const QStringList sent = h.sentToDevice();
@@ -204,7 +204,7 @@ void TestDeviceSim::silentAdministratorIsNotConfirmed()
     options.silent = {QStringLiteral("ADM")};
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
-    h.form.ui->BitBtn_Save->click();
+    h.form.pageForms().statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages.size(), 1);
     const QString verdict = h.messages.first();
@@ -212,7 +212,7 @@ void TestDeviceSim::silentAdministratorIsNotConfirmed()
     QVERIFY2(verdict.contains(QStringLiteral("The device did not confirm:\r\nAdministrator ID\r\n")),
              qPrintable(verdict));
     QVERIFY(!verdict.contains(QStringLiteral("You cannot change MMSI")));
-    QVERIFY(!h.form.ui->SpeedButton_Admin->isEnabled());
+    QVERIFY(!h.form.pageForms().statics.SpeedButton_Admin->isEnabled());
 }
 
 // Writing the configuration never moves the corners the device's map words
@@ -227,7 +227,7 @@ void TestDeviceSim::anotherRegionsReferenceIsKept()
     QVERIFY(h.connectAndRead());
     QCOMPARE(h.session.mapCountry(), cyAfrica);
     h.device.device().clearLog();
-    h.form.ui->BitBtn_Save->click();
+    h.form.pageForms().statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
     QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,REF,") + uk));
@@ -243,7 +243,7 @@ void TestDeviceSim::lateSatNumberAckStaysWithItsCommand()
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
     h.device.device().clearLog();
-    h.form.ui->BitBtn_Save->click();
+    h.form.pageForms().statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
     qint64 satNumberAt = -1, ackAt = -1, satExpandAt = -1;
@@ -280,7 +280,7 @@ void TestDeviceSim::goldenWriteOfDefaults()
     QVERIFY(h.connectAndRead());
     h.exchanges->showDefaults();
     h.device.device().clearLog();
-    h.form.ui->BitBtn_Save->click();
+    h.form.pageForms().statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
     const QStringList sent = normaliseDates(h.device.device().receivedSentences());

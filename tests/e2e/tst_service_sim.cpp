@@ -54,16 +54,16 @@ void TestServiceSim::mothershipsRoundTrip()
     device[0] = QStringLiteral("211000001");
     device[3] = QStringLiteral("366999001");
     QVERIFY(h.connectAndRead());
-    Ui::TFormMain &ui = *h.form.ui;
-    ui.PageControl->setCurrentWidget(ui.TabSheet_Admin);
+    const MainPageForms &ui = h.form.pageForms();
+    ui.window.PageControl->setCurrentWidget(ui.adminPage);
 
     // The button shows with "DSC Alert" (which needs AIS-SART alerting).
-    QVERIFY(ui.Button1->isHidden());
-    ui.CheckBox_AIS_ALT->click();
-    ui.CheckBox_DSC_Alert->click();
-    QVERIFY(ui.Button1->isVisible());
+    QVERIFY(ui.admin.Button1->isHidden());
+    ui.admin.CheckBox_AIS_ALT->click();
+    ui.admin.CheckBox_DSC_Alert->click();
+    QVERIFY(ui.admin.Button1->isVisible());
 
-    ui.Button1->click();
+    ui.admin.Button1->click();
     QVERIFY(motherships.isVisible());
     QVERIFY(motherships.isModal());
     QCOMPARE(motherships.windowTitle(), QStringLiteral("DSC Ship Programming"));
@@ -96,7 +96,7 @@ void TestServiceSim::mothershipsRoundTrip()
     for (int n = 0; n < mothership::kSlotCount; ++n)
         motherships.slotField(n)->setText(QStringLiteral("stale"));
     SessionProbe::motherships(h.session).setValues({});
-    ui.Button1->click();
+    ui.admin.Button1->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(fieldsOf(motherships), written);
     motherships.reject();
@@ -106,7 +106,7 @@ void TestServiceSim::deviceInfoShowsTheIdentity()
 {
     SimHarness h;
     QVERIFY(h.connectAndRead());
-    h.form.ui->SystemData1->trigger();
+    h.form.pageForms().window.SystemData1->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 10000));
     QCOMPARE(h.sentToDevice().last(), QStringLiteral("PKVX,SET,RESET"));
     QCOMPARE(h.messages.size(), 1);
@@ -126,11 +126,11 @@ void TestServiceSim::factoryResetAsksThenRestoresDefaults()
     changed.geofRadius = 600;
     h.program(changed);
     QVERIFY(h.connectAndRead());
-    Ui::TFormMain &ui = *h.form.ui;
-    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
+    const MainPageForms &ui = h.form.pageForms();
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
     h.form.accessLevels().apply(AccessLevel::Service);
-    ui.PageControl->setCurrentWidget(ui.TabSheet_Admin);
-    QVERIFY(ui.BitBtn_Factory->isVisible());
+    ui.window.PageControl->setCurrentWidget(ui.adminPage);
+    QVERIFY(ui.admin.BitBtn_Factory->isVisible());
 
     QList<Question> asked;
     QMessageBox::StandardButton answer = QMessageBox::No;
@@ -139,7 +139,7 @@ void TestServiceSim::factoryResetAsksThenRestoresDefaults()
         return static_cast<Prompts::Button>(answer);
     };
     h.device.device().clearLog();
-    ui.BitBtn_Factory->click();
+    ui.admin.BitBtn_Factory->click();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].text,
              QStringLiteral("Reset the device to its factory configuration? Its settings will be lost."));
@@ -148,18 +148,18 @@ void TestServiceSim::factoryResetAsksThenRestoresDefaults()
     QCOMPARE(h.device.device().liveConfig().shipName, QStringLiteral("SEA STAR"));
 
     answer = QMessageBox::Yes;
-    ui.BitBtn_Factory->click();
+    ui.admin.BitBtn_Factory->click();
     QVERIFY(QTest::qWaitFor([&] { return h.device.device().liveConfig().shipName.isEmpty(); }, 5000));
     QCOMPARE(h.sentToDevice(), QStringList{QStringLiteral("PKVX,SET,FACTORY")});
 
-    ui.Button_Get_Admin->click();
+    ui.admin.Button_Get_Admin->click();
     QVERIFY(h.waitForEnd());
     QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
-    QCOMPARE(ui.Edit_ShipsName->text(), QString());
-    QCOMPARE(ui.ComboBox_Freq1->currentText(), QStringLiteral("2087"));
-    QCOMPARE(ui.Edit_GeoRadius->text(), QStringLiteral("2.0"));
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), QString());
+    QCOMPARE(ui.admin.ComboBox_Freq1->currentText(), QStringLiteral("2087"));
+    QCOMPARE(ui.parameters.Edit_GeoRadius->text(), QStringLiteral("2.0"));
     // The identifiers survive a factory reset.
-    QCOMPARE(ui.Edit_Serial2->text().toInt(), changed.mmsi);
+    QCOMPARE(ui.admin.Edit_Serial2->text().toInt(), changed.mmsi);
 }
 
 void TestServiceSim::teachInEndsWithTheBracketLabel()
@@ -170,32 +170,32 @@ void TestServiceSim::teachInEndsWithTheBracketLabel()
     paired.tamperKey = QStringLiteral("0x1A2B,0x3C4D,0x5E6F,0x7081,0x92A3,0xB4C5,0xD6E7,0xF809");
     h.program(paired);
     QVERIFY(h.connectAndRead());
-    Ui::TFormMain &ui = *h.form.ui;
-    ui.PageControl->setCurrentWidget(ui.TabSheet_Admin);
-    QVERIFY(ui.CheckBox_Bracket_Tamper->isChecked());
-    QVERIFY(ui.Button_TeachIn->isVisible());
-    QVERIFY(ui.Label70->isHidden());
+    const MainPageForms &ui = h.form.pageForms();
+    ui.window.PageControl->setCurrentWidget(ui.adminPage);
+    QVERIFY(ui.admin.CheckBox_Bracket_Tamper->isChecked());
+    QVERIFY(ui.admin.Button_TeachIn->isVisible());
+    QVERIFY(ui.admin.Label70->isHidden());
 
     h.device.device().clearLog();
-    ui.Button_TeachIn->click();
+    ui.admin.Button_TeachIn->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
-    QVERIFY(ui.Label70->isVisible());
-    QCOMPARE(ui.Label70->text(), QStringLiteral("Please insert Korvex into desired Bracket !"));
+    QVERIFY(ui.admin.Label70->isVisible());
+    QCOMPARE(ui.admin.Label70->text(), QStringLiteral("Please insert Korvex into desired Bracket !"));
     const QString zeroKey = QStringLiteral("0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000");
     QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,TAMPER,") + zeroKey + QStringLiteral(",L,0")));
     QCOMPARE(h.device.device().liveConfig().tamperMode, QStringLiteral("L"));
-    QCOMPARE(ui.Edit_TamperKey->text(), zeroKey);
+    QCOMPARE(ui.admin.Edit_TamperKey->text(), zeroKey);
     // The busy cursor and the buttons are back.
     QVERIFY(!h.session.isBusy());
-    QVERIFY(ui.Button_TeachIn->isEnabled());
+    QVERIFY(ui.admin.Button_TeachIn->isEnabled());
 
     // With the key already all-zero the key is written again.
     h.device.device().clearLog();
-    ui.Button_TeachIn->click();
+    ui.admin.Button_TeachIn->click();
     QVERIFY(h.waitForEnd());
     QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,TAMPER,") + zeroKey + QStringLiteral(",L,0")));
-    QVERIFY(ui.Label70->isVisible());
+    QVERIFY(ui.admin.Label70->isVisible());
 }
 
 void TestServiceSim::lockWritesIdentifiersWithOtmmsi()
@@ -204,7 +204,7 @@ void TestServiceSim::lockWritesIdentifiersWithOtmmsi()
     QVERIFY(h.connectAndRead());
     h.form.accessLevels().apply(AccessLevel::Lock);
     h.device.device().clearLog();
-    h.form.ui->BitBtn_Save->click();
+    h.form.pageForms().statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     const QStringList sent = h.sentToDevice();
     QVERIFY(std::any_of(sent.begin(), sent.end(), [](const QString &s) { return s.startsWith("PKVX,SET,OTMMSI,"); }));
@@ -214,7 +214,7 @@ void TestServiceSim::lockWritesIdentifiersWithOtmmsi()
 void TestServiceSim::helpShowsTheFirmwareAsRead()
 {
     SimHarness h;
-    h.form.ui->MenuItem_Help->trigger();
+    h.form.pageForms().window.MenuItem_Help->trigger();
     QCOMPARE(h.messages.size(), 1);
     QStringList lines = h.messages.takeFirst().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 5);
@@ -223,7 +223,7 @@ void TestServiceSim::helpShowsTheFirmwareAsRead()
     QCOMPARE(lines[4], QStringLiteral("Coastline: NOAA"));
 
     QVERIFY(h.connectAndRead());
-    h.form.ui->MenuItem_Help->trigger();
+    h.form.pageForms().window.MenuItem_Help->trigger();
     lines = h.messages.takeFirst().split(QStringLiteral("\r\n"));
     QCOMPARE(lines[1], QStringLiteral("Firmware Version: 4.07"));
 }

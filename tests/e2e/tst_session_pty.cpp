@@ -5,7 +5,7 @@
 #include "main/UnitMain.h"
 #include "sim/PtyDevice.h"
 #include "support/RecordingPrompts.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,8 +36,8 @@ private:
         bool connectTo(const QString &name)
         {
             form.ComboBox_PortEnter();
-            const int index = form.ui->ComboBox_Port->findText(name);
-            form.ui->ComboBox_Port->setCurrentIndex(index);
+            const int index = form.pageForms().statics.ComboBox_Port->findText(name);
+            form.pageForms().statics.ComboBox_Port->setCurrentIndex(index);
             if (index < 0)
                 return false;
             form.BitBtn_ConnectClick();
@@ -87,10 +87,10 @@ void TestSessionPty::deviceVanishingMidReadOut()
              qPrintable(w.messages.first()));
     QVERIFY(!w.session.isBusy());
     QVERIFY(!w.session.isOpen());
-    QCOMPARE(w.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
-    QVERIFY(w.form.ui->BitBtn_Connect->isEnabled());
-    QVERIFY(!w.form.ui->BitBtn_Disconnect->isEnabled());
-    QVERIFY(!w.form.ui->BitBtn_Save->isEnabled());
+    QCOMPARE(w.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QVERIFY(w.form.pageForms().statics.BitBtn_Connect->isEnabled());
+    QVERIFY(!w.form.pageForms().statics.BitBtn_Disconnect->isEnabled());
+    QVERIFY(!w.form.pageForms().statics.BitBtn_Save->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     // Nothing more is sent, and no step gives up later with a second box.
@@ -103,7 +103,7 @@ void TestSessionPty::deviceVanishingMidReadOut()
     auto again = startDevice(QStringLiteral("KORVEX-BACK"), 0);
     QVERIFY(again);
     QVERIFY(w.connectTo(QStringLiteral("KORVEX-BACK")));
-    QTRY_COMPARE_WITH_TIMEOUT(w.form.ui->Panel_Connect->text(), QStringLiteral("Connected"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Connected"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.session.isBusy(), 15000);
     QCOMPARE(w.messages.size(), 1);
 }
@@ -114,13 +114,13 @@ void TestSessionPty::readOutPressedDuringTheHandshake()
     QVERIFY(device);
     Window w;
     QVERIFY(w.connectTo(QStringLiteral("KORVEX-EARLY")));
-    QTRY_COMPARE_WITH_TIMEOUT(w.form.ui->Panel_Connect->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(w.form.pageForms().statics.Panel_Connect->text(),
                               QStringLiteral("Connecting to KORVEX (R210/215). Wait..."), 3000);
     QCOMPARE(w.session.exchangeStep(), 1);
     // The buttons that start exchanges are locked; a press that gets
     // through anyway starts nothing.
-    QVERIFY(!w.form.ui->Button_Get_Admin->isEnabled());
-    QVERIFY(!w.form.ui->Button_History->isEnabled());
+    QVERIFY(!w.form.pageForms().admin.Button_Get_Admin->isEnabled());
+    QVERIFY(!w.form.pageForms().history.Button_History->isEnabled());
     w.form.exchanges().Button_Get_AdminClick();
     w.form.exchanges().Button_HistoryClick();
     w.form.exchanges().BitBtn_SaveClick();
@@ -132,9 +132,9 @@ void TestSessionPty::readOutPressedDuringTheHandshake()
     QVERIFY(!bodies.join(u'|').contains(QStringLiteral("VEND")));
     QVERIFY(w.messages.isEmpty());
     // At the end of the handshake Connect and Disconnect are usable as they should be.
-    QVERIFY(!w.form.ui->BitBtn_Connect->isEnabled());
-    QVERIFY(w.form.ui->BitBtn_Disconnect->isEnabled());
-    QVERIFY(w.form.ui->Button_Get_Admin->isEnabled());
+    QVERIFY(!w.form.pageForms().statics.BitBtn_Connect->isEnabled());
+    QVERIFY(w.form.pageForms().statics.BitBtn_Disconnect->isEnabled());
+    QVERIFY(w.form.pageForms().admin.Button_Get_Admin->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 

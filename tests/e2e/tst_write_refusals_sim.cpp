@@ -38,9 +38,9 @@ struct SettingsOnDevice
     // file with `line`, and loads the file.
     bool saveEditAndLoad(const QString &key, const QString &line)
     {
-        Ui::TFormMain &ui = *h->form.ui;
-        ui.ComboBox_UserSettings->setEditText(QStringLiteral("Fleet"));
-        ui.Button_SettingSave->click();
+        const MainPageForms &ui = h->form.pageForms();
+        ui.admin.ComboBox_UserSettings->setEditText(QStringLiteral("Fleet"));
+        ui.admin.Button_SettingSave->click();
         QFile file(path());
         if (!file.open(QIODevice::ReadOnly))
             return false;
@@ -55,8 +55,9 @@ struct SettingsOnDevice
             return false;
         file.write(text.toLatin1());
         file.close();
-        ui.ComboBox_UserSettings->setCurrentIndex(ui.ComboBox_UserSettings->findText(QStringLiteral("Fleet")));
-        ui.Button_SettingLoad->click();
+        ui.admin.ComboBox_UserSettings->setCurrentIndex(
+            ui.admin.ComboBox_UserSettings->findText(QStringLiteral("Fleet")));
+        ui.admin.Button_SettingLoad->click();
         return true;
     }
 
@@ -112,7 +113,7 @@ void TestWriteRefusalsSim::badSettingsFileValueSendsNothing()
     QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
     h.device.device().clearLog();
 
-    for (QPushButton *save : {h.form.ui->BitBtn_Save, h.form.ui->Button_Save_Admin}) {
+    for (QPushButton *save : {h.form.pageForms().statics.BitBtn_Save, h.form.pageForms().admin.Button_Save_Admin}) {
         h.messages.clear();
         save->click();
         QTest::qWait(300);
@@ -131,10 +132,10 @@ void TestWriteRefusalsSim::lowerCaseKeyFromAFileIsWrittenInUpperCase()
     QVERIFY(h.connectAndRead());
     QVERIFY(s.saveEditAndLoad(QStringLiteral("EncryptionKey"), QStringLiteral("EncryptionKey=") + kKey.toLower()));
     h.device.device().clearLog();
-    h.form.ui->BitBtn_Save->click();
+    h.form.pageForms().statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
-    QCOMPARE(h.form.ui->Edit_StanagKey->text(), kKey);
+    QCOMPARE(h.form.pageForms().admin.Edit_StanagKey->text(), kKey);
     QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,SECURE,") + kKey + QStringLiteral(",0,1")));
     QCOMPARE(h.device.device().liveConfig().stanagKey, kKey);
 }
@@ -166,17 +167,17 @@ void TestWriteRefusalsSim::abortedHistoryReadRefusesTheWrite()
     live.shipName = QStringLiteral("SEA STAR");
     h.program(live);
     QVERIFY(h.connectAndRead());
-    Ui::TFormMain &ui = *h.form.ui;
-    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
+    const MainPageForms &ui = h.form.pageForms();
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
 
     SimOptions options = h.device.device().options();
     const SimOptions healthy = options;
     options.silent = {silent};
     h.device.device().setOptions(options);
-    ui.Button_History->click();
+    ui.history.Button_History->click();
     QVERIFY(h.waitForEnd(60000));
     QCOMPARE(h.messages, QStringList{QStringLiteral("Error: ") + giveUp});
-    QCOMPARE(ui.Edit_ShipsName->text(), shipName);
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), shipName);
 
     // The device answers again; the window still holds what it held.
     h.device.device().setOptions(healthy);
@@ -185,24 +186,24 @@ void TestWriteRefusalsSim::abortedHistoryReadRefusesTheWrite()
         "\"Save to Device\" would write it back.\r\nRead the device again (\"Read-out Device\" or \"Read History\"), "
         "then save.");
     h.device.device().clearLog();
-    for (QPushButton *save : {ui.BitBtn_Save, ui.Button_Save_Admin}) {
+    for (QPushButton *save : {ui.statics.BitBtn_Save, ui.admin.Button_Save_Admin}) {
         h.messages.clear();
         save->click();
         QTest::qWait(300);
         QCOMPARE(h.messages, QStringList{refusal});
         QVERIFY(!h.session.isBusy());
-        QVERIFY(ui.BitBtn_Save->isEnabled());
+        QVERIFY(ui.statics.BitBtn_Save->isEnabled());
     }
     QCOMPARE(h.sentToDevice(), QStringList());
     QCOMPARE(h.device.device().liveConfig().shipName, QStringLiteral("SEA STAR"));
 
     // Read again, and the write goes ahead with what the device holds.
     h.messages.clear();
-    ui.Button_Get_Admin->click();
+    ui.admin.Button_Get_Admin->click();
     QVERIFY(h.waitForEnd());
     QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
-    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
-    ui.BitBtn_Save->click();
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
+    ui.statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
     QCOMPARE(h.device.device().liveConfig().shipName, QStringLiteral("SEA STAR"));

@@ -16,7 +16,7 @@
 #include "sim/PtyDevice.h"
 #include "windows/UnitTerminal.h"
 #include "ui_UnitBootL.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -86,10 +86,10 @@ struct Harness
     bool connectAndRead()
     {
         form.ComboBox_PortEnter();
-        const int index = form.ui->ComboBox_Port->findText(QStringLiteral("KORVEX-SIM"));
+        const int index = form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("KORVEX-SIM"));
         if (index < 0)
             return false;
-        form.ui->ComboBox_Port->setCurrentIndex(index);
+        form.pageForms().statics.ComboBox_Port->setCurrentIndex(index);
         form.BitBtn_ConnectClick();
         QTest::qWait(20);
         return QTest::qWaitFor([this] { return !session.isBusy(); }, 30000)
@@ -99,7 +99,7 @@ struct Harness
     // File > Update: the administrator entry, then the window.
     bool openUpdateWindow()
     {
-        form.ui->Update1->trigger();
+        form.pageForms().window.Update1->trigger();
         return QTest::qWaitFor([this] { return window.isVisible(); }, 5000);
     }
 
@@ -236,7 +236,7 @@ void TestUpdatePty::linePulledDuringAnUpdate()
     QVERIFY(!h.session.isOpen());
     QTest::qWait(50);
     QVERIFY(!h.session.isBusy());
-    QCOMPARE(h.form.ui->Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
 }
 
 QTEST_MAIN(TestUpdatePty)

@@ -438,7 +438,7 @@ private slots:
         const QSet<QString> reached = projectClosure(sourceFile("session/DeviceSession.h"));
         for (const char *inner : kSessionInternals)
             QVERIFY2(!reached.contains(sourceFile(inner)),
-                     qPrintable(QStringLiteral("exchange/DeviceSession.h reaches ") + QLatin1String(inner)));
+                     qPrintable(QStringLiteral("session/DeviceSession.h reaches ") + QLatin1String(inner)));
     }
 
     void windowHeadersLeaveTheSessionsInternalsAlone_data()

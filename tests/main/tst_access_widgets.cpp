@@ -6,7 +6,7 @@
 
 #include "config/AccessLevelEffects.h"
 #include "main/AccessLevelWidgets.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 Q_DECLARE_METATYPE(AccessLevel)
 
@@ -49,7 +49,7 @@ private slots:
     {
         QFETCH(AccessLevel, level);
         MainWindowFixture f;
-        Ui::TFormMain &ui = *f.form->ui;
+        const MainPageForms &ui = f.form->pageForms();
         const AccessLevelWidgets widgets = accessLevelWidgets(ui);
         QCOMPARE(nullAccessWidgets(widgets), QStringList{});
         QStringList faults;
@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(namesOf(t.showControls), e.showControls);
         QCOMPARE(namesOf(t.oneSecondLists), e.oneSecondLists);
         for (QWidget *page : t.showPages + t.hidePages)
-            QVERIFY(ui.PageControl->indexOf(page) >= 0);
+            QVERIFY(ui.window.PageControl->indexOf(page) >= 0);
         for (QWidget *control : t.showControls)
             QCOMPARE(control->window(), f.form.get());
     }
@@ -69,18 +69,20 @@ private slots:
     void serviceTargetsAreTheFormsWidgets()
     {
         MainWindowFixture f;
-        Ui::TFormMain &ui = *f.form->ui;
+        const MainPageForms &ui = f.form->pageForms();
         QStringList faults;
         const AccessLevelTargets t =
             resolveAccessTargets(accessEffects(AccessLevel::Service), accessLevelWidgets(ui), faults);
-        QCOMPARE(t.showPages, (QList<QWidget *>{ui.TabSheet_Admin, ui.TabSheet_History}));
+        QCOMPARE(t.showPages, (QList<QWidget *>{ui.adminPage, ui.historyPage}));
         QCOMPARE(t.hidePages, QList<QWidget *>{});
-        QCOMPARE(t.showControls, (QList<QWidget *>{ui.BitBtn_Factory, ui.Label_AkkuCap, ui.GroupBox_DeviceType,
-                                                   ui.GroupBox_Safe, ui.Button_SetTrack}));
-        QCOMPARE(t.oneSecondLists, (QList<QComboBox *>{ui.ComboBox_RepR_T, ui.ComboBox_ProxTime, ui.ComboBox_RR_PA}));
+        QCOMPARE(t.showControls,
+                 (QList<QWidget *>{ui.admin.BitBtn_Factory, ui.statics.Label_AkkuCap, ui.admin.GroupBox_DeviceType,
+                                   ui.createMap.GroupBox_Safe, ui.admin.Button_SetTrack}));
+        QCOMPARE(t.oneSecondLists, (QList<QComboBox *>{ui.parameters.ComboBox_RepR_T, ui.parameters.ComboBox_ProxTime,
+                                                       ui.statics.ComboBox_RR_PA}));
         const AccessLevelTargets lock =
             resolveAccessTargets(accessEffects(AccessLevel::Lock), accessLevelWidgets(ui), faults);
-        QCOMPARE(lock.hidePages, (QList<QWidget *>{ui.TabSheet_Admin, ui.TabSheet_Map, ui.TabSheet_SetupMap}));
+        QCOMPARE(lock.hidePages, (QList<QWidget *>{ui.adminPage, ui.createMapPage, ui.parametersPage}));
         QCOMPARE(faults, QStringList{});
     }
 
@@ -125,7 +127,7 @@ private slots:
         names->append(name);
         const qsizetype resolvable = names->size() - 1;
         QStringList faults;
-        const AccessLevelTargets t = resolveAccessTargets(e, accessLevelWidgets(*f.form->ui), faults);
+        const AccessLevelTargets t = resolveAccessTargets(e, accessLevelWidgets(f.form->pageForms()), faults);
         QCOMPARE(faults.size(), 1);
         QVERIFY2(faults[0].contains(QLatin1Char('"') + name + QLatin1Char('"')), qPrintable(faults[0]));
         QVERIFY2(faults[0].contains(QStringLiteral("among the ") + among), qPrintable(faults[0]));
@@ -141,7 +143,7 @@ private slots:
     void nullEntriesAreCaught()
     {
         MainWindowFixture f;
-        AccessLevelWidgets widgets = accessLevelWidgets(*f.form->ui);
+        AccessLevelWidgets widgets = accessLevelWidgets(f.form->pageForms());
         widgets.controls.insert(1, nullptr);
         widgets.intervalLists.append(nullptr);
         QCOMPARE(nullAccessWidgets(widgets),

@@ -10,7 +10,7 @@
 #include "main/UnitReset.h"
 #include "support/TestAccessCodes.h"
 #include "windows/UnitTerminal.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 #include "ui_UnitReset.h"
 
 #include <QSignalSpy>
@@ -44,13 +44,16 @@ struct AccessWindow
         reset.ui->BitBtn_OK->click();
     }
 
-    Ui::TFormMain &ui() { return *f.form->ui; }
-    bool tabShown(QWidget *page) { return ui().PageControl->isTabVisible(ui().PageControl->indexOf(page)); }
+    const MainPageForms &ui() { return f.form->pageForms(); }
+    bool tabShown(QWidget *page)
+    {
+        return ui().window.PageControl->isTabVisible(ui().window.PageControl->indexOf(page));
+    }
     QList<bool> tabsShown()
     {
         QList<bool> shown;
-        for (int i = 0; i < ui().PageControl->count(); ++i)
-            shown << ui().PageControl->isTabVisible(i);
+        for (int i = 0; i < ui().window.PageControl->count(); ++i)
+            shown << ui().window.PageControl->isTabVisible(i);
         return shown;
     }
     ClickArea *area(const char *name) { return f.form->findChild<ClickArea *>(QLatin1String(name)); }
@@ -113,9 +116,9 @@ void TestAccessWindow::codesChooseTheLevel()
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen[0][0].value<AccessLevel>(), level);
     QVERIFY(!w.reset.isVisible()); // OK closes the window
-    QCOMPARE(w.f.form->AdminMode, level != AccessLevel::Lock);
-    QCOMPARE(w.f.form->ServiceMode, level == AccessLevel::Service);
-    QCOMPARE(w.tabShown(w.ui().TabSheet_Admin), level != AccessLevel::Lock);
+    QCOMPARE(w.f.form->access().adminMode(), level != AccessLevel::Lock);
+    QCOMPARE(w.f.form->access().serviceMode(), level == AccessLevel::Service);
+    QCOMPARE(w.tabShown(w.ui().adminPage), level != AccessLevel::Lock);
     QCOMPARE(w.area("Shape_Debug")->isEnabled(), level != AccessLevel::Lock);
     QCOMPARE(!w.terminal.transmittedShown(), level == AccessLevel::Lock);
 }
@@ -123,25 +126,25 @@ void TestAccessWindow::codesChooseTheLevel()
 void TestAccessWindow::serviceOpensFactoryFunctions()
 {
     AccessWindow w;
-    QSignalSpy serviceMode(w.f.form.get(), &TFormMain::serviceModeChanged);
+    QSignalSpy serviceMode(&w.f.form->access(), &AccessState::serviceModeChanged);
     for (const char *name : kServiceControls)
         QVERIFY2(w.f.form->findChild<QWidget *>(QLatin1String(name))->isHidden(), name);
     w.enter(kServiceCode);
-    QVERIFY(w.f.form->ServiceMode);
+    QVERIFY(w.f.form->access().serviceMode());
     QCOMPARE(serviceMode.size(), 1);
     QCOMPARE(serviceMode[0][0].toBool(), true);
-    QVERIFY(w.tabShown(w.ui().TabSheet_Admin));
-    QVERIFY(w.tabShown(w.ui().TabSheet_History));
+    QVERIFY(w.tabShown(w.ui().adminPage));
+    QVERIFY(w.tabShown(w.ui().historyPage));
     for (const char *name : kServiceControls)
         QVERIFY2(!w.f.form->findChild<QWidget *>(QLatin1String(name))->isHidden(), name);
-    QCOMPARE(w.ui().Edit_AdminID->text(), QStringLiteral("SERVICE"));
+    QCOMPARE(w.ui().statics.Edit_AdminID->text(), QStringLiteral("SERVICE"));
     QCOMPARE(w.f.session->adminId(), QStringLiteral("SERVICE"));
     QVERIFY(w.area("Shape_Debug")->isEnabled());
     QVERIFY(w.terminal.transmittedShown());
     // A later write records the service name, not "USER".
     w.f.form->exchanges().showDefaults();
-    w.ui().Edit_ID_Unit->setText(QStringLiteral("970210001"));
-    w.ui().Edit_ID_MMSI->setText(QStringLiteral("887210001"));
+    w.ui().statics.Edit_ID_Unit->setText(QStringLiteral("970210001"));
+    w.ui().statics.Edit_ID_MMSI->setText(QStringLiteral("887210001"));
     const StageResult staged = stageRecord(readFormValues(w.ui()), TDeviceData{}, w.f.session->adminId(), "now");
     QVERIFY2(staged.ok, qPrintable(staged.error));
     QCOMPARE(staged.adminId, QStringLiteral("SERVICE"));
@@ -152,16 +155,17 @@ void TestAccessWindow::serviceAddsOneSecondOnce()
     AccessWindow w;
     w.enter(kServiceCode);
     w.enter(kServiceCode);
-    for (QComboBox *list : {w.ui().ComboBox_RepR_T, w.ui().ComboBox_ProxTime, w.ui().ComboBox_RR_PA}) {
+    for (QComboBox *list :
+         {w.ui().parameters.ComboBox_RepR_T, w.ui().parameters.ComboBox_ProxTime, w.ui().statics.ComboBox_RR_PA}) {
         QCOMPARE(list->count(), 12);
         QCOMPARE(list->itemText(11), QStringLiteral("1 sec"));
     }
     // "1 sec" stages as an interval of one second.
     w.f.form->exchanges().showDefaults();
-    w.ui().Edit_ID_Unit->setText(QStringLiteral("970210001"));
-    w.ui().Edit_ID_MMSI->setText(QStringLiteral("887210001"));
-    w.ui().ComboBox_RepR_T->setCurrentIndex(11);
-    w.ui().ComboBox_ProxTime->setCurrentIndex(11);
+    w.ui().statics.Edit_ID_Unit->setText(QStringLiteral("970210001"));
+    w.ui().statics.Edit_ID_MMSI->setText(QStringLiteral("887210001"));
+    w.ui().parameters.ComboBox_RepR_T->setCurrentIndex(11);
+    w.ui().parameters.ComboBox_ProxTime->setCurrentIndex(11);
     const StageResult staged = stageRecord(readFormValues(w.ui()), TDeviceData{}, QString(), "now");
     QVERIFY2(staged.ok, qPrintable(staged.error));
     QCOMPARE(staged.record.RepRate_Time, 1);
@@ -171,19 +175,19 @@ void TestAccessWindow::serviceAddsOneSecondOnce()
 void TestAccessWindow::lockHidesAdministratorPages()
 {
     AccessWindow w;
-    w.ui().Edit_AdminID->setText(QStringLiteral("USER"));
+    w.ui().statics.Edit_AdminID->setText(QStringLiteral("USER"));
     w.enter(QStringLiteral("wrong"));
-    QVERIFY(!w.f.form->AdminMode);
-    QVERIFY(!w.tabShown(w.ui().TabSheet_Admin));
-    QVERIFY(!w.tabShown(w.ui().TabSheet_Map));
-    QVERIFY(!w.tabShown(w.ui().TabSheet_SetupMap));
+    QVERIFY(!w.f.form->access().adminMode());
+    QVERIFY(!w.tabShown(w.ui().adminPage));
+    QVERIFY(!w.tabShown(w.ui().createMapPage));
+    QVERIFY(!w.tabShown(w.ui().parametersPage));
     // Nothing else changes.
-    QVERIFY(w.tabShown(w.ui().TabSheet_Static));
-    QVERIFY(w.tabShown(w.ui().TabSheet_History));
-    QVERIFY(!w.ui().BitBtn_Save->isHidden());
-    QVERIFY(w.ui().Update1->isEnabled());
-    QCOMPARE(w.ui().Edit_AdminID->text(), QStringLiteral("USER"));
-    QVERIFY(!w.f.form->ServiceMode);
+    QVERIFY(w.tabShown(w.ui().staticPage));
+    QVERIFY(w.tabShown(w.ui().historyPage));
+    QVERIFY(!w.ui().statics.BitBtn_Save->isHidden());
+    QVERIFY(w.ui().window.Update1->isEnabled());
+    QCOMPARE(w.ui().statics.Edit_AdminID->text(), QStringLiteral("USER"));
+    QVERIFY(!w.f.form->access().serviceMode());
     QVERIFY(!w.area("Shape_Debug")->isEnabled());
 }
 
@@ -193,30 +197,30 @@ void TestAccessWindow::serviceUndoesALock()
     w.enter(kServiceCode);
     w.enter(QString());
     // The lock keeps the service level's other effects.
-    QVERIFY(!w.f.form->AdminMode);
-    QVERIFY(w.f.form->ServiceMode);
-    QVERIFY(!w.tabShown(w.ui().TabSheet_Admin));
-    QVERIFY(!w.ui().BitBtn_Factory->isHidden());
-    QCOMPARE(w.ui().ComboBox_RepR_T->count(), 12);
+    QVERIFY(!w.f.form->access().adminMode());
+    QVERIFY(w.f.form->access().serviceMode());
+    QVERIFY(!w.tabShown(w.ui().adminPage));
+    QVERIFY(!w.ui().admin.BitBtn_Factory->isHidden());
+    QCOMPARE(w.ui().parameters.ComboBox_RepR_T->count(), 12);
     w.enter(kServiceCode);
-    QVERIFY(w.f.form->AdminMode);
-    QVERIFY(w.tabShown(w.ui().TabSheet_Admin));
-    QVERIFY(!w.tabShown(w.ui().TabSheet_Map)); // reached by its button only
+    QVERIFY(w.f.form->access().adminMode());
+    QVERIFY(w.tabShown(w.ui().adminPage));
+    QVERIFY(!w.tabShown(w.ui().createMapPage)); // reached by its button only
 }
 
 void TestAccessWindow::traceChangesNoTab()
 {
     AccessWindow w;
     const QList<bool> tabs = w.tabsShown();
-    const int items = w.ui().ComboBox_RepR_T->count();
+    const int items = w.ui().parameters.ComboBox_RepR_T->count();
     w.enter(kTraceCode);
     QCOMPARE(w.tabsShown(), tabs);
     QVERIFY(w.area("Shape_Debug")->isEnabled());
     QVERIFY(w.terminal.transmittedShown());
-    QVERIFY(w.f.form->AdminMode);
-    QVERIFY(!w.f.form->ServiceMode);
-    QVERIFY(w.ui().BitBtn_Factory->isHidden());
-    QCOMPARE(w.ui().ComboBox_RepR_T->count(), items);
+    QVERIFY(w.f.form->access().adminMode());
+    QVERIFY(!w.f.form->access().serviceMode());
+    QVERIFY(w.ui().admin.BitBtn_Factory->isHidden());
+    QCOMPARE(w.ui().parameters.ComboBox_RepR_T->count(), items);
     QVERIFY(w.f.session->adminId().isEmpty());
 }
 
@@ -229,8 +233,8 @@ void TestAccessWindow::cancelChangesNothing()
     w.reset.ui->BitBtn_Cancel->click();
     QVERIFY(!w.reset.isVisible());
     QCOMPARE(chosen.size(), 0);
-    QVERIFY(w.f.form->AdminMode);
-    QVERIFY(w.tabShown(w.ui().TabSheet_Admin));
+    QVERIFY(w.f.form->access().adminMode());
+    QVERIFY(w.tabShown(w.ui().adminPage));
 }
 
 void TestAccessWindow::changedCodesAreReadFromTheConfigFolder()
@@ -247,12 +251,12 @@ void TestAccessWindow::changedCodesAreReadFromTheConfigFolder()
     f.form->setPasswordWindow(&reset);
     reset.ui->Edit_PassWord->setText(kServiceCode);
     reset.ui->BitBtn_OK->click();
-    QVERIFY(!f.form->ServiceMode);
-    QVERIFY(!f.form->AdminMode);
+    QVERIFY(!f.form->access().serviceMode());
+    QVERIFY(!f.form->access().adminMode());
     reset.ui->Edit_PassWord->setText(QStringLiteral("Harbour-7"));
     reset.ui->BitBtn_OK->click();
-    QVERIFY(f.form->ServiceMode);
-    QVERIFY(f.form->AdminMode);
+    QVERIFY(f.form->access().serviceMode());
+    QVERIFY(f.form->access().adminMode());
 }
 
 void TestAccessWindow::fieldShowsHashesAndKeepsTheText()

@@ -194,13 +194,13 @@ private slots:
         f->answer = QMessageBox::StandardButton(answer);
         f->w<QAbstractButton>("BitBtn_MapSetup")->click();
         f->w<QLineEdit>("Edit_GeoRadius")->setText(QStringLiteral("10"));
-        f->form->RadiusChangedInMap = true;
+        f->form->setRadiusChangedInMap(true);
         f->w<QAbstractButton>("BitBtn_Map_OK")->click();
         QCOMPARE(f->questions.size(), 1);
         QCOMPARE(f->questions.first().caption, QStringLiteral("Save Settings"));
         QCOMPARE(f->questions.first().text,
                  QStringLiteral("Settings of Geofence or Coastal Zone have changed! Do you want to save them now ?"));
-        QVERIFY(!f->form->RadiusChangedInMap);
+        QVERIFY(!f->form->radiusChangedInMap());
         QCOMPARE(f->saves, saves);
         QCOMPARE(f->w<QLineEdit>("Edit_GeoRadius")->text(), QStringLiteral("10"));
     }
@@ -209,7 +209,7 @@ private slots:
     // window reports is an error.
     void promptsAsTheBoxesShowThem()
     {
-        f->form->RadiusChangedInMap = true;
+        f->form->setRadiusChangedInMap(true);
         f->form->TabSheet_AdminShow();
         QCOMPARE(f->questions.size(), 1);
         QCOMPARE(f->questions[0].icon, Prompts::Icon::Information);
@@ -226,10 +226,10 @@ private slots:
     void staticPageAsksToo()
     {
         f->w<QTabWidget>("PageControl")->setCurrentIndex(1);
-        f->form->RadiusChangedInMap = true;
+        f->form->setRadiusChangedInMap(true);
         f->w<QTabWidget>("PageControl")->setCurrentIndex(0);
         QCOMPARE(f->questions.size(), 1);
-        QVERIFY(!f->form->RadiusChangedInMap);
+        QVERIFY(!f->form->radiusChangedInMap());
     }
 
     void administratorPageDisablesIndicatorsButMarPin()

@@ -3,7 +3,7 @@
 
 #include "main/MainExchanges.h"
 #include "main/UserSettingsPanel.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,25 +23,25 @@ struct SettingsWindow
     {
         f = std::make_unique<MainWindowFixture>();
         f->form->exchanges().showDefaults();
-        ui().Edit_ID_Unit->setText(QStringLiteral("970210001"));
-        ui().Edit_ID_MMSI->setText(QStringLiteral("887210001"));
-        ui().Edit_Serial1->setText(QStringLiteral("970210001"));
-        ui().Edit_Serial2->setText(QStringLiteral("887210001"));
-        ui().Edit_IMO->setText(QStringLiteral("0"));
+        ui().statics.Edit_ID_Unit->setText(QStringLiteral("970210001"));
+        ui().statics.Edit_ID_MMSI->setText(QStringLiteral("887210001"));
+        ui().admin.Edit_Serial1->setText(QStringLiteral("970210001"));
+        ui().admin.Edit_Serial2->setText(QStringLiteral("887210001"));
+        ui().admin.Edit_IMO->setText(QStringLiteral("0"));
     }
 
-    Ui::TFormMain &ui() { return *f->form->ui; }
+    const MainPageForms &ui() { return f->form->pageForms(); }
     UserSettingsPanel &panel() { return f->form->userSettings(); }
 
     void save(const QString &name)
     {
-        ui().ComboBox_UserSettings->setEditText(name);
-        ui().Button_SettingSave->click();
+        ui().admin.ComboBox_UserSettings->setEditText(name);
+        ui().admin.Button_SettingSave->click();
     }
     void load(const QString &name)
     {
-        ui().ComboBox_UserSettings->setCurrentIndex(ui().ComboBox_UserSettings->findText(name));
-        ui().Button_SettingLoad->click();
+        ui().admin.ComboBox_UserSettings->setCurrentIndex(ui().admin.ComboBox_UserSettings->findText(name));
+        ui().admin.Button_SettingLoad->click();
     }
     QString filePath(const QString &name) const
     {
@@ -82,75 +82,76 @@ private slots:
 void TestUserSettingsWindow::savedSettingsComeBack()
 {
     SettingsWindow w;
-    Ui::TFormMain &ui = w.ui();
-    ui.Edit_ShipsName->setText(QStringLiteral("sea star"));
-    ui.Edit_CallSign->setText(QStringLiteral("dk2xy"));
-    ui.Edit_Destination->setText(QStringLiteral("North Sea"));
-    ui.Edit_IMO->setText(QStringLiteral("4711"));
-    ui.ComboBox_Freq1->setCurrentIndex(ui.ComboBox_Freq1->findText(QStringLiteral("2086")));
-    ui.Edit_ProxRadius->setText(QStringLiteral("12.5"));
-    ui.Edit_GeoRadius->setText(QStringLiteral("6"));
-    ui.ComboBox_RepR_T->setCurrentIndex(8); // 10 sec
-    ui.CheckBox_CS_en->setChecked(false);
-    ui.RadioButton_KVX->setChecked(true);
-    ui.CheckBox_Security_en->setChecked(true);
-    ui.Edit_StanagKey->setText(QStringLiteral("0x1111,0x2222,0x3333,0x4444,0x5555,0x6666,0x7777,0x8888"));
-    ui.Edit_Sat_Email->setText(QStringLiteral("fleet@example.org"));
-    ui.ComboBox_RepT_MarPin_NM->setCurrentIndex(4); // 30 min
+    const MainPageForms &ui = w.ui();
+    ui.statics.Edit_ShipsName->setText(QStringLiteral("sea star"));
+    ui.statics.Edit_CallSign->setText(QStringLiteral("dk2xy"));
+    ui.statics.Edit_Destination->setText(QStringLiteral("North Sea"));
+    ui.admin.Edit_IMO->setText(QStringLiteral("4711"));
+    ui.admin.ComboBox_Freq1->setCurrentIndex(ui.admin.ComboBox_Freq1->findText(QStringLiteral("2086")));
+    ui.parameters.Edit_ProxRadius->setText(QStringLiteral("12.5"));
+    ui.parameters.Edit_GeoRadius->setText(QStringLiteral("6"));
+    ui.parameters.ComboBox_RepR_T->setCurrentIndex(8); // 10 sec
+    ui.admin.CheckBox_CS_en->setChecked(false);
+    ui.admin.RadioButton_KVX->setChecked(true);
+    ui.admin.CheckBox_Security_en->setChecked(true);
+    ui.admin.Edit_StanagKey->setText(QStringLiteral("0x1111,0x2222,0x3333,0x4444,0x5555,0x6666,0x7777,0x8888"));
+    ui.admin.Edit_Sat_Email->setText(QStringLiteral("fleet@example.org"));
+    ui.admin.ComboBox_RepT_MarPin_NM->setCurrentIndex(4); // 30 min
 
     w.save(QStringLiteral("Fleet A"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
     QFile file(w.filePath(QStringLiteral("Fleet A")));
     QVERIFY(file.exists());
     QCOMPARE(file.permissions() & kAnyoneButOwner, QFileDevice::Permissions());
-    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("SEA STAR")); // staged as a write would
-    QCOMPARE(ui.Edit_AdminID->text(), QStringLiteral("USER"));
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR")); // staged as a write would
+    QCOMPARE(ui.statics.Edit_AdminID->text(), QStringLiteral("USER"));
 
     // Another configuration, and other identifiers.
-    ui.Edit_ShipsName->setText(QStringLiteral("OTHER"));
-    ui.Edit_CallSign->clear();
-    ui.Edit_Destination->clear();
-    ui.Edit_IMO->setText(QStringLiteral("1"));
-    ui.ComboBox_Freq1->setCurrentIndex(ui.ComboBox_Freq1->findText(QStringLiteral("2087")));
-    ui.Edit_ProxRadius->setText(QStringLiteral("3"));
-    ui.Edit_GeoRadius->setText(QStringLiteral("2"));
-    ui.ComboBox_RepR_T->setCurrentIndex(6);
-    ui.CheckBox_CS_en->setChecked(true);
-    ui.RadioButton_STANAG->setChecked(true);
-    ui.CheckBox_Security_en->setChecked(false);
-    ui.Edit_StanagKey->clear();
-    ui.Edit_Sat_Email->clear();
-    ui.ComboBox_RepT_MarPin_NM->setCurrentIndex(0);
-    ui.Edit_Serial1->setText(QStringLiteral("970299999"));
-    ui.Edit_Serial2->setText(QStringLiteral("887299999"));
+    ui.statics.Edit_ShipsName->setText(QStringLiteral("OTHER"));
+    ui.statics.Edit_CallSign->clear();
+    ui.statics.Edit_Destination->clear();
+    ui.admin.Edit_IMO->setText(QStringLiteral("1"));
+    ui.admin.ComboBox_Freq1->setCurrentIndex(ui.admin.ComboBox_Freq1->findText(QStringLiteral("2087")));
+    ui.parameters.Edit_ProxRadius->setText(QStringLiteral("3"));
+    ui.parameters.Edit_GeoRadius->setText(QStringLiteral("2"));
+    ui.parameters.ComboBox_RepR_T->setCurrentIndex(6);
+    ui.admin.CheckBox_CS_en->setChecked(true);
+    ui.admin.RadioButton_STANAG->setChecked(true);
+    ui.admin.CheckBox_Security_en->setChecked(false);
+    ui.admin.Edit_StanagKey->clear();
+    ui.admin.Edit_Sat_Email->clear();
+    ui.admin.ComboBox_RepT_MarPin_NM->setCurrentIndex(0);
+    ui.admin.Edit_Serial1->setText(QStringLiteral("970299999"));
+    ui.admin.Edit_Serial2->setText(QStringLiteral("887299999"));
 
     w.load(QStringLiteral("Fleet A"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
-    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
-    QCOMPARE(ui.Edit_CallSign->text(), QStringLiteral("DK2XY"));
-    QCOMPARE(ui.Edit_Destination->text(), QStringLiteral("NORTH SEA"));
-    QCOMPARE(ui.Edit_IMO->text(), QStringLiteral("4711"));
-    QCOMPARE(ui.ComboBox_Freq1->currentText(), QStringLiteral("2086"));
-    QCOMPARE(ui.Label_Freq1->text(), QStringLiteral("161.925 MHz"));
-    QCOMPARE(ui.Edit_ProxRadius->text(), QStringLiteral("12.5"));
-    QCOMPARE(ui.Edit_GeoRadius->text(), QStringLiteral("6.0"));
-    QCOMPARE(ui.ComboBox_RepR_T->currentIndex(), 8);
-    QVERIFY(!ui.CheckBox_CS_en->isChecked());
-    QVERIFY(ui.RadioButton_KVX->isChecked());
-    QVERIFY(ui.CheckBox_Security_en->isChecked());
-    QCOMPARE(ui.Edit_StanagKey->text(), QStringLiteral("0x1111,0x2222,0x3333,0x4444,0x5555,0x6666,0x7777,0x8888"));
-    QCOMPARE(ui.Edit_Sat_Email->text(), QStringLiteral("fleet@example.org"));
-    QCOMPARE(ui.ComboBox_RepT_MarPin_NM->currentIndex(), 4);
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
+    QCOMPARE(ui.statics.Edit_CallSign->text(), QStringLiteral("DK2XY"));
+    QCOMPARE(ui.statics.Edit_Destination->text(), QStringLiteral("NORTH SEA"));
+    QCOMPARE(ui.admin.Edit_IMO->text(), QStringLiteral("4711"));
+    QCOMPARE(ui.admin.ComboBox_Freq1->currentText(), QStringLiteral("2086"));
+    QCOMPARE(ui.admin.Label_Freq1->text(), QStringLiteral("161.925 MHz"));
+    QCOMPARE(ui.parameters.Edit_ProxRadius->text(), QStringLiteral("12.5"));
+    QCOMPARE(ui.parameters.Edit_GeoRadius->text(), QStringLiteral("6.0"));
+    QCOMPARE(ui.parameters.ComboBox_RepR_T->currentIndex(), 8);
+    QVERIFY(!ui.admin.CheckBox_CS_en->isChecked());
+    QVERIFY(ui.admin.RadioButton_KVX->isChecked());
+    QVERIFY(ui.admin.CheckBox_Security_en->isChecked());
+    QCOMPARE(ui.admin.Edit_StanagKey->text(),
+             QStringLiteral("0x1111,0x2222,0x3333,0x4444,0x5555,0x6666,0x7777,0x8888"));
+    QCOMPARE(ui.admin.Edit_Sat_Email->text(), QStringLiteral("fleet@example.org"));
+    QCOMPARE(ui.admin.ComboBox_RepT_MarPin_NM->currentIndex(), 4);
     // A settings file never changes the identifiers shown.
-    QCOMPARE(ui.Edit_Serial1->text(), QStringLiteral("970299999"));
-    QCOMPARE(ui.Edit_Serial2->text(), QStringLiteral("887299999"));
-    QCOMPARE(ui.Edit_ID_Unit->text(), QStringLiteral("970210001"));
+    QCOMPARE(ui.admin.Edit_Serial1->text(), QStringLiteral("970299999"));
+    QCOMPARE(ui.admin.Edit_Serial2->text(), QStringLiteral("887299999"));
+    QCOMPARE(ui.statics.Edit_ID_Unit->text(), QStringLiteral("970210001"));
 }
 
 void TestUserSettingsWindow::defaultsFileMatchesReference()
 {
     SettingsWindow w;
-    w.ui().CheckBox_Bracket_Tamper->setChecked(true); // with the all-zero key: mode 3
+    w.ui().admin.CheckBox_Bracket_Tamper->setChecked(true); // with the all-zero key: mode 3
     w.save(QStringLiteral("Default"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
     QFile saved(w.filePath(QStringLiteral("Default")));
@@ -169,22 +170,22 @@ void TestUserSettingsWindow::listHoldsSavedNames()
     other.close();
     // At creation the list offers "Default" (chosen) and what the folder holds.
     MainWindowFixture fresh;
-    QComboBox *list = fresh.form->ui->ComboBox_UserSettings;
+    QComboBox *list = fresh.form->pageForms().admin.ComboBox_UserSettings;
     QCOMPARE(itemsOf(list), QStringList({"Default", "x.y"}));
     QCOMPARE(list->currentText(), QStringLiteral("Default"));
 
     w.save(QStringLiteral("Fleet B with blanks"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
-    QCOMPARE(itemsOf(w.ui().ComboBox_UserSettings), QStringList({"Default", "Fleet B with blanks", "x.y"}));
+    QCOMPARE(itemsOf(w.ui().admin.ComboBox_UserSettings), QStringList({"Default", "Fleet B with blanks", "x.y"}));
     // The name just saved is the chosen one.
-    QCOMPARE(w.ui().ComboBox_UserSettings->currentText(), QStringLiteral("Fleet B with blanks"));
+    QCOMPARE(w.ui().admin.ComboBox_UserSettings->currentText(), QStringLiteral("Fleet B with blanks"));
     // Pressing Enter in the box does not make the typed text an item.
-    w.ui().ComboBox_UserSettings->setEditText(QStringLiteral("typed"));
-    QTest::keyClick(w.ui().ComboBox_UserSettings, Qt::Key_Return);
-    QCOMPARE(w.ui().ComboBox_UserSettings->count(), 3);
+    w.ui().admin.ComboBox_UserSettings->setEditText(QStringLiteral("typed"));
+    QTest::keyClick(w.ui().admin.ComboBox_UserSettings, Qt::Key_Return);
+    QCOMPARE(w.ui().admin.ComboBox_UserSettings->count(), 3);
     // A file saved as "Default" is not listed twice.
     w.save(QStringLiteral("Default"));
-    QCOMPARE(itemsOf(w.ui().ComboBox_UserSettings), QStringList({"Default", "Fleet B with blanks", "x.y"}));
+    QCOMPARE(itemsOf(w.ui().admin.ComboBox_UserSettings), QStringList({"Default", "Fleet B with blanks", "x.y"}));
 }
 
 void TestUserSettingsWindow::unsafeNamesAreRefused_data()
@@ -233,12 +234,12 @@ void TestUserSettingsWindow::loadNeedsAChosenName()
     QFETCH(QString, typed);
     SettingsWindow w;
     w.save(QStringLiteral("Fleet A"));
-    w.ui().Edit_ShipsName->setText(QStringLiteral("KEPT"));
-    w.ui().ComboBox_UserSettings->setCurrentIndex(-1);
-    w.ui().ComboBox_UserSettings->setEditText(typed);
-    w.ui().Button_SettingLoad->click();
+    w.ui().statics.Edit_ShipsName->setText(QStringLiteral("KEPT"));
+    w.ui().admin.ComboBox_UserSettings->setCurrentIndex(-1);
+    w.ui().admin.ComboBox_UserSettings->setEditText(typed);
+    w.ui().admin.Button_SettingLoad->click();
     QCOMPARE(w.f->messages, QStringList{QStringLiteral("Error: Choose a saved setting first.")});
-    QCOMPARE(w.ui().Edit_ShipsName->text(), QStringLiteral("KEPT"));
+    QCOMPARE(w.ui().statics.Edit_ShipsName->text(), QStringLiteral("KEPT"));
 }
 
 void TestUserSettingsWindow::saveWithoutNameSaysSo()
@@ -261,7 +262,7 @@ void TestUserSettingsWindow::settingsSaveLeavesWhatTheNextWriteRecords()
     QVERIFY(QFile::exists(w.filePath(QStringLiteral("Fleet B"))));
     // The window shows what a write would record; the session keeps what
     // the next write or map programming starts from.
-    QCOMPARE(w.ui().Edit_AdminID->text(), QStringLiteral("USER"));
+    QCOMPARE(w.ui().statics.Edit_AdminID->text(), QStringLiteral("USER"));
     QCOMPARE(session.adminId(), QString());
     QCOMPARE(session.progDate(), QStringLiteral("01.02.2026 03:04:05"));
 
@@ -269,7 +270,7 @@ void TestUserSettingsWindow::settingsSaveLeavesWhatTheNextWriteRecords()
     w.f->form->exchanges().BitBtn_SaveClick();
     QVERIFY(session.isBusy());
     QCOMPARE(session.adminId(), QStringLiteral("USER"));
-    QCOMPARE(session.progDate(), w.ui().Edit_ProgDate->text());
+    QCOMPARE(session.progDate(), w.ui().statics.Edit_ProgDate->text());
     QVERIFY(session.progDate() != QStringLiteral("01.02.2026 03:04:05"));
 }
 
@@ -277,14 +278,14 @@ void TestUserSettingsWindow::failedStagingWritesNothing()
 {
     SettingsWindow w;
     // Before any read-out the identifier fields are empty.
-    w.ui().Edit_ID_Unit->clear();
-    w.ui().Edit_ShipsName->setText(QStringLiteral("sea star"));
+    w.ui().statics.Edit_ID_Unit->clear();
+    w.ui().statics.Edit_ShipsName->setText(QStringLiteral("sea star"));
     w.save(QStringLiteral("Fleet A"));
     QCOMPARE(w.f->messages, QStringList{QStringLiteral("Error: Unit-ID is not a number !")});
     QVERIFY(!QFileInfo::exists(w.filePath(QStringLiteral("Fleet A"))));
-    QCOMPARE(itemsOf(w.ui().ComboBox_UserSettings), QStringList{QStringLiteral("Default")});
+    QCOMPARE(itemsOf(w.ui().admin.ComboBox_UserSettings), QStringList{QStringLiteral("Default")});
     // The texts staged before the failed check stay normalised.
-    QCOMPARE(w.ui().Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
+    QCOMPARE(w.ui().statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
 }
 
 void TestUserSettingsWindow::commaInAnEmailAddressIsRefused()
@@ -297,7 +298,7 @@ void TestUserSettingsWindow::commaInAnEmailAddressIsRefused()
         QFile f(w.filePath(QStringLiteral("Fleet A")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    w.ui().Edit_Sat_Email->setText(QStringLiteral("a@b.org,c@d.org"));
+    w.ui().admin.Edit_Sat_Email->setText(QStringLiteral("a@b.org,c@d.org"));
     w.save(QStringLiteral("Fleet A"));
     QCOMPARE(w.f->messages.size(), 1);
     QVERIFY2(w.f->messages[0].startsWith(QStringLiteral("Error: ")) && w.f->messages[0].contains(QLatin1Char(',')),
@@ -336,12 +337,12 @@ void TestUserSettingsWindow::unreadableNumberKeepsTheWindow()
     file.write(text);
     file.close();
 
-    w.ui().Edit_ShipsName->setText(QStringLiteral("KEPT"));
+    w.ui().statics.Edit_ShipsName->setText(QStringLiteral("KEPT"));
     w.load(QStringLiteral("Fleet A"));
     QCOMPARE(w.f->messages.size(), 1);
     QVERIFY2(w.f->messages[0].startsWith(QStringLiteral("Error: ")) && w.f->messages[0].contains("\"9x0\""),
              qPrintable(w.f->messages[0]));
-    QCOMPARE(w.ui().Edit_ShipsName->text(), QStringLiteral("KEPT"));
+    QCOMPARE(w.ui().statics.Edit_ShipsName->text(), QStringLiteral("KEPT"));
 }
 
 void TestUserSettingsWindow::mapNameTravelsWithTheSettings()
@@ -362,27 +363,27 @@ void TestUserSettingsWindow::mapNameTravelsWithTheSettings()
 void TestUserSettingsWindow::defaultLoadsTheSavedFileOrTheFactorySettings()
 {
     SettingsWindow w;
-    Ui::TFormMain &ui = w.ui();
-    const QString reference = ui.Edit_MapReference_HDD->text();
+    const MainPageForms &ui = w.ui();
+    const QString reference = ui.createMap.Edit_MapReference_HDD->text();
     QVERIFY(!reference.isEmpty());
-    ui.Edit_ShipsName->setText(QStringLiteral("OTHER"));
-    ui.ComboBox_Freq1->setCurrentIndex(ui.ComboBox_Freq1->findText(QStringLiteral("2080")));
-    ui.Edit_Serial2->setText(QStringLiteral("887299999"));
+    ui.statics.Edit_ShipsName->setText(QStringLiteral("OTHER"));
+    ui.admin.ComboBox_Freq1->setCurrentIndex(ui.admin.ComboBox_Freq1->findText(QStringLiteral("2080")));
+    ui.admin.Edit_Serial2->setText(QStringLiteral("887299999"));
     // Nothing saved as "Default": the tool's factory settings, identifiers kept.
     w.load(QStringLiteral("Default"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
-    QCOMPARE(ui.Edit_ShipsName->text(), QString());
-    QCOMPARE(ui.ComboBox_Freq1->currentText(), QStringLiteral("2087"));
-    QCOMPARE(ui.Edit_Serial2->text(), QStringLiteral("887299999"));
-    QCOMPARE(ui.Edit_MapReference_HDD->text(), reference);
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), QString());
+    QCOMPARE(ui.admin.ComboBox_Freq1->currentText(), QStringLiteral("2087"));
+    QCOMPARE(ui.admin.Edit_Serial2->text(), QStringLiteral("887299999"));
+    QCOMPARE(ui.createMap.Edit_MapReference_HDD->text(), reference);
 
     // Once saved under that name, "Default" is that file.
-    ui.Edit_ShipsName->setText(QStringLiteral("FLEET DEFAULT"));
+    ui.statics.Edit_ShipsName->setText(QStringLiteral("FLEET DEFAULT"));
     w.save(QStringLiteral("Default"));
-    ui.Edit_ShipsName->setText(QStringLiteral("OTHER"));
+    ui.statics.Edit_ShipsName->setText(QStringLiteral("OTHER"));
     w.load(QStringLiteral("Default"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
-    QCOMPARE(ui.Edit_ShipsName->text(), QStringLiteral("FLEET DEFAULT"));
+    QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("FLEET DEFAULT"));
 }
 
 QTEST_MAIN(TestUserSettingsWindow)

@@ -11,7 +11,7 @@
 #include "main/CreateMapPage.h"
 #include "map/MapDocument.h"
 #include "windows/MapProgramming.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -62,13 +62,14 @@ struct PageRig
     QList<int> progress() const
     {
         QList<int> values;
-        for (QProgressBar *bar : {ui().ProgressBar_P0, ui().ProgressBar_P1, ui().ProgressBar_P2, ui().ProgressBar_P3,
-                                  ui().ProgressBar_P4, ui().ProgressBar_P5})
+        for (QProgressBar *bar :
+             {ui().createMap.ProgressBar_P0, ui().createMap.ProgressBar_P1, ui().createMap.ProgressBar_P2,
+              ui().createMap.ProgressBar_P3, ui().createMap.ProgressBar_P4, ui().createMap.ProgressBar_P5})
             values << bar->value();
         return values;
     }
 
-    Ui::TFormMain &ui() const { return *form.ui; }
+    const MainPageForms &ui() const { return form.pageForms(); }
 
     SimRig rig;
     MapDocument map;
@@ -106,9 +107,10 @@ void TestCreateMapPage::mapButtonsLockedWhileAMapRunRuns()
     PageRig p;
     QVERIFY(p.rig.connectAndRead());
     QVERIFY(p.writeMap(mapexample::small()));
-    const QList<QPushButton *> buttons{p.ui().BitBtn_ProgMap, p.ui().BitBtn_EditMap, p.ui().BitBtn_VerifyMap};
+    const QList<QPushButton *> buttons{p.ui().createMap.BitBtn_ProgMap, p.ui().createMap.BitBtn_EditMap,
+                                       p.ui().createMap.BitBtn_VerifyMap};
     const qsizetype from = p.rig.received().size();
-    p.click(p.ui().BitBtn_ProgMap);
+    p.click(p.ui().createMap.BitBtn_ProgMap);
     for (QPushButton *b : buttons)
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
     p.rig.run(100);
@@ -121,12 +123,12 @@ void TestCreateMapPage::mapButtonsLockedWhileAMapRunRuns()
     for (QPushButton *b : buttons)
         QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
     QCOMPARE(p.rig.received(from).count(QStringLiteral("PKVX,VEND,X")), 1);
-    QVERIFY(p.shown(p.ui().Label_VerifyMap_OK));
+    QVERIFY(p.shown(p.ui().createMap.Label_VerifyMap_OK));
 
-    p.click(p.ui().BitBtn_VerifyMap);
-    QVERIFY(!p.ui().BitBtn_ProgMap->isEnabled());
+    p.click(p.ui().createMap.BitBtn_VerifyMap);
+    QVERIFY(!p.ui().createMap.BitBtn_ProgMap->isEnabled());
     QVERIFY(p.runToEnd());
-    QVERIFY(p.ui().BitBtn_ProgMap->isEnabled());
+    QVERIFY(p.ui().createMap.BitBtn_ProgMap->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -140,7 +142,7 @@ void TestCreateMapPage::refusedMapLeavesTheButtonsUsable()
     outside.marks[0].append(TKoord{-24.0, 16.0}); // north of Africa's pages
     QVERIFY(p.writeMap(outside));
     const qsizetype from = p.rig.received().size();
-    p.click(p.ui().BitBtn_ProgMap);
+    p.click(p.ui().createMap.BitBtn_ProgMap);
     p.rig.run(2000);
     QCOMPARE(p.rig.received(from), QStringList{});
     QCOMPARE(p.messages.size(), 1);
@@ -148,7 +150,8 @@ void TestCreateMapPage::refusedMapLeavesTheButtonsUsable()
              qPrintable(p.messages[0]));
     QVERIFY(p.messages[0].contains(QStringLiteral("Cape_Map_0.dat, line 2: coast-line mark at 24.0000 S, 16.0000 E; "
                                                   "the northmost latitude page 0 can hold is 25.0000 S.")));
-    for (QPushButton *b : {p.ui().BitBtn_ProgMap, p.ui().BitBtn_EditMap, p.ui().BitBtn_VerifyMap})
+    for (QPushButton *b :
+         {p.ui().createMap.BitBtn_ProgMap, p.ui().createMap.BitBtn_EditMap, p.ui().createMap.BitBtn_VerifyMap})
         QVERIFY(b->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
@@ -158,25 +161,25 @@ void TestCreateMapPage::programMap()
     PageRig p;
     QVERIFY(p.rig.connectAndRead());
     QVERIFY(p.writeMap(mapexample::small()));
-    p.ui().ProgressBar_P3->setValue(40);
-    p.click(p.ui().BitBtn_ProgMap);
+    p.ui().createMap.ProgressBar_P3->setValue(40);
+    p.click(p.ui().createMap.BitBtn_ProgMap);
     QCOMPARE(p.progress(), (QList<int>{0, 0, 0, 0, 0, 0}));
-    QCOMPARE(p.ui().Panel_MapName->text(), QStringLiteral("Cape.za"));
+    QCOMPARE(p.ui().createMap.Panel_MapName->text(), QStringLiteral("Cape.za"));
     QVERIFY(p.runToEnd());
 
-    QVERIFY(p.shown(p.ui().Label_VerifyMap_OK));
-    QVERIFY(!p.shown(p.ui().Label_VerifyMap_Fail));
-    QCOMPARE(p.ui().Label_VerifyMap_OK->text(), QStringLiteral("Korvex map verify: OK !"));
-    QCOMPARE(p.ui().Label_VerifyMap_OK->accessibleName(), QStringLiteral("Korvex map verify: OK !"));
-    QCOMPARE(p.ui().Memo_ChkSum_HDD->toPlainText(), kExampleMemo);
-    QCOMPARE(p.ui().Memo_ChkSum_KRV->toPlainText(), kExampleMemo);
-    QCOMPARE(p.ui().Edit_MapVer_HDD->text(), kExampleSums);
-    QCOMPARE(p.ui().Edit_MapVer_KRV->text(), kExampleSums);
-    QCOMPARE(p.ui().Edit_MapReference_HDD->text(), mapexample::africaReference());
-    QCOMPARE(p.ui().Edit_MapReference_Dev->text(), mapexample::africaReference());
+    QVERIFY(p.shown(p.ui().createMap.Label_VerifyMap_OK));
+    QVERIFY(!p.shown(p.ui().createMap.Label_VerifyMap_Fail));
+    QCOMPARE(p.ui().createMap.Label_VerifyMap_OK->text(), QStringLiteral("Korvex map verify: OK !"));
+    QCOMPARE(p.ui().createMap.Label_VerifyMap_OK->accessibleName(), QStringLiteral("Korvex map verify: OK !"));
+    QCOMPARE(p.ui().createMap.Memo_ChkSum_HDD->toPlainText(), kExampleMemo);
+    QCOMPARE(p.ui().createMap.Memo_ChkSum_KRV->toPlainText(), kExampleMemo);
+    QCOMPARE(p.ui().createMap.Edit_MapVer_HDD->text(), kExampleSums);
+    QCOMPARE(p.ui().createMap.Edit_MapVer_KRV->text(), kExampleSums);
+    QCOMPARE(p.ui().createMap.Edit_MapReference_HDD->text(), mapexample::africaReference());
+    QCOMPARE(p.ui().createMap.Edit_MapReference_Dev->text(), mapexample::africaReference());
     QCOMPARE(p.progress(), (QList<int>{100, 100, 100, 100, 100, 100}));
     QCOMPARE(p.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
-    QVERIFY(p.ui().BitBtn_ProgMap->isEnabled());
+    QVERIFY(p.ui().createMap.BitBtn_ProgMap->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -199,9 +202,9 @@ void TestCreateMapPage::verifyMap()
     PageRig p;
     QVERIFY(p.rig.connectAndRead());
     QVERIFY(p.writeMap(mapexample::small()));
-    p.click(p.ui().BitBtn_ProgMap);
+    p.click(p.ui().createMap.BitBtn_ProgMap);
     QVERIFY(p.runToEnd());
-    QVERIFY(p.shown(p.ui().Label_VerifyMap_OK));
+    QVERIFY(p.shown(p.ui().createMap.Label_VerifyMap_OK));
 
     if (otherRegion)
         p.rig.device.liveConfig().mapReference = QString::fromLatin1(region::of(cyQatar).mapReference);
@@ -211,18 +214,18 @@ void TestCreateMapPage::verifyMap()
         QVERIFY(p.writeMap(pc));
     }
     p.messages.clear();
-    p.click(p.ui().BitBtn_VerifyMap);
+    p.click(p.ui().createMap.BitBtn_VerifyMap);
     // The labels are hidden until the device has answered.
-    QVERIFY(!p.shown(p.ui().Label_VerifyMap_OK));
-    QVERIFY(!p.shown(p.ui().Label_VerifyMap_Fail));
-    QCOMPARE(p.ui().Memo_ChkSum_HDD->toPlainText(),
+    QVERIFY(!p.shown(p.ui().createMap.Label_VerifyMap_OK));
+    QVERIFY(!p.shown(p.ui().createMap.Label_VerifyMap_Fail));
+    QCOMPARE(p.ui().createMap.Memo_ChkSum_HDD->toPlainText(),
              checksumMemoLines(lowChecksums(*CalcMap_CheckSum(pc, mapexample::africa()))).join(u'\n'));
     QVERIFY(p.runToEnd());
 
-    QCOMPARE(p.shown(p.ui().Label_VerifyMap_OK), same);
-    QCOMPARE(p.shown(p.ui().Label_VerifyMap_Fail), !same);
+    QCOMPARE(p.shown(p.ui().createMap.Label_VerifyMap_OK), same);
+    QCOMPARE(p.shown(p.ui().createMap.Label_VerifyMap_Fail), !same);
     if (!same)
-        QCOMPARE(p.ui().Label_VerifyMap_Fail->accessibleName(), QStringLiteral("Korvex has different map !"));
+        QCOMPARE(p.ui().createMap.Label_VerifyMap_Fail->accessibleName(), QStringLiteral("Korvex has different map !"));
     QVERIFY(p.messages.isEmpty());
 }
 
@@ -233,31 +236,31 @@ void TestCreateMapPage::createMapShowsTheCurrentMap()
     PageRig p;
     QVERIFY(p.rig.connectAndRead());
     QVERIFY(p.writeMap(mapexample::small()));
-    p.click(p.ui().BitBtn_ProgMap);
+    p.click(p.ui().createMap.BitBtn_ProgMap);
     QVERIFY(p.runToEnd());
 
     const qsizetype from = p.rig.received().size();
     p.chosenFile.clear(); // no dialog is needed
-    p.click(p.ui().BitBtn_CreateMap);
-    QCOMPARE(p.ui().PageControl->currentWidget(), p.ui().TabSheet_Map);
+    p.click(p.ui().admin.BitBtn_CreateMap);
+    QCOMPARE(p.ui().window.PageControl->currentWidget(), p.ui().createMapPage);
     QVERIFY(p.runToEnd());
     QCOMPARE(p.rig.received(from), (QStringList{QStringLiteral("PKVX,GET,REF"), QStringLiteral("PKVX,GET,MCS")}));
-    QVERIFY(p.shown(p.ui().Label_VerifyMap_OK));
+    QVERIFY(p.shown(p.ui().createMap.Label_VerifyMap_OK));
 
     // A new window without a chosen map: cancelling the choice sends nothing.
     PageRig fresh;
     QVERIFY(fresh.rig.connectAndRead());
     const qsizetype before = fresh.rig.received().size();
-    fresh.click(fresh.ui().BitBtn_CreateMap);
+    fresh.click(fresh.ui().admin.BitBtn_CreateMap);
     QVERIFY(fresh.runToEnd());
     QCOMPARE(fresh.rig.received().size(), before);
-    QVERIFY(fresh.ui().Panel_MapName->text().isEmpty());
+    QVERIFY(fresh.ui().createMap.Panel_MapName->text().isEmpty());
 }
 
 void TestCreateMapPage::editMapOpensTheEditor()
 {
     PageRig p;
-    p.click(p.ui().BitBtn_EditMap);
+    p.click(p.ui().createMap.BitBtn_EditMap);
     QCOMPARE(p.editorOpened, 1);
     // Closing the map window verifies the map: without a connection only the
     // PC's checksums are shown, without a message.
@@ -265,8 +268,8 @@ void TestCreateMapPage::editMapOpensTheEditor()
     p.form.mapDocument().setMapName(p.mapName, true);
     p.form.createMapPage().mapEditorClosed();
     QCoreApplication::processEvents();
-    QCOMPARE(p.ui().Memo_ChkSum_HDD->toPlainText(), kExampleMemo);
-    QCOMPARE(p.ui().Edit_MapVer_HDD->text(), kExampleSums);
+    QCOMPARE(p.ui().createMap.Memo_ChkSum_HDD->toPlainText(), kExampleMemo);
+    QCOMPARE(p.ui().createMap.Edit_MapVer_HDD->text(), kExampleSums);
     QVERIFY(p.messages.isEmpty());
     QVERIFY(!p.rig.session.isBusy());
 }
@@ -278,14 +281,14 @@ void TestCreateMapPage::missingRegionData()
     QVERIFY(p.writeMap(mapexample::small()));
     QVERIFY(QFile::remove(QDir(p.dir.path()).filePath(QStringLiteral("Africa.za"))));
     const qsizetype from = p.rig.received().size();
-    p.click(p.ui().BitBtn_ProgMap);
+    p.click(p.ui().createMap.BitBtn_ProgMap);
     QVERIFY(p.runToEnd());
     QCOMPARE(p.rig.received().size(), from);
     QCOMPARE(p.messages.size(), 1);
     QVERIFY2(p.messages.first().startsWith(QStringLiteral("Error: File \""))
                  && p.messages.first().contains(QStringLiteral("Africa.za\" is missing")),
              qPrintable(p.messages.first()));
-    QVERIFY(p.ui().BitBtn_ProgMap->isEnabled());
+    QVERIFY(p.ui().createMap.BitBtn_ProgMap->isEnabled());
 }
 
 QTEST_MAIN(TestCreateMapPage)

@@ -10,7 +10,7 @@
 #include "main/MapEditorLink.h"
 #include "track/TrackFile.h"
 
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QTimer>
 
@@ -43,7 +43,7 @@ struct LinkFixture
                 map.close();
             });
         });
-        main.form->ui->BitBtn_EditMap->click();
+        main.form->pageForms().createMap.BitBtn_EditMap->click();
     }
 
     QTemporaryDir dir;
@@ -70,38 +70,38 @@ private slots:
         f.edit([&f] { QCOMPARE(f.map.picture().pixel(100, 100) | 0xFF000000u, 0xFF00FFFFu); });
         QVERIFY(f.shownWhileOpen);
         QVERIFY(!f.map.isVisible());
-        QCOMPARE(f.main.form->ui->Panel_MapName->text(), QStringLiteral("Trip.sg"));
+        QCOMPARE(f.main.form->pageForms().createMap.Panel_MapName->text(), QStringLiteral("Trip.sg"));
         QVERIFY(f.messages.isEmpty()); // nothing changed: no note
     }
 
     void zoneWidthsGoBothWays()
     {
         LinkFixture f;
-        f.main.form->ui->Edit_GeoRadius->setText(QStringLiteral("10"));
-        f.main.form->ui->Edit_ProxRadius->setText(QStringLiteral("1.5"));
-        f.main.form->RadiusChangedInMap = true; // left from before: the activation clears it
+        f.main.form->pageForms().parameters.Edit_GeoRadius->setText(QStringLiteral("10"));
+        f.main.form->pageForms().parameters.Edit_ProxRadius->setText(QStringLiteral("1.5"));
+        f.main.form->setRadiusChangedInMap(true); // left from before: the activation clears it
         f.edit([&f] {
             QCOMPARE(f.map.ui->Edit_GeoCir->text(), QStringLiteral("10"));
             QCOMPARE(f.map.ui->Edit_Rad_Map->text(), QStringLiteral("1.5"));
-            QVERIFY(!f.main.form->RadiusChangedInMap);
+            QVERIFY(!f.main.form->radiusChangedInMap());
             f.map.ui->Edit_GeoCir->setText(QStringLiteral("12"));
         });
-        QCOMPARE(f.main.form->ui->Edit_GeoRadius->text(), QStringLiteral("12"));
-        QCOMPARE(f.main.form->ui->Edit_ProxRadius->text(), QStringLiteral("1.5"));
-        QVERIFY(f.main.form->RadiusChangedInMap);
+        QCOMPARE(f.main.form->pageForms().parameters.Edit_GeoRadius->text(), QStringLiteral("12"));
+        QCOMPARE(f.main.form->pageForms().parameters.Edit_ProxRadius->text(), QStringLiteral("1.5"));
+        QVERIFY(f.main.form->radiusChangedInMap());
         // The main window asks about it when its Administrator page shows.
         f.main.answer = QMessageBox::No;
         f.main.form->TabSheet_AdminShow();
         QCOMPARE(f.main.questions.size(), 1);
-        QVERIFY(!f.main.form->RadiusChangedInMap);
+        QVERIFY(!f.main.form->radiusChangedInMap());
     }
 
     void colourOfferedByTheAccessLevel()
     {
         LinkFixture f;
-        f.main.form->AdminMode = false;
+        f.main.form->access().setAdminMode(false);
         f.edit([&f] { QVERIFY(f.map.ui->CheckBox_Colour->isHidden()); });
-        f.main.form->AdminMode = true;
+        f.main.form->access().setAdminMode(true);
         f.edit([&f] { QVERIFY(!f.map.ui->CheckBox_Colour->isHidden()); });
     }
 
@@ -114,12 +114,12 @@ private slots:
         p.Day = 2;
         p.Position = TKoord{1.0, 101.0};
         QVERIFY(!trackfile::write(QDir(f.dir.path()).filePath(QStringLiteral("Trip_Track.dat")), {p}));
-        Ui::TFormMain &ui = *f.main.form->ui;
-        ui.Edit_ID_MMSI->setText(QStringLiteral("970123456"));
-        ui.Edit_ShipsName->setText(QString());
-        ui.ComboBox_Type->setCurrentIndex(3);
-        ui.Edit_Destination->setText(QStringLiteral("Harbour"));
-        const QString type = ui.ComboBox_Type->currentText();
+        const MainPageForms &ui = f.main.form->pageForms();
+        ui.statics.Edit_ID_MMSI->setText(QStringLiteral("970123456"));
+        ui.statics.Edit_ShipsName->setText(QString());
+        ui.statics.ComboBox_Type->setCurrentIndex(3);
+        ui.statics.Edit_Destination->setText(QStringLiteral("Harbour"));
+        const QString type = ui.statics.ComboBox_Type->currentText();
         f.edit([&f] { f.map.ui->BitBtn_GoogleE->click(); });
         const QByteArray kml = readAll(QDir(f.dir.path()).filePath(QStringLiteral("Trip_Track.kml")));
         QVERIFY(kml.contains("<name> SART 970123456 </name>"));
@@ -131,9 +131,9 @@ private slots:
     {
         LinkFixture f;
         f.edit([] {});
-        QCOMPARE(f.main.form->ui->Panel_MapName->text(), QStringLiteral("Trip.sg"));
+        QCOMPARE(f.main.form->pageForms().createMap.Panel_MapName->text(), QStringLiteral("Trip.sg"));
         f.main.session->setMapCountry(cyThailand);
-        QVERIFY(f.main.form->ui->Panel_MapName->text().isEmpty());
+        QVERIFY(f.main.form->pageForms().createMap.Panel_MapName->text().isEmpty());
     }
 };
 

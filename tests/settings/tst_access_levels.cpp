@@ -7,10 +7,18 @@
 namespace {
 
 // The object names the main window's form declares.
+// The main window's forms: the window's own and its five pages'; empty when
+// one of them cannot be read.
 QByteArray mainForm()
 {
-    QFile f(QStringLiteral(KORVEX_SOURCE_DIR "/main/UnitMain.ui"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray all;
+    for (const char *name : {"UnitMain", "StaticPage", "AdminPage", "ParametersPage", "CreateMapPage", "HistoryPage"}) {
+        QFile f(QStringLiteral(KORVEX_SOURCE_DIR "/main/") + QLatin1String(name) + QStringLiteral(".ui"));
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray();
+        all += f.readAll();
+    }
+    return all;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "main/ServicePanel.h"
 #include "windows/UnitDSC.h"
 #include "ui_UnitDSC.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 namespace {
 
@@ -67,10 +67,10 @@ void TestServiceWindow::queriesFillTheWindowAndLockSaveMeanwhile()
 {
     ServiceWindow w;
     SessionProbe::motherships(*w.f.session).report(5, QStringLiteral("211000066")); // from an earlier read
-    w.f.form->ui->Button1->click();
+    w.f.form->pageForms().admin.Button1->click();
     QVERIFY(w.motherships.isVisible());
     QVERIFY(!w.motherships.ui->Button1->isEnabled());
-    QVERIFY(!w.f.form->ui->Button1->isEnabled());
+    QVERIFY(!w.f.form->pageForms().admin.Button1->isEnabled());
     w.runToEnd([&](const QString &body) {
         if (body == QLatin1String("PKVX,GET,NSHID,2"))
             w.reply(QStringLiteral("PKVX,RES,NSHID,02,211000003"));
@@ -83,7 +83,7 @@ void TestServiceWindow::queriesFillTheWindowAndLockSaveMeanwhile()
     QCOMPARE(w.motherships.slotField(5)->text(), QStringLiteral("211000066"));
     QCOMPARE(w.motherships.slotField(0)->text(), QString());
     QVERIFY(w.motherships.ui->Button1->isEnabled());
-    QVERIFY(w.f.form->ui->Button1->isEnabled());
+    QVERIFY(w.f.form->pageForms().admin.Button1->isEnabled());
     QVERIFY(w.f.messages.isEmpty());
 }
 
@@ -103,7 +103,7 @@ void TestServiceWindow::notANumberKeepsTheWindowOpen()
 void TestServiceWindow::unconfirmedSlotsKeepTheWindowOpen()
 {
     ServiceWindow w;
-    w.f.form->ui->Button1->click();
+    w.f.form->pageForms().admin.Button1->click();
     // The device reports all eight slots when the window opens.
     w.runToEnd([&](const QString &body) {
         if (body.startsWith(QLatin1String("PKVX,GET,NSHID,")))
@@ -147,16 +147,16 @@ void TestServiceWindow::commandsNeedAnOpenLine()
     ServiceWindow w;
     w.f.line->opened = false;
     w.f.answer = QMessageBox::Yes;
-    Ui::TFormMain &ui = *w.f.form->ui;
+    const MainPageForms &ui = w.f.form->pageForms();
     if (command == QLatin1String("Device Info")) {
         // As the first showing of the window makes it.
-        ui.SystemData1->setVisible(true);
-        ui.SystemData1->setEnabled(true);
-        ui.SystemData1->trigger();
+        ui.window.SystemData1->setVisible(true);
+        ui.window.SystemData1->setEnabled(true);
+        ui.window.SystemData1->trigger();
     } else if (command == QLatin1String("Factory Reset"))
-        ui.BitBtn_Factory->click();
+        ui.admin.BitBtn_Factory->click();
     else
-        ui.Button1->click();
+        ui.admin.Button1->click();
     QCOMPARE(w.f.messages.size(), 1);
     QVERIFY2(w.f.messages[0].startsWith(QStringLiteral("Error: ")) && w.f.messages[0].contains(command),
              qPrintable(w.f.messages[0]));
@@ -169,16 +169,16 @@ void TestServiceWindow::commandsNeedAnOpenLine()
 void TestServiceWindow::factoryResetAsksFirst()
 {
     ServiceWindow w;
-    Ui::TFormMain &ui = *w.f.form->ui;
+    const MainPageForms &ui = w.f.form->pageForms();
     w.f.answer = QMessageBox::No;
-    ui.BitBtn_Factory->click();
+    ui.admin.BitBtn_Factory->click();
     QCOMPARE(w.f.questions.size(), 1);
     QCOMPARE(w.f.questions[0].caption, QStringLiteral("Factory Reset"));
     QCOMPARE(w.f.questions[0].text,
              QStringLiteral("Reset the device to its factory configuration? Its settings will be lost."));
     QVERIFY(w.sent().isEmpty());
     w.f.answer = QMessageBox::Yes;
-    ui.BitBtn_Factory->click();
+    ui.admin.BitBtn_Factory->click();
     QCOMPARE(w.sent(), QStringList{QStringLiteral("PKVX,SET,FACTORY")});
     QVERIFY(w.f.messages.isEmpty());
 }
@@ -188,14 +188,14 @@ void TestServiceWindow::factoryResetAsksFirst()
 void TestServiceWindow::factoryResetAsksWithNoAsDefault()
 {
     ServiceWindow w;
-    Ui::TFormMain &ui = *w.f.form->ui;
-    ui.BitBtn_Factory->click();
+    const MainPageForms &ui = w.f.form->pageForms();
+    ui.admin.BitBtn_Factory->click();
     QCOMPARE(w.f.questions.size(), 1);
     QCOMPARE(w.f.questions[0].icon, Prompts::Icon::Question);
     QCOMPARE(w.f.questions[0].buttons, Prompts::Yes | Prompts::No);
     QCOMPARE(w.f.questions[0].defaultButton, Prompts::No);
     w.f.line->opened = false;
-    ui.BitBtn_Factory->click();
+    ui.admin.BitBtn_Factory->click();
     QCOMPARE(w.f.prompts.calls.size(), 2);
     QCOMPARE(w.f.prompts.calls[1].caption, QStringLiteral("Error"));
     QCOMPARE(w.f.prompts.calls[1].icon, Prompts::Icon::Critical);

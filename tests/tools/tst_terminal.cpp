@@ -7,7 +7,7 @@
 #include "link/TrafficLog.h"
 #include "main/UnitMain.h"
 #include "windows/UnitTerminal.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -164,8 +164,8 @@ void TestTerminal::serviceOpenSaysWhyThePortFails()
     QStringList &messages = prompts.messages;
     if (portChosen) {
         form.PortNumbers = {{QStringLiteral("ttyKX0"), QStringLiteral("/dev/ttyKX0")}};
-        form.ui->ComboBox_Port->addItem(QStringLiteral("ttyKX0"));
-        form.ui->ComboBox_Port->setCurrentIndex(0);
+        form.pageForms().statics.ComboBox_Port->addItem(QStringLiteral("ttyKX0"));
+        form.pageForms().statics.ComboBox_Port->setCurrentIndex(0);
     }
     form.Shape_DebugClick();
     QCOMPARE(messages, QStringList{QStringLiteral("ERROR: Could not open COM-Port.\r\n") + reason

@@ -9,7 +9,7 @@
 #include "link/NmeaCodec.h"
 #include "main/TrackPanel.h"
 #include "ui/WidgetPrompts.h"
-#include "ui_UnitMain.h"
+#include "main/MainPageFormsUi.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -60,14 +60,14 @@ struct PanelFixture : MainWindowFixture
     // Presses "Download" and lets the first step send its query.
     void download()
     {
-        ui().BitBtn_DownloadTrack->click();
+        ui().admin.BitBtn_DownloadTrack->click();
         if (session->isBusy())
             timer->fireNow();
     }
 
     void reply(const QString &body) { feed(nmea::withChecksum(body) + u'\r'); }
 
-    Ui::TFormMain &ui() { return *form->ui; }
+    const MainPageForms &ui() { return form->pageForms(); }
     bool shown(QWidget *w) const { return !w->isHidden(); }
     QString trackPath() const { return QDir(dir.path()).filePath(QStringLiteral("Trip_Track.dat")); }
     QByteArray trackFile() const
@@ -126,31 +126,31 @@ private:
 
 void TestTrackPanel::downloadWithPoints()
 {
-    f->ui().Label_TrackData->show(); // from an earlier delete
-    f->ui().BitBtn_DownloadTrack->click();
+    f->ui().admin.Label_TrackData->show(); // from an earlier delete
+    f->ui().admin.BitBtn_DownloadTrack->click();
 
-    QVERIFY(!f->shown(f->ui().Label_TrackData));
+    QVERIFY(!f->shown(f->ui().admin.Label_TrackData));
     QCOMPARE(f->dialogs.size(), 1);
-    QCOMPARE(f->ui().Panel_MapName->text(), QStringLiteral("Trip.za"));
-    QVERIFY(f->shown(f->ui().Label_Loading));
-    QCOMPARE(f->ui().Label_Loading->accessibleName(), QStringLiteral("Loading..."));
+    QCOMPARE(f->ui().createMap.Panel_MapName->text(), QStringLiteral("Trip.za"));
+    QVERIFY(f->shown(f->ui().admin.Label_Loading));
+    QCOMPARE(f->ui().admin.Label_Loading->accessibleName(), QStringLiteral("Loading..."));
     QVERIFY(f->session->isBusy());
-    QVERIFY(!f->ui().BitBtn_DownloadTrack->isEnabled());
-    QVERIFY(!f->ui().BitBtn_TrackDel->isEnabled());
+    QVERIFY(!f->ui().admin.BitBtn_DownloadTrack->isEnabled());
+    QVERIFY(!f->ui().admin.BitBtn_TrackDel->isEnabled());
 
     f->timer->fireNow();
     QCOMPARE(f->line->written, QList<QByteArray>{kGet});
     QCOMPARE(f->timer->lastInterval, 5000);
 
     f->reply(QStringLiteral("PKVX,RES,TRACK,1,033B85,8FB19C"));
-    QVERIFY(f->shown(f->ui().Label_Loading));
+    QVERIFY(f->shown(f->ui().admin.Label_Loading));
     QVERIFY(f->made.isEmpty());
     f->reply(QStringLiteral("PKVX,RES,TRACK,0,033BA3,8FB29D"));
 
-    QVERIFY(!f->shown(f->ui().Label_Loading));
-    QVERIFY(!f->shown(f->ui().Label_TrackData));
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
+    QVERIFY(!f->shown(f->ui().admin.Label_TrackData));
     QCOMPARE(f->made, QStringList{f->chosen});
-    QCOMPARE(f->ui().PageControl->currentWidget(), f->ui().TabSheet_Map);
+    QCOMPARE(f->ui().window.PageControl->currentWidget(), f->ui().createMapPage);
     QCOMPARE(f->trackFile(), QByteArray("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n"
                                         "2026-03-07T14:35:00Z\t20.575000\t-33.908330\t0\r\n"));
     QVERIFY(f->editors.isEmpty());
@@ -160,8 +160,8 @@ void TestTrackPanel::downloadWithPoints()
     f->timer->fireNow();
     QCOMPARE(f->editors, QStringList{f->chosen});
     QVERIFY(!f->session->isBusy());
-    QVERIFY(f->ui().BitBtn_DownloadTrack->isEnabled());
-    QVERIFY(f->ui().BitBtn_TrackDel->isEnabled());
+    QVERIFY(f->ui().admin.BitBtn_DownloadTrack->isEnabled());
+    QVERIFY(f->ui().admin.BitBtn_TrackDel->isEnabled());
     QCOMPARE(f->panel->mapName(), f->chosen);
     QCOMPARE(f->panel->track().Path.size(), 2);
     f->flush();
@@ -172,13 +172,13 @@ void TestTrackPanel::emptyLogShowsNoData()
 {
     f->download();
     f->reply(QStringLiteral("PKVX,RES,TRACK,0"));
-    QVERIFY(!f->shown(f->ui().Label_Loading));
-    QVERIFY(f->shown(f->ui().Label_TrackData));
-    QCOMPARE(f->ui().Label_TrackData->accessibleName(), QStringLiteral("No Data"));
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
+    QVERIFY(f->shown(f->ui().admin.Label_TrackData));
+    QCOMPARE(f->ui().admin.Label_TrackData->accessibleName(), QStringLiteral("No Data"));
     QCOMPARE(f->trackFile(), QByteArray());
     // The map file counts as chosen, but there is nothing to look at.
     QCOMPARE(f->made, QStringList{f->chosen});
-    QVERIFY(f->ui().PageControl->currentWidget() != f->ui().TabSheet_Map);
+    QVERIFY(f->ui().window.PageControl->currentWidget() != f->ui().createMapPage);
     QVERIFY(!f->session->isBusy());
     f->timer->fireNow();
     QVERIFY(f->editors.isEmpty());
@@ -190,11 +190,11 @@ void TestTrackPanel::silentDeviceShowsNoDataAndSays()
     QCOMPARE(f->session->responseStatus(), quint8(rs::WaitTrack));
     f->timer->fireNow(); // five seconds later
     f->flush();
-    QVERIFY(!f->shown(f->ui().Label_Loading));
-    QVERIFY(f->shown(f->ui().Label_TrackData));
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
+    QVERIFY(f->shown(f->ui().admin.Label_TrackData));
     QCOMPARE(f->messages, QStringList{QStringLiteral("Error: ") + QLatin1String(trackdownload::kNoAnswerMessage)});
     QCOMPARE(f->session->responseStatus(), quint8(rs::Finished));
-    QVERIFY(f->ui().BitBtn_DownloadTrack->isEnabled());
+    QVERIFY(f->ui().admin.BitBtn_DownloadTrack->isEnabled());
     QVERIFY(f->made.isEmpty());
     QCOMPARE(f->trackFile(), QByteArray("(missing)"));
 }
@@ -202,12 +202,12 @@ void TestTrackPanel::silentDeviceShowsNoDataAndSays()
 void TestTrackPanel::cancelledChoiceShowsNoData()
 {
     f->chosen.clear();
-    f->ui().BitBtn_DownloadTrack->click();
-    QVERIFY(f->shown(f->ui().Label_TrackData));
-    QVERIFY(!f->shown(f->ui().Label_Loading));
+    f->ui().admin.BitBtn_DownloadTrack->click();
+    QVERIFY(f->shown(f->ui().admin.Label_TrackData));
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
     QVERIFY(!f->session->isBusy());
     QVERIFY(f->line->written.isEmpty());
-    QVERIFY(f->ui().Panel_MapName->text().isEmpty());
+    QVERIFY(f->ui().createMap.Panel_MapName->text().isEmpty());
 }
 
 // On screen the file dialog opens in the data folder with the region map
@@ -236,14 +236,14 @@ void TestTrackPanel::fileDialogOffersTheRegionFile()
         existingOnly = dialog->fileMode() == QFileDialog::ExistingFile;
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    f->ui().BitBtn_DownloadTrack->click();
+    f->ui().admin.BitBtn_DownloadTrack->click();
     QCOMPARE(title, QStringLiteral("Map-Open"));
     QCOMPARE(folder, QDir(f->dir.path()).absolutePath());
     QCOMPARE(filters, QStringList{"Map-File (*.za)"});
     QCOMPARE(selected, QStringList{regionFile});
     QVERIFY(existingOnly);
     QCOMPARE(f->panel->mapName(), regionFile);
-    QCOMPARE(f->ui().Panel_MapName->text(), QStringLiteral("Africa.za"));
+    QCOMPARE(f->ui().createMap.Panel_MapName->text(), QStringLiteral("Africa.za"));
     QVERIFY(f->session->isBusy());
 }
 
@@ -272,13 +272,13 @@ void TestTrackPanel::dialogPresetFollowsRegion()
 void TestTrackPanel::missingRegionFile()
 {
     QVERIFY(QFile::remove(QDir(f->dir.path()).filePath(QStringLiteral("Africa.za"))));
-    f->ui().BitBtn_DownloadTrack->click();
+    f->ui().admin.BitBtn_DownloadTrack->click();
     QCOMPARE(f->messages.size(), 1);
     QVERIFY(f->messages.first().startsWith(QLatin1String("Error: ")));
     QVERIFY(f->messages.first().contains(QLatin1String("Africa.za")));
     QVERIFY(f->messages.first().contains(QLatin1String("press \"Download\" again")));
-    QVERIFY(f->shown(f->ui().Label_TrackData));
-    QVERIFY(!f->shown(f->ui().Label_Loading));
+    QVERIFY(f->shown(f->ui().admin.Label_TrackData));
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
     QVERIFY(!f->session->isBusy());
     QVERIFY(f->line->written.isEmpty());
 }
@@ -298,7 +298,7 @@ void TestTrackPanel::regionFileReadOncePerConnection()
 
     f->session->disconnectPort();
     f->line->opened = true;
-    f->ui().BitBtn_DownloadTrack->click();
+    f->ui().admin.BitBtn_DownloadTrack->click();
     QCOMPARE(f->messages.size(), 1);
     QVERIFY(f->messages.first().contains(QLatin1String("Africa.za")));
 }
@@ -306,26 +306,26 @@ void TestTrackPanel::regionFileReadOncePerConnection()
 void TestTrackPanel::disconnectEndsLoading()
 {
     f->download();
-    QVERIFY(f->shown(f->ui().Label_Loading));
-    f->ui().BitBtn_Disconnect->setEnabled(true);
-    f->ui().BitBtn_Disconnect->click();
-    QVERIFY(!f->shown(f->ui().Label_Loading));
+    QVERIFY(f->shown(f->ui().admin.Label_Loading));
+    f->ui().statics.BitBtn_Disconnect->setEnabled(true);
+    f->ui().statics.BitBtn_Disconnect->click();
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
     QVERIFY(!f->session->isBusy());
-    QVERIFY(f->ui().BitBtn_DownloadTrack->isEnabled());
-    QVERIFY(f->ui().BitBtn_TrackDel->isEnabled());
+    QVERIFY(f->ui().admin.BitBtn_DownloadTrack->isEnabled());
+    QVERIFY(f->ui().admin.BitBtn_TrackDel->isEnabled());
     QVERIFY(f->made.isEmpty());
 }
 
 void TestTrackPanel::buttonsLockedWhileAnotherExchangeRuns()
 {
     QVERIFY(f->session->startReadOut());
-    QVERIFY(!f->ui().BitBtn_DownloadTrack->isEnabled());
-    QVERIFY(!f->ui().BitBtn_TrackDel->isEnabled());
+    QVERIFY(!f->ui().admin.BitBtn_DownloadTrack->isEnabled());
+    QVERIFY(!f->ui().admin.BitBtn_TrackDel->isEnabled());
 
     // Pressed anyway (the handler is reachable without the button): the
     // download is refused and says why; nothing is left loading.
     f->panel->BitBtn_DownloadTrackClick();
-    QVERIFY(!f->shown(f->ui().Label_Loading));
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
     QCOMPARE(f->messages.size(), 1);
     QVERIFY(f->messages.first().contains(QLatin1String("Another exchange")));
     QCOMPARE(f->session->exchangeStep(), 2);
@@ -350,7 +350,7 @@ void TestTrackPanel::downloadAsksBeforeReplacingATrack()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(before);
     }
-    f->ui().Panel_MapName->setText(QStringLiteral("Earlier.za"));
+    f->ui().createMap.Panel_MapName->setText(QStringLiteral("Earlier.za"));
     f->answer = answer;
     f->download();
 
@@ -365,9 +365,9 @@ void TestTrackPanel::downloadAsksBeforeReplacingATrack()
     if (answer == QMessageBox::No) {
         QVERIFY(f->line->written.isEmpty());
         QVERIFY(!f->session->isBusy());
-        QVERIFY(!f->shown(f->ui().Label_Loading));
-        QVERIFY(f->shown(f->ui().Label_TrackData));
-        QCOMPARE(f->ui().Panel_MapName->text(), QStringLiteral("Earlier.za"));
+        QVERIFY(!f->shown(f->ui().admin.Label_Loading));
+        QVERIFY(f->shown(f->ui().admin.Label_TrackData));
+        QCOMPARE(f->ui().createMap.Panel_MapName->text(), QStringLiteral("Earlier.za"));
         QVERIFY(f->made.isEmpty());
         QCOMPARE(f->trackFile(), before);
         QVERIFY(f->messages.isEmpty());
@@ -470,10 +470,10 @@ void TestTrackPanel::damagedAnswerKeepsThePointsBefore()
     QCOMPARE(f->messages.size(), 1);
     QCOMPARE(f->messages[0], QStringLiteral("Error: ") + trackdownload::damagedMessage(2, 1, f->trackPath()));
     QVERIFY(f->messages[0].contains(QStringLiteral("1 point before it was kept")));
-    QVERIFY(!f->shown(f->ui().Label_Loading));
-    QVERIFY(!f->shown(f->ui().Label_TrackData));
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
+    QVERIFY(!f->shown(f->ui().admin.Label_TrackData));
     QCOMPARE(f->made, QStringList{f->chosen});
-    QCOMPARE(f->ui().PageControl->currentWidget(), f->ui().TabSheet_Map);
+    QCOMPARE(f->ui().window.PageControl->currentWidget(), f->ui().createMapPage);
     QVERIFY(!f->session->isBusy());
     f->timer->fireNow();
     QVERIFY(f->editors.isEmpty());
@@ -482,24 +482,24 @@ void TestTrackPanel::damagedAnswerKeepsThePointsBefore()
 void TestTrackPanel::deleteAskedAndAcknowledged()
 {
     QAccessible::setActive(true);
-    f->ui().Label_TrackData->show();
+    f->ui().admin.Label_TrackData->show();
     f->answer = QMessageBox::Yes;
-    f->ui().BitBtn_TrackDel->click();
+    f->ui().admin.BitBtn_TrackDel->click();
 
     QCOMPARE(f->questions.size(), 1);
     QCOMPARE(f->questions.first().text, QStringLiteral("Delete the GPS track stored in the device?"));
     QVERIFY(SessionProbe::trackDeleteFlag(*f->session));
-    QVERIFY(!f->shown(f->ui().Label_TrackData));
+    QVERIFY(!f->shown(f->ui().admin.Label_TrackData));
     QCOMPARE(f->line->written, QList<QByteArray>{nmea::frame(QStringLiteral("PKVX,SET,TRACK,0"))});
     QVERIFY(!f->session->isBusy());
 
     // Any other answer leaves it waiting; there is no timeout.
     f->feed(nmea::withChecksum(QStringLiteral("PKVX,RES,FREQ,2087,2088")) + u'\r');
-    QVERIFY(!f->shown(f->ui().Label_TrackData));
+    QVERIFY(!f->shown(f->ui().admin.Label_TrackData));
     f->feed(nmea::withChecksum(QStringLiteral("PKVX,RES,ACK")) + u'\r');
-    QVERIFY(f->shown(f->ui().Label_TrackData));
+    QVERIFY(f->shown(f->ui().admin.Label_TrackData));
     QVERIFY(!SessionProbe::trackDeleteFlag(*f->session));
-    QCOMPARE(f->ui().Label_TrackData->accessibleName(), QStringLiteral("No Data"));
+    QCOMPARE(f->ui().admin.Label_TrackData->accessibleName(), QStringLiteral("No Data"));
     QAccessible::setActive(false);
 }
 
@@ -507,7 +507,7 @@ void TestTrackPanel::deleteAskedAndAcknowledged()
 // are errors.
 void TestTrackPanel::promptsAsTheBoxesShowThem()
 {
-    f->ui().BitBtn_TrackDel->click();
+    f->ui().admin.BitBtn_TrackDel->click();
     QCOMPARE(f->questions.size(), 1);
     QCOMPARE(f->questions[0].caption, QStringLiteral("GPS-Track"));
     QCOMPARE(f->questions[0].icon, Prompts::Icon::Question);
@@ -524,27 +524,27 @@ void TestTrackPanel::promptsAsTheBoxesShowThem()
     QCOMPARE(f->questions[1].buttons, Prompts::Yes | Prompts::No);
     QCOMPARE(f->questions[1].defaultButton, Prompts::No);
     f->line->opened = false;
-    f->ui().BitBtn_TrackDel->click();
+    f->ui().admin.BitBtn_TrackDel->click();
     QCOMPARE(f->prompts.calls.last().caption, QStringLiteral("Error"));
     QCOMPARE(f->prompts.calls.last().icon, Prompts::Icon::Critical);
 }
 
 void TestTrackPanel::deleteDeclined()
 {
-    f->ui().Label_TrackData->show();
+    f->ui().admin.Label_TrackData->show();
     f->answer = QMessageBox::No;
-    f->ui().BitBtn_TrackDel->click();
+    f->ui().admin.BitBtn_TrackDel->click();
     QCOMPARE(f->questions.size(), 1);
     QVERIFY(f->line->written.isEmpty());
     QVERIFY(!SessionProbe::trackDeleteFlag(*f->session));
-    QVERIFY(f->shown(f->ui().Label_TrackData));
+    QVERIFY(f->shown(f->ui().admin.Label_TrackData));
 }
 
 void TestTrackPanel::deleteWithoutConnection()
 {
     f->line->opened = false;
     f->answer = QMessageBox::Yes;
-    f->ui().BitBtn_TrackDel->click();
+    f->ui().admin.BitBtn_TrackDel->click();
     QVERIFY(f->questions.isEmpty());
     QVERIFY(!SessionProbe::trackDeleteFlag(*f->session));
     QCOMPARE(f->messages.size(), 1);
@@ -555,9 +555,9 @@ void TestTrackPanel::deleteWithoutConnection()
 void TestTrackPanel::downloadWithoutConnection()
 {
     f->line->opened = false;
-    f->ui().BitBtn_DownloadTrack->click();
+    f->ui().admin.BitBtn_DownloadTrack->click();
     QVERIFY(f->dialogs.isEmpty());
-    QVERIFY(!f->shown(f->ui().Label_Loading));
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
     QVERIFY(!f->session->isBusy());
     QVERIFY(f->line->written.isEmpty());
     QCOMPARE(f->messages.size(), 1);
