@@ -11,6 +11,7 @@
 
 #include "exchange/MapTransferSequence.h"
 #include "map/CreateMapPage.h"
+#include "map/MapCanvas.h"
 #include "map/MapDocument.h"
 #include "map/MapProgramming.h"
 #include "map/MapPainter.h"
@@ -90,10 +91,10 @@ void TestMapPty::kuwaitCityIsRefused()
     editor.ui->Edit_Lat_TL->setText(QStringLiteral("29.4"));
     editor.ui->BitBtn_AddMan->click();
     QCOMPARE(shown, QStringList{refusal});
-    const TMapProjection projection = editor.view.projection();
+    const TMapProjection projection = editor.canvas().view.projection();
     const QPoint kuwaitCity(projection.x(48.0), projection.y(29.4));
-    editor.PaintBox_MapMouseDown(kuwaitCity, Qt::LeftButton);
-    editor.PaintBox_MapMouseUp(kuwaitCity, Qt::LeftButton);
+    editor.canvas().press(kuwaitCity, Qt::LeftButton);
+    editor.canvas().release(kuwaitCity, Qt::LeftButton);
     QCOMPARE(shown.size(), 2);
     QVERIFY2(shown[1].startsWith(QStringLiteral("Error: Coast-line mark at 29.")), qPrintable(shown[1]));
     QVERIFY(shown[1].contains(QStringLiteral("the northmost latitude page 2 can hold is 27.0583 N")));
@@ -123,7 +124,7 @@ void TestMapPty::kuwaitCityIsRefused()
                                                 "northmost latitude page 2 can hold is 27.0583 N.")),
              qPrintable(shown[0]));
     // Crossed out where it lies.
-    const TMapProjection now = editor.view.projection();
+    const TMapProjection now = editor.canvas().view.projection();
     const QImage marked = editor.picture();
     int crossed = 0;
     for (int dx = -8; dx <= 8; ++dx)
