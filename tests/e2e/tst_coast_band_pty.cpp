@@ -188,9 +188,19 @@ void TestCoastBandPty::norwegianCoastBandProgramsAndVerifies()
     QVERIFY(!h.form.ui->Label_VerifyMap_OK->isHidden());
     QVERIFY(h.form.ui->Label_VerifyMap_Fail->isHidden());
 
-    // The device holds exactly the words of the accepted map.
-    QCOMPARE(document.content, accepted);
-    const std::optional<TMapWords> words = encodeMapWords(accepted, region::pages(cyNorway));
+    // "Program Map" sends the map as its files hold it: the accepted marks,
+    // each put on the files' grid of 1/120 degree.
+    const TMapContent programmed = document.content;
+    for (int page = 0; page < MapPageCount; ++page) {
+        const auto p = static_cast<std::size_t>(page);
+        QCOMPARE(programmed.marks[p].size(), accepted.marks[p].size());
+        for (qsizetype i = 0; i < accepted.marks[p].size(); ++i) {
+            QVERIFY(std::abs(programmed.marks[p][i].Lat - accepted.marks[p][i].Lat) <= 0.5 / 120.0 + 1e-6);
+            QVERIFY(std::abs(programmed.marks[p][i].Lon - accepted.marks[p][i].Lon) <= 0.5 / 120.0 + 1e-6);
+        }
+    }
+    // The device holds exactly the words the tool built from that map.
+    const std::optional<TMapWords> words = encodeMapWords(programmed, region::pages(cyNorway));
     QVERIFY(words);
     const MapMemory &memory = h.device.device().map();
     for (int page = 0; page < MapPageCount; ++page) {
