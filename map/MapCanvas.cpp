@@ -518,6 +518,12 @@ void MapCanvas::planBand(const TGeoMap &band)
     const auto nm = radii(true);
     if (!nm)
         return;
+    if (!(nm->coastNm > 0.0)) {
+        emit failed(QStringLiteral("A coast band needs a coastal zone radius above 0 nm, and \"Radius:\" of "
+                                   "\"Coast-Line Mark\" holds \"%1\". Please enter the coastal zone width first.")
+                        .arg(m_coastText));
+        return;
+    }
     TCoastBandPlan plan = coastband::plan(m_document->coastLine(), band, nm->coastNm, m_document->content, mapPages());
     if (plan.marks.isEmpty()) {
         // Nothing to accept: the summary says why.

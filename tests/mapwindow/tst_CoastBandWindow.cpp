@@ -238,6 +238,10 @@ void TestCoastBandWindow::nothingToPlanIsTold_data()
         << 108.0 << 2.5 << 111.0 << 1.5 << QStringLiteral("3,5")
         << QStringLiteral("Error: The coastal zone radius \"3,5\" is not a number of nautical miles. Please enter it "
                           "with \".\" as decimal separator, for example 2.5.");
+    QTest::newRow("radius zero") << 108.0 << 2.5 << 111.0 << 1.5 << QStringLiteral("0.0")
+                                 << QStringLiteral("Error: A coast band needs a coastal zone radius above 0 nm, and "
+                                                   "\"Radius:\" of \"Coast-Line Mark\" holds \"0.0\". Please enter "
+                                                   "the coastal zone width first.");
 }
 
 void TestCoastBandWindow::nothingToPlanIsTold()
@@ -334,6 +338,19 @@ void TestCoastBandWindow::previewEndsWhenTheMapChanges()
     f.ui().BitBtn_BandAccept->click();
     QCOMPARE(f.document.content, undone);
     QCOMPARE(f.messages, QStringList{});
+
+    // The map changed behind the preview (the document is shared): the
+    // plan is not laid on it.
+    f.ui().SpeedButton_CoastBand->click();
+    QVERIFY(preview());
+    f.document.content.marks[0].append(TKoord{1.0, 100.0});
+    const TMapContent changed = f.document.content;
+    f.ui().BitBtn_BandAccept->click();
+    QCOMPARE(f.document.content, changed);
+    QVERIFY(!f.form->canvas().bandPlan());
+    QVERIFY(f.ui().Panel_BandPreview->isHidden());
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Error: The map changed while the coast band was on preview: "
+                                                    "nothing was added. Please draw the band again.")});
 }
 
 QTEST_MAIN(TestCoastBandWindow)
