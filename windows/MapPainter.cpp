@@ -315,6 +315,37 @@ void paintFaults(QImage &picture, const TMapProjection &projection, const TMapCo
     }
 }
 
+void paintBandPreview(QImage &picture, const TMapProjection &projection, const TCoastBandPlan &plan,
+                      int markRadius)
+{
+    QPainter painter(&picture);
+    const QColor colour = QColor::fromRgb(BandPreviewColour);
+    const int w = picture.width();
+    const int h = picture.height();
+    const int radius = std::min(markRadius, MaxRadiusPixels);
+    for (const TBandMark &mark : plan.marks) {
+        const QPoint p(projection.x(mark.position.Lon), projection.y(mark.position.Lat));
+        if (nearPicture(p, radius, w, h))
+            hatchedCircle(painter, colour, p, radius, 3, true);
+    }
+    constexpr int Stop = 7;
+    painter.setBrush(Qt::NoBrush);
+    for (int page = 0; page < MapPageCount; ++page) {
+        const auto &stop = plan.stoppedAt[static_cast<std::size_t>(page)];
+        if (!stop)
+            continue;
+        const QPoint p(projection.x(stop->Lon), projection.y(stop->Lat));
+        if (!nearPicture(p, 80, w, h))
+            continue;
+        painter.setPen(QPen(colour, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(p.x() - Stop, p.y() - Stop, 2 * Stop, 2 * Stop);
+        painter.drawLine(p.x() - Stop, p.y() - Stop, p.x() + Stop, p.y() + Stop);
+        painter.drawLine(p.x() - Stop, p.y() + Stop, p.x() + Stop, p.y() - Stop);
+        painter.setPen(QPen(Qt::black));
+        painter.drawText(p + QPoint(Stop + 4, 4), QStringLiteral("Page %1 full").arg(page));
+    }
+}
+
 void paintContent(QImage &picture, const TMapProjection &projection, const TMapContent &content,
                   const TObjectStyle &style)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/CoastBand.h"
 #include "map/CoastLinePath.h"
 #include "domain/MapContent.h"
 #include "domain/MapLimits.h"
@@ -28,6 +29,8 @@ inline constexpr QRgb CoastColour = 0xFF000000; // black
 inline constexpr QRgb UnholdableColour = 0xFF606060;
 // Objects the device cannot hold: crossed out in fuchsia-red.
 inline constexpr QRgb FaultColour = 0xFFE0007F;
+// The marks of a coast band on preview: dark orange.
+inline constexpr QRgb BandPreviewColour = 0xFFFF8C00;
 
 // What the first part of a redraw needs.
 struct TBackground
@@ -121,6 +124,12 @@ void paintFaults(QImage &picture, const TMapProjection &projection, const TMapCo
 // The track: a green line of width 2 through its points, then a yellow dot
 // of radius 5 on every point.
 void paintTrack(QImage &picture, const TMapProjection &projection, const QList<TTrackData> &track);
+
+// The marks of a coast band on preview: dark orange hatched circles of the
+// coastal zone width with a dot on the centre, and where a full page stops
+// the marks, a dark orange cross in a square with "Page N full" beside it.
+void paintBandPreview(QImage &picture, const TMapProjection &projection, const TCoastBandPlan &plan,
+                      int markRadius);
 
 // ---- figures with the inverting pen -------------------------------------------
 

@@ -3,12 +3,14 @@
 #include "ui_Unit_Map.h"
 
 #include "session/DeviceSession.h"
+#include "windows/MapCanvas.h"
 #include "map/MapDocument.h"
 #include "map/MapFiles.h"
 #include "domain/MapLimits.h"
 #include "map/MapMemory.h"
 #include "domain/MapNumberText.h"
-#include "map/MapTextFields.h"
+#include "windows/MapPainter.h"
+#include "map/ZoneRadii.h"
 #include "track/MapKml.h"
 #include "track/TrackFile.h"
 #include "track/TrackOverwrite.h"
@@ -19,7 +21,6 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
-#include <QPainter>
 #include <QPixmap>
 #include <QShortcut>
 #include <QShowEvent>
@@ -85,25 +86,43 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
     mode->setExclusive(true);
     mode->addButton(ui->SpeedButton_Enter);
     mode->addButton(ui->SpeedButton_Delete);
-    connect(ui->CheckBox_Frame, &QCheckBox::clicked, this, &TForm_Map::redraw);
-    connect(ui->CheckBox_Colour, &QCheckBox::clicked, this, &TForm_Map::redraw);
+    mode->addButton(ui->SpeedButton_CoastBand);
+    for (QToolButton *button : {ui->SpeedButton_Enter, ui->SpeedButton_Delete, ui->SpeedButton_CoastBand})
+        connect(button, &QToolButton::toggled, this, &TForm_Map::modeChosen);
+
+    MapCanvas &map = canvas();
+    map.attach(m_session, m_document, m_history);
+    map.setFramesShown(ui->CheckBox_Frame->isChecked());
+    map.setColourFill(ui->CheckBox_Colour->isChecked());
+    connect(ui->CheckBox_Frame, &QCheckBox::toggled, &map, &MapCanvas::setFramesShown);
+    connect(ui->CheckBox_Colour, &QCheckBox::toggled, &map, &MapCanvas::setColourFill);
+    connect(ui->CheckBox_Frame, &QCheckBox::clicked, this, &TForm_Map::BitBtn_RedrawClick);
+    connect(ui->CheckBox_Colour, &QCheckBox::clicked, this, &TForm_Map::BitBtn_RedrawClick);
     for (QRadioButton *kind : {ui->RadioButton_GeoCir, ui->RadioButton_Region, ui->RadioButton_Map})
         connect(kind, &QRadioButton::toggled, this, &TForm_Map::kindChosen);
     kindChosen();
+    zoneTextsChanged();
     connect(ui->Edit_GeoCir, &QLineEdit::textChanged, this, [this](const QString &value) {
+        zoneTextsChanged();
         if (!m_copyingZones && m_links.geofenceZoneEdited)
             m_links.geofenceZoneEdited(value);
     });
     connect(ui->Edit_Rad_Map, &QLineEdit::textChanged, this, [this](const QString &value) {
+        zoneTextsChanged();
         if (!m_copyingZones && m_links.coastZoneEdited)
             m_links.coastZoneEdited(value);
     });
 
-    MapPaintBox *box = ui->PaintBox_Map;
-    connect(box, &MapPaintBox::pressed, this, &TForm_Map::PaintBox_MapMouseDown);
-    connect(box, &MapPaintBox::moved, this, &TForm_Map::PaintBox_MapMouseMove);
-    connect(box, &MapPaintBox::released, this, &TForm_Map::PaintBox_MapMouseUp);
-    connect(box, &MapPaintBox::wheelTurned, this, &TForm_Map::PaintBox_MapWheel);
+    connect(&map, &MapCanvas::drawn, this, &TForm_Map::drawn);
+    connect(&map, &MapCanvas::waterFlagsChanged, this, &TForm_Map::colourSquares);
+    connect(&map, &MapCanvas::pointerAt, this, &TForm_Map::showPointer);
+    connect(&map, &MapCanvas::edited, this, &TForm_Map::edited);
+    connect(&map, &MapCanvas::failed, this, &TForm_Map::showError);
+    connect(&map, &MapCanvas::bandPreviewed, this, &TForm_Map::showBandPreview);
+    connect(&map, &MapCanvas::bandPreviewEnded, this, &TForm_Map::hideBandPreview);
+    connect(ui->BitBtn_BandAccept, &QPushButton::clicked, this, &TForm_Map::BitBtn_BandAcceptClick);
+    connect(ui->BitBtn_BandCancel, &QPushButton::clicked, this, &TForm_Map::BitBtn_BandCancelClick);
+    hideBandPreview();
 
     // After a disconnect the region map file is read again.
     connect(&m_session, &DeviceSession::disconnected, this, [this] { m_document.forgetRegion(); });
@@ -121,20 +140,26 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
             [this](const QString &path) { setPanelMapName(QFileInfo(path).fileName()); });
 
     sizeCanvas();
-    ui->PaintBox_Map->picture() = mappaint::blankPicture(view.width(), view.height());
+    map.clearPicture();
 }
 
 TForm_Map::~TForm_Map()
 {
-    // The history outlives the form's controls by a moment: it must not
-    // show its state on them.
+    // The history and the canvas outlive the form's controls by a moment:
+    // they must not show their state on them.
     disconnect(&m_history, nullptr, this, nullptr);
+    disconnect(ui->PaintBox_Map, nullptr, this, nullptr);
     delete ui;
+}
+
+MapCanvas &TForm_Map::canvas() const
+{
+    return *ui->PaintBox_Map;
 }
 
 const QImage &TForm_Map::picture() const
 {
-    return ui->PaintBox_Map->picture();
+    return canvas().picture();
 }
 
 TMapObject TForm_Map::chosenKind() const
@@ -149,6 +174,11 @@ TMapObject TForm_Map::chosenKind() const
 bool TForm_Map::deleteMode() const
 {
     return ui->SpeedButton_Delete->isChecked();
+}
+
+bool TForm_Map::coastBandMode() const
+{
+    return ui->SpeedButton_CoastBand->isChecked();
 }
 
 QString TForm_Map::panelMapName() const
@@ -198,11 +228,6 @@ void TForm_Map::showEvent(QShowEvent *event)
 
 void TForm_Map::FormShow()
 {
-    zoom.reset();
-    edit.reset();
-    m_bandShown = false;
-    m_anchorShown = false;
-    ui->PaintBox_Map->unsetCursor();
     m_document.MapDrawn = false;
     m_document.MapChange = false;
     m_document.MapSaved = true;
@@ -211,7 +236,7 @@ void TForm_Map::FormShow()
         ui->CheckBox_Colour->setChecked(true);
     }
     showZoneWidths();
-    view.show();
+    canvas().reset();
     setFocus();
     sizeCanvas();
 }
@@ -273,16 +298,6 @@ QString TForm_Map::chooseMapFile(const QString &title)
 
 // ---- loading ---------------------------------------------------------------------
 
-TCountry TForm_Map::drawnCountry() const
-{
-    return m_session.mapCountry();
-}
-
-bool TForm_Map::regionLoaded() const
-{
-    return m_document.region().country() == m_session.mapCountry();
-}
-
 bool TForm_Map::loadRegion()
 {
     // Always the session's region: after another region was chosen the pages
@@ -294,27 +309,18 @@ bool TForm_Map::loadRegion()
     return true;
 }
 
-const TMapReference &TForm_Map::pages() const
-{
-    return m_document.region().file().MapReference;
-}
-
 TMapPages TForm_Map::mapPages() const
 {
-    return TMapPages{drawnCountry(), pages()};
+    return TMapPages{m_session.mapCountry(), m_document.region().file().MapReference};
 }
 
 void TForm_Map::sizeCanvas()
 {
-    const TRegion &r = region::of(m_session.mapCountry());
-    view.setCanvas(r.canvasWidth, r.canvasHeight);
-    zoom.setCanvas(r.canvasWidth, r.canvasHeight);
-    edit.setCanvas(r.canvasWidth, r.canvasHeight);
-    const QSize size(r.canvasWidth, r.canvasHeight);
+    const QSize size = canvas().fitRegion();
     if (ui->PaintBox_Map->size() != size || ui->Shape_Map->size() != size) {
         for (QWidget *w : {static_cast<QWidget *>(ui->Shape_Map), static_cast<QWidget *>(ui->PaintBox_Map)})
             w->setFixedSize(size);
-        ui->PaintBox_Map->picture() = mappaint::blankPicture(size.width(), size.height());
+        canvas().clearPicture();
         adjustSize();
     }
 }
@@ -355,6 +361,7 @@ void TForm_Map::BitBtn_DrawClick()
     // The lists and the track: a fault is told, what was read is drawn.
     const QString listError = m_document.loadMap();
     // A map read from its files starts a new history.
+    canvas().cancelBand();
     m_history.clear();
     showTrackButton();
     setPanelMapName(QFileInfo(m_document.mapName()).fileName());
@@ -372,125 +379,37 @@ void TForm_Map::BitBtn_DrawClick()
 
 // ---- drawing ---------------------------------------------------------------------
 
-void TForm_Map::ensureIndex()
-{
-    if (m_indexedGeneration == m_document.coastLineGeneration())
-        return;
-    m_index = TCoastLineIndex(m_document.coastLine());
-    m_indexedGeneration = m_document.coastLineGeneration();
-}
-
-bool TForm_Map::radii(double &geofenceNm, double &coastNm, bool tell)
-{
-    for (auto [box, value, name] : {std::tuple{ui->Edit_GeoCir, &geofenceNm, "geofence"},
-                                    std::tuple{ui->Edit_Rad_Map, &coastNm, "coastal zone"}}) {
-        if (!maptext::parseDecimal(QStringView(box->text()), *value) || *value < 0) {
-            if (tell)
-                showError(QStringLiteral("The %1 radius \"%2\" is not a number of nautical miles. Please enter it "
-                                         "with \".\" as decimal separator, for example 2.5.")
-                              .arg(text(name), box->text()));
-            return false;
-        }
-    }
-    return true;
-}
-
 void TForm_Map::BitBtn_RedrawClick()
 {
-    redraw();
+    canvas().redraw();
 }
 
-void TForm_Map::redraw()
+void TForm_Map::drawn(bool objects)
 {
-    ensureIndex();
-    const int width = view.width();
-    const int height = view.height();
-    QImage &shown = ui->PaintBox_Map->picture();
-    m_bandShown = false;
-    m_anchorShown = false;
     showEdges();
-    if (!regionLoaded()) {
-        shown = mappaint::blankPicture(width, height);
-        ui->PaintBox_Map->update();
-        return;
-    }
-
-    const TBackgroundKey key{view.GeoMap,
-                             width,
-                             height,
-                             ui->CheckBox_Colour->isChecked(),
-                             m_document.coastLineGeneration(),
-                             m_document.region().generation(),
-                             drawnCountry(),
-                             pages(),
-                             palette().color(QPalette::Window).rgb()};
-    if (m_backgroundKey != key) {
-        mappaint::TBackground scene;
-        scene.country = key.country;
-        scene.pages = key.pages;
-        scene.view = key.view;
-        scene.width = width;
-        scene.height = height;
-        scene.coastLine = &m_document.coastLine();
-        scene.index = &m_index;
-        scene.colour = key.colour;
-        scene.face = QColor::fromRgb(key.face);
-        scene.waterSeeds = &m_document.region().file().WaterSeeds;
-        mappaint::paintBackground(m_background, scene, m_scratch);
-        m_backgroundKey = key;
-    }
-    shown = m_background;
-
-    if (m_document.GeoListsLoaded) {
-        // The lists belong to the map on screen (and to its save) also while
-        // a radius box holds no number and they cannot be drawn.
-        m_document.MapDrawn = true;
-        double geofenceNm = 0;
-        double coastNm = 0;
-        if (radii(geofenceNm, coastNm, true)) {
-            const TMapProjection projection = view.projection();
-            mappaint::TObjectStyle style;
-            style.frames = ui->CheckBox_Frame->isChecked();
-            style.circleRadius = projection.radiusPixels(geofenceNm);
-            style.markRadius = projection.radiusPixels(coastNm);
-            edit.EnterMap.Radius_GeoF = style.circleRadius;
-            edit.EnterMap.Radius_Map = style.markRadius;
-            edit.EnterMap.Scale_x = projection.sx();
-            edit.EnterMap.Scale_y = projection.sy();
-            mappaint::paintContent(shown, projection, m_document.content, style);
-            // What the device cannot hold stays visible until it is deleted.
-            const maplimits::TMapCheck faults = maplimits::check(m_document.content, pages());
-            if (!faults.objects.isEmpty())
-                mappaint::paintFaults(shown, projection, m_document.content, faults);
-            if (m_document.TrackLoaded)
-                mappaint::paintTrack(shown, projection, m_document.track.Path);
-            updateGauges();
-        }
-    }
+    if (objects)
+        updateGauges();
     ui->ProgressBar_Map->setValue(0);
-    ui->PaintBox_Map->update();
 }
 
 void TForm_Map::showEdges()
 {
+    const TMapView &view = canvas().view;
     ui->Edit_Lon_W->setText(mapnumber::edgeText(view.GeoMap.Left));
     ui->Edit_Lon_E->setText(mapnumber::edgeText(view.GeoMap.Right));
     ui->Edit_Lat_N->setText(mapnumber::edgeText(view.GeoMap.Top));
     ui->Edit_Lat_S->setText(mapnumber::edgeText(view.GeoMap.Bottom));
 }
 
-void TForm_Map::showPointer(const QPoint &at)
+void TForm_Map::showPointer(double lon, double lat)
 {
-    if (!mapview::hasExtent(view.GeoMap))
-        return;
-    const TMapProjection projection = view.projection();
-    ui->Edit_Lon->setText(mapnumber::pointerText(projection.lon(at.x())));
-    ui->Edit_Lat->setText(mapnumber::pointerText(projection.lat(at.y())));
+    ui->Edit_Lon->setText(mapnumber::pointerText(lon));
+    ui->Edit_Lat->setText(mapnumber::pointerText(lat));
 }
 
 void TForm_Map::colourSquares()
 {
-    const TGeoMap &v = view.GeoMap;
+    const TGeoMap &v = canvas().view.GeoMap;
     const std::array<std::tuple<QLabel *, int, const char *>, 5> squares{{
         {ui->Shape_TL, v.Col_TL, "Top left"},
         {ui->Shape_TR, v.Col_TR, "Top right"},
@@ -530,231 +449,69 @@ void TForm_Map::BitBtn_1zu1Click()
         showError(error);
         return;
     }
-    view.zoomOneToOne(drawnCountry(), pages(), m_document.region().file().MapWaterKoord);
-    colourSquares();
-    redraw();
+    canvas().zoomOneToOne();
 }
 
 void TForm_Map::BitBtn_BackClick()
 {
-    view.undoZoom();
-    redraw();
+    canvas().undoZoom();
 }
 
 void TForm_Map::SpeedButton_PanClick(TPanDirection direction)
 {
     // The water flags no longer describe the corners.
     ui->CheckBox_Colour->setChecked(false);
-    view.pan(direction);
-    redraw();
+    canvas().pan(direction);
 }
 
 void TForm_Map::BitBtn_ZoomClick()
 {
-    ui->PaintBox_Map->setCursor(Qt::DragMoveCursor);
-    zoom.armTwoClick();
+    canvas().armZoom();
 }
 
-void TForm_Map::zoomToBand()
+// ---- edits -----------------------------------------------------------------------
+
+void TForm_Map::edited(bool mapChanged, const QStringList &errors, const QStringList &messages)
 {
-    QImage &shown = ui->PaintBox_Map->picture();
-    const TCanvasMap band = zoom.band();
-    if (m_bandShown) {
-        mappaint::invertBand(shown, band);
-        m_bandShown = false;
-    }
-    const TWaterFlags flags =
-        mapwater::flagsFromPicture(band, [&shown](int x, int y) { return mappaint::pixelKind(shown, x, y); });
-    view.zoomToBand(band, flags);
-    colourSquares();
-    redraw();
-    ui->PaintBox_Map->unsetCursor();
+    updateGauges();
+    if (mapChanged)
+        changed();
+    for (const QString &e : errors)
+        showError(e);
+    for (const QString &m : messages)
+        showInformation(m);
 }
 
-const QImage &TForm_Map::regionFullView()
+void TForm_Map::modeChosen()
 {
-    ensureIndex();
-    const TGeoMap full = mapview::fullView(drawnCountry(), pages(), m_document.region().file().MapWaterKoord);
-    const TBackgroundKey key{full,
-                             view.width(),
-                             view.height(),
-                             true,
-                             m_document.coastLineGeneration(),
-                             m_document.region().generation(),
-                             drawnCountry(),
-                             pages(),
-                             0};
-    if (m_fullViewKey != key) {
-        mappaint::TBackground scene;
-        scene.country = key.country;
-        scene.pages = key.pages;
-        scene.view = full;
-        scene.width = key.width;
-        scene.height = key.height;
-        scene.coastLine = &m_document.coastLine();
-        scene.index = &m_index;
-        scene.colour = true;
-        scene.face = Qt::gray;
-        scene.waterSeeds = &m_document.region().file().WaterSeeds;
-        mappaint::paintBackground(m_fullView, scene, m_scratch);
-        m_fullViewKey = key;
-    }
-    return m_fullView;
+    const MapCanvas::Mode mode = coastBandMode() ? MapCanvas::Mode::CoastBand
+        : deleteMode()                            ? MapCanvas::Mode::Delete
+                                                  : MapCanvas::Mode::Enter;
+    canvas().setEditMode(chosenKind(), mode);
+    if (mode != MapCanvas::Mode::CoastBand)
+        canvas().cancelBand();
 }
 
-int TForm_Map::waterFlagAt(const TMapProjection &target, int x, int y)
+void TForm_Map::showBandPreview(const TCoastBandPlan &plan)
 {
-    // Water or land at a pixel of `target`, looked up in a picture that shows
-    // the place filled: the one on screen (while "Color" is ticked), or else
-    // the region's full view. A pixel on the coast line or a figure takes the
-    // nearest water or land pixel.
-    const double lon = target.lon(x);
-    const double lat = target.lat(y);
-    const auto lookUp = [&](const QImage &picture, const TGeoMap &shows) -> std::optional<int> {
-        if (!mapview::hasExtent(shows))
-            return std::nullopt;
-        const TMapProjection p(shows, picture.width(), picture.height());
-        int px = p.x(lon);
-        int py = p.y(lat);
-        // A view corrected for its proportion may reach a few pixels beyond.
-        constexpr int Beyond = 8;
-        if (px < -Beyond || py < -Beyond || px >= picture.width() + Beyond || py >= picture.height() + Beyond)
-            return std::nullopt;
-        px = std::clamp(px, 0, picture.width() - 1);
-        py = std::clamp(py, 0, picture.height() - 1);
-        for (int r = 0; r <= 4; ++r) {
-            for (int dy = -r; dy <= r; ++dy) {
-                for (int dx = -r; dx <= r; ++dx) {
-                    if (std::max(std::abs(dx), std::abs(dy)) != r)
-                        continue;
-                    const mapwater::TPixelKind kind = mappaint::pixelKind(picture, px + dx, py + dy);
-                    if (kind != mapwater::TPixelKind::Other)
-                        return kind == mapwater::TPixelKind::Water ? 1 : 0;
-                }
-            }
-        }
-        return std::nullopt;
-    };
-    if (ui->CheckBox_Colour->isChecked() && m_backgroundKey) {
-        if (const auto flag = lookUp(m_background, m_backgroundKey->view))
-            return *flag;
-    }
-    const QImage &full = regionFullView();
-    if (const auto flag = lookUp(full, m_fullViewKey->view))
-        return *flag;
-    return 0;
+    setStatusText(ui->Label_BandSummary, plan.summary().join(u'\n'));
+    ui->Panel_BandPreview->show();
 }
 
-void TForm_Map::PaintBox_MapWheel(const QPoint &at, double steps)
+void TForm_Map::hideBandPreview()
 {
-    if (zoom.Enable_Gummi || zoom.zoomInProgress() || edit.figure().kind != TEditGesture::Figure::None)
-        return;
-    if (!regionLoaded() || !mapview::hasExtent(view.GeoMap))
-        return;
-    const TWheelZoom z = view.wheelZoom(at.x(), at.y(), std::pow(1.25, steps));
-    if (!z.changed)
-        return;
-    const TMapProjection target = view.projection();
-    const int w = view.width();
-    const int h = view.height();
-    TGeoMap &v = view.GeoMap;
-    v.Col_TL = waterFlagAt(target, 0, 0);
-    v.Col_TR = waterFlagAt(target, w - 1, 0);
-    v.Col_BR = waterFlagAt(target, w - 1, h - 1);
-    v.Col_BL = waterFlagAt(target, 0, h - 1);
-    v.Col_MM = waterFlagAt(target, w / 2, h / 2);
-    colourSquares();
-    redraw();
-    showPointer(at);
+    ui->Panel_BandPreview->hide();
+    setStatusText(ui->Label_BandSummary, QString());
 }
 
-// ---- mouse -----------------------------------------------------------------------
-
-void TForm_Map::invertFigure(const TEditGesture::TFigure &figure)
+void TForm_Map::BitBtn_BandAcceptClick()
 {
-    QImage &shown = ui->PaintBox_Map->picture();
-    switch (figure.kind) {
-    case TEditGesture::Figure::None:
-        break;
-    case TEditGesture::Figure::DeleteBand:
-    case TEditGesture::Figure::RegionBand:
-        mappaint::invertBand(shown, figure.band);
-        break;
-    case TEditGesture::Figure::MarkCircle:
-        mappaint::invertCircle(shown, QPoint(figure.x, figure.y), edit.EnterMap.Radius_Map, true);
-        break;
-    case TEditGesture::Figure::GeofenceCircle:
-        mappaint::invertCircle(shown, QPoint(figure.x, figure.y), edit.EnterMap.Radius_GeoF, false);
-        break;
-    }
+    canvas().acceptBand();
 }
 
-void TForm_Map::PaintBox_MapMouseDown(const QPoint &at, Qt::MouseButton button)
+void TForm_Map::BitBtn_BandCancelClick()
 {
-    QImage &shown = ui->PaintBox_Map->picture();
-    const bool right = button == Qt::RightButton;
-    const TCanvasMap oldBand = zoom.band();
-    const bool hadBand = m_bandShown;
-    switch (zoom.press(at.x(), at.y(), right)) {
-    case TZoomGesture::Press::BandStarted:
-        if (hadBand)
-            mappaint::invertBand(shown, oldBand);
-        mappaint::invertBand(shown, zoom.band());
-        m_bandShown = true;
-        ui->PaintBox_Map->update();
-        return;
-    case TZoomGesture::Press::Swallowed:
-        return;
-    case TZoomGesture::Press::NotTaken:
-        break;
-    }
-    if (right || button != Qt::LeftButton || !regionLoaded() || edit.figure().kind != TEditGesture::Figure::None)
-        return;
-    edit.press(at.x(), at.y(), deleteMode(), chosenKind());
-    if (edit.Enable_Region) {
-        mappaint::invertAnchorDot(shown, at);
-        m_anchorShown = true;
-        m_anchor = at;
-    }
-    invertFigure(edit.figure());
-    ui->PaintBox_Map->update();
-}
-
-void TForm_Map::PaintBox_MapMouseMove(const QPoint &at)
-{
-    QImage &shown = ui->PaintBox_Map->picture();
-    if (zoom.Enable_Gummi) {
-        TCanvasMap before;
-        if (zoom.move(at.x(), at.y(), &before)) {
-            if (m_bandShown)
-                mappaint::invertBand(shown, before);
-            mappaint::invertBand(shown, zoom.band());
-            m_bandShown = true;
-            ui->PaintBox_Map->update();
-        }
-    } else {
-        const TEditGesture::TFigure before = edit.figure();
-        if (before.kind != TEditGesture::Figure::None && edit.move(at.x(), at.y())) {
-            invertFigure(before);
-            invertFigure(edit.figure());
-            ui->PaintBox_Map->update();
-        }
-    }
-    showPointer(at);
-}
-
-void TForm_Map::PaintBox_MapMouseUp(const QPoint &at, Qt::MouseButton)
-{
-    switch (zoom.release()) {
-    case TZoomGesture::Release::BandKept:
-        return;
-    case TZoomGesture::Release::Zoom:
-        zoomToBand();
-        return;
-    case TZoomGesture::Release::NotTaken:
-        break;
-    }
-    finishEditGesture(at);
+    canvas().cancelBand();
 }
 
 void TForm_Map::changed()
@@ -765,16 +522,18 @@ void TForm_Map::changed()
 
 void TForm_Map::BitBtn_UndoClick()
 {
-    if (!m_history.canUndo() || edit.figure().kind != TEditGesture::Figure::None)
+    if (!m_history.canUndo() || canvas().editing())
         return;
+    canvas().cancelBand();
     m_history.undo();
     historyRestored();
 }
 
 void TForm_Map::BitBtn_RedoClick()
 {
-    if (!m_history.canRedo() || edit.figure().kind != TEditGesture::Figure::None)
+    if (!m_history.canRedo() || canvas().editing())
         return;
+    canvas().cancelBand();
     m_history.redo();
     historyRestored();
 }
@@ -784,7 +543,7 @@ void TForm_Map::historyRestored()
     m_document.MapChange = true;
     m_document.MapSaved = m_history.isClean();
     updateGauges();
-    redraw();
+    canvas().redraw();
 }
 
 void TForm_Map::showHistoryState()
@@ -798,96 +557,6 @@ void TForm_Map::showHistoryState()
                                     : QStringLiteral("Redo the map edit undone last (Ctrl+Shift+Z)"));
 }
 
-void TForm_Map::finishEditGesture(const QPoint &at)
-{
-    const TEditGesture::TFigure figure = edit.figure();
-    if (figure.kind == TEditGesture::Figure::None)
-        return;
-    QImage &shown = ui->PaintBox_Map->picture();
-    const TEditGesture::TRelease released = edit.release(at.x(), at.y());
-    invertFigure(figure);
-    if (m_anchorShown) {
-        mappaint::invertAnchorDot(shown, m_anchor);
-        m_anchorShown = false;
-    }
-    const TMapProjection projection = view.projection();
-    const TMapPages map = mapPages();
-    const TMapContent before = m_document.content;
-    QString step; // the undo step the edit makes
-    QStringList messages;
-    QStringList errors;
-    switch (released.action) {
-    case TEditGesture::Action::None:
-        break;
-    case TEditGesture::Action::Delete: {
-        const TEnterReg &d = edit.DeleteMap;
-        TGeoMap rect = projection.rectAt(d.X1, d.Y1, d.X2, d.Y2);
-        edit.DeleteMap.Top = rect.Top;
-        edit.DeleteMap.Left = rect.Left;
-        edit.DeleteMap.Right = rect.Right;
-        edit.DeleteMap.Bottom = rect.Bottom;
-        mapedit::deleteInside(m_document.content, chosenKind(), rect);
-        changed();
-        m_history.record(QStringLiteral("Delete"), before);
-        redraw();
-        return;
-    }
-    case TEditGesture::Action::StoreRegion: {
-        TEnterReg &r = edit.RegionMap;
-        const TGeoMap rect = projection.rectAt(r.X1, r.Y1, r.X2, r.Y2);
-        r.Top = rect.Top;
-        r.Left = rect.Left;
-        r.Right = rect.Right;
-        r.Bottom = rect.Bottom;
-        step = QStringLiteral("Geofence region");
-        const TRegionOutcome stored = mapedit::storeRegion(m_document.content, map, rect);
-        messages = stored.messages;
-        errors = stored.errors;
-        QPainter painter(&shown);
-        mappaint::paintRegion(painter, QPoint(r.X1, r.Y1), QPoint(r.X2, r.Y2), true);
-        mappaint::paintRegionCorner(painter, QPoint(r.X2, r.Y2));
-        break;
-    }
-    case TEditGesture::Action::AddCircle:
-    case TEditGesture::Action::AddMark: {
-        TEnterCir &e = edit.EnterMap;
-        e.Scale_x = projection.sx();
-        e.Scale_y = projection.sy();
-        const TKoord centre = projection.koordAt(e.X, e.Y);
-        e.Lat = centre.Lat;
-        e.Lon = centre.Lon;
-        const bool mark = released.action == TEditGesture::Action::AddMark;
-        step = mark ? QStringLiteral("Coast-line mark") : QStringLiteral("Geofence circle");
-        const TAddOutcome added = mark ? mapedit::addMark(m_document.content, map, centre)
-                                       : mapedit::addCircle(m_document.content, map, centre);
-        if (!added.error.isEmpty())
-            errors.append(added.error);
-        else if (!added.stored)
-            messages.append(added.message);
-        QPainter painter(&shown);
-        if (mark)
-            mappaint::paintMark(painter, QPoint(e.X, e.Y), e.Radius_Map, ui->CheckBox_Frame->isChecked());
-        else
-            mappaint::paintGeofenceCircle(painter, QPoint(e.X, e.Y), e.Radius_GeoF, ui->CheckBox_Frame->isChecked());
-        break;
-    }
-    }
-    updateGauges();
-    if (released.mapChanged)
-        changed();
-    if (!step.isEmpty())
-        m_history.record(step, before);
-    // An object the device cannot hold is not left on the picture as if it
-    // were stored.
-    if (!errors.isEmpty())
-        redraw();
-    ui->PaintBox_Map->update();
-    for (const QString &e : errors)
-        showError(e);
-    for (const QString &m : messages)
-        showInformation(m);
-}
-
 // ---- editing by typing -------------------------------------------------------------
 
 void TForm_Map::kindChosen()
@@ -896,6 +565,17 @@ void TForm_Map::kindChosen()
     for (QWidget *w : {static_cast<QWidget *>(ui->Edit_Lat_BR), static_cast<QWidget *>(ui->Edit_Lon_BR),
                        static_cast<QWidget *>(ui->Label_NW), static_cast<QWidget *>(ui->Label_SE)})
         w->setVisible(region);
+    // A coast band lays coast-line marks: it is a gesture of that kind only.
+    const bool marks = ui->RadioButton_Map->isChecked();
+    if (!marks && coastBandMode())
+        ui->SpeedButton_Enter->setChecked(true);
+    ui->SpeedButton_CoastBand->setEnabled(marks);
+    modeChosen();
+}
+
+void TForm_Map::zoneTextsChanged()
+{
+    canvas().setZoneTexts(ui->Edit_GeoCir->text(), ui->Edit_Rad_Map->text());
 }
 
 void TForm_Map::showZoneWidths()
@@ -914,6 +594,7 @@ void TForm_Map::BitBtn_AddManClick()
         return;
     const TManualEntry entry{ui->Edit_Lon_TL->text(), ui->Edit_Lat_TL->text(), ui->Edit_Lon_BR->text(),
                              ui->Edit_Lat_BR->text()};
+    canvas().cancelBand();
     const TMapContent before = m_document.content;
     const TManualOutcome outcome = mapedit::addManual(m_document.content, mapPages(), chosenKind(), entry);
     if (!outcome.error.isEmpty()) {
@@ -922,7 +603,7 @@ void TForm_Map::BitBtn_AddManClick()
     }
     changed();
     m_history.record(QStringLiteral("Add manual"), before);
-    redraw();
+    canvas().redraw();
     for (const QString &m : outcome.messages)
         showInformation(m);
 }
@@ -1016,13 +697,16 @@ void TForm_Map::BitBtn_ExportMapClick()
                                  "\"Save Map\" first: the KML file is written beside it."));
         return;
     }
-    double geofenceNm = 0;
-    double coastNm = 0;
-    if (!radii(geofenceNm, coastNm, true))
+    QString error;
+    const std::optional<TZoneRadii> radii =
+        zoneradii::parse(ui->Edit_GeoCir->text(), ui->Edit_Rad_Map->text(), &error);
+    if (!radii) {
+        showError(error);
         return;
+    }
     mapkml::Zones zones;
-    zones.geofenceNm = geofenceNm;
-    zones.coastNm = coastNm;
+    zones.geofenceNm = radii->geofenceNm;
+    zones.coastNm = radii->coastNm;
     const QString path = mapkml::fileName(m_document.mapName());
     const QList<TTrackData> track = m_document.TrackLoaded ? m_document.track.Path : QList<TTrackData>{};
     if (const auto error = mapkml::write(path, m_document.content, zones, track)) {

@@ -1,25 +1,22 @@
 #pragma once
 
-#include "map/CoastLinePath.h"
-#include "map/MapEditGesture.h"
 #include "windows/MapEditHistory.h"
 #include "map/MapEditing.h"
 #include "windows/MapFileDialogs.h"
-#include "windows/MapPainter.h"
 #include "map/MapView.h"
 #include "windows/MapWindowLinks.h"
-#include "map/MapZoomGesture.h"
 #include "ui/Prompts.h"
 
 #include <QDialog>
 #include <QImage>
 
 #include <memory>
-#include <optional>
 
 class DeviceSession;
+class MapCanvas;
 class MapDocument;
 class QLabel;
+struct TCoastBandPlan;
 class WidgetPrompts;
 
 namespace Ui {
@@ -31,6 +28,8 @@ class TForm_Map;
 // coast-line marks and the GPS track; zooms and pans; edits the map with the
 // mouse or by typed coordinates; saves the map files and exports KML. The
 // map itself lives in the shared MapDocument; the region is the session's.
+// The picture and the mouse are the canvas's (MapCanvas, PaintBox_Map);
+// the window holds the controls, the file actions and the edits by typing.
 class TForm_Map : public QDialog
 {
     Q_OBJECT
@@ -77,22 +76,18 @@ public:
     void BitBtn_RedoClick();      // "Redo", Ctrl+Shift+Z
     void BitBtn_GoogleEClick();   // "GoogleEarth"
     void BitBtn_ExportMapClick(); // "Export map (KML)"
-    void PaintBox_MapMouseDown(const QPoint &at, Qt::MouseButton button);
-    void PaintBox_MapMouseMove(const QPoint &at);
-    void PaintBox_MapMouseUp(const QPoint &at, Qt::MouseButton button);
-    // Beyond the designed window: the wheel zooms around the pointer, by
-    // 1.25 per notch.
-    void PaintBox_MapWheel(const QPoint &at, double steps);
+    void BitBtn_BandAcceptClick(); // "Accept" of a coast band on preview
+    void BitBtn_BandCancelClick(); // "Cancel" of a coast band on preview
 
     // ---- state --------------------------------------------------------------------
 
-    TMapView view;
-    TZoomGesture zoom;
-    TEditGesture edit;
+    // The drawing area: view, picture and mouse gestures.
+    MapCanvas &canvas() const;
     const QImage &picture() const;
     // The object kind the radio buttons choose, and whether "Delete" is down.
     TMapObject chosenKind() const;
     bool deleteMode() const;
+    bool coastBandMode() const;
 
     Ui::TForm_Map *ui;
 
@@ -118,39 +113,32 @@ private:
     QString chooseMapFile(const QString &title);
     bool askToClose();
 
-    TCountry drawnCountry() const;
-    // Whether the pages of the session's region are loaded.
-    bool regionLoaded() const;
     // Loads the pages of the session's region; tells a fault.
     bool loadRegion();
-    const TMapReference &pages() const;
     TMapPages mapPages() const;
     void sizeCanvas();
-    void ensureIndex();
-    void redraw();
-    bool radii(double &geofenceNm, double &coastNm, bool tell);
     void showEdges();
-    void showPointer(const QPoint &at);
+    void showPointer(double lon, double lat);
     void colourSquares();
     void updateGauges();
+    void drawn(bool objects);
     // Opens a written KML file in the program the system has for it; tells
     // where the file is when there is none.
     void openKml(const QString &path);
     void setPanelMapName(const QString &text);
     void showZoneWidths();
+    void zoneTextsChanged();
     void kindChosen();
-    void zoomToBand();
-    void invertFigure(const TEditGesture::TFigure &figure);
-    void finishEditGesture(const QPoint &at);
+    void modeChosen();
+    void edited(bool changed, const QStringList &errors, const QStringList &messages);
+    void showBandPreview(const TCoastBandPlan &plan);
+    void hideBandPreview();
     void changed();
     // Undo or redo restored the map: drawn again; unsaved unless it is
     // the map as saved.
     void historyRestored();
     void showHistoryState();
     void showTrackButton();
-    QString loadErrorShown(const QString &error);
-    int waterFlagAt(const TMapProjection &target, int x, int y);
-    const QImage &regionFullView();
 
     DeviceSession &m_session;
     MapDocument &m_document;
@@ -159,36 +147,6 @@ private:
     Prompts *m_prompts = nullptr;
     TMapEditHistory m_history; // of m_document's content
 
-    // The coast line's chunks, made again when another coast line is read.
-    TCoastLineIndex m_index;
-    int m_indexedGeneration = -1;
-    TPixelPolylines m_scratch;
-
-    // The picture up to the page boundaries, kept while nothing it shows
-    // changes: a redraw after an edit then only draws the objects again.
-    struct TBackgroundKey
-    {
-        TGeoMap view;
-        int width = 0;
-        int height = 0;
-        bool colour = false;
-        int generation = -1;       // of the coast line
-        int regionGeneration = -1; // of the region map file (flags, seeds)
-        TCountry country = cyAfrica;
-        TMapReference pages{};
-        QRgb face = 0;
-        bool operator==(const TBackgroundKey &) const = default;
-    };
-    QImage m_background;
-    std::optional<TBackgroundKey> m_backgroundKey;
-    // The region's full view, filled from the region file's water flags:
-    // tells water from land beyond the picture when the wheel zooms out.
-    QImage m_fullView;
-    std::optional<TBackgroundKey> m_fullViewKey;
-
-    bool m_bandShown = false;   // the zoom band is on the picture
-    bool m_anchorShown = false; // the red dot of a region entry
-    QPoint m_anchor;
     bool m_copyingZones = false; // the radius boxes are being set from the main window
     bool m_activatePending = false;
     TCountry m_region; // the region the map file was chosen for

@@ -11,6 +11,7 @@
 
 #include "exchange/MapTransferSequence.h"
 #include "main/CreateMapPage.h"
+#include "windows/MapCanvas.h"
 #include "map/MapDocument.h"
 #include "windows/MapProgramming.h"
 #include "windows/MapPainter.h"
@@ -90,10 +91,10 @@ void TestMapPty::kuwaitCityIsRefused()
     editor.ui->Edit_Lat_TL->setText(QStringLiteral("29.4"));
     editor.ui->BitBtn_AddMan->click();
     QCOMPARE(shown, QStringList{refusal});
-    const TMapProjection projection = editor.view.projection();
+    const TMapProjection projection = editor.canvas().view.projection();
     const QPoint kuwaitCity(projection.x(48.0), projection.y(29.4));
-    editor.PaintBox_MapMouseDown(kuwaitCity, Qt::LeftButton);
-    editor.PaintBox_MapMouseUp(kuwaitCity, Qt::LeftButton);
+    editor.canvas().press(kuwaitCity, Qt::LeftButton);
+    editor.canvas().release(kuwaitCity, Qt::LeftButton);
     QCOMPARE(shown.size(), 2);
     QVERIFY2(shown[1].startsWith(QStringLiteral("Error: Coast-line mark at 29.")), qPrintable(shown[1]));
     QVERIFY(shown[1].contains(QStringLiteral("the northmost latitude page 2 can hold is 27.0583 N")));
@@ -123,7 +124,7 @@ void TestMapPty::kuwaitCityIsRefused()
                                                 "northmost latitude page 2 can hold is 27.0583 N.")),
              qPrintable(shown[0]));
     // Crossed out where it lies.
-    const TMapProjection now = editor.view.projection();
+    const TMapProjection now = editor.canvas().view.projection();
     const QImage marked = editor.picture();
     int crossed = 0;
     for (int dx = -8; dx <= 8; ++dx)
@@ -134,22 +135,22 @@ void TestMapPty::kuwaitCityIsRefused()
     QVERIFY(h.waitForEnd());
 
     h.messages.clear();
-    h.form.pageForms().createMap.BitBtn_ProgMap->click();
+    h.form.ui->BitBtn_ProgMap->click();
     QVERIFY(h.waitForEnd());
     QTest::qWait(300);
     QCOMPARE(mapSentences(h.sentToDevice().mid(from)), QStringList{});
     QCOMPARE(h.messages.size(), 1);
     QVERIFY2(h.messages[0].startsWith(QStringLiteral("Error: \"Program Map\" sends nothing: the map \"Gulf.ku\"")),
              qPrintable(h.messages[0]));
-    QVERIFY(h.form.pageForms().createMap.BitBtn_ProgMap->isEnabled());
+    QVERIFY(h.form.ui->BitBtn_ProgMap->isEnabled());
 
     // Deleted again: the map programs and verifies.
     QVERIFY(mapexample::saveMap(mapName, cyKuwait, held));
     h.messages.clear();
-    h.form.pageForms().createMap.BitBtn_ProgMap->click();
+    h.form.ui->BitBtn_ProgMap->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
-    QVERIFY(!h.form.pageForms().createMap.Label_VerifyMap_OK->isHidden());
+    QVERIFY(!h.form.ui->Label_VerifyMap_OK->isHidden());
     QVERIFY(mapSentences(h.sentToDevice().mid(from))
                 .contains(
                     QStringLiteral("PKVX,SET,MAP,5,%1,FFFFFF")
@@ -173,16 +174,16 @@ void TestMapPty::programMapThenVerdict()
 
     QVERIFY(h.connectAndRead());
     h.messages.clear();
-    h.form.pageForms().createMap.BitBtn_ProgMap->click();
+    h.form.ui->BitBtn_ProgMap->click();
     QCOMPARE(asked, QStringList{QStringLiteral("Map-Open")});
     QVERIFY(h.waitForEnd());
 
-    const MainPageForms &ui = h.form.pageForms();
-    QVERIFY(!ui.createMap.Label_VerifyMap_OK->isHidden());
-    QVERIFY(ui.createMap.Label_VerifyMap_Fail->isHidden());
-    QCOMPARE(ui.createMap.Label_VerifyMap_OK->text(), QStringLiteral("Korvex map verify: OK !"));
+    Ui::TFormMain &ui = *h.form.ui;
+    QVERIFY(!ui.Label_VerifyMap_OK->isHidden());
+    QVERIFY(ui.Label_VerifyMap_Fail->isHidden());
+    QCOMPARE(ui.Label_VerifyMap_OK->text(), QStringLiteral("Korvex map verify: OK !"));
     QCOMPARE(MapMemory::sumsText(h.device.device().map().sums()), QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF"));
-    QCOMPARE(ui.createMap.Memo_ChkSum_KRV->toPlainText(), QStringLiteral("FFFF\n0257\nFFFF\n4185\nFFFF\nFFFF"));
+    QCOMPARE(ui.Memo_ChkSum_KRV->toPlainText(), QStringLiteral("FFFF\n0257\nFFFF\n4185\nFFFF\nFFFF"));
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
     QStringList mapSentences;
     for (const QString &body : h.sentToDevice())
@@ -194,16 +195,16 @@ void TestMapPty::programMapThenVerdict()
     if (screens.isEmpty())
         return;
     // "Create Map" opens the page and verifies the current map once more.
-    ui.admin.BitBtn_CreateMap->click();
+    ui.BitBtn_CreateMap->click();
     QVERIFY(h.waitForEnd());
-    ui.createMap.GroupBox_Safe->show();
+    ui.GroupBox_Safe->show();
     QTest::qWait(200);
     QVERIFY(QDir().mkpath(screens));
     QVERIFY(h.form.grab().save(QDir(screens).filePath(QStringLiteral("create_map_verified.png"))));
-    ui.createMap.Label_ChkSum_HDD->show();
-    ui.createMap.Memo_ChkSum_HDD->show();
-    ui.createMap.Label_ChkSum_KRV->show();
-    ui.createMap.Memo_ChkSum_KRV->show();
+    ui.Label_ChkSum_HDD->show();
+    ui.Memo_ChkSum_HDD->show();
+    ui.Label_ChkSum_KRV->show();
+    ui.Memo_ChkSum_KRV->show();
     QTest::qWait(200);
     QVERIFY(h.form.grab().save(QDir(screens).filePath(QStringLiteral("create_map_verified_memos.png"))));
 }

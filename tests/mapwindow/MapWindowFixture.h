@@ -3,6 +3,7 @@
 #include "data/CoastLineFile.h"
 #include "data/RegionMapFile.h"
 #include "session/DeviceSession.h"
+#include "windows/MapCanvas.h"
 #include "map/MapDocument.h"
 #include "windows/MapPainter.h"
 #include "windows/Unit_Map.h"
@@ -155,22 +156,22 @@ struct MapWindowFixture
     // The pixel of a point of the current view.
     QPoint pixelOf(double lon, double lat) const
     {
-        const TMapProjection p = form->view.projection();
+        const TMapProjection p = form->canvas().view.projection();
         return QPoint(p.x(lon), p.y(lat));
     }
 
     void click(const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
     {
-        form->PaintBox_MapMouseDown(at, button);
-        form->PaintBox_MapMouseUp(at, button);
+        form->canvas().press(at, button);
+        form->canvas().release(at, button);
     }
 
     void drag(const QPoint &from, const QPoint &to, Qt::MouseButton button = Qt::LeftButton)
     {
-        form->PaintBox_MapMouseDown(from, button);
-        form->PaintBox_MapMouseMove((from + to) / 2);
-        form->PaintBox_MapMouseMove(to);
-        form->PaintBox_MapMouseUp(to, button);
+        form->canvas().press(from, button);
+        form->canvas().move((from + to) / 2);
+        form->canvas().move(to);
+        form->canvas().release(to, button);
     }
 
     QStringList edges()

@@ -102,8 +102,8 @@ private slots:
         // makes the inner sea water, and the island stays land.
         f.ui().CheckBox_Colour->click();
         f.drag(f.pixelOf(101.3, 6.8), f.pixelOf(110.0, 2.0), Qt::RightButton);
-        QVERIFY(f.form->view.GeoMap.Left > 101.0 && f.form->view.GeoMap.Right < 118.0);
-        QVERIFY(f.form->view.GeoMap.Top < 7.0 && f.form->view.GeoMap.Bottom > 1.0);
+        QVERIFY(f.form->canvas().view.GeoMap.Left > 101.0 && f.form->canvas().view.GeoMap.Right < 118.0);
+        QVERIFY(f.form->canvas().view.GeoMap.Top < 7.0 && f.form->canvas().view.GeoMap.Bottom > 1.0);
         QCOMPARE(f.ui().Shape_MM->accessibleName(), QStringLiteral("Centre: land"));
         QCOMPARE(f.ui().Shape_BR->accessibleName(), QStringLiteral("Bottom right: land"));
         f.ui().CheckBox_Colour->click();

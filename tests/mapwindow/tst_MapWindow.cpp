@@ -289,16 +289,16 @@ void TestMapWindow::rubberBandZoom()
     MapWindowFixture f;
     f.openMap(QStringLiteral("Trip.sg"));
     const QImage before = f.picture();
-    f.form->PaintBox_MapMouseDown(QPoint(100, 50), Qt::RightButton);
-    f.form->PaintBox_MapMouseMove(QPoint(200, 120));
+    f.form->canvas().press(QPoint(100, 50), Qt::RightButton);
+    f.form->canvas().move(QPoint(200, 120));
     QVERIFY(f.picture() != before); // the band is on the picture
-    f.form->PaintBox_MapMouseMove(QPoint(300, 150));
-    f.form->PaintBox_MapMouseUp(QPoint(300, 150), Qt::RightButton);
+    f.form->canvas().move(QPoint(300, 150));
+    f.form->canvas().release(QPoint(300, 150), Qt::RightButton);
     // The band's north-west corner is the new view's: 100 and 50 pixels in.
     QCOMPARE(f.ui().Edit_Lon_W->text(), mapnumber::edgeText(99.0 + 100.0 * 21.0 / 880.0));
     QVERIFY(edge(f, 3) < 120.0 && edge(f, 1) <= 8.0 && edge(f, 2) > 0.0);
     // One degree of longitude is cos(latitude) of one of latitude.
-    const TGeoMap &v = f.form->view.GeoMap;
+    const TGeoMap &v = f.form->canvas().view.GeoMap;
     const double c = std::cos((v.Top + v.Bottom) / 2 * M_PI / 180);
     QVERIFY(std::abs((v.Right - v.Left) * c / (v.Top - v.Bottom) - 880.0 / 335.0) < 1e-9);
     // The band was inside the sea: its flags say water.
@@ -316,10 +316,10 @@ void TestMapWindow::bandUpOrLeftOfItsAnchorKeepsTheView()
     MapWindowFixture f;
     f.openMap(QStringLiteral("Trip.sg"));
     const QImage before = f.picture();
-    f.form->PaintBox_MapMouseDown(QPoint(300, 200), Qt::RightButton);
-    f.form->PaintBox_MapMouseMove(QPoint(250, 150));
-    f.form->PaintBox_MapMouseMove(QPoint(100, 120));
-    f.form->PaintBox_MapMouseUp(QPoint(100, 120), Qt::RightButton);
+    f.form->canvas().press(QPoint(300, 200), Qt::RightButton);
+    f.form->canvas().move(QPoint(250, 150));
+    f.form->canvas().move(QPoint(100, 120));
+    f.form->canvas().release(QPoint(100, 120), Qt::RightButton);
     QCOMPARE(f.edges(), FullView);
     QCOMPARE(f.picture(), before);
 }
@@ -332,7 +332,7 @@ void TestMapWindow::twoClickZoom()
     QCOMPARE(f.ui().PaintBox_Map->cursor().shape(), Qt::DragMoveCursor);
     f.click(QPoint(100, 50));
     QCOMPARE(f.edges(), FullView); // the first click anchors the band
-    f.form->PaintBox_MapMouseMove(QPoint(300, 150));
+    f.form->canvas().move(QPoint(300, 150));
     f.click(QPoint(300, 150));
     QCOMPARE(f.ui().Edit_Lon_W->text(), mapnumber::edgeText(99.0 + 100.0 * 21.0 / 880.0));
     QCOMPARE(f.ui().PaintBox_Map->cursor().shape(), Qt::ArrowCursor);
@@ -346,7 +346,7 @@ void TestMapWindow::wheelZoomKeepsThePointUnderThePointer()
     MapWindowFixture f;
     f.openMap(QStringLiteral("Trip.sg"));
     const QPoint pointer(600, 100);
-    f.form->PaintBox_MapMouseMove(pointer);
+    f.form->canvas().move(pointer);
     const QString lon = f.ui().Edit_Lon->text();
     const QString lat = f.ui().Edit_Lat->text();
     const double widthBefore = edge(f, 3) - edge(f, 0);
@@ -361,7 +361,7 @@ void TestMapWindow::wheelZoomKeepsThePointUnderThePointer()
     // Zoomed in within the sea: the corners are water.
     QCOMPARE(f.pixel(0, 0), Aqua);
 
-    f.form->PaintBox_MapWheel(pointer, -2.0);
+    f.form->canvas().wheel(pointer, -2.0);
     QCOMPARE(f.ui().Edit_Lon->text(), lon);
     QCOMPARE(f.ui().Edit_Lat->text(), lat);
     // Back to the width of the full view, corrected for its proportion.
@@ -377,12 +377,12 @@ void TestMapWindow::wheelZoomOutKeepsWaterAndLand()
     f.openMap(QStringLiteral("Trip.sg"));
     // Zoom in on the island's middle: all five seeds on land.
     const QPoint island = f.pixelOf(109.5, 4.0);
-    f.form->PaintBox_MapWheel(island, 8.0);
+    f.form->canvas().wheel(island, 8.0);
     QCOMPARE(f.ui().Shape_TL->accessibleName(), QStringLiteral("Top left: land"));
     QCOMPARE(f.pixel(0, 0), White);
     // Out again beyond the island: the corners come from the region's full
     // view, where they are sea.
-    f.form->PaintBox_MapWheel(QPoint(440, 167), -8.0);
+    f.form->canvas().wheel(QPoint(440, 167), -8.0);
     QCOMPARE(f.ui().Shape_TL->accessibleName(), QStringLiteral("Top left: water"));
     QCOMPARE(f.pixel(2, 2), Aqua);
     QCOMPARE(f.pixel(f.pixelOf(109.5, 4.0).x(), f.pixelOf(109.5, 4.0).y()), White);
@@ -773,8 +773,8 @@ void TestMapWindow::zoneWidthBoxesFollowTheMainWindow()
     // The radius drawn: trunc(7.5 / 60 * sy) pixels.
     f.document.content.circles[0] = {TKoord{4.0, 103.0}};
     f.form->BitBtn_RedrawClick();
-    QCOMPARE(f.form->edit.EnterMap.Radius_GeoF, int(7.5 / 60.0 * 335.0 / 8.0));
-    QCOMPARE(f.form->edit.EnterMap.Radius_Map, int(1.0 / 60.0 * 335.0 / 8.0));
+    QCOMPARE(f.form->canvas().edit.EnterMap.Radius_GeoF, int(7.5 / 60.0 * 335.0 / 8.0));
+    QCOMPARE(f.form->canvas().edit.EnterMap.Radius_Map, int(1.0 / 60.0 * 335.0 / 8.0));
 
     f.ui().Edit_GeoCir->setText(QStringLiteral("abc"));
     f.form->BitBtn_RedrawClick();
@@ -959,14 +959,14 @@ void TestMapWindow::circleDraggedOffTheAreaEndsAtItsEdge()
 {
     MapWindowFixture f;
     f.openMap(QStringLiteral("Trip.sg"));
-    const TMapProjection p = f.form->view.projection();
+    const TMapProjection p = f.form->canvas().view.projection();
     f.ui().RadioButton_GeoCir->click();
     f.drag(f.pixelOf(118.0, 4.0), QPoint(singapore::Width + 300, 100));
     QCOMPARE(f.document.content.circles[2], (TCircleF{p.koordAt(singapore::Width - 1, 100)}));
     f.ui().RadioButton_Map->click();
     f.drag(f.pixelOf(100.0, 4.0), QPoint(40, -500));
     QCOMPARE(f.document.content.marks[0], (TCircleF{p.koordAt(40, 0)}));
-    QCOMPARE(f.document.content.marks[0][0].Lat, f.form->view.GeoMap.Top);
+    QCOMPARE(f.document.content.marks[0][0].Lat, f.form->canvas().view.GeoMap.Top);
     QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
 }
 
@@ -981,7 +981,7 @@ void TestMapWindow::hugeRadiusDrawsWithoutOverflow()
     f.openMap(QStringLiteral("Trip.sg"));
     f.document.content.circles[0] = {TKoord{4.0, 100.0}};
     f.form->BitBtn_RedrawClick();
-    QCOMPARE(f.form->edit.EnterMap.Radius_GeoF, MaxRadiusPixels);
+    QCOMPARE(f.form->canvas().edit.EnterMap.Radius_GeoF, MaxRadiusPixels);
     f.ui().RadioButton_GeoCir->click();
     f.drag(f.pixelOf(110.0, 4.0), f.pixelOf(111.0, 5.0));
     QCOMPARE(f.document.content.circles[1].size(), 1);
