@@ -17,7 +17,7 @@
 // The file's objects and the plan, drawn in plain latitude and longitude
 // (longitude shrunk by the cosine of the middle latitude): polygons in grey,
 // lines in black, the cover rectangles and geofence circles red, the marks
-// blue.
+// blue with the coastal zone width around them, the page boundaries blue.
 class TImportPreview : public QWidget
 {
 public:
@@ -27,8 +27,9 @@ public:
         setMinimumSize(300, 240);
     }
 
-    void show(const QList<TGisObject> &objects, const TImportPlan &plan, const TMapPages &map)
+    void show(const QList<TGisObject> &objects, const TImportPlan &plan, const TMapPages &map, double markRadiusNm)
     {
+        m_markRadiusNm = markRadiusNm;
         m_objects = objects;
         m_added = plan.added;
         m_map = map;
@@ -53,6 +54,12 @@ protected:
             return origin + QPointF((k.Lon - extent->Left) * shrink * scale, (extent->Top - k.Lat) * scale);
         };
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        for (int page = 0; page < MapPageCount; ++page) {
+            const TPage p = mapref::page(m_map.pages, page);
+            painter.drawRect(QRectF(at(TKoord{p.North, p.West}), at(TKoord{p.South, p.East})));
+        }
 
         for (const TGisObject &o : std::as_const(m_objects)) {
             if (o.kind == TGisObject::Kind::Polygon) {
@@ -85,9 +92,10 @@ protected:
                 painter.drawEllipse(at(k), 4.0, 4.0);
         painter.setPen(QPen(Qt::blue, 1));
         painter.setBrush(QBrush(Qt::blue, Qt::FDiagPattern));
+        const double markRadius = std::max(3.0, m_markRadiusNm / 60.0 * scale);
         for (const TCircleF &marks : m_added.marks)
             for (const TKoord &k : marks)
-                painter.drawEllipse(at(k), 4.0, 4.0);
+                painter.drawEllipse(at(k), markRadius, markRadius);
     }
 
 private:
@@ -141,6 +149,7 @@ private:
     QList<TGisObject> m_objects;
     TMapContent m_added;
     TMapPages m_map;
+    double m_markRadiusNm = 0.0;
 };
 
 namespace {
@@ -156,6 +165,13 @@ QString wordsLeftText(const TImportPlan &plan)
                          .arg(plan.geofenceWordsLeft[at]));
     }
     return QStringLiteral("Left after the import: ") + pages.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+// A line of a list, whole in its tool tip where the list cuts it.
+void addLine(QListWidget *list, const QString &text)
+{
+    auto *item = new QListWidgetItem(text, list);
+    item->setToolTip(text);
 }
 
 QString sharesText(const TImportPlan &plan)
@@ -205,16 +221,16 @@ void TImportDialog::replan()
 
     ui->ListBox_Import->clear();
     for (const TImportedObject &o : std::as_const(m_plan.objects))
-        ui->ListBox_Import->addItem(QStringLiteral("%1 (%2): %3").arg(o.name, o.layer, o.text));
+        addLine(ui->ListBox_Import, QStringLiteral("%1 (%2): %3").arg(o.name, o.layer, o.text));
     ui->ListBox_LeftOut->clear();
     for (const TLeftOut &o : std::as_const(m_plan.leftOut))
-        ui->ListBox_LeftOut->addItem(QStringLiteral("%1: %2").arg(o.name, o.reason));
+        addLine(ui->ListBox_LeftOut, QStringLiteral("%1: %2").arg(o.name, o.reason));
     for (const QString &s : std::as_const(m_plan.skipped))
-        ui->ListBox_LeftOut->addItem(s);
+        addLine(ui->ListBox_LeftOut, s);
 
     setStatusText(ui->Label_WordsLeft, wordsLeftText(m_plan));
     setStatusText(ui->Label_Shares, sharesText(m_plan));
     setStatusText(ui->Label_Summary, m_plan.summary().join(QLatin1Char('\n')));
     ui->BitBtn_Accept->setEnabled(!m_plan.empty());
-    m_preview->show(m_read.objects, m_plan, m_map);
+    m_preview->show(m_read.objects, m_plan, m_map, m_options.markRadiusNm);
 }
