@@ -94,10 +94,10 @@ public:
         }
         const auto finite = [](const TKoord &p) { return std::isfinite(p.Lat) && std::isfinite(p.Lon); };
         for (const TGisObject &part : std::as_const(m_parts)) {
-            const bool allFinite = std::all_of(part.points.begin(), part.points.end(), finite)
-                                && std::all_of(part.polygon.rings.begin(), part.polygon.rings.end(), [&](const auto &ring) {
-                                       return std::all_of(ring.begin(), ring.end(), finite);
-                                   });
+            const bool allFinite =
+                std::all_of(part.points.begin(), part.points.end(), finite)
+                && std::all_of(part.polygon.rings.begin(), part.polygon.rings.end(),
+                               [&](const auto &ring) { return std::all_of(ring.begin(), ring.end(), finite); });
             if (!allFinite) {
                 m_out.skipped.append(name + QStringLiteral(": a coordinate is not a number"));
                 return;

@@ -28,8 +28,7 @@ QString pagesText(const QList<int> &pages)
     QStringList names;
     for (int p : pages)
         names.append(QString::number(p));
-    return (pages.size() == 1 ? QStringLiteral("page ") : QStringLiteral("pages "))
-         + names.join(QStringLiteral(", "));
+    return (pages.size() == 1 ? QStringLiteral("page ") : QStringLiteral("pages ")) + names.join(QStringLiteral(", "));
 }
 
 bool insideRegion(const TMapPages &map, const TKoord &p)
@@ -82,8 +81,7 @@ class TPlanner
 public:
     TPlanner(const TImportOptions &options, const TMapContent &content, const TMapPages &map)
         : m_options(options), m_map(map), m_work(content), m_before(content)
-    {
-    }
+    {}
 
     void point(const TGisObject &object)
     {
@@ -208,8 +206,8 @@ public:
         m_coverArea += coverArea;
         ++m_polygons;
         take(object, QStringLiteral("%1 in %2 (%3 of the polygon covered, %4 of the cover outside it)")
-                         .arg(count(cover.rectangles.size(), "geofence region", "geofence regions"),
-                              pagesText(pages), percent(cover.polygonCovered), percent(cover.coverOutside)));
+                         .arg(count(cover.rectangles.size(), "geofence region", "geofence regions"), pagesText(pages),
+                              percent(cover.polygonCovered), percent(cover.coverOutside)));
     }
 
     TImportPlan finish(const QStringList &skipped)
@@ -290,8 +288,7 @@ QStringList TImportPlan::summary() const
             continue;
         perPage.append(QStringLiteral("page %1: %2 (%3 and %4 left)")
                            .arg(page)
-                           .arg(parts.join(QStringLiteral(", ")),
-                                count(marksLeft[at], "mark word", "mark words"),
+                           .arg(parts.join(QStringLiteral(", ")), count(marksLeft[at], "mark word", "mark words"),
                                 count(geofenceWordsLeft[at], "geofence word", "geofence words")));
     }
     if (perPage.isEmpty())
@@ -299,11 +296,11 @@ QStringList TImportPlan::summary() const
     else
         lines.append(QStringLiteral("To add, ") + perPage.join(QStringLiteral("; ")) + QLatin1Char('.'));
     if (polygons > 0)
-        lines.append(QStringLiteral("The rectangles cover %1 of %2 and lie %3 outside %4.")
-                         .arg(percent(polygonCovered),
-                              polygons == 1 ? QStringLiteral("the polygon") : QStringLiteral("the %1 polygons").arg(polygons),
-                              percent(coverOutside),
-                              QLatin1String(polygons == 1 ? "it" : "them")));
+        lines.append(
+            QStringLiteral("The rectangles cover %1 of %2 and lie %3 outside %4.")
+                .arg(percent(polygonCovered),
+                     polygons == 1 ? QStringLiteral("the polygon") : QStringLiteral("the %1 polygons").arg(polygons),
+                     percent(coverOutside), QLatin1String(polygons == 1 ? "it" : "them")));
     if (!leftOut.isEmpty())
         lines.append(QStringLiteral("Left out: %1, listed with the reason.")
                          .arg(count(leftOut.size(), "object or part", "objects or parts")));

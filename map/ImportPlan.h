@@ -30,8 +30,8 @@ enum class TPointsAs { Marks, Circles };
 struct TImportOptions
 {
     TPointsAs points = TPointsAs::Marks;
-    int maxRectangles = 4;      // N: rectangles that cover one polygon
-    double markRadiusNm = 3.0;  // the coastal zone width of "Radius:"
+    int maxRectangles = 4;     // N: rectangles that cover one polygon
+    double markRadiusNm = 3.0; // the coastal zone width of "Radius:"
 };
 
 // One object of the file that goes to the map.

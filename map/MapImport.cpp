@@ -51,8 +51,7 @@ bool importFile(const TMapImport &import, const QString &path)
         return false;
     }
     TImportDialog dialog(path, read, *import.content, import.map, import.markRadiusNm, import.parent);
-    const bool accepted =
-        import.showDialog ? import.showDialog(dialog) : dialog.exec() == QDialog::Accepted;
+    const bool accepted = import.showDialog ? import.showDialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted || dialog.plan().empty())
         return false;
     const TImportPlan plan = dialog.plan();

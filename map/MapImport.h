@@ -19,7 +19,7 @@ struct TMapImport
 {
     QWidget *parent = nullptr; // the map window, parent of the dialog
     Prompts *prompts = nullptr;
-    TMapEditHistory *history = nullptr; // of the map's content: the step goes here
+    TMapEditHistory *history = nullptr;   // of the map's content: the step goes here
     const TMapContent *content = nullptr; // the content the history edits
     TMapPages map;                        // the region's pages
     double markRadiusNm = 3.0;            // the coastal zone width of "Radius:"

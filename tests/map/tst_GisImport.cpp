@@ -93,26 +93,28 @@ const QString ZoneWkt = QStringLiteral("POLYGON ((12 62,14 62,14 63,13 63,13 64,
 QByteArray kml()
 {
     return QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>zones</name>\n"
-        "<Placemark><name>Harbour</name><Point><coordinates>%1,%2</coordinates></Point></Placemark>\n"
-        "<Placemark><name>Faraway</name><Point><coordinates>%3,%4</coordinates></Point></Placemark>\n"
-        "<Placemark><name>Fairway</name><LineString><coordinates>15,60 15,60.25 15,60.5</coordinates></LineString></Placemark>\n"
-        "<Placemark><name>Zone</name><Polygon><outerBoundaryIs><LinearRing><coordinates>12,62 14,62 14,63 13,63 13,64 12,64 12,62</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>\n"
-        "</Document></kml>\n")
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>zones</name>\n"
+               "<Placemark><name>Harbour</name><Point><coordinates>%1,%2</coordinates></Point></Placemark>\n"
+               "<Placemark><name>Faraway</name><Point><coordinates>%3,%4</coordinates></Point></Placemark>\n"
+               "<Placemark><name>Fairway</name><LineString><coordinates>15,60 15,60.25 "
+               "15,60.5</coordinates></LineString></Placemark>\n"
+               "<Placemark><name>Zone</name><Polygon><outerBoundaryIs><LinearRing><coordinates>12,62 14,62 14,63 13,63 "
+               "13,64 12,64 12,62</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>\n"
+               "</Document></kml>\n")
         .arg(number(Harbour.Lon), number(Harbour.Lat), number(Faraway.Lon), number(Faraway.Lat))
         .toUtf8();
 }
 
 QByteArray gpx()
 {
-    return QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-        "<wpt lat=\"%1\" lon=\"%2\"><name>Harbour</name></wpt>\n"
-        "<wpt lat=\"%3\" lon=\"%4\"><name>Faraway</name></wpt>\n"
-        "<rte><name>Fairway</name><rtept lat=\"60\" lon=\"15\"/><rtept lat=\"60.25\" lon=\"15\"/><rtept lat=\"60.5\" lon=\"15\"/></rte>\n"
-        "</gpx>\n")
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                          "<wpt lat=\"%1\" lon=\"%2\"><name>Harbour</name></wpt>\n"
+                          "<wpt lat=\"%3\" lon=\"%4\"><name>Faraway</name></wpt>\n"
+                          "<rte><name>Fairway</name><rtept lat=\"60\" lon=\"15\"/><rtept lat=\"60.25\" "
+                          "lon=\"15\"/><rtept lat=\"60.5\" lon=\"15\"/></rte>\n"
+                          "</gpx>\n")
         .arg(number(Harbour.Lat), number(Harbour.Lon), number(Faraway.Lat), number(Faraway.Lon))
         .toUtf8();
 }
@@ -120,12 +122,16 @@ QByteArray gpx()
 QByteArray geojson()
 {
     return QStringLiteral(
-        "{\"type\": \"FeatureCollection\", \"features\": [\n"
-        "{\"type\": \"Feature\", \"properties\": {\"name\": \"Harbour\"}, \"geometry\": {\"type\": \"Point\", \"coordinates\": [%1, %2]}},\n"
-        "{\"type\": \"Feature\", \"properties\": {\"name\": \"Faraway\"}, \"geometry\": {\"type\": \"Point\", \"coordinates\": [%3, %4]}},\n"
-        "{\"type\": \"Feature\", \"properties\": {\"name\": \"Fairway\"}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [[15, 60], [15, 60.25], [15, 60.5]]}},\n"
-        "{\"type\": \"Feature\", \"properties\": {\"name\": \"Zone\"}, \"geometry\": {\"type\": \"Polygon\", \"coordinates\": [[[12, 62], [14, 62], [14, 63], [13, 63], [13, 64], [12, 64], [12, 62]]]}}\n"
-        "]}\n")
+               "{\"type\": \"FeatureCollection\", \"features\": [\n"
+               "{\"type\": \"Feature\", \"properties\": {\"name\": \"Harbour\"}, \"geometry\": {\"type\": \"Point\", "
+               "\"coordinates\": [%1, %2]}},\n"
+               "{\"type\": \"Feature\", \"properties\": {\"name\": \"Faraway\"}, \"geometry\": {\"type\": \"Point\", "
+               "\"coordinates\": [%3, %4]}},\n"
+               "{\"type\": \"Feature\", \"properties\": {\"name\": \"Fairway\"}, \"geometry\": {\"type\": "
+               "\"LineString\", \"coordinates\": [[15, 60], [15, 60.25], [15, 60.5]]}},\n"
+               "{\"type\": \"Feature\", \"properties\": {\"name\": \"Zone\"}, \"geometry\": {\"type\": \"Polygon\", "
+               "\"coordinates\": [[[12, 62], [14, 62], [14, 63], [13, 63], [13, 64], [12, 64], [12, 62]]]}}\n"
+               "]}\n")
         .arg(number(Harbour.Lon), number(Harbour.Lat), number(Faraway.Lon), number(Faraway.Lat))
         .toUtf8();
 }
@@ -151,8 +157,8 @@ QString writeFixture(const QTemporaryDir &dir, TWriter writer)
     case TWriter::Shapefile: {
         // A Shapefile holds one kind of geometry: the points.
         const QString path = dir.filePath(QStringLiteral("zones.shp"));
-        return writeWithOgr(path, "ESRI Shapefile",
-                            {{"Harbour", pointWkt(Harbour)}, {"Faraway", pointWkt(Faraway)}}, 4326, wkbPoint)
+        return writeWithOgr(path, "ESRI Shapefile", {{"Harbour", pointWkt(Harbour)}, {"Faraway", pointWkt(Faraway)}},
+                            4326, wkbPoint)
                  ? path
                  : QString();
     }
@@ -180,7 +186,8 @@ const TGisObject *find(const QList<TGisObject> &objects, const QString &name)
 
 int countKind(const QList<TGisObject> &objects, TGisObject::Kind kind)
 {
-    return static_cast<int>(std::count_if(objects.begin(), objects.end(), [&](const TGisObject &o) { return o.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(objects.begin(), objects.end(), [&](const TGisObject &o) { return o.kind == kind; }));
 }
 
 bool near(const TKoord &a, const TKoord &b, double degrees = 1e-9)
@@ -212,9 +219,9 @@ QPointF utmNorth(const TKoord &p, int zone)
                    * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi
                       - (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi)
                       + (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) - (35 * e6 / 3072) * std::sin(6 * phi));
-    const double x = k0 * n
-                   * (A + (1 - t + c) * std::pow(A, 3) / 6
-                      + (5 - 18 * t + t * t + 72 * c - 58 * ep2) * std::pow(A, 5) / 120);
+    const double x =
+        k0 * n
+        * (A + (1 - t + c) * std::pow(A, 3) / 6 + (5 - 18 * t + t * t + 72 * c - 58 * ep2) * std::pow(A, 5) / 120);
     const double y = k0
                    * (m
                       + n * std::tan(phi)
@@ -451,9 +458,9 @@ void TestGisImport::pointsBecomeMarksOrCircles()
     QFETCH(bool, asCircles);
     const TKoord page2{70.0, 25.0};
     const TKoord beyondPage2{70.0, 36.0};
-    const TImportPlan plan = planFor({pointObject("Harbour", Harbour), pointObject("Cape", page2),
-                                      pointObject("Beyond", beyondPage2)},
-                                     asCircles ? TPointsAs::Circles : TPointsAs::Marks);
+    const TImportPlan plan =
+        planFor({pointObject("Harbour", Harbour), pointObject("Cape", page2), pointObject("Beyond", beyondPage2)},
+                asCircles ? TPointsAs::Circles : TPointsAs::Marks);
     const auto &used = asCircles ? plan.added.circles : plan.added.marks;
     const auto &unused = asCircles ? plan.added.marks : plan.added.circles;
     QCOMPARE(used[0], TCircleF{Harbour});
@@ -474,8 +481,8 @@ void TestGisImport::fullPageLeavesPointOut()
     TMapContent content;
     for (int i = 0; i < maplimits::MarksPerPage; ++i)
         content.marks[0].append(TKoord{58.0, 4.0});
-    const TImportPlan plan = planFor({pointObject("Harbour", Harbour), pointObject("Cape", {70.0, 25.0})},
-                                     TPointsAs::Marks, 4, content);
+    const TImportPlan plan =
+        planFor({pointObject("Harbour", Harbour), pointObject("Cape", {70.0, 25.0})}, TPointsAs::Marks, 4, content);
     QCOMPARE(plan.added.marks[0].size(), 0);
     QCOMPARE(plan.added.marks[2].size(), 1);
     QCOMPARE(plan.leftOut.size(), 1);
@@ -503,8 +510,8 @@ void TestGisImport::lineGivesSpacedMarks()
     // The same line again beside these marks adds none.
     TMapContent content;
     importplan::apply(content, plan);
-    const TImportPlan again = planFor({lineObject("Fairway", {{60.0, 15.0}, {60.5, 15.0}})}, TPointsAs::Marks, 4,
-                                      content);
+    const TImportPlan again =
+        planFor({lineObject("Fairway", {{60.0, 15.0}, {60.5, 15.0}})}, TPointsAs::Marks, 4, content);
     QVERIFY(again.empty());
 }
 
@@ -556,7 +563,8 @@ void TestGisImport::polygonAcrossPagesIsCut()
     QCOMPARE(plan.added.regions[0], (TRegionF{geoRect(61, 10, 11, 60)}));
     QCOMPARE(plan.added.regions[1], (TRegionF{geoRect(61, 11, 12, 60)}));
     QCOMPARE(plan.objects.size(), 1);
-    QVERIFY2(plan.objects[0].text.startsWith(QStringLiteral("1 geofence region in pages 0, 1 (100.0 % of the polygon covered")),
+    QVERIFY2(plan.objects[0].text.startsWith(
+                 QStringLiteral("1 geofence region in pages 0, 1 (100.0 % of the polygon covered")),
              qPrintable(plan.objects[0].text));
 }
 
@@ -581,8 +589,8 @@ void TestGisImport::applyAppendsThePlan()
     TMapContent content;
     content.marks[0] = {TKoord{58.0, 4.0}};
     content.regions[1] = {geoRect(59, 12, 13, 58)};
-    const TImportPlan plan = planFor({pointObject("Harbour", Harbour), polygonObject("Zone", ZoneRing)},
-                                     TPointsAs::Marks, 1, content);
+    const TImportPlan plan =
+        planFor({pointObject("Harbour", Harbour), polygonObject("Zone", ZoneRing)}, TPointsAs::Marks, 1, content);
     TMapContent expected = content;
     expected.marks[0].append(Harbour);
     expected.regions[1].append(geoRect(64, 12, 14, 62));

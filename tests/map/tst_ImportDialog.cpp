@@ -89,13 +89,20 @@ void TestImportDialog::controlsNameTheirCaptions_data()
 {
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("accept") << "BitBtn_Accept" << "Accept";
-    QTest::newRow("cancel") << "BitBtn_Cancel" << "Cancel";
-    QTest::newRow("marks") << "RadioButton_PointsAsMarks" << "Coast-line marks";
-    QTest::newRow("circles") << "RadioButton_PointsAsCircles" << "Geofence circles";
-    QTest::newRow("N") << "SpinBox_Rectangles" << "Rectangles per polygon (N):";
-    QTest::newRow("to add") << "ListBox_Import" << "To add:";
-    QTest::newRow("left out") << "ListBox_LeftOut" << "Left out:";
+    QTest::newRow("accept") << "BitBtn_Accept"
+                            << "Accept";
+    QTest::newRow("cancel") << "BitBtn_Cancel"
+                            << "Cancel";
+    QTest::newRow("marks") << "RadioButton_PointsAsMarks"
+                           << "Coast-line marks";
+    QTest::newRow("circles") << "RadioButton_PointsAsCircles"
+                             << "Geofence circles";
+    QTest::newRow("N") << "SpinBox_Rectangles"
+                       << "Rectangles per polygon (N):";
+    QTest::newRow("to add") << "ListBox_Import"
+                            << "To add:";
+    QTest::newRow("left out") << "ListBox_LeftOut"
+                              << "Left out:";
 }
 
 void TestImportDialog::controlsNameTheirCaptions()
@@ -161,8 +168,7 @@ void TestImportDialog::choicesChangeThePlan()
     auto *words = child<QLabel>(dialog, "Label_WordsLeft");
 
     QCOMPARE(items(leftOut), QStringList{QStringLiteral("Faraway: lies outside the pages of the region Norway")});
-    QCOMPARE(items(added).first(),
-             QStringLiteral("Harbour (zones): coast-line mark at 59.5000 N, 5.2500 E in page 0"));
+    QCOMPARE(items(added).first(), QStringLiteral("Harbour (zones): coast-line mark at 59.5000 N, 5.2500 E in page 0"));
     QCOMPARE(shares->text(), QStringLiteral("Polygon covered: 100.0 %; cover outside the polygon: 0.0 %."));
     QCOMPARE(words->text(), QStringLiteral("Left after the import: page 0: 509 mark words, 511 geofence words; "
                                            "page 1: 511 mark words, 507 geofence words; page 2: 511 mark words, "
