@@ -112,6 +112,9 @@ public:
     {
         if (!anyInsideRegion(m_map, object.points))
             return leaveOut(object, outsideText(m_map));
+        if (!(m_options.markRadiusNm > 0.0) || !std::isfinite(m_options.markRadiusNm))
+            return leaveOut(object, QStringLiteral("the coastal zone width (\"Radius:\") must be above 0 nm to space "
+                                                   "marks along a line"));
         // The band is the line's own extent, a little wider so that a line
         // along a meridian or a parallel lies inside it, within the region's.
         constexpr double Margin = 1e-6;

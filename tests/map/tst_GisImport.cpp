@@ -303,6 +303,7 @@ private slots:
     void fullPageLeavesPointOut();
     void lineGivesSpacedMarks();
     void lineLeavingTheRegionKeepsItsHeldMarks();
+    void lineWithoutZoneWidthIsListed();
     void polygonCoverWithN_data();
     void polygonCoverWithN();
     void polygonAcrossPagesIsCut();
@@ -525,6 +526,18 @@ void TestGisImport::lineLeavingTheRegionKeepsItsHeldMarks()
     const TLeftOut *out = leftOut(plan, QStringLiteral("North"));
     QVERIFY(out);
     QCOMPARE(out->reason, QStringLiteral("the part that lies outside the pages of the region Norway"));
+}
+
+void TestGisImport::lineWithoutZoneWidthIsListed()
+{
+    TImportOptions options;
+    options.markRadiusNm = 0.0;
+    const TImportPlan plan =
+        importplan::plan({lineObject("Fairway", {{60.0, 15.0}, {60.5, 15.0}})}, {}, options, {}, Norway);
+    QVERIFY(plan.empty());
+    QCOMPARE(plan.leftOut.size(), 1);
+    QCOMPARE(plan.leftOut[0].reason,
+             QStringLiteral("the coastal zone width (\"Radius:\") must be above 0 nm to space marks along a line"));
 }
 
 void TestGisImport::polygonCoverWithN_data()
