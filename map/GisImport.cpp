@@ -1,6 +1,7 @@
 #include "map/GisImport.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cpl_error.h>
 #include <gdal_priv.h>
@@ -253,6 +254,13 @@ TGisRead read(const QString &path)
         return result;
     };
 
+    if (!path.startsWith(QLatin1String("/vsi"))) {
+        const QFileInfo file(path);
+        if (!file.exists())
+            return fail({}, QStringLiteral("the file does not exist"));
+        if (!file.isFile() || !file.isReadable())
+            return fail({}, QStringLiteral("the file cannot be opened for reading"));
+    }
     const QByteArray name = path.toUtf8();
     TDataset dataset(GDALDataset::Open(name.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, AllowedDrivers));
     if (!dataset)

@@ -393,36 +393,52 @@ void TestGisImport::projectedShapefileLandsInPlace()
 
 void TestGisImport::unreadableFileGivesMessageAndNothing_data()
 {
+    // The cause where the tool names it; GDAL's own words otherwise.
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("missing") << QStringLiteral("missing.kml") << QByteArray();
+    QTest::addColumn<QString>("cause");
+    const QString notGis = QStringLiteral("it is not a KML, GPX, GeoJSON, Shapefile or GeoPackage file.");
+    QTest::newRow("missing") << QStringLiteral("missing.kml") << QByteArray()
+                             << QStringLiteral("the file does not exist.");
+    QTest::newRow("folder") << QStringLiteral("folder.kml") << QByteArray()
+                            << QStringLiteral("the file cannot be opened for reading.");
     QTest::newRow("broken KML") << QStringLiteral("broken.kml")
                                 << QByteArray("<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">"
-                                              "<Document><Placemark><name>A</name><Point><coordinates>5,60");
+                                              "<Document><Placemark><name>A</name><Point><coordinates>5,60")
+                                << QString();
     QTest::newRow("broken GeoJSON") << QStringLiteral("broken.geojson")
-                                    << QByteArray("{\"type\": \"FeatureCollection\", \"features\": [{\"type\": ");
-    QTest::newRow("text as GeoPackage") << QStringLiteral("zones.gpkg") << QByteArray("not a database at all\n");
-    QTest::newRow("empty Shapefile") << QStringLiteral("zones.shp") << QByteArray();
+                                    << QByteArray("{\"type\": \"FeatureCollection\", \"features\": [{\"type\": ")
+                                    << QString();
+    QTest::newRow("text as GeoPackage") << QStringLiteral("zones.gpkg") << QByteArray("not a database at all\n")
+                                        << notGis;
+    QTest::newRow("empty Shapefile") << QStringLiteral("zones.shp") << QByteArray() << notGis;
     QTest::newRow("no objects") << QStringLiteral("empty.geojson")
-                                << QByteArray("{\"type\": \"FeatureCollection\", \"features\": []}");
+                                << QByteArray("{\"type\": \"FeatureCollection\", \"features\": []}")
+                                << QStringLiteral("it holds no points, lines or polygons.");
 }
 
 void TestGisImport::unreadableFileGivesMessageAndNothing()
 {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, cause);
     QTemporaryDir dir;
     const QString path = dir.filePath(fileName);
-    if (fileName != QLatin1String("missing.kml"))
+    if (fileName == QLatin1String("folder.kml"))
+        QVERIFY(QDir(dir.path()).mkdir(fileName));
+    else if (fileName != QLatin1String("missing.kml"))
         QVERIFY(write(path, bytes));
 
     const TGisRead read = gisimport::read(path);
     QVERIFY(!read.ok());
     QVERIFY(read.objects.isEmpty());
-    QVERIFY2(read.error.startsWith(QStringLiteral("Cannot import \"%1\": ").arg(QDir::toNativeSeparators(path))),
-             qPrintable(read.error));
-    const QString cause = read.error.section(QStringLiteral("\": "), 1);
-    QVERIFY2(cause.size() > 5 && cause.endsWith(QLatin1Char('.')), qPrintable(read.error));
+    const QString start = QStringLiteral("Cannot import \"%1\": ").arg(QDir::toNativeSeparators(path));
+    QVERIFY2(read.error.startsWith(start), qPrintable(read.error));
+    const QString told = read.error.mid(start.size());
+    if (cause.isEmpty())
+        QVERIFY2(told.size() > 5 && told.endsWith(QLatin1Char('.')), qPrintable(read.error));
+    else
+        QCOMPARE(told, cause);
 }
 
 void TestGisImport::corruptRecordNamesTheLayer()
