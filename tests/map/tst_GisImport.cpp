@@ -295,6 +295,7 @@ private slots:
     void readsEachFormat_data();
     void readsEachFormat();
     void projectedShapefileLandsInPlace();
+    void namesPartsAndCurves();
     void unreadableFileGivesMessageAndNothing_data();
     void unreadableFileGivesMessageAndNothing();
     void corruptRecordNamesTheLayer();
@@ -389,6 +390,36 @@ void TestGisImport::projectedShapefileLandsInPlace()
         const double off = metres(o.points.front(), places[i]);
         QVERIFY2(off < 1.0, qPrintable(QStringLiteral("%1 lands %2 m away").arg(o.name).arg(off)));
     }
+}
+
+void TestGisImport::namesPartsAndCurves()
+{
+    QTemporaryDir dir;
+    // A feature without a name of two points, one without geometry.
+    const QString json = dir.filePath(QStringLiteral("parts.geojson"));
+    QVERIFY(write(json, "{\"type\": \"FeatureCollection\", \"features\": ["
+                        "{\"type\": \"Feature\", \"properties\": {}, \"geometry\": {\"type\": \"MultiPoint\", "
+                        "\"coordinates\": [[5, 60], [6, 61]]}},"
+                        "{\"type\": \"Feature\", \"properties\": {\"name\": \"Nothing\"}, \"geometry\": null}]}"));
+    const TGisRead parts = gisimport::read(json);
+    QVERIFY2(parts.ok(), qPrintable(parts.error));
+    QCOMPARE(parts.objects.size(), 2);
+    QCOMPARE(parts.objects[0].name, QStringLiteral("parts #1 (part 1)"));
+    QCOMPARE(parts.objects[1].name, QStringLiteral("parts #1 (part 2)"));
+    QVERIFY(near(parts.objects[1].points.front(), TKoord{61, 6}));
+    QCOMPARE(parts.skipped, QStringList{QStringLiteral("Nothing: no geometry")});
+
+    // A half circle of radius 1 degree around (60 N, 11 E), as a curve.
+    const QString gpkg = dir.filePath(QStringLiteral("curve.gpkg"));
+    QVERIFY(writeWithOgr(gpkg, "GPKG", {{"Bay", QStringLiteral("CIRCULARSTRING (10 60,11 61,12 60)")}}));
+    const TGisRead curve = gisimport::read(gpkg);
+    QVERIFY2(curve.ok(), qPrintable(curve.error));
+    QCOMPARE(curve.objects.size(), 1);
+    const TGisObject &bay = curve.objects.front();
+    QCOMPARE(bay.kind, TGisObject::Kind::Line);
+    QVERIFY(bay.points.size() > 10);
+    for (const TKoord &k : bay.points)
+        QVERIFY(std::abs(std::hypot(k.Lat - 60.0, k.Lon - 11.0) - 1.0) < 1e-6);
 }
 
 void TestGisImport::unreadableFileGivesMessageAndNothing_data()
