@@ -12,6 +12,8 @@
 // settings loader (and what it loads through staging to the write's
 // sentences), and, as bytes from the port, through the receive framing
 // whose captured texts reach the session as the serial line hands them on.
+// The bytes are read as a GIS file too, in the format the first byte
+// chooses, and imported into a map.
 
 #include "device/ChangeIndicators.h"
 #include "device/FieldParsers.h"
@@ -56,6 +58,7 @@
 
 // fuzz_map_text_files.cpp
 void fuzzMapTextFiles(const std::uint8_t *data, std::size_t size);
+int fuzzGisFiles(std::uint8_t format, const std::uint8_t *data, std::size_t size);
 
 namespace {
 
@@ -332,8 +335,14 @@ void fuzzFraming(const QByteArray &bytes, quint8 selector, FuzzLine &line, Devic
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0 || size > 4096)
+    if (size == 0 || size > 32768)
         return 0;
+    // GIS files, a GeoPackage above all, are larger than any answer: only
+    // their reader sees the larger inputs.
+    if (size > 4096) {
+        fuzzGisFiles(data[0], data + 1, size - 1);
+        return 0;
+    }
     const quint8 selector = data[0];
     const char *bytes = reinterpret_cast<const char *>(data + 1);
     const qsizetype length = qsizetype(size - 1);
@@ -402,6 +411,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     fuzzSettingsFile(QByteArray(bytes, length));
     fuzzMapTextFiles(data + 1, size - 1);
+    fuzzGisFiles(selector, data + 1, size - 1);
     fuzzTrack(text, QByteArray(bytes, length), selector);
     fuzzFraming(QByteArray(bytes, length), selector, *line, session);
 

@@ -1,0 +1,50 @@
+// The fuzzer's GIS seeds through its GIS part: each seed reads in the
+// format its first byte chooses and gives the objects it was made with, and
+// the part's checks (nothing kept on failure, finite points, a plan the
+// device holds) hold; a seed cut short is refused without harm.
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cstdint>
+
+int fuzzGisFiles(std::uint8_t format, const std::uint8_t *data, std::size_t size);
+
+class TestFuzzGisSeeds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void seedReads_data();
+    void seedReads();
+};
+
+void TestFuzzGisSeeds::seedReads_data()
+{
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<int>("objects");
+    QTest::newRow("KML") << "gis-kml" << 5; // a point, a line, a polygon, a point and a line of one feature
+    QTest::newRow("GPX") << "gis-gpx" << 3;
+    QTest::newRow("GeoJSON") << "gis-geojson" << 3; // the feature without geometry is skipped
+    QTest::newRow("Shapefile") << "gis-shapefile" << 1;
+    QTest::newRow("GeoPackage") << "gis-geopackage" << 2;
+}
+
+void TestFuzzGisSeeds::seedReads()
+{
+    QFETCH(QString, seed);
+    QFETCH(int, objects);
+    QFile file(QDir(QStringLiteral(KORVEX_FUZZ_SEEDS)).filePath(seed));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.size() > 1);
+    const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.constData());
+    QCOMPARE(fuzzGisFiles(data[0], data + 1, std::size_t(bytes.size() - 1)), objects);
+    // Cut in half: read or refused, never a crash or a broken check.
+    const int cut = fuzzGisFiles(data[0], data + 1, std::size_t(bytes.size() / 2));
+    QVERIFY(cut >= -1);
+}
+
+QTEST_GUILESS_MAIN(TestFuzzGisSeeds)
+#include "tst_FuzzGisSeeds.moc"
