@@ -5,7 +5,6 @@
 #include "config/AccessLevelEffects.h"
 #include "ui/ClickArea.h"
 #include "main/UnitMain.h"
-#include "main/UnitReset.h"
 
 namespace {
 
@@ -45,19 +44,15 @@ std::size_t AccessLevelPanel::indexOf(AccessLevel level)
     return std::size(kLevels) - 1;
 }
 
-void AccessLevelPanel::setPasswordWindow(TFormReset *window)
+void AccessLevelPanel::setPasswordOpener(std::function<void()> open)
 {
-    if (m_window)
-        m_window->disconnect(this);
-    m_window = window;
-    if (m_window)
-        connect(m_window, &TFormReset::levelChosen, this, &AccessLevelPanel::apply);
+    m_openPassword = std::move(open);
 }
 
 void AccessLevelPanel::showPasswordWindow()
 {
-    if (m_window)
-        m_window->showModal();
+    if (m_openPassword)
+        m_openPassword();
 }
 
 void AccessLevelPanel::apply(AccessLevel level)

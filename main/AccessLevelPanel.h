@@ -7,10 +7,10 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 
 class ClickArea;
 class TFormMain;
-class TFormReset;
 
 // The main window's side of the password window: Shape_PassWord opens it,
 // and the level it reports changes the window's flags, tabs, controls and
@@ -26,9 +26,9 @@ public:
     // and trace levels enable `terminalArea` (Shape_Debug).
     AccessLevelPanel(TFormMain &form, DeviceSession &session, ClickArea &passwordArea, ClickArea &terminalArea);
 
-    // The password window that Shape_PassWord opens (created after the main
-    // window).
-    void setPasswordWindow(TFormReset *window);
+    // How Shape_PassWord opens the password window (created after the main
+    // window); the level the window reports comes to apply().
+    void setPasswordOpener(std::function<void()> open);
 
     // Applies a level on top of what earlier codes did.
     void apply(AccessLevel level);
@@ -45,6 +45,6 @@ private:
     TFormMain &m_form;
     DeviceSession &m_session;
     ClickArea &m_terminalArea;
-    TFormReset *m_window = nullptr;
+    std::function<void()> m_openPassword;
     std::array<AccessLevelTargets, 3> m_targets; // by level
 };

@@ -364,9 +364,14 @@ void TFormMain::terminalClosed()
     m_static->terminalArea().setEnabled(true);
 }
 
-void TFormMain::setPasswordWindow(TFormReset *window)
+void TFormMain::setPasswordOpener(std::function<void()> open)
 {
-    m_accessLevels->setPasswordWindow(window);
+    m_accessLevels->setPasswordOpener(std::move(open));
+}
+
+void TFormMain::applyAccessLevel(AccessLevel level)
+{
+    m_accessLevels->apply(level);
 }
 
 void TFormMain::setMothershipOpener(std::function<void()> open)

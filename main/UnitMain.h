@@ -2,6 +2,7 @@
 
 #include "session/DeviceSession.h"
 #include "link/SerialLink.h"
+#include "config/AccessLevel.h"
 #include "main/AccessState.h"
 #include "ui/BusyCursor.h"
 #include "main/MainPageForms.h"
@@ -11,6 +12,7 @@
 #include "ui/Prompts.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <QStringList>
 
@@ -26,7 +28,6 @@ class ChangeIndicator;
 class CreateMapPage;
 class MainExchanges;
 class ServicePanel;
-class TFormReset;
 class UserSettingsPanel;
 class TrackPanel;
 class UpdateMenu;
@@ -65,7 +66,15 @@ public:
     // The firmware update window that "Update" opens.
     void setUpdateWindow(QWidget *window);
     // The password window (Shape_PassWord) and the mothership window (Button1).
-    void setPasswordWindow(TFormReset *window);
+    template<typename Password> void setPasswordWindow(Password *window)
+    {
+        if (m_passwordWindow)
+            m_passwordWindow->disconnect(this);
+        m_passwordWindow = window;
+        setPasswordOpener(window ? std::function<void()>([window] { window->showModal(); }) : std::function<void()>());
+        if (window)
+            connect(window, &Password::levelChosen, this, &TFormMain::applyAccessLevel);
+    }
     template<typename Motherships> void setMothershipWindow(Motherships *window)
     {
         setMothershipOpener(window ? std::function<void()>([window] { window->showWithQueries(); })
@@ -154,6 +163,9 @@ private:
     void setTerminalLinks(TerminalLinks links);
     void terminalClosed();
     void setMothershipOpener(std::function<void()> open);
+    void setPasswordOpener(std::function<void()> open);
+    void applyAccessLevel(AccessLevel level);
+    QPointer<QObject> m_passwordWindow;
     void connectCouplings();
     void connectSession();
     void askToSaveChangedRadius(bool runEventLoopAgain);

@@ -1,5 +1,7 @@
 #include "windows/Unit_Map.h"
 
+#include "windows/MapImport.h"
+
 #include "ui_Unit_Map.h"
 
 #include "session/DeviceSession.h"
@@ -71,6 +73,7 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
     connect(ui->BitBtn_AddMan, &QPushButton::clicked, this, &TForm_Map::BitBtn_AddManClick);
     connect(ui->BitBtn_GoogleE, &QPushButton::clicked, this, &TForm_Map::BitBtn_GoogleEClick);
     connect(ui->BitBtn_ExportMap, &QPushButton::clicked, this, &TForm_Map::BitBtn_ExportMapClick);
+    connect(ui->BitBtn_Import, &QPushButton::clicked, this, &TForm_Map::BitBtn_ImportClick);
     connect(ui->BitBtn_Undo, &QPushButton::clicked, this, &TForm_Map::BitBtn_UndoClick);
     connect(ui->BitBtn_Redo, &QPushButton::clicked, this, &TForm_Map::BitBtn_RedoClick);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
@@ -485,8 +488,8 @@ void TForm_Map::edited(bool mapChanged, const QStringList &errors, const QString
 void TForm_Map::modeChosen()
 {
     const MapCanvas::Mode mode = coastBandMode() ? MapCanvas::Mode::CoastBand
-        : deleteMode()                            ? MapCanvas::Mode::Delete
-                                                  : MapCanvas::Mode::Enter;
+                               : deleteMode()    ? MapCanvas::Mode::Delete
+                                                 : MapCanvas::Mode::Enter;
     canvas().setEditMode(chosenKind(), mode);
     if (mode != MapCanvas::Mode::CoastBand)
         canvas().cancelBand();
@@ -698,8 +701,7 @@ void TForm_Map::BitBtn_ExportMapClick()
         return;
     }
     QString error;
-    const std::optional<TZoneRadii> radii =
-        zoneradii::parse(ui->Edit_GeoCir->text(), ui->Edit_Rad_Map->text(), &error);
+    const std::optional<TZoneRadii> radii = zoneradii::parse(ui->Edit_GeoCir->text(), ui->Edit_Rad_Map->text(), &error);
     if (!radii) {
         showError(error);
         return;
@@ -714,4 +716,32 @@ void TForm_Map::BitBtn_ExportMapClick()
         return;
     }
     openKml(path);
+}
+
+void TForm_Map::BitBtn_ImportClick()
+{
+    if (!loadRegion())
+        return;
+    // Points and lines become coast-line marks of the zone width "Radius:" holds.
+    QString error;
+    const std::optional<TZoneRadii> radii = zoneradii::parse(ui->Edit_GeoCir->text(), ui->Edit_Rad_Map->text(), &error);
+    if (!radii) {
+        showError(error);
+        return;
+    }
+    canvas().cancelBand();
+    TMapImport import;
+    import.parent = this;
+    import.prompts = m_prompts;
+    import.history = &m_history;
+    import.content = &m_document.content;
+    import.map = mapPages();
+    import.markRadiusNm = radii->coastNm;
+    if (!m_document.mapName().isEmpty())
+        import.folder = QFileInfo(m_document.mapName()).absolutePath();
+    if (!mapimport::run(import))
+        return;
+    changed();
+    updateGauges();
+    canvas().redraw();
 }

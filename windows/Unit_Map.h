@@ -71,11 +71,12 @@ public:
     void BitBtn_1zu1Click();   // "Zoom  1 : 1"
     void BitBtn_BackClick();   // "Undo Zoom"
     void SpeedButton_PanClick(TPanDirection direction);
-    void BitBtn_AddManClick();    // "Add manual"
-    void BitBtn_UndoClick();      // "Undo", Ctrl+Z
-    void BitBtn_RedoClick();      // "Redo", Ctrl+Shift+Z
-    void BitBtn_GoogleEClick();   // "GoogleEarth"
-    void BitBtn_ExportMapClick(); // "Export map (KML)"
+    void BitBtn_AddManClick();     // "Add manual"
+    void BitBtn_UndoClick();       // "Undo", Ctrl+Z
+    void BitBtn_RedoClick();       // "Redo", Ctrl+Shift+Z
+    void BitBtn_GoogleEClick();    // "GoogleEarth"
+    void BitBtn_ExportMapClick();  // "Export map (KML)"
+    void BitBtn_ImportClick();     // "Import…"
     void BitBtn_BandAcceptClick(); // "Accept" of a coast band on preview
     void BitBtn_BandCancelClick(); // "Cancel" of a coast band on preview
 

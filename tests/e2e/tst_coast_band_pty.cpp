@@ -152,8 +152,7 @@ void TestCoastBandPty::norwegianCoastBandProgramsAndVerifies()
     const TCoastBandPlan plan = *canvas.bandPlan();
     QCOMPARE(document.content, TMapContent{});
     QCOMPARE(plan.stretches, 2);
-    QVERIFY2(plan.added[0] > 100 && plan.added[1] > 20,
-             qPrintable(editor.ui->Label_BandSummary->text()));
+    QVERIFY2(plan.added[0] > 100 && plan.added[1] > 20, qPrintable(editor.ui->Label_BandSummary->text()));
     QCOMPARE(plan.added[2], 0);
     const int onUtsira = static_cast<int>(std::count_if(plan.marks.begin(), plan.marks.end(), [](const TBandMark &m) {
         return m.position.Lat > 59.29 && m.position.Lat < 59.32 && m.position.Lon > 4.86 && m.position.Lon < 4.91;
@@ -178,15 +177,15 @@ void TestCoastBandPty::norwegianCoastBandProgramsAndVerifies()
 
     // "Program Map", which verifies after writing, then "Verify Map".
     h.messages.clear();
-    h.form.ui->BitBtn_ProgMap->click();
+    h.form.pageForms().createMap.BitBtn_ProgMap->click();
     QVERIFY(h.waitForEnd(120000));
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
-    QVERIFY(!h.form.ui->Label_VerifyMap_OK->isHidden());
-    h.form.ui->Label_VerifyMap_OK->hide();
-    h.form.ui->BitBtn_VerifyMap->click();
+    QVERIFY(!h.form.pageForms().createMap.Label_VerifyMap_OK->isHidden());
+    h.form.pageForms().createMap.Label_VerifyMap_OK->hide();
+    h.form.pageForms().createMap.BitBtn_VerifyMap->click();
     QVERIFY(h.waitForEnd());
-    QVERIFY(!h.form.ui->Label_VerifyMap_OK->isHidden());
-    QVERIFY(h.form.ui->Label_VerifyMap_Fail->isHidden());
+    QVERIFY(!h.form.pageForms().createMap.Label_VerifyMap_OK->isHidden());
+    QVERIFY(h.form.pageForms().createMap.Label_VerifyMap_Fail->isHidden());
 
     // "Program Map" sends the map as its files hold it: the accepted marks,
     // each put on the files' grid of 1/120 degree.

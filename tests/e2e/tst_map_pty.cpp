@@ -135,22 +135,22 @@ void TestMapPty::kuwaitCityIsRefused()
     QVERIFY(h.waitForEnd());
 
     h.messages.clear();
-    h.form.ui->BitBtn_ProgMap->click();
+    h.form.pageForms().createMap.BitBtn_ProgMap->click();
     QVERIFY(h.waitForEnd());
     QTest::qWait(300);
     QCOMPARE(mapSentences(h.sentToDevice().mid(from)), QStringList{});
     QCOMPARE(h.messages.size(), 1);
     QVERIFY2(h.messages[0].startsWith(QStringLiteral("Error: \"Program Map\" sends nothing: the map \"Gulf.ku\"")),
              qPrintable(h.messages[0]));
-    QVERIFY(h.form.ui->BitBtn_ProgMap->isEnabled());
+    QVERIFY(h.form.pageForms().createMap.BitBtn_ProgMap->isEnabled());
 
     // Deleted again: the map programs and verifies.
     QVERIFY(mapexample::saveMap(mapName, cyKuwait, held));
     h.messages.clear();
-    h.form.ui->BitBtn_ProgMap->click();
+    h.form.pageForms().createMap.BitBtn_ProgMap->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
-    QVERIFY(!h.form.ui->Label_VerifyMap_OK->isHidden());
+    QVERIFY(!h.form.pageForms().createMap.Label_VerifyMap_OK->isHidden());
     QVERIFY(mapSentences(h.sentToDevice().mid(from))
                 .contains(
                     QStringLiteral("PKVX,SET,MAP,5,%1,FFFFFF")
@@ -174,16 +174,16 @@ void TestMapPty::programMapThenVerdict()
 
     QVERIFY(h.connectAndRead());
     h.messages.clear();
-    h.form.ui->BitBtn_ProgMap->click();
+    h.form.pageForms().createMap.BitBtn_ProgMap->click();
     QCOMPARE(asked, QStringList{QStringLiteral("Map-Open")});
     QVERIFY(h.waitForEnd());
 
-    Ui::TFormMain &ui = *h.form.ui;
-    QVERIFY(!ui.Label_VerifyMap_OK->isHidden());
-    QVERIFY(ui.Label_VerifyMap_Fail->isHidden());
-    QCOMPARE(ui.Label_VerifyMap_OK->text(), QStringLiteral("Korvex map verify: OK !"));
+    const MainPageForms &ui = h.form.pageForms();
+    QVERIFY(!ui.createMap.Label_VerifyMap_OK->isHidden());
+    QVERIFY(ui.createMap.Label_VerifyMap_Fail->isHidden());
+    QCOMPARE(ui.createMap.Label_VerifyMap_OK->text(), QStringLiteral("Korvex map verify: OK !"));
     QCOMPARE(MapMemory::sumsText(h.device.device().map().sums()), QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF"));
-    QCOMPARE(ui.Memo_ChkSum_KRV->toPlainText(), QStringLiteral("FFFF\n0257\nFFFF\n4185\nFFFF\nFFFF"));
+    QCOMPARE(ui.createMap.Memo_ChkSum_KRV->toPlainText(), QStringLiteral("FFFF\n0257\nFFFF\n4185\nFFFF\nFFFF"));
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
     QStringList mapSentences;
     for (const QString &body : h.sentToDevice())
@@ -195,16 +195,16 @@ void TestMapPty::programMapThenVerdict()
     if (screens.isEmpty())
         return;
     // "Create Map" opens the page and verifies the current map once more.
-    ui.BitBtn_CreateMap->click();
+    ui.admin.BitBtn_CreateMap->click();
     QVERIFY(h.waitForEnd());
-    ui.GroupBox_Safe->show();
+    ui.createMap.GroupBox_Safe->show();
     QTest::qWait(200);
     QVERIFY(QDir().mkpath(screens));
     QVERIFY(h.form.grab().save(QDir(screens).filePath(QStringLiteral("create_map_verified.png"))));
-    ui.Label_ChkSum_HDD->show();
-    ui.Memo_ChkSum_HDD->show();
-    ui.Label_ChkSum_KRV->show();
-    ui.Memo_ChkSum_KRV->show();
+    ui.createMap.Label_ChkSum_HDD->show();
+    ui.createMap.Memo_ChkSum_HDD->show();
+    ui.createMap.Label_ChkSum_KRV->show();
+    ui.createMap.Memo_ChkSum_KRV->show();
     QTest::qWait(200);
     QVERIFY(h.form.grab().save(QDir(screens).filePath(QStringLiteral("create_map_verified_memos.png"))));
 }

@@ -160,14 +160,35 @@ const QList<Layer> &allowedLayers()
 constexpr const char *kLogicLayers[] = {"domain",   "link",  "device", "exchange", "track",
                                         "firmware", "tools", "map",    "session"};
 
-// The windows' own headers: each is included by its own source, by the
-// program that puts the windows together (main/korvex_main.cpp) and by
-// tests, never by another window or panel. A window reaches another through
-// what the program hands it.
-constexpr const char *kWindowHeaders[] = {
-    "main/UnitMain.h",     "main/UnitReset.h",  "windows/Unit_Map.h",     "windows/UnitCountry.h",
-    "windows/UnitBootL.h", "windows/UnitDSC.h", "windows/UnitTerminal.h",
+// The windows' own headers, and the sources that make up each window: a
+// window's header is included by its own parts, by the program that puts the
+// windows together (main/korvex_main.cpp) and by tests, never by another
+// window. A window reaches another through what the program hands it.
+struct WindowHeader
+{
+    const char *header;
+    const char *parts; // the sources whose path begins so belong to the window
 };
+constexpr WindowHeader kWindowHeaders[] = {
+    // The main window's pages and panels are all of main/ but the password window.
+    {"main/UnitMain.h", "main/"},
+    {"main/UnitReset.h", "main/UnitReset."},
+    {"windows/Unit_Map.h", "windows/Unit_Map."},
+    {"windows/UnitCountry.h", "windows/UnitCountry."},
+    {"windows/UnitBootL.h", "windows/UnitBootL."},
+    {"windows/UnitDSC.h", "windows/UnitDSC."},
+    {"windows/UnitTerminal.h", "windows/UnitTerminal."},
+};
+
+// True when `relative` (a source path) may include the window header `window`.
+bool partOfWindow(const QString &relative, const WindowHeader &window)
+{
+    if (!relative.startsWith(QLatin1String(window.parts)))
+        return false;
+    // The password window is a window of its own inside main/.
+    return QLatin1String(window.header) != QLatin1String("main/UnitMain.h")
+        || !relative.startsWith(QLatin1String("main/UnitReset."));
+}
 
 // The folder a project include names ("map/MapFiles.h" -> "map"); empty for
 // other includes.
@@ -417,14 +438,19 @@ private slots:
 
     void windowsIncludeNoOtherWindow()
     {
+        // The rule holds where it should: the map window may not include the
+        // region window, nor the main window's password window the main window.
+        QVERIFY(partOfWindow(QStringLiteral("main/HistoryPage.cpp"), kWindowHeaders[0]));
+        QVERIFY(!partOfWindow(QStringLiteral("main/UnitReset.cpp"), kWindowHeaders[0]));
+        QVERIFY(!partOfWindow(QStringLiteral("windows/Unit_Map.cpp"), kWindowHeaders[3]));
+
         QFETCH(QString, file);
         if (file.endsWith(QLatin1String("_main.cpp")))
             return;
         const QString relative = QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file);
-        const QString ownHeader = relative.section(u'.', 0, -2) + QStringLiteral(".h");
         for (const QString &include : includesOf(readAll(file)))
-            for (const char *window : kWindowHeaders)
-                QVERIFY2(QDir::cleanPath(include) != QLatin1String(window) || ownHeader == QLatin1String(window),
+            for (const WindowHeader &window : kWindowHeaders)
+                QVERIFY2(QDir::cleanPath(include) != QLatin1String(window.header) || partOfWindow(relative, window),
                          qPrintable(QStringLiteral("includes ") + include));
     }
 
