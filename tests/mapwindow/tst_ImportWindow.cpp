@@ -1,7 +1,8 @@
 // "Import…" in the map window, offscreen on the small test region
 // (Singapore's three pages, 99° E to 120° E, 0° to 8° N): the file chosen is
 // previewed, "Accept" adds what fits as one undo step, "Cancel" adds
-// nothing, and an object outside the region is left out by name.
+// nothing, and an object outside the region is left out by name. With
+// KORVEX_SCREENS set to a folder, the preview is saved there as a picture.
 
 #include "MapWindowFixture.h"
 
@@ -49,6 +50,10 @@ struct PreviewAnswer
             if (!dialog || !dialog->isVisible())
                 continue;
             shown = true;
+            if (const QString screens = qEnvironmentVariable("KORVEX_SCREENS"); !screens.isEmpty()) {
+                QDir().mkpath(screens);
+                dialog->grab().save(QDir(screens).filePath(QStringLiteral("import_preview.png")));
+            }
             for (QListWidget *list : dialog->findChildren<QListWidget *>())
                 if (list->accessibleName().startsWith(QLatin1String("Left out")))
                     for (int i = 0; i < list->count(); ++i)
