@@ -549,8 +549,7 @@ void MapCanvas::acceptBand()
     }
     const TCoastBandPlan plan = *m_bandPlan;
     endBandPreview();
-    m_history->edit(QStringLiteral("Coast band"),
-                    [&plan](TMapContent &content) { coastband::apply(content, plan); });
+    m_history->edit(QStringLiteral("Coast band"), [&plan](TMapContent &content) { coastband::apply(content, plan); });
     redraw();
     emit edited(true, {}, {});
 }

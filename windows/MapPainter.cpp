@@ -315,8 +315,7 @@ void paintFaults(QImage &picture, const TMapProjection &projection, const TMapCo
     }
 }
 
-void paintBandPreview(QImage &picture, const TMapProjection &projection, const TCoastBandPlan &plan,
-                      int markRadius)
+void paintBandPreview(QImage &picture, const TMapProjection &projection, const TCoastBandPlan &plan, int markRadius)
 {
     QPainter painter(&picture);
     const QColor colour = QColor::fromRgb(BandPreviewColour);

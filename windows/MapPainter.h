@@ -128,8 +128,7 @@ void paintTrack(QImage &picture, const TMapProjection &projection, const QList<T
 // The marks of a coast band on preview: dark orange hatched circles of the
 // coastal zone width with a dot on the centre, and where a full page stops
 // the marks, a dark orange cross in a square with "Page N full" beside it.
-void paintBandPreview(QImage &picture, const TMapProjection &projection, const TCoastBandPlan &plan,
-                      int markRadius);
+void paintBandPreview(QImage &picture, const TMapProjection &projection, const TCoastBandPlan &plan, int markRadius);
 
 // ---- figures with the inverting pen -------------------------------------------
 

@@ -152,10 +152,9 @@ void TestCoastBandWindow::previewAcceptUndoRedo()
             QVERIFY(std::abs(coastband::distanceNm(plan.marks[i - 1].position, plan.marks[i].position) - step) < 1e-6);
     }
     // No gap at the band's ends: each end within half a step of a mark.
-    const auto [west, east] = std::minmax_element(plan.marks.begin(), plan.marks.end(),
-                                                  [](const TBandMark &a, const TBandMark &b) {
-                                                      return a.position.Lon < b.position.Lon;
-                                                  });
+    const auto [west, east] =
+        std::minmax_element(plan.marks.begin(), plan.marks.end(),
+                            [](const TBandMark &a, const TBandMark &b) { return a.position.Lon < b.position.Lon; });
     QVERIFY(coastband::distanceNm(TKoord{2.0, band.Left}, west->position) <= step / 2.0 + 1e-9);
     QVERIFY(coastband::distanceNm(TKoord{2.0, band.Right}, east->position) <= step / 2.0 + 1e-9);
 
