@@ -10,6 +10,7 @@
 #include "config/StagedRecord.h"
 
 #include "main/AccessLevelPanel.h"
+#include "main/AnswerDisplay.h"
 #include "main/ServicePanel.h"
 #include "main/UserSettingsPanel.h"
 #include "main/AdminPage.h"
@@ -71,6 +72,16 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
         ui->PageControl->addTab(page, page->windowTitle());
     m_forms.reset(new MainPageForms{*ui, *m_static->ui, *m_admin->ui, *m_parameters->ui, *m_createMapPage->ui,
                                     *m_history->ui, m_static, m_admin, m_parameters, m_createMapPage, m_history});
+    AnswerLinks answerLinks;
+    answerLinks.frequencyShown = [this] { CheckBox_AIS_ALTClick(); };
+    answerLinks.deviceInformation = [this](const QString &text) {
+        m_prompts->message(Prompts::Icon::Information, QString::fromLatin1(kDeviceInfoCaption), text);
+    };
+    answerLinks.mapIdentified = [this](const QString &name) {
+        setWindowTitle(QString::fromLatin1(kProgramTitle) + QStringLiteral("  Programmed Map: ") + name);
+    };
+    m_answers = std::make_unique<AnswerDisplay>(
+        AnswerPages{*m_static, *m_admin, *m_parameters, *m_history, *m_createMapPage}, std::move(answerLinks));
     setWindowTitle(QString::fromLatin1(kProgramTitle));
     resize(792, 540 + menuBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -138,8 +149,8 @@ void TFormMain::connectSession()
             bar->setValue(value);
         }
     });
-    connect(s, &DeviceSession::answered, this, &TFormMain::showAnswer);
-    connect(s, &DeviceSession::unsolicited, this, &TFormMain::showUnsolicited);
+    connect(s, &DeviceSession::answered, this, [this](const DeviceAnswer &answer) { m_answers->show(answer); });
+    connect(s, &DeviceSession::unsolicited, this, [this](const UnsolicitedAnswer &answer) { m_answers->show(answer); });
     connect(s, &DeviceSession::indicatorChanged, this, [this](IndicatorId id, const IndicatorState &state) {
         ChangeIndicator *button = indicatorWidget(id);
         button->setEnabled(state.enabled);
@@ -555,174 +566,6 @@ void TFormMain::resetDisplay()
     for (QLineEdit *dimension :
          {m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C, m_static->ui->Edit_D})
         dimension->hide();
-}
-
-// ---- what the device reports ---------------------------------------------------
-
-void TFormMain::showAnswer(const DeviceAnswer &answer)
-{
-    std::visit(
-        [&](const auto &v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                // Acknowledgements and the like carry nothing to show.
-            } else if constexpr (std::is_same_v<T, FlagValues>) {
-                showFlag(answer.kind, v, answer.historyColumn);
-            } else {
-                showValues(v);
-                if constexpr (requires { v.history; })
-                    m_history->write(v.history, answer.historyColumn);
-            }
-        },
-        answer.values);
-}
-
-void TFormMain::showFlag(ResponseKind kind, const FlagValues &v, int column)
-{
-    QCheckBox *box = nullptr;
-    switch (kind) {
-    case ResponseKind::CarrierSense:
-        box = m_admin->ui->CheckBox_CS_en;
-        break;
-    case ResponseKind::TxPower:
-        box = m_admin->ui->CheckBox_HF_HiPwr;
-        break;
-    case ResponseKind::Dsc:
-        box = m_admin->ui->CheckBox_DSC_Alert;
-        break;
-    case ResponseKind::Bluetooth:
-        box = m_admin->ui->CheckBox_BTM_en;
-        break;
-    case ResponseKind::Msg27:
-        box = m_admin->ui->CheckBox_Msg27;
-        break;
-    case ResponseKind::SatSetup:
-        box = m_parameters->ui->CheckBox_Sat_Enable;
-        m_parameters->ui->GroupBox_Sat_Hali->show();
-        break;
-    default:
-        return;
-    }
-    box->setChecked(v.on);
-    m_history->write(v.history, column);
-}
-
-void TFormMain::showUnsolicited(const UnsolicitedAnswer &answer)
-{
-    if (answer.frequency)
-        m_admin->showChannels(answer.frequency->channel1, answer.frequency->channel2);
-}
-
-// The answers whose fields lie on one page go to that page; these span pages
-// or the window.
-
-void TFormMain::showValues(const IdentityValues &v)
-{
-    m_admin->ui->Edit_Serial1->setText(v.unitId);
-    m_static->ui->Edit_ID_Unit->setText(v.unitId);
-    m_admin->ui->Label_MMSI->setText(v.mmsiStatus);
-    m_admin->ui->Edit_IMO->setText(v.groupId);
-    m_static->ui->Edit_ID_Group->setText(v.groupId);
-    m_admin->ui->Edit_Serial2->setText(v.mmsi);
-    m_static->ui->Edit_ID_MMSI->setText(v.mmsi);
-}
-
-void TFormMain::showValues(const StaticDataValues &v)
-{
-    m_static->showValues(v);
-}
-
-void TFormMain::showValues(const VoyageDataValues &v)
-{
-    m_static->showValues(v);
-}
-
-void TFormMain::showValues(const DeviceTypeValues &v)
-{
-    m_admin->showValues(v);
-}
-
-void TFormMain::showValues(const AdminValues &)
-{
-    // Only its history cells.
-}
-
-void TFormMain::showValues(const TamperValues &v)
-{
-    m_admin->showValues(v);
-}
-
-void TFormMain::showValues(const SecureValues &v)
-{
-    m_admin->showValues(v);
-}
-
-void TFormMain::showValues(const GpsTamperValues &v)
-{
-    m_admin->showValues(v);
-}
-
-void TFormMain::showValues(const ProxValues &v)
-{
-    m_parameters->showValues(v);
-}
-
-void TFormMain::showValues(const GeofenceValues &v)
-{
-    m_parameters->showValues(v);
-}
-
-void TFormMain::showValues(const RepRateValues &v)
-{
-    m_parameters->showValues(v);
-    m_static->ui->ComboBox_RR_PA->setCurrentIndex(v.intervalPosition);
-}
-
-void TFormMain::showValues(const FrequencyValues &v)
-{
-    m_admin->showValues(v);
-    CheckBox_AIS_ALTClick();
-}
-
-void TFormMain::showValues(const MarPinValues &v)
-{
-    m_admin->showValues(v);
-}
-
-void TFormMain::showValues(const SatExpandValues &v)
-{
-    m_parameters->showValues(v);
-}
-
-void TFormMain::showValues(const SatNumberValues &v)
-{
-    m_parameters->showValues(v);
-}
-
-void TFormMain::showValues(const BatteryValues &v)
-{
-    m_static->showValues(v);
-}
-
-void TFormMain::showValues(const MapChecksumValues &v)
-{
-    m_createMapPage->showValues(v);
-}
-
-void TFormMain::showValues(const TrackPageValues &v)
-{
-    m_createMapPage->showValues(v);
-}
-
-void TFormMain::showValues(const DeviceIdentityValues &v)
-{
-    m_prompts->message(Prompts::Icon::Information, QString::fromLatin1(kDeviceInfoCaption), v.messageText);
-}
-
-void TFormMain::showValues(const MapReferenceValues &v)
-{
-    m_createMapPage->showValues(v);
-    setWindowTitle(QString::fromLatin1(kProgramTitle) + QStringLiteral("  Programmed Map: ") + v.identifiedName);
 }
 
 // ---- service ---------------------------------------------------------------

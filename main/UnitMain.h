@@ -20,6 +20,7 @@
 #include <memory>
 
 class AccessLevelPanel;
+class AnswerDisplay;
 class AdminPage;
 class HistoryPage;
 class ParametersPage;
@@ -175,29 +176,6 @@ private:
     void resetDisplay();
     void lineLost(const QString &portName);
 
-    void showAnswer(const DeviceAnswer &answer);
-    void showUnsolicited(const UnsolicitedAnswer &answer);
-    void showValues(const IdentityValues &v);
-    void showValues(const StaticDataValues &v);
-    void showValues(const VoyageDataValues &v);
-    void showValues(const DeviceTypeValues &v);
-    void showValues(const AdminValues &v);
-    void showValues(const TamperValues &v);
-    void showValues(const SecureValues &v);
-    void showValues(const GpsTamperValues &v);
-    void showValues(const ProxValues &v);
-    void showValues(const GeofenceValues &v);
-    void showValues(const RepRateValues &v);
-    void showValues(const FrequencyValues &v);
-    void showValues(const MarPinValues &v);
-    void showValues(const SatExpandValues &v);
-    void showValues(const SatNumberValues &v);
-    void showValues(const BatteryValues &v);
-    void showValues(const MapChecksumValues &v);
-    void showValues(const TrackPageValues &v);
-    void showValues(const DeviceIdentityValues &v);
-    void showValues(const MapReferenceValues &v);
-    void showFlag(ResponseKind kind, const FlagValues &v, int column);
 
     void setPanel(const QString &text, const QColor &colour);
 
@@ -222,6 +200,7 @@ private:
     bool m_transmittedShown = false; // as the access level left it
     ServicePanel *m_services = nullptr;
     CreateMapPage *m_createMapPage = nullptr;
+    std::unique_ptr<AnswerDisplay> m_answers;
     TerminalLinks m_terminal;
     bool m_shown = false;
 
