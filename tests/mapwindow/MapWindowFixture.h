@@ -78,6 +78,15 @@ inline QByteArray regionFile()
 
 } // namespace singapore
 
+// The coast-line marks of all pages.
+inline int markCount(const TMapContent &content)
+{
+    int n = 0;
+    for (const TCircleF &page : content.marks)
+        n += static_cast<int>(page.size());
+    return n;
+}
+
 // A map window on a session without a device, with the region data of
 // Singapore in a temporary data folder. Message boxes, questions and file
 // dialogs are answered by the fixture and recorded.

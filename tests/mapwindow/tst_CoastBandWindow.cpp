@@ -47,14 +47,6 @@ int previewPixels(const QImage &picture)
     return previewPixels(picture, picture.rect());
 }
 
-int markCount(const TMapContent &content)
-{
-    int n = 0;
-    for (const TCircleF &page : content.marks)
-        n += static_cast<int>(page.size());
-    return n;
-}
-
 // The window in "Coast-Line Mark" mode with "Coast band" down, radius 3 nm.
 void chooseCoastBand(MapWindowFixture &f)
 {

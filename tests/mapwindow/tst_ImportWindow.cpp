@@ -22,14 +22,6 @@ const QByteArray Points = R"gis({"type": "FeatureCollection", "features": [
 ]}
 )gis";
 
-int markCount(const TMapContent &content)
-{
-    int n = 0;
-    for (const TCircleF &page : content.marks)
-        n += static_cast<int>(page.size());
-    return n;
-}
-
 // Answers the preview when it shows: presses the button `button` of the
 // dialog and keeps the texts of its "Left out" list.
 struct PreviewAnswer
@@ -65,6 +57,15 @@ struct PreviewAnswer
     }
 };
 
+// The window open, with `bytes` written to `name` as the file the open dialog chooses.
+void chooseFile(MapWindowFixture &f, const QString &name, const QByteArray &bytes)
+{
+    f.open();
+    const QString file = f.dir.filePath(name);
+    QVERIFY(writeAll(file, bytes));
+    f.openChoice = file;
+}
+
 } // namespace
 
 class TestImportWindow : public QObject
@@ -82,10 +83,7 @@ private slots:
     void acceptAddsOneUndoStep()
     {
         MapWindowFixture f;
-        f.open();
-        const QString file = f.dir.filePath(QStringLiteral("points.geojson"));
-        QVERIFY(writeAll(file, Points));
-        f.openChoice = file;
+        chooseFile(f, QStringLiteral("points.geojson"), Points);
         const TMapContent before = f.document.content;
 
         PreviewAnswer preview{"BitBtn_Accept", {}};
@@ -114,10 +112,7 @@ private slots:
     void cancelAddsNothing()
     {
         MapWindowFixture f;
-        f.open();
-        const QString file = f.dir.filePath(QStringLiteral("points.geojson"));
-        QVERIFY(writeAll(file, Points));
-        f.openChoice = file;
+        chooseFile(f, QStringLiteral("points.geojson"), Points);
         const TMapContent before = f.document.content;
 
         PreviewAnswer preview{"BitBtn_Cancel", {}};
@@ -132,10 +127,8 @@ private slots:
     void unreadableFileAddsNothing()
     {
         MapWindowFixture f;
-        f.open();
-        const QString file = f.dir.filePath(QStringLiteral("broken.geojson"));
-        QVERIFY(writeAll(file, QByteArrayLiteral("{\"type\": \"FeatureCollection\", \"features\": [")));
-        f.openChoice = file;
+        chooseFile(f, QStringLiteral("broken.geojson"),
+                   QByteArrayLiteral("{\"type\": \"FeatureCollection\", \"features\": ["));
         const TMapContent before = f.document.content;
         f.messages.clear();
         f.ui().BitBtn_Import->click();
