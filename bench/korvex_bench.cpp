@@ -15,10 +15,11 @@
 #include "exchange/SequencerTimer.h"
 #include "link/SerialLink.h"
 #include "main/MainExchanges.h"
+#include "main/ConnectionGroup.h"
 #include "main/UnitMain.h"
 #include "windows/UnitTerminal.h"
 #include "ui/Prompts.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -212,26 +213,26 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         // The port list is scanned when the user opens it, before Connect:
         // the connect is measured from the press of "Connect".
-        form.ComboBox_PortEnter();
-        form.pageForms().statics.ComboBox_Port->setCurrentIndex(
-            form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
-        const Measurement connect = measure([&] { form.BitBtn_ConnectClick(); });
+        form.connection().ComboBox_PortEnter();
+        pageForms(form).statics.ComboBox_Port->setCurrentIndex(
+            pageForms(form).statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+        const Measurement connect = measure([&] { form.connection().BitBtn_ConnectClick(); });
         print("connect with full read-out", connect);
 
-        const Measurement write = measure([&] { form.pageForms().statics.BitBtn_Save->click(); });
+        const Measurement write = measure([&] { pageForms(form).statics.BitBtn_Save->click(); });
         print("write with read-back", write);
 
         if (!messages.isEmpty())
             std::printf("messages: %s\n", qPrintable(messages.join(QStringLiteral(" | "))));
         messages.clear();
-        form.BitBtn_DisconnectClick();
+        form.connection().BitBtn_DisconnectClick();
     }
 
     // Idle after a read-out: the tool should only sleep in its event loop.
-    form.ComboBox_PortEnter();
-    form.pageForms().statics.ComboBox_Port->setCurrentIndex(
-        form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
-    form.BitBtn_ConnectClick();
+    form.connection().ComboBox_PortEnter();
+    pageForms(form).statics.ComboBox_Port->setCurrentIndex(
+        pageForms(form).statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+    form.connection().BitBtn_ConnectClick();
     bench::waitFor(finished, 60000);
     const double before = cpuSeconds();
     bench::idleFor(10000);

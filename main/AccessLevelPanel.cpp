@@ -1,6 +1,15 @@
 #include "main/AccessLevelPanel.h"
 
-#include "main/MainPageFormsUi.h"
+#include "main/AdminPage.h"
+#include "main/CreateMapPage.h"
+#include "main/HistoryPage.h"
+#include "main/ParametersPage.h"
+#include "main/StaticPage.h"
+#include "ui_AdminPage.h"
+#include "ui_CreateMapPage.h"
+#include "ui_HistoryPage.h"
+#include "ui_ParametersPage.h"
+#include "ui_StaticPage.h"
 
 #include "config/AccessLevelEffects.h"
 #include "ui/ClickArea.h"
@@ -26,7 +35,7 @@ AccessLevelPanel::AccessLevelPanel(TFormMain &form, DeviceSession &session, Clic
 {
     connect(&passwordArea, &ClickArea::clicked, this, &AccessLevelPanel::showPasswordWindow);
 
-    const AccessLevelWidgets widgets = accessLevelWidgets(m_form.pageForms());
+    const AccessLevelWidgets widgets = accessLevelWidgets(m_form.pages());
     QStringList faults = nullAccessWidgets(widgets);
     for (AccessLevel level : kLevels)
         m_targets[indexOf(level)] = resolveAccessTargets(accessEffects(level), widgets, faults);
@@ -59,17 +68,15 @@ void AccessLevelPanel::apply(AccessLevel level)
 {
     const TAccessEffects &e = accessEffects(level);
     const AccessLevelTargets &targets = m_targets[indexOf(level)];
-    const MainPageForms &ui = m_form.pageForms();
-
     if (e.adminMode)
         m_form.access().setAdminMode(*e.adminMode);
-    QTabWidget *pages = ui.window.PageControl;
+    QTabWidget *tabs = m_form.menu().pageControl;
     for (QWidget *page : targets.showPages)
-        pages->setTabVisible(pages->indexOf(page), true);
+        tabs->setTabVisible(tabs->indexOf(page), true);
     for (QWidget *page : targets.hidePages)
-        pages->setTabVisible(pages->indexOf(page), false);
+        tabs->setTabVisible(tabs->indexOf(page), false);
     if (e.adminId) {
-        ui.statics.Edit_AdminID->setText(*e.adminId);
+        m_form.pages().statics.ui->Edit_AdminID->setText(*e.adminId);
         m_session.setAdminId(*e.adminId);
     }
     if (e.enableShapeDebug)

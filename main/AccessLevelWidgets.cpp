@@ -1,6 +1,10 @@
 #include "main/AccessLevelWidgets.h"
 
-#include "main/MainPageFormsUi.h"
+#include "main/AdminPage.h"
+#include "main/CreateMapPage.h"
+#include "main/HistoryPage.h"
+#include "main/ParametersPage.h"
+#include "main/StaticPage.h"
 
 namespace {
 
@@ -31,13 +35,14 @@ template<typename W> void checkEntries(const QList<W *> &list, const char *kind,
 
 } // namespace
 
-AccessLevelWidgets accessLevelWidgets(const MainPageForms &ui)
+AccessLevelWidgets accessLevelWidgets(const MainPages &pages)
 {
     AccessLevelWidgets w;
-    w.pages = {ui.adminPage, ui.createMapPage, ui.parametersPage, ui.historyPage};
-    w.controls = {ui.admin.BitBtn_Factory, ui.statics.Label_AkkuCap, ui.admin.GroupBox_DeviceType,
-                  ui.createMap.GroupBox_Safe, ui.admin.Button_SetTrack};
-    w.intervalLists = {ui.parameters.ComboBox_RepR_T, ui.parameters.ComboBox_ProxTime, ui.statics.ComboBox_RR_PA};
+    pages.statics.addAccessWidgets(w);
+    pages.admin.addAccessWidgets(w);
+    pages.parameters.addAccessWidgets(w);
+    pages.createMap.addAccessWidgets(w);
+    pages.history.addAccessWidgets(w);
     return w;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/MainPageForms.h"
+#include "main/MainPages.h"
 
 #include "config/AccessLevelEffects.h"
 
@@ -11,9 +11,9 @@ class QComboBox;
 class QWidget;
 
 
-// The widgets of the main window that the access levels change, gathered
-// from its form (ui->...), so that the levels' effects reach them by
-// pointer instead of looking them up by name each time.
+// The widgets of the main window that the access levels change, each page
+// adding its own, so that the levels' effects reach them by pointer
+// instead of looking them up by name each time.
 struct AccessLevelWidgets
 {
     QList<QWidget *> pages;           // tab pages a level shows or hides
@@ -30,8 +30,8 @@ struct AccessLevelTargets
     QList<QComboBox *> oneSecondLists;
 };
 
-// The widgets of the main window's form that any level changes.
-AccessLevelWidgets accessLevelWidgets(const MainPageForms &ui);
+// The widgets of the main window's pages that any level changes.
+AccessLevelWidgets accessLevelWidgets(const MainPages &pages);
 
 // A line for every null entry of `widgets`.
 QStringList nullAccessWidgets(const AccessLevelWidgets &widgets);

@@ -2,6 +2,10 @@
 
 #include "ui_AdminPage.h"
 
+#include "config/StagedRecord.h"
+#include "main/AccessLevelWidgets.h"
+#include "main/FormControls.h"
+
 #include "device/FixedLists.h"
 #include "main/KeyFieldToggle.h"
 #include "main/ListFill.h"
@@ -184,4 +188,110 @@ void AdminPage::showValues(const FrequencyValues &v)
         ui->CheckBox_DSC_Alert->show();
     else
         ui->CheckBox_DSC_Alert->setChecked(false);
+}
+
+// ---- configuration values ------------------------------------------------------
+
+void AdminPage::readValues(TFormValues &v) const
+{
+    v.groupId = ui->Edit_IMO->text();
+    v.serial1 = ui->Edit_Serial1->text();
+    v.serial2 = ui->Edit_Serial2->text();
+    v.tamperKey = ui->Edit_TamperKey->text();
+    v.bracketTamper = ui->CheckBox_Bracket_Tamper->isChecked();
+    v.turnOffProhibited = ui->RadioButton_BracketUsage1->isChecked();
+    v.deviceType = -1;
+    const auto types = deviceTypeButtons();
+    for (int i = 0; i < int(types.size()); ++i)
+        if (types[size_t(i)]->isChecked())
+            v.deviceType = i;
+    v.securityEnabled = ui->CheckBox_Security_en->isChecked();
+    v.m400 = ui->RadioButton_KVX->isChecked();
+    v.stanagKey = ui->Edit_StanagKey->text();
+    v.gpsTamper = ui->CheckBox_GPS_Tamp_en->isChecked();
+    v.supplyTamper = ui->CheckBox_SupplyTamper->isChecked();
+    v.solarPanel = ui->RadioGroup_SupplyType->itemIndex() == 0;
+    v.freq1 = chosenText(ui->ComboBox_Freq1);
+    v.freq2 = chosenText(ui->ComboBox_Freq2);
+    v.aisSart = ui->CheckBox_AIS_ALT->isChecked();
+    v.carrierSense = ui->CheckBox_CS_en->isChecked();
+    v.hfHighPower = ui->CheckBox_HF_HiPwr->isChecked();
+    v.dscAlert = ui->CheckBox_DSC_Alert->isChecked();
+    v.bluetooth = ui->CheckBox_BTM_en->isChecked();
+    v.msg27 = ui->CheckBox_Msg27->isChecked();
+    v.marPin = ui->CheckBox_MarPin->isChecked();
+    v.asm1 = chosenText(ui->ComboBox_ASM1);
+    v.asm2 = chosenText(ui->ComboBox_ASM2);
+    v.marPinMoPos = ui->ComboBox_RepT_MarPin_MO->currentIndex();
+    v.marPinNmPos = ui->ComboBox_RepT_MarPin_NM->currentIndex();
+    v.satEmail = ui->Edit_Sat_Email->text();
+}
+
+void AdminPage::writeValues(const TFormValues &v)
+{
+    ui->Edit_IMO->setText(v.groupId);
+    if (v.serial1)
+        ui->Edit_Serial1->setText(*v.serial1);
+    if (v.serial2)
+        ui->Edit_Serial2->setText(*v.serial2);
+    ui->Edit_TamperKey->setText(v.tamperKey);
+    clickToState(ui->CheckBox_Bracket_Tamper, v.bracketTamper);
+    (v.turnOffProhibited ? ui->RadioButton_BracketUsage1 : ui->RadioButton_BracketUsage0)->setChecked(true);
+    const auto types = deviceTypeButtons();
+    if (v.deviceType >= 0 && v.deviceType < int(types.size()) && !types[size_t(v.deviceType)]->isChecked())
+        types[size_t(v.deviceType)]->click();
+    ui->CheckBox_Security_en->setChecked(v.securityEnabled);
+    ui->Edit_StanagKey->setText(v.stanagKey);
+    (v.m400 ? ui->RadioButton_KVX : ui->RadioButton_STANAG)->setChecked(true);
+    ui->CheckBox_GPS_Tamp_en->setChecked(v.gpsTamper);
+    ui->CheckBox_SupplyTamper->setChecked(v.supplyTamper);
+    ui->RadioGroup_SupplyType->setItemIndex(v.solarPanel ? 0 : 1);
+    chooseText(ui->ComboBox_Freq1, v.freq1);
+    chooseText(ui->ComboBox_Freq2, v.freq2);
+    clickToState(ui->CheckBox_AIS_ALT, v.aisSart);
+    ui->CheckBox_CS_en->setChecked(v.carrierSense);
+    ui->CheckBox_HF_HiPwr->setChecked(v.hfHighPower);
+    ui->CheckBox_DSC_Alert->setChecked(v.dscAlert);
+    if (v.dscAlert)
+        ui->Button1->show();
+    ui->CheckBox_BTM_en->setChecked(v.bluetooth);
+    ui->CheckBox_Msg27->setChecked(v.msg27);
+    ui->CheckBox_MarPin->setChecked(v.marPin);
+    chooseText(ui->ComboBox_ASM1, v.asm1);
+    chooseText(ui->ComboBox_ASM2, v.asm2);
+    choosePosition(ui->ComboBox_RepT_MarPin_MO, v.marPinMoPos);
+    choosePosition(ui->ComboBox_RepT_MarPin_NM, v.marPinNmPos);
+    ui->Edit_Sat_Email->setText(v.satEmail);
+}
+
+void AdminPage::addAccessWidgets(AccessLevelWidgets &widgets)
+{
+    widgets.pages.append(this);
+    widgets.controls.append({ui->BitBtn_Factory, ui->GroupBox_DeviceType, ui->Button_SetTrack});
+}
+
+void AdminPage::clearDeviceValues()
+{
+    ui->ProgressBar_Save->setValue(0);
+    for (QLineEdit *field : {ui->Edit_Serial1, ui->Edit_Serial2, ui->Edit_IMO})
+        field->clear();
+    ui->Label_TrackData->hide();
+}
+
+void AdminPage::setGroupVisible(OptionalGroup group, bool visible)
+{
+    switch (group) {
+    case OptionalGroup::Satellite:
+        ui->GroupBox_Satellite->setVisible(visible);
+        break;
+    case OptionalGroup::Msg27:
+        ui->CheckBox_Msg27->setVisible(visible);
+        break;
+    case OptionalGroup::MarPin:
+        ui->GroupBox_MarPin->setVisible(visible);
+        break;
+    case OptionalGroup::SatInterval:
+    case OptionalGroup::Thuraya:
+        break;
+    }
 }

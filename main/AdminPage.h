@@ -2,6 +2,7 @@
 
 #include "device/ChannelTable.h"
 #include "device/FieldParsers.h"
+#include "exchange/OptionalGroup.h"
 
 #include <QWidget>
 
@@ -11,6 +12,8 @@ namespace Ui {
 class AdminPage;
 }
 class QComboBox;
+struct AccessLevelWidgets;
+struct TFormValues;
 class QLabel;
 class QRadioButton;
 
@@ -44,6 +47,17 @@ public:
     void showValues(const MarPinValues &v);
     // The channels and the AIS-SART choice of a frequency answer.
     void showValues(const FrequencyValues &v);
+
+    // The page's configuration fields: every device setting it holds.
+    void readValues(TFormValues &values) const;
+    void writeValues(const TFormValues &values);
+    // The page and its controls that the access levels change.
+    void addAccessWidgets(AccessLevelWidgets &widgets);
+    // No device connected: the identifiers empty, the save progress at 0,
+    // "No Data" hidden.
+    void clearDeviceValues();
+    // The groups the device's answers show or hide that lie on this page.
+    void setGroupVisible(OptionalGroup group, bool visible);
 
     Ui::AdminPage *ui;
 

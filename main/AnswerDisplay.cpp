@@ -5,7 +5,16 @@
 #include "main/HistoryPage.h"
 #include "main/ParametersPage.h"
 #include "main/StaticPage.h"
-#include "main/MainPageFormsUi.h"
+#include "main/AdminPage.h"
+#include "main/CreateMapPage.h"
+#include "main/HistoryPage.h"
+#include "main/ParametersPage.h"
+#include "main/StaticPage.h"
+#include "ui_AdminPage.h"
+#include "ui_CreateMapPage.h"
+#include "ui_HistoryPage.h"
+#include "ui_ParametersPage.h"
+#include "ui_StaticPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +25,8 @@
 #include <type_traits>
 #include <variant>
 
-AnswerDisplay::AnswerDisplay(const AnswerPages &pages, AnswerLinks links)
-    : m_static(&pages.staticPage),
+AnswerDisplay::AnswerDisplay(const MainPages &pages, AnswerLinks links)
+    : m_static(&pages.statics),
       m_admin(&pages.admin),
       m_parameters(&pages.parameters),
       m_history(&pages.history),

@@ -7,21 +7,7 @@
 
 #include <functional>
 
-class AdminPage;
-class CreateMapPage;
-class HistoryPage;
-class ParametersPage;
-class StaticPage;
-
-// The main window's pages an answer of the device is shown on.
-struct AnswerPages
-{
-    StaticPage &staticPage;
-    AdminPage &admin;
-    ParametersPage &parameters;
-    HistoryPage &history;
-    CreateMapPage &createMap;
-};
+#include "main/MainPages.h"
 
 // What an answer changes beyond the pages.
 struct AnswerLinks
@@ -36,7 +22,7 @@ struct AnswerLinks
 class AnswerDisplay
 {
 public:
-    AnswerDisplay(const AnswerPages &pages, AnswerLinks links);
+    AnswerDisplay(const MainPages &pages, AnswerLinks links);
 
     void show(const DeviceAnswer &answer);
     void show(const UnsolicitedAnswer &answer);

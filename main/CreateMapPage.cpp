@@ -2,6 +2,8 @@
 
 #include "ui_CreateMapPage.h"
 
+#include "config/StagedRecord.h"
+#include "main/AccessLevelWidgets.h"
 #include "session/DeviceSession.h"
 #include "map/MapDocument.h"
 #include "map/MapVerification.h"
@@ -117,4 +119,30 @@ void CreateMapPage::showValues(const TrackPageValues &v)
 void CreateMapPage::showValues(const MapReferenceValues &v)
 {
     ui->Edit_MapReference_Dev->setText(v.reference);
+}
+
+// ---- configuration values ------------------------------------------------------
+
+void CreateMapPage::readValues(TFormValues &v) const
+{
+    v.mapReferenceDev = ui->Edit_MapReference_Dev->text();
+    v.mapReferenceHdd = ui->Edit_MapReference_HDD->text();
+}
+
+void CreateMapPage::writeValues(const TFormValues &v)
+{
+    ui->Edit_MapReference_Dev->setText(v.mapReferenceDev);
+    ui->Edit_MapReference_HDD->setText(v.mapReferenceHdd);
+}
+
+void CreateMapPage::addAccessWidgets(AccessLevelWidgets &widgets)
+{
+    widgets.pages.append(this);
+    widgets.controls.append(ui->GroupBox_Safe);
+}
+
+void CreateMapPage::clearVerdict()
+{
+    ui->Label_VerifyMap_OK->hide();
+    ui->Label_VerifyMap_Fail->hide();
 }

@@ -10,6 +10,8 @@ class CreateMapPage;
 }
 class DeviceSession;
 class MapDocument;
+struct AccessLevelWidgets;
+struct TFormValues;
 
 // The "Create Map" page of the main window (TabSheet_Map): "Edit Map-Data
 // (HDD)", "Program Map (HDD  to  Korvex)", "Verify Map (Korvex  with HDD)",
@@ -43,6 +45,15 @@ public:
     void showValues(const MapChecksumValues &v);
     void showValues(const TrackPageValues &v);
     void showValues(const MapReferenceValues &v);
+
+    // The page's configuration fields: the map references of the device and
+    // of the map on disk.
+    void readValues(TFormValues &values) const;
+    void writeValues(const TFormValues &values);
+    // The page and its controls that the access levels change.
+    void addAccessWidgets(AccessLevelWidgets &widgets);
+    // No device connected: no verdict shown.
+    void clearVerdict();
 
 private:
     // "Edit Map-Data", "Program Map" and "Verify Map" are disabled while a

@@ -2,6 +2,7 @@
 
 #include "ui_HistoryPage.h"
 
+#include "main/AccessLevelWidgets.h"
 #include "main/HistoryGrid.h"
 
 HistoryPage::HistoryPage(QWidget *parent) : QWidget(parent), ui(new Ui::HistoryPage)
@@ -24,4 +25,9 @@ void HistoryPage::write(const HistoryCells &cells, int column)
 void HistoryPage::clearValues()
 {
     historygrid::clearValues(ui->StringGrid_History);
+}
+
+void HistoryPage::addAccessWidgets(AccessLevelWidgets &widgets)
+{
+    widgets.pages.append(this);
 }

@@ -7,6 +7,7 @@
 namespace Ui {
 class HistoryPage;
 }
+struct AccessLevelWidgets;
 
 // The page "Prog. History" (TabSheet_History): the device's programming
 // history, one column per stored programming. "Read History" starts the
@@ -24,6 +25,8 @@ public:
     void write(const HistoryCells &cells, int column);
     // Empties every value cell; the labels stay.
     void clearValues();
+    // The page, which the access levels show or hide.
+    void addAccessWidgets(AccessLevelWidgets &widgets);
 
     Ui::HistoryPage *ui;
 };

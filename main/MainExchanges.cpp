@@ -1,6 +1,15 @@
 #include "main/MainExchanges.h"
 
-#include "main/MainPageFormsUi.h"
+#include "main/AdminPage.h"
+#include "main/CreateMapPage.h"
+#include "main/HistoryPage.h"
+#include "main/ParametersPage.h"
+#include "main/StaticPage.h"
+#include "ui_AdminPage.h"
+#include "ui_CreateMapPage.h"
+#include "ui_HistoryPage.h"
+#include "ui_ParametersPage.h"
+#include "ui_StaticPage.h"
 
 #include "device/ChangeIndicators.h"
 #include "device/FixedLists.h"
@@ -34,13 +43,13 @@ bool writeLines(const QString &path, const QStringList &lines)
 
 MainExchanges::MainExchanges(TFormMain &form, DeviceSession &session) : QObject(&form), m_form(form), m_session(session)
 {
-    const MainPageForms &ui = m_form.pageForms();
-    connect(ui.statics.BitBtn_Save, &QPushButton::clicked, this, &MainExchanges::BitBtn_SaveClick);
-    connect(ui.admin.Button_Save_Admin, &QPushButton::clicked, this, &MainExchanges::Button_Save_AdminClick);
-    connect(ui.admin.Button_TeachIn, &QPushButton::clicked, this, &MainExchanges::Button_TeachInClick);
-    connect(ui.admin.Button_Get_Admin, &QPushButton::clicked, this, &MainExchanges::Button_Get_AdminClick);
-    connect(ui.history.Button_History, &QPushButton::clicked, this, &MainExchanges::Button_HistoryClick);
-    connect(ui.admin.Button_SetTrack, &QPushButton::clicked, this, &MainExchanges::Button_SetTrackClick);
+    const MainPages pages = m_form.pages();
+    connect(pages.statics.ui->BitBtn_Save, &QPushButton::clicked, this, &MainExchanges::BitBtn_SaveClick);
+    connect(pages.admin.ui->Button_Save_Admin, &QPushButton::clicked, this, &MainExchanges::Button_Save_AdminClick);
+    connect(pages.admin.ui->Button_TeachIn, &QPushButton::clicked, this, &MainExchanges::Button_TeachInClick);
+    connect(pages.admin.ui->Button_Get_Admin, &QPushButton::clicked, this, &MainExchanges::Button_Get_AdminClick);
+    connect(pages.history.ui->Button_History, &QPushButton::clicked, this, &MainExchanges::Button_HistoryClick);
+    connect(pages.admin.ui->Button_SetTrack, &QPushButton::clicked, this, &MainExchanges::Button_SetTrackClick);
     m_form.administratorSave = [this] { Button_Save_AdminClick(); };
 }
 
@@ -57,7 +66,7 @@ void MainExchanges::BitBtn_SaveClick()
     }
     m_session.setAllIndicatorsEnabled(false);
 
-    const StageResult staged = m_form.stageWindow(readFormValues(m_form.pageForms()), TDeviceData{});
+    const StageResult staged = m_form.stageWindow(readFormValues(m_form.pages()), TDeviceData{});
     if (!staged.ok)
         return;
     m_session.startWrite(staged.record, writeInputs(staged.adminId, staged.progDate));
@@ -65,25 +74,25 @@ void MainExchanges::BitBtn_SaveClick()
 
 void MainExchanges::Button_Save_AdminClick()
 {
-    m_form.pageForms().statics.Edit_ID_MMSI->setText(m_form.pageForms().admin.Edit_Serial2->text());
-    m_form.pageForms().statics.Edit_ID_Unit->setText(m_form.pageForms().admin.Edit_Serial1->text());
+    m_form.pages().statics.ui->Edit_ID_MMSI->setText(m_form.pages().admin.ui->Edit_Serial2->text());
+    m_form.pages().statics.ui->Edit_ID_Unit->setText(m_form.pages().admin.ui->Edit_Serial1->text());
     BitBtn_SaveClick();
 }
 
 void MainExchanges::Button_TeachInClick()
 {
-    m_form.pageForms().admin.Edit_TamperKey->setText(allZeroKey());
+    m_form.pages().admin.ui->Edit_TamperKey->setText(allZeroKey());
     Button_Save_AdminClick();
 }
 
 void MainExchanges::clearForRead()
 {
-    const MainPageForms &ui = m_form.pageForms();
-    for (QLineEdit *edit : {ui.admin.Edit_TamperKey, ui.admin.Edit_StanagKey, ui.parameters.Edit_GeoRadius,
-                            ui.parameters.Edit_ProxRadius, ui.admin.Edit_Serial1, ui.admin.Edit_Serial2})
+    const MainPages pages = m_form.pages();
+    for (QLineEdit *edit : {pages.admin.ui->Edit_TamperKey, pages.admin.ui->Edit_StanagKey, pages.parameters.ui->Edit_GeoRadius,
+                            pages.parameters.ui->Edit_ProxRadius, pages.admin.ui->Edit_Serial1, pages.admin.ui->Edit_Serial2})
         edit->clear();
-    for (QComboBox *list : {ui.parameters.ComboBox_ProxDist, ui.parameters.ComboBox_ProxTime, ui.admin.ComboBox_Freq1,
-                            ui.admin.ComboBox_Freq2, ui.parameters.ComboBox_RepRate_D, ui.parameters.ComboBox_RepR_T})
+    for (QComboBox *list : {pages.parameters.ui->ComboBox_ProxDist, pages.parameters.ui->ComboBox_ProxTime, pages.admin.ui->ComboBox_Freq1,
+                            pages.admin.ui->ComboBox_Freq2, pages.parameters.ui->ComboBox_RepRate_D, pages.parameters.ui->ComboBox_RepR_T})
         list->setCurrentIndex(-1);
 }
 
@@ -94,7 +103,7 @@ void MainExchanges::Button_Get_AdminClick()
     static constexpr IndicatorId kAdmin[] = {IndicatorId::Admin};
     m_session.setAllIndicatorsEnabled(false, kAdmin);
     clearForRead();
-    m_form.pageForms().createMap.Edit_MapVer_KRV->clear();
+    m_form.pages().createMap.ui->Edit_MapVer_KRV->clear();
     m_session.startReadOut();
 }
 
@@ -102,7 +111,7 @@ void MainExchanges::Button_HistoryClick()
 {
     if (m_session.isBusy())
         return;
-    historygrid::clearValues(m_form.pageForms().history.StringGrid_History);
+    historygrid::clearValues(m_form.pages().history.ui->StringGrid_History);
     static constexpr IndicatorId kKept[] = {IndicatorId::Admin, IndicatorId::MarPin};
     m_session.setAllIndicatorsEnabled(false, kKept);
     clearForRead();
@@ -129,7 +138,7 @@ void MainExchanges::Button_SetTrackClick()
         lines << in.readLine();
 
     m_cmdList.clear();
-    m_form.pageForms().admin.ProgressBar_TrackProg->setValue(0);
+    m_form.pages().admin.ui->ProgressBar_TrackProg->setValue(0);
     const trackupload::Result upload = trackupload::fromLines(lines);
     m_cmdList = upload.commands;
     m_gldList += upload.gldLines;
@@ -140,22 +149,22 @@ void MainExchanges::Button_SetTrackClick()
 
 void MainExchanges::showDefaults()
 {
-    writeFormValues(m_form.pageForms(), displayRecord(defaultRecord(), readFormValues(m_form.pageForms())));
+    writeFormValues(m_form.pages(), displayRecord(defaultRecord(), readFormValues(m_form.pages())));
     // The map reference the write sends is the chosen region's.
     m_session.setExpectedMapReference(QString::fromLatin1(region::of(m_session.mapCountry()).mapReference));
-    m_form.pageForms().createMap.Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+    m_form.pages().createMap.ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
 }
 
 WriteInputs MainExchanges::writeInputs(const QString &adminId, const QString &progDate) const
 {
-    const MainPageForms &ui = m_form.pageForms();
+    const MainPages pages = m_form.pages();
     WriteInputs in;
-    in.gpsTamperTicked = ui.admin.CheckBox_GPS_Tamp_en->isChecked();
-    in.supplyTamperTicked = ui.admin.CheckBox_SupplyTamper->isChecked();
-    in.solarPanelChosen = ui.admin.RadioGroup_SupplyType->itemIndex() == 0;
-    in.mapVersionDevice = ui.createMap.Edit_MapVer_KRV->text();
-    in.trackPage = ui.createMap.Edit_TrackPage->text();
-    in.mapReferencePc = ui.createMap.Edit_MapReference_HDD->text();
+    in.gpsTamperTicked = pages.admin.ui->CheckBox_GPS_Tamp_en->isChecked();
+    in.supplyTamperTicked = pages.admin.ui->CheckBox_SupplyTamper->isChecked();
+    in.solarPanelChosen = pages.admin.ui->RadioGroup_SupplyType->itemIndex() == 0;
+    in.mapVersionDevice = pages.createMap.ui->Edit_MapVer_KRV->text();
+    in.trackPage = pages.createMap.ui->Edit_TrackPage->text();
+    in.mapReferencePc = pages.createMap.ui->Edit_MapReference_HDD->text();
     in.adminMode = m_form.access().adminMode();
     in.adminId = adminId;
     in.progDate = progDate;

@@ -1,6 +1,17 @@
 #include "main/MapEditorLink.h"
 
-#include "main/MainPageFormsUi.h"
+#include "config/StagedRecord.h"
+
+#include "main/AdminPage.h"
+#include "main/CreateMapPage.h"
+#include "main/HistoryPage.h"
+#include "main/ParametersPage.h"
+#include "main/StaticPage.h"
+#include "ui_AdminPage.h"
+#include "ui_CreateMapPage.h"
+#include "ui_HistoryPage.h"
+#include "ui_ParametersPage.h"
+#include "ui_StaticPage.h"
 
 #include "main/UnitMain.h"
 #include "main/UserSettingsPanel.h"
@@ -34,27 +45,29 @@ MapEditorLink::MapEditorLink(TFormMain &main, QObject *parent) : QObject(parent)
 
 TMapWindowLinks MapEditorLink::mapWindowLinks()
 {
-    const MainPageForms &ui = m_main.pageForms();
+    ParametersPage *parameters = &m_main.pages().parameters;
+    const StaticPage *statics = &m_main.pages().statics;
     TMapWindowLinks links;
     links.adminMode = [this] { return m_main.access().adminMode(); };
-    links.geofenceZone = [ui] { return ui.parameters.Edit_GeoRadius->text(); };
-    links.coastZone = [ui] { return ui.parameters.Edit_ProxRadius->text(); };
-    links.geofenceZoneEdited = [this, ui](const QString &text) {
-        ui.parameters.Edit_GeoRadius->setText(text);
+    links.geofenceZone = [parameters] { return parameters->ui->Edit_GeoRadius->text(); };
+    links.coastZone = [parameters] { return parameters->ui->Edit_ProxRadius->text(); };
+    links.geofenceZoneEdited = [this, parameters](const QString &text) {
+        parameters->ui->Edit_GeoRadius->setText(text);
         m_main.setRadiusChangedInMap(true);
     };
-    links.coastZoneEdited = [this, ui](const QString &text) {
-        ui.parameters.Edit_ProxRadius->setText(text);
+    links.coastZoneEdited = [this, parameters](const QString &text) {
+        parameters->ui->Edit_ProxRadius->setText(text);
         m_main.setRadiusChangedInMap(true);
     };
     links.zoneChangeSeen = [this] { m_main.setRadiusChangedInMap(false); };
-    links.ship = [ui] {
+    links.ship = [statics] {
+        TFormValues values;
+        statics->readValues(values);
         KmlShip ship;
-        ship.mmsi = ui.statics.Edit_ID_MMSI->text();
-        ship.shipName = ui.statics.Edit_ShipsName->text();
-        ship.shipType =
-            ui.statics.ComboBox_Type->currentIndex() >= 0 ? ui.statics.ComboBox_Type->currentText() : QString();
-        ship.area = ui.statics.Edit_Destination->text();
+        ship.mmsi = values.mmsi;
+        ship.shipName = values.shipsName;
+        ship.shipType = values.shipTypeItem;
+        ship.area = values.destination;
         return ship;
     };
     return links;
@@ -67,7 +80,7 @@ void MapEditorLink::editorClosed()
 
 void MapEditorLink::showMapName(const QString &name)
 {
-    QLabel *panel = m_main.pageForms().createMap.Panel_MapName;
+    QLabel *panel = m_main.pages().createMap.ui->Panel_MapName;
     panel->setText(name);
     panel->setAccessibleName(name.isEmpty() ? QStringLiteral("Map name") : name);
 }

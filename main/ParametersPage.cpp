@@ -2,7 +2,10 @@
 
 #include "ui_ParametersPage.h"
 
+#include "config/StagedRecord.h"
 #include "device/FixedLists.h"
+#include "main/AccessLevelWidgets.h"
+#include "main/FormControls.h"
 #include "main/ListFill.h"
 
 #include <QRegularExpressionValidator>
@@ -67,4 +70,54 @@ void ParametersPage::showValues(const SatNumberValues &v)
     ui->Edit_Thuraya_Number->setText(v.number);
     ui->GroupBox_Thuraya->show();
     ui->Memo4->show();
+}
+
+// ---- configuration values ------------------------------------------------------
+
+void ParametersPage::readValues(TFormValues &v) const
+{
+    v.proxRadius = ui->Edit_ProxRadius->text();
+    v.proxDistPos = ui->ComboBox_ProxDist->currentIndex();
+    v.proxTimePos = ui->ComboBox_ProxTime->currentIndex();
+    v.geoRadius = ui->Edit_GeoRadius->text();
+    v.repRateDistPos = ui->ComboBox_RepRate_D->currentIndex();
+    v.repRateTimePos = ui->ComboBox_RepR_T->currentIndex();
+    v.satPos = ui->ComboBox_RepSat_T->currentIndex();
+    v.satEnabled = ui->CheckBox_Sat_Enable->isChecked();
+    v.satNumber = ui->Edit_Thuraya_Number->text();
+}
+
+void ParametersPage::writeValues(const TFormValues &v)
+{
+    ui->Edit_ProxRadius->setText(v.proxRadius);
+    choosePosition(ui->ComboBox_ProxDist, v.proxDistPos);
+    choosePosition(ui->ComboBox_ProxTime, v.proxTimePos);
+    ui->Edit_GeoRadius->setText(v.geoRadius);
+    choosePosition(ui->ComboBox_RepRate_D, v.repRateDistPos);
+    choosePosition(ui->ComboBox_RepR_T, v.repRateTimePos);
+    choosePosition(ui->ComboBox_RepSat_T, v.satPos);
+    ui->CheckBox_Sat_Enable->setChecked(v.satEnabled);
+    ui->Edit_Thuraya_Number->setText(v.satNumber);
+}
+
+void ParametersPage::addAccessWidgets(AccessLevelWidgets &widgets)
+{
+    widgets.pages.append(this);
+    widgets.intervalLists.append({ui->ComboBox_RepR_T, ui->ComboBox_ProxTime});
+}
+
+void ParametersPage::setGroupVisible(OptionalGroup group, bool visible)
+{
+    switch (group) {
+    case OptionalGroup::SatInterval:
+        ui->GroupBox_Sat_Hali->setVisible(visible);
+        break;
+    case OptionalGroup::Thuraya:
+        ui->GroupBox_Thuraya->setVisible(visible);
+        break;
+    case OptionalGroup::Satellite:
+    case OptionalGroup::Msg27:
+    case OptionalGroup::MarPin:
+        break;
+    }
 }

@@ -3,7 +3,8 @@
 #include "config/DataFolders.h"
 #include "ui/StatusText.h"
 
-#include "main/MainPageFormsUi.h"
+#include "main/StaticPage.h"
+#include "ui_StaticPage.h"
 
 #include "session/DeviceSession.h"
 #include "map/RegionDataFiles.h"
@@ -13,14 +14,14 @@
 #include <QFileInfo>
 #include <QPixmap>
 
-RegionSetup::RegionSetup(const MainPageForms &ui, DeviceSession &session, TForm_Country &choice,
+RegionSetup::RegionSetup(StaticPage &page, DeviceSession &session, TForm_Country &choice,
                          const QString &dataFolder, QObject *parent)
     : QObject(parent),
-      m_ui(ui),
+      m_page(page),
       m_session(session),
       m_choice(choice),
       m_dataFolder(dataFolder),
-      m_ownPrompts(std::make_unique<WidgetPrompts>(ui.statics.Image_Logo->window())),
+      m_ownPrompts(std::make_unique<WidgetPrompts>(page.ui->Image_Logo->window())),
       m_prompts(m_ownPrompts.get())
 {
     connect(&m_session, &DeviceSession::disconnected, this, &RegionSetup::showLogo);
@@ -50,7 +51,7 @@ void RegionSetup::showLogo()
     const TCountry country = m_session.mapCountry();
     const QString path = QDir(m_dataFolder).filePath(region::logoFileName(country));
     const QPixmap logo(path);
-    QLabel *image = m_ui.statics.Image_Logo;
+    QLabel *image = m_page.ui->Image_Logo;
     const std::string_view caption = region::of(country).choiceCaption;
     const QString name = QString::fromLatin1(caption.data(), qsizetype(caption.size()));
     announceName(image, QStringLiteral("Region logo: ") + name);

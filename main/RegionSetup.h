@@ -1,7 +1,5 @@
 #pragma once
 
-#include "main/MainPageForms.h"
-
 #include "domain/RegionCatalogue.h"
 #include "ui/Prompts.h"
 
@@ -12,6 +10,7 @@
 #include <memory>
 
 class DeviceSession;
+class StaticPage;
 class TForm_Country;
 class WidgetPrompts;
 
@@ -29,9 +28,9 @@ public:
     // the program's start hands in: a dialog and a window with
     // presetDialogs(TCountry, folder) and its SaveDialog_Map.
     template<typename Choice, typename MapWindow>
-    RegionSetup(const MainPageForms &ui, DeviceSession &session, Choice &choice, MapWindow &map,
+    RegionSetup(StaticPage &page, DeviceSession &session, Choice &choice, MapWindow &map,
                 const QString &dataFolder, QObject *parent = nullptr)
-        : RegionSetup(ui, session, choice, dataFolder, parent)
+        : RegionSetup(page, session, choice, dataFolder, parent)
     {
         runChoice = [](Choice &window) { window.exec(); };
         m_presetMapDialogs = [&map](TCountry country, const QString &folder, const QString &saveFolder) {
@@ -58,10 +57,10 @@ public:
     void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
 
 private:
-    RegionSetup(const MainPageForms &ui, DeviceSession &session, TForm_Country &choice, const QString &dataFolder,
+    RegionSetup(StaticPage &page, DeviceSession &session, TForm_Country &choice, const QString &dataFolder,
                 QObject *parent);
 
-    MainPageForms m_ui;
+    StaticPage &m_page;
     DeviceSession &m_session;
     TForm_Country &m_choice;
     // The map window's file dialogs for a region and its data folder; the

@@ -1,6 +1,15 @@
 #include "main/ServicePanel.h"
 
-#include "main/MainPageFormsUi.h"
+#include "main/AdminPage.h"
+#include "main/CreateMapPage.h"
+#include "main/HistoryPage.h"
+#include "main/ParametersPage.h"
+#include "main/StaticPage.h"
+#include "ui_AdminPage.h"
+#include "ui_CreateMapPage.h"
+#include "ui_HistoryPage.h"
+#include "ui_ParametersPage.h"
+#include "ui_StaticPage.h"
 
 #include "main/ProgramVersion.h"
 #include "main/UnitMain.h"
@@ -10,11 +19,11 @@
 
 ServicePanel::ServicePanel(TFormMain &form, DeviceSession &session) : QObject(&form), m_form(form), m_session(session)
 {
-    const MainPageForms &ui = m_form.pageForms();
-    connect(ui.window.SystemData1, &QAction::triggered, this, &ServicePanel::SystemData1Click);
-    connect(ui.admin.BitBtn_Factory, &QPushButton::clicked, this, &ServicePanel::BitBtn_FactoryClick);
-    connect(ui.window.MenuItem_Help, &QAction::triggered, this, &ServicePanel::MenuItem_HelpClick);
-    connect(ui.admin.Button1, &QPushButton::clicked, this, &ServicePanel::Button1Click);
+    const MainPages pages = m_form.pages();
+    connect(m_form.menu().deviceInfo, &QAction::triggered, this, &ServicePanel::SystemData1Click);
+    connect(pages.admin.ui->BitBtn_Factory, &QPushButton::clicked, this, &ServicePanel::BitBtn_FactoryClick);
+    connect(m_form.menu().help, &QAction::triggered, this, &ServicePanel::MenuItem_HelpClick);
+    connect(pages.admin.ui->Button1, &QPushButton::clicked, this, &ServicePanel::Button1Click);
     connect(&m_session, &DeviceSession::busyChanged, this, &ServicePanel::busyChanged);
 }
 
@@ -62,10 +71,10 @@ void ServicePanel::Button1Click()
 
 void ServicePanel::busyChanged(bool busy)
 {
-    const MainPageForms &ui = m_form.pageForms();
+    const MainPages pages = m_form.pages();
     // Nothing may start while an exchange runs; Device Info and Factory
     // Reset would change the status the exchange waits under.
-    ui.admin.BitBtn_Factory->setEnabled(!busy);
-    ui.admin.Button1->setEnabled(!busy);
-    ui.window.SystemData1->setEnabled(!busy && ui.window.SystemData1->isVisible());
+    pages.admin.ui->BitBtn_Factory->setEnabled(!busy);
+    pages.admin.ui->Button1->setEnabled(!busy);
+    m_form.menu().deviceInfo->setEnabled(!busy && m_form.menu().deviceInfo->isVisible());
 }

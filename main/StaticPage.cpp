@@ -2,7 +2,10 @@
 
 #include "ui_StaticPage.h"
 
+#include "config/StagedRecord.h"
 #include "device/FixedLists.h"
+#include "main/AccessLevelWidgets.h"
+#include "main/FormControls.h"
 #include "main/BatteryPixmap.h"
 #include "ui/ClickArea.h"
 #include "main/ListFill.h"
@@ -72,4 +75,55 @@ void StaticPage::showValues(const BatteryValues &v)
          {BatteryPicture::Accu100, ui->Image_Accu_100}}};
     for (const auto &[which, label] : pictures)
         label->setVisible(which == v.picture);
+}
+
+// ---- configuration values ------------------------------------------------------
+
+void StaticPage::readValues(TFormValues &v) const
+{
+    v.shipsName = ui->Edit_ShipsName->text();
+    v.destination = ui->Edit_Destination->text();
+    v.callSign = ui->Edit_CallSign->text();
+    v.a = ui->Edit_A->text();
+    v.b = ui->Edit_B->text();
+    v.c = ui->Edit_C->text();
+    v.d = ui->Edit_D->text();
+    v.shipTypeItem = chosenText(ui->ComboBox_Type);
+    v.unitId = ui->Edit_ID_Unit->text();
+    v.mmsi = ui->Edit_ID_MMSI->text();
+}
+
+void StaticPage::writeValues(const TFormValues &v)
+{
+    ui->Edit_ShipsName->setText(v.shipsName);
+    ui->Edit_Destination->setText(v.destination);
+    ui->Edit_CallSign->setText(v.callSign);
+    ui->Edit_A->setText(v.a);
+    ui->Edit_B->setText(v.b);
+    ui->Edit_C->setText(v.c);
+    ui->Edit_D->setText(v.d);
+    const int type = ui->ComboBox_Type->findText(v.shipTypeItem, Qt::MatchExactly);
+    ui->ComboBox_Type->setCurrentIndex(type >= 0 ? type : (v.shipTypeItem.isEmpty() ? -1 : 0));
+    ui->Edit_ID_Unit->setText(v.unitId);
+    ui->Edit_ID_MMSI->setText(v.mmsi);
+    choosePosition(ui->ComboBox_RR_PA, v.repRateTimePos);
+}
+
+void StaticPage::addAccessWidgets(AccessLevelWidgets &widgets) const
+{
+    widgets.controls.append(ui->Label_AkkuCap);
+    widgets.intervalLists.append(ui->ComboBox_RR_PA);
+}
+
+void StaticPage::clearDeviceValues()
+{
+    for (QLineEdit *field : {ui->Edit_ShipsName, ui->Edit_ID_Unit, ui->Edit_ID_MMSI, ui->Edit_ID_Group, ui->Edit_A,
+                             ui->Edit_B, ui->Edit_C, ui->Edit_D, ui->Edit_CallSign, ui->Edit_Destination})
+        field->clear();
+    ui->ComboBox_Type->setCurrentIndex(-1);
+    for (QLabel *picture :
+         {ui->Image_Accu_0, ui->Image_Accu_025, ui->Image_Accu_050, ui->Image_Accu_075, ui->Image_Accu_100})
+        picture->hide();
+    for (QLineEdit *dimension : {ui->Edit_A, ui->Edit_B, ui->Edit_C, ui->Edit_D})
+        dimension->hide();
 }

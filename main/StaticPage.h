@@ -8,6 +8,8 @@ namespace Ui {
 class StaticPage;
 }
 class ClickArea;
+struct AccessLevelWidgets;
+struct TFormValues;
 
 // The page "Static data" (TabSheet_Static): the connection group, the
 // device's static and voyage data with the battery state and "Save to
@@ -33,6 +35,16 @@ public:
     void showValues(const StaticDataValues &v);
     void showValues(const VoyageDataValues &v);
     void showValues(const BatteryValues &v);
+
+    // The page's configuration fields: ship, voyage and identifiers, and the
+    // reporting interval it mirrors from the Parameters page.
+    void readValues(TFormValues &values) const;
+    void writeValues(const TFormValues &values);
+    // The page's controls that the access levels change.
+    void addAccessWidgets(AccessLevelWidgets &widgets) const;
+    // No device connected: the device's fields empty, the battery pictures
+    // and the dimension fields hidden.
+    void clearDeviceValues();
 
     Ui::StaticPage *ui;
 

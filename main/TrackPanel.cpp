@@ -1,6 +1,15 @@
 #include "main/TrackPanel.h"
 
-#include "main/MainPageFormsUi.h"
+#include "main/AdminPage.h"
+#include "main/CreateMapPage.h"
+#include "main/HistoryPage.h"
+#include "main/ParametersPage.h"
+#include "main/StaticPage.h"
+#include "ui_AdminPage.h"
+#include "ui_CreateMapPage.h"
+#include "ui_HistoryPage.h"
+#include "ui_ParametersPage.h"
+#include "ui_StaticPage.h"
 
 #include "ui/StatusText.h"
 #include "main/UnitMain.h"
@@ -13,7 +22,7 @@
 #include <QFileInfo>
 
 TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map)
-    : QObject(&form), m_form(form), ui(form.pageForms()), m_session(session), m_map(map)
+    : QObject(&form), m_form(form), m_admin(form.pages().admin), m_createMap(form.pages().createMap), m_session(session), m_map(map)
 {
     setObjectName(QStringLiteral("TrackPanel"));
     connect(&m_session, &DeviceSession::trackDownloadEnded, this, &TrackPanel::downloadEnded);
@@ -22,27 +31,27 @@ TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map
             openMapEditor(mapPath);
     });
 
-    for (QLabel *status : {ui.admin.Label_Loading, ui.admin.Label_TrackData})
+    for (QLabel *status : {m_admin.ui->Label_Loading, m_admin.ui->Label_TrackData})
         status->setAccessibleName(status->text());
 
-    connect(ui.admin.BitBtn_DownloadTrack, &QPushButton::clicked, this, &TrackPanel::BitBtn_DownloadTrackClick);
-    connect(ui.admin.BitBtn_TrackDel, &QPushButton::clicked, this, &TrackPanel::BitBtn_TrackDelClick);
+    connect(m_admin.ui->BitBtn_DownloadTrack, &QPushButton::clicked, this, &TrackPanel::BitBtn_DownloadTrackClick);
+    connect(m_admin.ui->BitBtn_TrackDel, &QPushButton::clicked, this, &TrackPanel::BitBtn_TrackDelClick);
 
     connect(&m_session, &DeviceSession::unsolicited, this, [this](const UnsolicitedAnswer &answer) {
         if (answer.trackDeleted)
-            setShown(ui.admin.Label_TrackData, true);
+            setShown(m_admin.ui->Label_TrackData, true);
     });
     // Nothing starts a download or a delete while another exchange runs: its
     // acknowledgements and answers would be taken for the other's.
     connect(&m_session, &DeviceSession::busyChanged, this, [this](bool busy) {
-        ui.admin.BitBtn_DownloadTrack->setEnabled(!busy);
-        ui.admin.BitBtn_TrackDel->setEnabled(!busy);
+        m_admin.ui->BitBtn_DownloadTrack->setEnabled(!busy);
+        m_admin.ui->BitBtn_TrackDel->setEnabled(!busy);
     });
     connect(&m_session, &DeviceSession::disconnected, this, [this] {
         // A download cut off by the disconnect ends without an outcome.
         if (m_loading) {
             m_loading = false;
-            setShown(ui.admin.Label_Loading, false);
+            setShown(m_admin.ui->Label_Loading, false);
         }
     });
 }
@@ -53,22 +62,22 @@ void TrackPanel::BitBtn_DownloadTrackClick()
 {
     if (!connected(QStringLiteral("Download")))
         return;
-    setShown(ui.admin.Label_TrackData, false);
+    setShown(m_admin.ui->Label_TrackData, false);
 
     const TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_map.dataFolder());
     const QString path = m_form.prompts().openFile(dialog);
     // No, like a cancelled choice, downloads nothing: the device keeps its
     // log, and the track file its track.
     if (path.isEmpty() || !mayReplaceTrackFile(path)) {
-        setShown(ui.admin.Label_TrackData, true);
+        setShown(m_admin.ui->Label_TrackData, true);
         return;
     }
     m_mapName = path;
-    ui.createMap.Panel_MapName->setText(QFileInfo(path).fileName());
+    m_createMap.ui->Panel_MapName->setText(QFileInfo(path).fileName());
 
     const std::optional<TMapReference> pages = regionPages();
     if (!pages) {
-        setShown(ui.admin.Label_TrackData, true);
+        setShown(m_admin.ui->Label_TrackData, true);
         return;
     }
     // The points lie on the pages of the map the device holds.
@@ -76,11 +85,11 @@ void TrackPanel::BitBtn_DownloadTrackClick()
         trackpages::choose(m_session.deviceMapReference(), m_session.mapCountry(), *pages);
     if (choice.notice)
         m_form.prompts().information(*choice.notice);
-    setShown(ui.admin.Label_Loading, true);
+    setShown(m_admin.ui->Label_Loading, true);
     m_loading = true;
     if (!m_session.downloadTrack(path, choice.pages)) {
         m_loading = false;
-        setShown(ui.admin.Label_Loading, false);
+        setShown(m_admin.ui->Label_Loading, false);
         showError(QStringLiteral("Another exchange with the device is running.\r\n"
                                  "Wait until it has ended, then press \"Download\" again."));
     }
@@ -90,16 +99,16 @@ void TrackPanel::downloadEnded(const TrackDownloadResult &result, const TTrack &
 {
     m_track = track;
     m_loading = false;
-    setShown(ui.admin.Label_Loading, false);
+    setShown(m_admin.ui->Label_Loading, false);
     if (result.noData())
-        setShown(ui.admin.Label_TrackData, true);
+        setShown(m_admin.ui->Label_TrackData, true);
     const bool kept = result.outcome == TrackDownloadResult::Outcome::Damaged && result.points > 0;
     if (result.outcome != TrackDownloadResult::Outcome::Complete && !kept)
         return;
     // The map the track lies beside is the map now (MapName, MapFileChosen).
     m_map.setMapName(result.mapPath, true);
     if (result.points > 0)
-        ui.window.PageControl->setCurrentWidget(ui.createMapPage);
+        m_form.menu().pageControl->setCurrentWidget(&m_createMap);
 }
 
 std::optional<TMapReference> TrackPanel::regionPages()
@@ -122,7 +131,7 @@ void TrackPanel::BitBtn_TrackDelClick()
         return;
     if (!confirmDelete())
         return;
-    setShown(ui.admin.Label_TrackData, false);
+    setShown(m_admin.ui->Label_TrackData, false);
     m_session.deleteTrack();
 }
 

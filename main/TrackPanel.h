@@ -1,6 +1,5 @@
 #pragma once
 
-#include "main/MainPageForms.h"
 
 #include "session/DeviceSession.h"
 #include "map/MapDocument.h"
@@ -17,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+class AdminPage;
+class CreateMapPage;
 class QLabel;
 class TFormMain;
 
@@ -64,7 +65,8 @@ private:
     void setShown(QLabel *label, bool shown);
 
     TFormMain &m_form;
-    MainPageForms ui;
+    AdminPage &m_admin;
+    CreateMapPage &m_createMap;
     DeviceSession &m_session;
     MapDocument &m_map;
     QString m_mapName;

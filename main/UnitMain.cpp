@@ -1,7 +1,12 @@
 #include "main/UnitMain.h"
 #include "ui/StatusText.h"
 
-#include "main/MainPageFormsUi.h"
+#include "ui_AdminPage.h"
+#include "ui_CreateMapPage.h"
+#include "ui_HistoryPage.h"
+#include "ui_ParametersPage.h"
+#include "ui_StaticPage.h"
+#include "ui_UnitMain.h"
 
 #include "main/FormValues.h"
 #include "main/MainExchanges.h"
@@ -11,6 +16,8 @@
 
 #include "main/AccessLevelPanel.h"
 #include "main/AnswerDisplay.h"
+#include "main/ConnectionGroup.h"
+#include "main/TerminalPanel.h"
 #include "main/ServicePanel.h"
 #include "main/UserSettingsPanel.h"
 #include "main/AdminPage.h"
@@ -42,8 +49,6 @@
 
 namespace {
 
-const QColor kLime(0x00, 0xFF, 0x00);
-
 // The current date and time in the one form the device is given it.
 QString nowText()
 {
@@ -67,11 +72,10 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     m_parameters = new ParametersPage(ui->PageControl);
     m_createMapPage = new CreateMapPage(m_session, m_map, ui->PageControl);
     m_history = new HistoryPage(ui->PageControl);
-    const QList<QWidget *> pages{m_static, m_admin, m_parameters, m_createMapPage, m_history};
-    for (QWidget *page : pages)
+    const QList<QWidget *> tabs{m_static, m_admin, m_parameters, m_createMapPage, m_history};
+    for (QWidget *page : tabs)
         ui->PageControl->addTab(page, page->windowTitle());
-    m_forms.reset(new MainPageForms{*ui, *m_static->ui, *m_admin->ui, *m_parameters->ui, *m_createMapPage->ui,
-                                    *m_history->ui, m_static, m_admin, m_parameters, m_createMapPage, m_history});
+    m_menu = MainMenu{ui->PageControl, ui->Update1, ui->SystemData1, ui->MenuItem_Help};
     AnswerLinks answerLinks;
     answerLinks.frequencyShown = [this] { CheckBox_AIS_ALTClick(); };
     answerLinks.deviceInformation = [this](const QString &text) {
@@ -80,8 +84,7 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     answerLinks.mapIdentified = [this](const QString &name) {
         setWindowTitle(QString::fromLatin1(kProgramTitle) + QStringLiteral("  Programmed Map: ") + name);
     };
-    m_answers = std::make_unique<AnswerDisplay>(
-        AnswerPages{*m_static, *m_admin, *m_parameters, *m_history, *m_createMapPage}, std::move(answerLinks));
+    m_answers = std::make_unique<AnswerDisplay>(pages(), std::move(answerLinks));
     setWindowTitle(QString::fromLatin1(kProgramTitle));
     resize(792, 540 + menuBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -93,20 +96,15 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
         howTo.isNull() ? howToConnectPicture(QSize(300, 170))
                        : howTo.scaled(QSize(300, 170), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    m_static->ui->BitBtn_Connect->setEnabled(false);
-    m_static->ui->BitBtn_Disconnect->setEnabled(false);
-
-    connect(m_static->ui->ComboBox_Port, &PortComboBox::entered, this, &TFormMain::ComboBox_PortEnter);
-    connect(m_static->ui->BitBtn_Connect, &QPushButton::clicked, this, &TFormMain::BitBtn_ConnectClick);
-    connect(m_static->ui->BitBtn_Disconnect, &QPushButton::clicked, this, &TFormMain::BitBtn_DisconnectClick);
-    connect(&m_static->terminalArea(), &ClickArea::clicked, this, &TFormMain::Shape_DebugClick);
+    m_connection = new ConnectionGroup(*m_static, m_session, [this] { return m_map.dataFolder(); }, this);
+    m_connection->setPrompts(*m_prompts);
+    connect(m_connection, &ConnectionGroup::connecting, this, &TFormMain::connecting);
+    m_terminal = new TerminalPanel(m_session, m_static->terminalArea(), *m_connection, this);
+    m_terminal->setPrompts(*m_prompts);
     connect(ui->MenuItem_Exit, &QAction::triggered, this, &QWidget::close);
     connect(&m_static->regionArea(), &ClickArea::clicked, this, &TFormMain::Shape_CountryMouseDown);
 
-    connect(&m_access, &AccessState::serviceModeChanged, this, [this](bool on) {
-        if (m_terminal.window)
-            m_terminal.keysShown(on);
-    });
+    connect(&m_access, &AccessState::serviceModeChanged, m_terminal, &TerminalPanel::setKeysShown);
 
     // Creation sequence.
     ui->PageControl->setCurrentWidget(m_static);
@@ -114,14 +112,11 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     connectCouplings();
     m_exchanges = new MainExchanges(*this, m_session);
     m_trackPanel = new TrackPanel(*this, m_session, m_map);
-    m_updateMenu = new UpdateMenu(pageForms(), m_session, m_busyCursor, this);
+    m_updateMenu = new UpdateMenu(*m_static, *ui->Update1, m_session, m_busyCursor, this);
     m_userSettings = new UserSettingsPanel(*this, m_session, datafolders::writableFolder());
     m_accessLevels = new AccessLevelPanel(*this, m_session, m_static->passwordArea(), m_static->terminalArea());
-    connect(m_accessLevels, &AccessLevelPanel::transmittedShownChanged, this, [this](bool shown) {
-        m_transmittedShown = shown;
-        if (m_terminal.window)
-            m_terminal.transmittedShown(shown);
-    });
+    connect(m_accessLevels, &AccessLevelPanel::transmittedShownChanged, m_terminal,
+            &TerminalPanel::setTransmittedShown);
     m_services = new ServicePanel(*this, m_session);
     // After the window's own handler, which opens the page.
     connect(m_admin->ui->BitBtn_CreateMap, &QPushButton::clicked, m_createMapPage,
@@ -141,7 +136,6 @@ void TFormMain::connectSession()
     DeviceSession *s = &m_session;
     // Boxes open after the session's handler has returned, never inside it.
     connect(s, &DeviceSession::message, this, &TFormMain::showMessage, Qt::QueuedConnection);
-    connect(s, &DeviceSession::connectionChanged, this, &TFormMain::connectionChanged);
     connect(s, &DeviceSession::busyChanged, this, &TFormMain::busyChanged);
     connect(s, &DeviceSession::progressChanged, this, [this](bool visible, int value) {
         for (QProgressBar *bar : {m_static->ui->ProgressBar_Connect, m_admin->ui->ProgressBar_Save}) {
@@ -156,35 +150,8 @@ void TFormMain::connectSession()
         button->setEnabled(state.enabled);
         button->setChecked(state.down);
     });
-    connect(s, &DeviceSession::groupVisibilityChanged, this, [this](OptionalGroup group, bool visible) {
-        QWidget *widget = nullptr;
-        switch (group) {
-        case OptionalGroup::Satellite:
-            widget = m_admin->ui->GroupBox_Satellite;
-            break;
-        case OptionalGroup::SatInterval:
-            widget = m_parameters->ui->GroupBox_Sat_Hali;
-            break;
-        case OptionalGroup::Thuraya:
-            widget = m_parameters->ui->GroupBox_Thuraya;
-            break;
-        case OptionalGroup::Msg27:
-            widget = m_admin->ui->CheckBox_Msg27;
-            break;
-        case OptionalGroup::MarPin:
-            widget = m_admin->ui->GroupBox_MarPin;
-            break;
-        }
-        widget->setVisible(visible);
-    });
-    connect(s, &DeviceSession::traffic, this, [this](const QString &line, TrafficDirection direction) {
-        if (!m_terminal.window)
-            return;
-        if (direction == TrafficDirection::Received)
-            m_terminal.received(line);
-        else
-            m_terminal.transmitted(line);
-    });
+    connect(s, &DeviceSession::groupVisibilityChanged, m_admin, &AdminPage::setGroupVisible);
+    connect(s, &DeviceSession::groupVisibilityChanged, m_parameters, &ParametersPage::setGroupVisible);
     connect(s, &DeviceSession::tamperAcknowledged, this, [this] { m_admin->ui->Label70->show(); });
     connect(s, &DeviceSession::commandListProgress, m_admin->ui->ProgressBar_TrackProg, &QProgressBar::setValue);
     connect(s, &DeviceSession::expectedMapReferenceChanged, m_createMapPage->ui->Edit_MapReference_HDD,
@@ -192,8 +159,12 @@ void TFormMain::connectSession()
     connect(s, &DeviceSession::disconnected, this, &TFormMain::resetDisplay);
     // The region map file is read again for the next connection.
     connect(s, &DeviceSession::disconnected, &m_map, &MapDocument::forgetRegion);
-    connect(s, &DeviceSession::lineLost, this, &TFormMain::lineLost);
     m_createMapPage->ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+}
+
+MainPages TFormMain::pages() const
+{
+    return MainPages{*m_static, *m_admin, *m_parameters, *m_createMapPage, *m_history};
 }
 
 void TFormMain::setAdministratorLevel()
@@ -263,11 +234,7 @@ void TFormMain::FormShow()
 {
     m_static->ui->Edit_ProgDate->setText(nowText());
     m_session.setProgDate(m_static->ui->Edit_ProgDate->text());
-    if (QWidget *terminal = m_terminal.window) {
-        terminal->move(0, 0);
-        terminal->show();
-        terminal->hide();
-    }
+    m_terminal->place();
     m_admin->ui->GroupBox_MarPin->hide();
     m_admin->ui->GroupBox_Satellite->hide();
     ui->SystemData1->setVisible(true);
@@ -363,16 +330,12 @@ void TFormMain::BitBtn_CreateMapClick()
 
 void TFormMain::setTerminalLinks(TerminalLinks links)
 {
-    m_terminal = std::move(links);
-    if (!m_terminal.window)
-        return;
-    m_terminal.keysShown(m_access.serviceMode());
-    m_terminal.transmittedShown(m_transmittedShown);
+    m_terminal->setLinks(std::move(links));
 }
 
 void TFormMain::terminalClosed()
 {
-    m_static->terminalArea().setEnabled(true);
+    m_terminal->terminalClosed();
 }
 
 void TFormMain::setPasswordOpener(std::function<void()> open)
@@ -400,6 +363,8 @@ void TFormMain::setUpdateWindow(QWidget *window)
 void TFormMain::setPrompts(Prompts &prompts)
 {
     m_prompts = &prompts;
+    m_connection->setPrompts(prompts);
+    m_terminal->setPrompts(prompts);
     m_createMapPage->programming().setPrompts(prompts);
 }
 
@@ -433,7 +398,7 @@ StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData 
     const StageResult staged =
         stageRecord(values, base, m_session.adminId(), programmingDateText(QDateTime::currentDateTime()),
                     m_userSettings ? m_userSettings->loadedFrom() : nullptr);
-    writeFormValues(pageForms(), staged.shown);
+    writeFormValues(pages(), staged.shown);
     if (!staged.msg27Note.isEmpty())
         m_prompts->message(Prompts::Icon::Critical, QStringLiteral("Information."), staged.msg27Note);
     if (!staged.ok) {
@@ -450,36 +415,11 @@ StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData 
 
 // ---- connection ------------------------------------------------------------
 
-void TFormMain::setPanel(const QString &text, const QColor &colour)
+void TFormMain::connecting()
 {
-    setStatusText(m_static->ui->Panel_Connect, text);
-    QPalette pal = m_static->ui->Panel_Connect->palette();
-    pal.setColor(QPalette::Window, colour.isValid() ? colour : palette().color(QPalette::Button));
-    m_static->ui->Panel_Connect->setPalette(pal);
-    m_static->ui->Panel_Connect->repaint();
-}
-
-void TFormMain::connectionChanged(ConnectionState state)
-{
-    switch (state) {
-    case ConnectionState::Connecting:
-        setPanel(QStringLiteral("Connecting to KORVEX (R210/215). Wait..."), {});
-        m_static->ui->BitBtn_Connect->setEnabled(false);
-        m_static->ui->BitBtn_Disconnect->setEnabled(true);
-        break;
-    case ConnectionState::Connected:
-        setPanel(QStringLiteral("Connected"), kLime);
-        m_static->ui->BitBtn_Connect->setEnabled(false);
-        m_static->ui->BitBtn_Disconnect->setEnabled(true);
-        m_static->ui->BitBtn_Save->setEnabled(true);
-        m_static->regionArea().setEnabled(false);
-        break;
-    case ConnectionState::Disconnected:
-        setPanel(QStringLiteral("Disconnected"), {});
-        m_static->ui->BitBtn_Connect->setEnabled(true);
-        m_static->ui->BitBtn_Disconnect->setEnabled(false);
-        break;
-    }
+    m_admin->ui->Label70->hide();
+    m_admin->ui->GroupBox_MarPin->hide();
+    m_admin->ui->GroupBox_Satellite->hide();
 }
 
 void TFormMain::busyChanged(bool busy)
@@ -495,112 +435,20 @@ void TFormMain::busyChanged(bool busy)
                       && (w != m_static->ui->BitBtn_Save || m_session.connectionState() == ConnectionState::Connected));
 }
 
-void TFormMain::ComboBox_PortEnter()
-{
-    if (m_session.isOpen())
-        return;
-    setPanel(QStringLiteral("Scanning for COM-Ports. Wait..."), {});
-    m_static->ui->ComboBox_Port->clear();
-    PortNumbers = listSerialPorts();
-    for (const PortEntry &entry : PortNumbers)
-        m_static->ui->ComboBox_Port->addItem(entry.name, entry.systemLocation);
-    m_static->ui->ComboBox_Port->setCurrentIndex(-1);
-    BitBtn_DisconnectClick();
-    setPanel(QStringLiteral("Disconnected"), {});
-}
-
-void TFormMain::BitBtn_ConnectClick()
-{
-    m_static->ui->BitBtn_Connect->setEnabled(false);
-    const int chosen = m_static->ui->ComboBox_Port->currentIndex();
-    if (chosen < 0 || chosen >= PortNumbers.size()) {
-        showError(QStringLiteral("Select COM-Port first !"));
-        return;
-    }
-    m_static->ui->BitBtn_Connect->setEnabled(false);
-    const PortEntry &port = PortNumbers.at(chosen);
-    m_session.connectPort(port.name, port.systemLocation);
-    m_admin->ui->Label70->hide();
-    const QPixmap ship(QDir(m_map.dataFolder()).filePath(QStringLiteral("Ship_Symbol.jpg")));
-    if (!ship.isNull())
-        m_static->ui->Image_Logo->setPixmap(ship);
-    for (QLineEdit *dimension :
-         {m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C, m_static->ui->Edit_D})
-        dimension->show();
-    m_admin->ui->GroupBox_MarPin->hide();
-    m_admin->ui->GroupBox_Satellite->hide();
-    m_static->ui->Edit_ProgDate->setText(nowText());
-}
-
-void TFormMain::BitBtn_DisconnectClick()
-{
-    m_session.disconnectPort();
-}
-
-void TFormMain::lineLost(const QString &)
-{
-    // The session has reset and says what happened; Connect is usable again.
-    m_static->ui->BitBtn_Connect->setEnabled(m_static->ui->ComboBox_Port->currentIndex() >= 0);
-}
-
 void TFormMain::resetDisplay()
 {
-    for (QProgressBar *bar : {m_static->ui->ProgressBar_Connect, m_admin->ui->ProgressBar_Save})
-        bar->setValue(0);
-    m_static->ui->BitBtn_Connect->setEnabled(true);
-    m_static->ui->BitBtn_Disconnect->setEnabled(false);
-    m_static->ui->BitBtn_Save->setEnabled(false);
-    m_static->regionArea().setEnabled(true);
-    setPanel(QStringLiteral("Disconnected"), {});
-    for (QLineEdit *field : {m_static->ui->Edit_ShipsName, m_static->ui->Edit_ID_Unit, m_static->ui->Edit_ID_MMSI,
-                             m_static->ui->Edit_ID_Group, m_admin->ui->Edit_Serial1, m_admin->ui->Edit_Serial2,
-                             m_admin->ui->Edit_IMO, m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C,
-                             m_static->ui->Edit_D, m_static->ui->Edit_CallSign, m_static->ui->Edit_Destination})
-        field->clear();
-    m_static->ui->ComboBox_Type->setCurrentIndex(-1);
+    m_connection->reset();
+    m_static->clearDeviceValues();
+    m_admin->clearDeviceValues();
     m_history->clearValues();
-    for (QLabel *picture : {m_static->ui->Image_Accu_0, m_static->ui->Image_Accu_025, m_static->ui->Image_Accu_050,
-                            m_static->ui->Image_Accu_075, m_static->ui->Image_Accu_100, m_admin->ui->Label_TrackData,
-                            m_createMapPage->ui->Label_VerifyMap_OK, m_createMapPage->ui->Label_VerifyMap_Fail})
-        picture->hide();
-    for (QLineEdit *dimension :
-         {m_static->ui->Edit_A, m_static->ui->Edit_B, m_static->ui->Edit_C, m_static->ui->Edit_D})
-        dimension->hide();
-}
-
-// ---- service ---------------------------------------------------------------
-
-void TFormMain::Shape_DebugClick()
-{
-    m_static->terminalArea().setEnabled(false);
-    if (QWidget *terminal = m_terminal.window) {
-        terminal->show();
-        terminal->raise();
-    }
-    if (!m_session.trafficLogOpen())
-        m_session.openTrafficLog(datafolders::writableFolder());
-    if (!m_session.isOpen()) {
-        const int chosen = m_static->ui->ComboBox_Port->currentIndex();
-        QString error;
-        if (chosen < 0 || chosen >= PortNumbers.size())
-            error = QStringLiteral("Select COM-Port first !");
-        else if (m_session.openForService(PortNumbers.at(chosen).name, PortNumbers.at(chosen).systemLocation, &error))
-            return;
-        else if (error.isEmpty())
-            error = QStringLiteral("The port %1 could not be opened.").arg(PortNumbers.at(chosen).name);
-        // The terminal stays open; closing it makes the click area usable again.
-        m_prompts->message(Prompts::Icon::Critical, QStringLiteral("ERROR"),
-                           QStringLiteral("Could not open COM-Port.\r\n") + error
-                               + QStringLiteral("\r\nThen close the terminal and click again to open the port."));
-    }
+    m_createMapPage->clearVerdict();
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
-    BitBtn_DisconnectClick();
+    m_session.disconnectPort();
     m_busyCursor.set(false);
-    if (QWidget *terminal = m_terminal.window)
-        terminal->hide();
+    m_terminal->hide();
     QMainWindow::closeEvent(event);
     emit closed();
 }

@@ -5,7 +5,7 @@
 #include "config/AccessLevel.h"
 #include "main/AccessState.h"
 #include "ui/BusyCursor.h"
-#include "main/MainPageForms.h"
+#include "main/MainPages.h"
 #include "main/TerminalLinks.h"
 #include "config/StagedRecord.h"
 #include "map/MapDocument.h"
@@ -19,7 +19,12 @@
 #include <functional>
 #include <memory>
 
+namespace Ui {
+class TFormMain;
+}
 class AccessLevelPanel;
+class ConnectionGroup;
+class TerminalPanel;
 class AnswerDisplay;
 class AdminPage;
 class HistoryPage;
@@ -64,6 +69,8 @@ public:
         }
         setTerminalLinks(std::move(links));
     }
+    // The terminal's click area and links.
+    TerminalPanel &terminal() { return *m_terminal; }
     // The firmware update window that "Update" opens.
     void setUpdateWindow(QWidget *window);
     // The password window (Shape_PassWord) and the mothership window (Button1).
@@ -98,10 +105,8 @@ public:
     // shown. The session's AdminID and ProgDate change only with a write.
     StageResult stageWindow(const TFormValues &values, const TDeviceData &base);
 
-    void ComboBox_PortEnter();
-    void BitBtn_ConnectClick();
-    void BitBtn_DisconnectClick();
-    void Shape_DebugClick();
+    // The connection group of the "Static data" page.
+    ConnectionGroup &connection() { return *m_connection; }
 
     // First showing of the window (also repeated by a click on the region logo).
     void FormShow();
@@ -139,8 +144,9 @@ public:
     bool radiusChangedInMap() const { return m_radiusChangedInMap; }
     void setRadiusChangedInMap(bool changed) { m_radiusChangedInMap = changed; }
 
-    // The generated forms of the window and of its pages.
-    const MainPageForms &pageForms() const { return *m_forms; }
+    // The window's pages, and its page control and menu commands.
+    MainPages pages() const;
+    const MainMenu &menu() const { return m_menu; }
 
 signals:
     // The main window closed: the program ends.
@@ -171,13 +177,9 @@ private:
     void connectSession();
     void askToSaveChangedRadius(bool runEventLoopAgain);
     void showMessage(MessageKind kind, const QString &caption, const QString &text);
-    void connectionChanged(ConnectionState state);
+    void connecting();
     void busyChanged(bool busy);
     void resetDisplay();
-    void lineLost(const QString &portName);
-
-
-    void setPanel(const QString &text, const QColor &colour);
 
     Ui::TFormMain *ui;
     DeviceSession &m_session;
@@ -188,7 +190,8 @@ private:
     AdminPage *m_admin = nullptr;
     ParametersPage *m_parameters = nullptr;
     HistoryPage *m_history = nullptr;
-    std::unique_ptr<MainPageForms> m_forms;
+    MainMenu m_menu;
+    ConnectionGroup *m_connection = nullptr;
     BusyCursor m_busyCursor;
     std::unique_ptr<WidgetPrompts> m_ownPrompts;
     Prompts *m_prompts = nullptr;
@@ -197,14 +200,9 @@ private:
     UpdateMenu *m_updateMenu = nullptr;
     UserSettingsPanel *m_userSettings = nullptr;
     AccessLevelPanel *m_accessLevels = nullptr;
-    bool m_transmittedShown = false; // as the access level left it
     ServicePanel *m_services = nullptr;
     CreateMapPage *m_createMapPage = nullptr;
     std::unique_ptr<AnswerDisplay> m_answers;
-    TerminalLinks m_terminal;
+    TerminalPanel *m_terminal = nullptr;
     bool m_shown = false;
-
-public:
-    // Port list of the last scan.
-    QList<PortEntry> PortNumbers;
 };

@@ -1,6 +1,10 @@
 #include "main/UpdateMenu.h"
 
-#include "main/MainPageFormsUi.h"
+#include <QAction>
+
+#include "ui_StaticPage.h"
+
+#include "main/StaticPage.h"
 
 #include "session/DeviceSession.h"
 #include "ui/BusyCursor.h"
@@ -8,10 +12,11 @@
 
 #include <QDateTime>
 
-UpdateMenu::UpdateMenu(const MainPageForms &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent)
-    : QObject(parent), m_ui(ui), m_session(session), m_busyCursor(busyCursor)
+UpdateMenu::UpdateMenu(StaticPage &page, QAction &update, DeviceSession &session, BusyCursor &busyCursor,
+                       QObject *parent)
+    : QObject(parent), m_page(page), m_update(update), m_session(session), m_busyCursor(busyCursor)
 {
-    connect(m_ui.window.Update1, &QAction::triggered, this, &UpdateMenu::Update1Click);
+    connect(&m_update, &QAction::triggered, this, &UpdateMenu::Update1Click);
     connect(&m_session, &DeviceSession::updateWindowRequested, this, &UpdateMenu::openUpdateWindow);
     connect(&m_session, &DeviceSession::busyChanged, this, &UpdateMenu::busyChanged);
 }
@@ -25,10 +30,10 @@ bool UpdateMenu::Update1Click()
 {
     if (m_session.isBusy())
         return false;
-    m_ui.statics.Edit_AdminID->setText(m_session.adminId());
+    m_page.ui->Edit_AdminID->setText(m_session.adminId());
     // The same fixed form a write records, so the read-out compares alike.
-    m_ui.statics.Edit_ProgDate->setText(programmingDateText(QDateTime::currentDateTime()));
-    return m_session.startAdminEntry(m_ui.statics.Edit_ProgDate->text());
+    m_page.ui->Edit_ProgDate->setText(programmingDateText(QDateTime::currentDateTime()));
+    return m_session.startAdminEntry(m_page.ui->Edit_ProgDate->text());
 }
 
 void UpdateMenu::openUpdateWindow()
@@ -48,11 +53,11 @@ void UpdateMenu::openUpdateWindow()
 void UpdateMenu::busyChanged(bool busy)
 {
     // The menu item starts an exchange: not while another one runs.
-    if (busy && m_ui.window.Update1->isEnabled()) {
-        m_ui.window.Update1->setEnabled(false);
+    if (busy && m_update.isEnabled()) {
+        m_update.setEnabled(false);
         m_disabledWhileBusy = true;
     } else if (!busy && m_disabledWhileBusy) {
-        m_ui.window.Update1->setEnabled(true);
+        m_update.setEnabled(true);
         m_disabledWhileBusy = false;
     }
 }

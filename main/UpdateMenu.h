@@ -1,12 +1,13 @@
 #pragma once
 
-#include "main/MainPageForms.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 class BusyCursor;
+class QAction;
+class StaticPage;
 class DeviceSession;
 
 // "Update" in the main window's "File" menu: the session records the
@@ -18,7 +19,10 @@ class UpdateMenu : public QObject
     Q_OBJECT
 
 public:
-    UpdateMenu(const MainPageForms &ui, DeviceSession &session, BusyCursor &busyCursor, QObject *parent = nullptr);
+    // `update` is the menu item (Update1); the page shows the administrator
+    // and the programming date the update records.
+    UpdateMenu(StaticPage &page, QAction &update, DeviceSession &session, BusyCursor &busyCursor,
+               QObject *parent = nullptr);
 
     // The update window, created once at program start; it ends the
     // session's wait for it when it closes.
@@ -32,7 +36,8 @@ private:
     void openUpdateWindow();
     void busyChanged(bool busy);
 
-    MainPageForms m_ui;
+    StaticPage &m_page;
+    QAction &m_update;
     DeviceSession &m_session;
     BusyCursor &m_busyCursor;
     QPointer<QWidget> m_window;

@@ -1,6 +1,15 @@
 #include "main/UserSettingsPanel.h"
 
-#include "main/MainPageFormsUi.h"
+#include "main/AdminPage.h"
+#include "main/CreateMapPage.h"
+#include "main/HistoryPage.h"
+#include "main/ParametersPage.h"
+#include "main/StaticPage.h"
+#include "ui_AdminPage.h"
+#include "ui_CreateMapPage.h"
+#include "ui_HistoryPage.h"
+#include "ui_ParametersPage.h"
+#include "ui_StaticPage.h"
 
 #include "main/FormValues.h"
 #include "main/UnitMain.h"
@@ -12,11 +21,11 @@
 UserSettingsPanel::UserSettingsPanel(TFormMain &form, DeviceSession &session, const QString &baseFolder)
     : QObject(&form), m_form(form), m_session(session), m_folder(baseFolder)
 {
-    const MainPageForms &ui = m_form.pageForms();
+    const MainPages pages = m_form.pages();
     // A typed name is a name to save under, never a new list item.
-    ui.admin.ComboBox_UserSettings->setInsertPolicy(QComboBox::NoInsert);
-    connect(ui.admin.Button_SettingSave, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingSaveClick);
-    connect(ui.admin.Button_SettingLoad, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingLoadClick);
+    pages.admin.ui->ComboBox_UserSettings->setInsertPolicy(QComboBox::NoInsert);
+    connect(pages.admin.ui->Button_SettingSave, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingSaveClick);
+    connect(pages.admin.ui->Button_SettingLoad, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingLoadClick);
     m_settings.Attach(this);
     fillNames(QString::fromLatin1(kDefaultName));
 }
@@ -28,7 +37,7 @@ UserSettingsPanel::~UserSettingsPanel()
 
 void UserSettingsPanel::fillNames(const QString &chosen)
 {
-    QComboBox *list = m_form.pageForms().admin.ComboBox_UserSettings;
+    QComboBox *list = m_form.pages().admin.ui->ComboBox_UserSettings;
     const QSignalBlocker block(list);
     const QString defaultName = QString::fromLatin1(kDefaultName);
     list->clear();
@@ -44,14 +53,14 @@ void UserSettingsPanel::fillNames(const QString &chosen)
 
 QString UserSettingsPanel::chosenName() const
 {
-    const QComboBox *list = m_form.pageForms().admin.ComboBox_UserSettings;
+    const QComboBox *list = m_form.pages().admin.ui->ComboBox_UserSettings;
     const int index = list->findText(list->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     return index >= 0 ? list->itemText(index) : QString();
 }
 
 void UserSettingsPanel::Button_SettingSaveClick()
 {
-    const QString name = m_form.pageForms().admin.ComboBox_UserSettings->currentText();
+    const QString name = m_form.pages().admin.ui->ComboBox_UserSettings->currentText();
     m_savingName = name;
     const UserSettingsOutcome outcome = saveUserSettings(m_settings, m_folder, name);
     m_savingName.clear();
@@ -78,7 +87,7 @@ void UserSettingsPanel::Button_SettingLoadClick()
         // Nothing saved under "Default": the tool's own factory settings,
         // with the chosen region's map reference as at the first showing.
         display(usersettings::loadBase());
-        m_form.pageForms().createMap.Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+        m_form.pages().createMap.ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
         m_loadedFrom.reset();
         return;
     }
@@ -91,8 +100,7 @@ void UserSettingsPanel::Button_SettingLoadClick()
 
 bool UserSettingsPanel::SaveSettings()
 {
-    const MainPageForms &ui = m_form.pageForms();
-    TFormValues values = readFormValues(ui);
+    TFormValues values = readFormValues(m_form.pages());
     values.mapName = currentMapName ? currentMapName() : QString();
     // A settings file records no write: the session's AdminID and ProgDate
     // stay what the next write or map programming starts from.
@@ -113,13 +121,13 @@ void UserSettingsPanel::LoadSettings()
     display(*loaded.record);
     // What the file put into the window: staging names the file for a value
     // it refuses that is still the file's.
-    m_loadedFrom = SettingsFileOrigin{m_loadingPath, readFormValues(m_form.pageForms())};
+    m_loadedFrom = SettingsFileOrigin{m_loadingPath, readFormValues(m_form.pages())};
 }
 
 void UserSettingsPanel::display(const TDeviceData &record)
 {
-    const MainPageForms &ui = m_form.pageForms();
-    writeFormValues(ui, displayRecord(record, readFormValues(ui)));
+    const MainPages pages = m_form.pages();
+    writeFormValues(pages, displayRecord(record, readFormValues(pages)));
     const QString mapName = record.MapName;
     emit mapNameLoaded(mapName.startsWith(QLatin1String(".\\")) ? mapName.mid(2) : mapName);
 }

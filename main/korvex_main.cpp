@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     TForm5 form5(session);
     formMain.setMothershipWindow(&form5);
 
-    RegionSetup regionSetup(formMain.pageForms(), session, formCountry, formMap, map.dataFolder());
+    RegionSetup regionSetup(formMain.pages().statics, session, formCountry, formMap, map.dataFolder());
     // Once the main window is on screen.
     formMain.chooseRegion = [&regionSetup] { QTimer::singleShot(0, &regionSetup, &RegionSetup::chooseRegion); };
     MapEditorLink mapEditorLink(formMain, formMap);

@@ -2,11 +2,12 @@
 
 #include "link/VirtualPorts.h"
 #include "main/MainExchanges.h"
+#include "main/ConnectionGroup.h"
 #include "main/UnitMain.h"
 #include "sim/PtyDevice.h"
 #include "support/RecordingPrompts.h"
 #include "windows/UnitTerminal.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,12 +43,12 @@ public:
     // Connects and waits until the read-out has ended.
     bool connectAndRead(int timeoutMs = 30000)
     {
-        form.ComboBox_PortEnter();
-        const int index = form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("KORVEX-SIM"));
+        form.connection().ComboBox_PortEnter();
+        const int index = pageForms(form).statics.ComboBox_Port->findText(QStringLiteral("KORVEX-SIM"));
         if (index < 0)
             return false;
-        form.pageForms().statics.ComboBox_Port->setCurrentIndex(index);
-        form.BitBtn_ConnectClick();
+        pageForms(form).statics.ComboBox_Port->setCurrentIndex(index);
+        form.connection().BitBtn_ConnectClick();
         return waitForEnd(timeoutMs);
     }
 

@@ -177,15 +177,15 @@ void TestCoastBandPty::norwegianCoastBandProgramsAndVerifies()
 
     // "Program Map", which verifies after writing, then "Verify Map".
     h.messages.clear();
-    h.form.pageForms().createMap.BitBtn_ProgMap->click();
+    pageForms(h.form).createMap.BitBtn_ProgMap->click();
     QVERIFY(h.waitForEnd(120000));
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
-    QVERIFY(!h.form.pageForms().createMap.Label_VerifyMap_OK->isHidden());
-    h.form.pageForms().createMap.Label_VerifyMap_OK->hide();
-    h.form.pageForms().createMap.BitBtn_VerifyMap->click();
+    QVERIFY(!pageForms(h.form).createMap.Label_VerifyMap_OK->isHidden());
+    pageForms(h.form).createMap.Label_VerifyMap_OK->hide();
+    pageForms(h.form).createMap.BitBtn_VerifyMap->click();
     QVERIFY(h.waitForEnd());
-    QVERIFY(!h.form.pageForms().createMap.Label_VerifyMap_OK->isHidden());
-    QVERIFY(h.form.pageForms().createMap.Label_VerifyMap_Fail->isHidden());
+    QVERIFY(!pageForms(h.form).createMap.Label_VerifyMap_OK->isHidden());
+    QVERIFY(pageForms(h.form).createMap.Label_VerifyMap_Fail->isHidden());
 
     // "Program Map" sends the map as its files hold it: the accepted marks,
     // each put on the files' grid of 1/120 degree.

@@ -3,9 +3,10 @@
 
 #include "link/NmeaCodec.h"
 #include "link/VirtualPorts.h"
+#include "main/ConnectionGroup.h"
 #include "main/UnitMain.h"
 #include "windows/UnitTerminal.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -39,9 +40,9 @@ private:
         }
         bool choose(const QString &name)
         {
-            form.ComboBox_PortEnter();
-            const int index = form.pageForms().statics.ComboBox_Port->findText(name);
-            form.pageForms().statics.ComboBox_Port->setCurrentIndex(index);
+            form.connection().ComboBox_PortEnter();
+            const int index = pageForms(form).statics.ComboBox_Port->findText(name);
+            pageForms(form).statics.ComboBox_Port->setCurrentIndex(index);
             return index >= 0;
         }
         DeviceSession session{std::make_unique<SerialLink>()};
@@ -68,8 +69,8 @@ void TestConnectPty::portListShowsVirtualPort()
     QVERIFY(!virtualports::publish(QStringLiteral("PEER-LIST"), peer.slavePath()).isEmpty());
     Harness h;
     QVERIFY(h.choose(QStringLiteral("PEER-LIST")));
-    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
-    QVERIFY(h.form.pageForms().statics.BitBtn_Connect->isEnabled());
+    QCOMPARE(pageForms(h.form).statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QVERIFY(pageForms(h.form).statics.BitBtn_Connect->isEnabled());
     virtualports::unpublish(QStringLiteral("PEER-LIST"), peer.slavePath());
 }
 
@@ -85,18 +86,18 @@ void TestConnectPty::answeringPeerIsConnected()
     QVERIFY(h.choose(QStringLiteral("PEER-ANSWER")));
     // Connect resets what the last connection left, once.
     QSignalSpy resets(&h.session, &DeviceSession::disconnected);
-    h.form.BitBtn_ConnectClick();
+    h.form.connection().BitBtn_ConnectClick();
     QCOMPARE(resets.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Connected"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageForms(h.form).statics.Panel_Connect->text(), QStringLiteral("Connected"), 3000);
     QVERIFY(!peer.lines.isEmpty());
     QCOMPARE(peer.lines.first(), QByteArray("$PKVX,GET,MMSI*59\r\n"));
-    QVERIFY(h.form.pageForms().statics.BitBtn_Disconnect->isEnabled());
-    QVERIFY(!h.form.pageForms().statics.BitBtn_Connect->isEnabled());
+    QVERIFY(pageForms(h.form).statics.BitBtn_Disconnect->isEnabled());
+    QVERIFY(!pageForms(h.form).statics.BitBtn_Connect->isEnabled());
     QVERIFY(h.messages.isEmpty());
     QVERIFY(h.terminal.lines().contains(QStringLiteral("$PKVX,RES,MMSI,123456789*")
                                         + nmea::framedText(QStringLiteral("PKVX,RES,MMSI,123456789")).right(2)));
-    h.form.BitBtn_DisconnectClick();
-    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    h.form.connection().BitBtn_DisconnectClick();
+    QCOMPARE(pageForms(h.form).statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
     QCOMPARE(resets.count(), 2);
     virtualports::unpublish(QStringLiteral("PEER-ANSWER"), peer.slavePath());
 }
@@ -109,15 +110,15 @@ void TestConnectPty::silentPeerFailsAfterTwoQueries()
     QVERIFY(h.choose(QStringLiteral("PEER-SILENT")));
     QElapsedTimer clock;
     clock.start();
-    h.form.BitBtn_ConnectClick();
+    h.form.connection().BitBtn_ConnectClick();
     QTRY_VERIFY_WITH_TIMEOUT(!h.messages.isEmpty(), 6000);
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(h.messages, QStringList{QStringLiteral("Error: Connection failed.")});
     QCOMPARE(peer.lines, (QList<QByteArray>{"$PKVX,GET,MMSI*59\r\n", "$PKVX,GET,MMSI*59\r\n"}));
     // First tick after 1 s, failure about 2.1 s after it.
     QVERIFY2(elapsed >= 3000 && elapsed < 4500, QByteArray::number(elapsed));
-    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
-    QVERIFY(h.form.pageForms().statics.BitBtn_Connect->isEnabled());
+    QCOMPARE(pageForms(h.form).statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QVERIFY(pageForms(h.form).statics.BitBtn_Connect->isEnabled());
     QVERIFY(!h.session.isOpen());
     virtualports::unpublish(QStringLiteral("PEER-SILENT"), peer.slavePath());
 }
@@ -133,8 +134,8 @@ void TestConnectPty::fixReportingPeerConnectsAtFirstTick()
     fixes.start(40); // several fixes fall into the first 100 ms window
     Harness h;
     QVERIFY(h.choose(QStringLiteral("PEER-GPS")));
-    h.form.BitBtn_ConnectClick();
-    QTRY_COMPARE_WITH_TIMEOUT(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Connected"), 3000);
+    h.form.connection().BitBtn_ConnectClick();
+    QTRY_COMPARE_WITH_TIMEOUT(pageForms(h.form).statics.Panel_Connect->text(), QStringLiteral("Connected"), 3000);
     // Connected without ever being asked: no handshake query went out.
     QVERIFY(!peer.received.contains("PKVX,GET,MMSI"));
     virtualports::unpublish(QStringLiteral("PEER-GPS"), peer.slavePath());
@@ -143,11 +144,11 @@ void TestConnectPty::fixReportingPeerConnectsAtFirstTick()
 void TestConnectPty::connectWithoutChoiceAsksForPort()
 {
     Harness h;
-    h.form.ComboBox_PortEnter();
-    h.form.pageForms().statics.ComboBox_Port->setCurrentIndex(-1);
-    h.form.BitBtn_ConnectClick();
+    h.form.connection().ComboBox_PortEnter();
+    pageForms(h.form).statics.ComboBox_Port->setCurrentIndex(-1);
+    h.form.connection().BitBtn_ConnectClick();
     QCOMPARE(h.messages, QStringList{QStringLiteral("Error: Select COM-Port first !")});
-    QVERIFY(!h.form.pageForms().statics.BitBtn_Connect->isEnabled());
+    QVERIFY(!pageForms(h.form).statics.BitBtn_Connect->isEnabled());
 }
 
 void TestConnectPty::vanishedPortNamesTheReason()
@@ -158,11 +159,11 @@ void TestConnectPty::vanishedPortNamesTheReason()
     Harness h;
     QVERIFY(h.choose(QStringLiteral("PEER-GONE")));
     peer.reset(); // the device disappears between the scan and Connect
-    h.form.BitBtn_ConnectClick();
+    h.form.connection().BitBtn_ConnectClick();
     QTRY_COMPARE(h.messages.size(), 1);
     QVERIFY2(h.messages.first().startsWith(QStringLiteral("Error: The port ")), qPrintable(h.messages.first()));
-    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
-    QVERIFY(h.form.pageForms().statics.BitBtn_Connect->isEnabled());
+    QCOMPARE(pageForms(h.form).statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QVERIFY(pageForms(h.form).statics.BitBtn_Connect->isEnabled());
     virtualports::unpublish(QStringLiteral("PEER-GONE"), path);
 }
 

@@ -82,9 +82,9 @@ void TestDeviceSim::readOutFillsTheWindow()
     live.groupId = 4711;
     h.program(live);
     QVERIFY(h.connectAndRead());
-    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Connected"));
+    QCOMPARE(pageForms(h.form).statics.Panel_Connect->text(), QStringLiteral("Connected"));
     QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
-    const MainPageForms &ui = h.form.pageForms();
+    const MainPageForms &ui = pageForms(h.form);
     QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
     QCOMPARE(ui.statics.Edit_CallSign->text(), QStringLiteral("DK2XY"));
     QCOMPARE(ui.statics.Edit_Destination->text(), QStringLiteral("NORTH SEA"));
@@ -109,7 +109,7 @@ void TestDeviceSim::writeIsVerified()
 {
     SimHarness h;
     QVERIFY(h.connectAndRead());
-    const MainPageForms &ui = h.form.pageForms();
+    const MainPageForms &ui = pageForms(h.form);
     ui.statics.Edit_ShipsName->setText(QStringLiteral("blue whale"));
     ui.admin.ComboBox_Freq2->setCurrentIndex(ui.admin.ComboBox_Freq2->findText(QStringLiteral("2084")));
     h.device.device().clearLog();
@@ -138,7 +138,7 @@ void TestDeviceSim::lockedIdentityStopsTheWrite()
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
     h.device.device().clearLog();
-    h.form.pageForms().statics.BitBtn_Save->click();
+    pageForms(h.form).statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Error: You cannot change MMSI. Send unit back to your "
                                                     "distributor for programming MMSI!")});
@@ -154,9 +154,9 @@ void TestDeviceSim::deviceWithoutSatelliteCompletes()
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
     QVERIFY(h.messages.isEmpty());
-    QVERIFY(h.form.pageForms().admin.GroupBox_Satellite->isHidden());
-    QVERIFY(h.form.pageForms().parameters.GroupBox_Sat_Hali->isHidden());
-    QVERIFY(h.form.pageForms().parameters.GroupBox_Thuraya->isHidden());
+    QVERIFY(pageForms(h.form).admin.GroupBox_Satellite->isHidden());
+    QVERIFY(pageForms(h.form).parameters.GroupBox_Sat_Hali->isHidden());
+    QVERIFY(pageForms(h.form).parameters.GroupBox_Thuraya->isHidden());
     QCOMPARE(h.sentToDevice().count(QStringLiteral("PKVX,GET,SATSETUP")), 3);
     QCOMPARE(h.sentToDevice().last(), QStringLiteral("PKVX,GET,MMSI"));
 }
@@ -184,10 +184,10 @@ void TestDeviceSim::readHistoryFillsThreeColumns()
 {
     SimHarness h;
     QVERIFY(h.connectAndRead());
-    h.form.pageForms().history.Button_History->click();
+    pageForms(h.form).history.Button_History->click();
     QVERIFY(h.waitForEnd(60000));
     QVERIFY(h.messages.isEmpty());
-    const QTableWidget *grid = h.form.pageForms().history.StringGrid_History;
+    const QTableWidget *grid = pageForms(h.form).history.StringGrid_History;
     for (int column = 1; column <= 3; ++column)
         QVERIFY2(!historygrid::value(grid, 2, column).isEmpty(), qPrintable(QString::number(column)));
     const QStringList sent = h.sentToDevice();
@@ -204,7 +204,7 @@ void TestDeviceSim::silentAdministratorIsNotConfirmed()
     options.silent = {QStringLiteral("ADM")};
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
-    h.form.pageForms().statics.BitBtn_Save->click();
+    pageForms(h.form).statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages.size(), 1);
     const QString verdict = h.messages.first();
@@ -212,7 +212,7 @@ void TestDeviceSim::silentAdministratorIsNotConfirmed()
     QVERIFY2(verdict.contains(QStringLiteral("The device did not confirm:\r\nAdministrator ID\r\n")),
              qPrintable(verdict));
     QVERIFY(!verdict.contains(QStringLiteral("You cannot change MMSI")));
-    QVERIFY(!h.form.pageForms().statics.SpeedButton_Admin->isEnabled());
+    QVERIFY(!pageForms(h.form).statics.SpeedButton_Admin->isEnabled());
 }
 
 // Writing the configuration never moves the corners the device's map words
@@ -227,7 +227,7 @@ void TestDeviceSim::anotherRegionsReferenceIsKept()
     QVERIFY(h.connectAndRead());
     QCOMPARE(h.session.mapCountry(), cyAfrica);
     h.device.device().clearLog();
-    h.form.pageForms().statics.BitBtn_Save->click();
+    pageForms(h.form).statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
     QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,REF,") + uk));
@@ -243,7 +243,7 @@ void TestDeviceSim::lateSatNumberAckStaysWithItsCommand()
     SimHarness h(options);
     QVERIFY(h.connectAndRead());
     h.device.device().clearLog();
-    h.form.pageForms().statics.BitBtn_Save->click();
+    pageForms(h.form).statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
     qint64 satNumberAt = -1, ackAt = -1, satExpandAt = -1;
@@ -280,7 +280,7 @@ void TestDeviceSim::goldenWriteOfDefaults()
     QVERIFY(h.connectAndRead());
     h.exchanges->showDefaults();
     h.device.device().clearLog();
-    h.form.pageForms().statics.BitBtn_Save->click();
+    pageForms(h.form).statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
     const QStringList sent = normaliseDates(h.device.device().receivedSentences());

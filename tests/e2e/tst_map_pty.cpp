@@ -135,22 +135,22 @@ void TestMapPty::kuwaitCityIsRefused()
     QVERIFY(h.waitForEnd());
 
     h.messages.clear();
-    h.form.pageForms().createMap.BitBtn_ProgMap->click();
+    pageForms(h.form).createMap.BitBtn_ProgMap->click();
     QVERIFY(h.waitForEnd());
     QTest::qWait(300);
     QCOMPARE(mapSentences(h.sentToDevice().mid(from)), QStringList{});
     QCOMPARE(h.messages.size(), 1);
     QVERIFY2(h.messages[0].startsWith(QStringLiteral("Error: \"Program Map\" sends nothing: the map \"Gulf.ku\"")),
              qPrintable(h.messages[0]));
-    QVERIFY(h.form.pageForms().createMap.BitBtn_ProgMap->isEnabled());
+    QVERIFY(pageForms(h.form).createMap.BitBtn_ProgMap->isEnabled());
 
     // Deleted again: the map programs and verifies.
     QVERIFY(mapexample::saveMap(mapName, cyKuwait, held));
     h.messages.clear();
-    h.form.pageForms().createMap.BitBtn_ProgMap->click();
+    pageForms(h.form).createMap.BitBtn_ProgMap->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
-    QVERIFY(!h.form.pageForms().createMap.Label_VerifyMap_OK->isHidden());
+    QVERIFY(!pageForms(h.form).createMap.Label_VerifyMap_OK->isHidden());
     QVERIFY(mapSentences(h.sentToDevice().mid(from))
                 .contains(
                     QStringLiteral("PKVX,SET,MAP,5,%1,FFFFFF")
@@ -174,11 +174,11 @@ void TestMapPty::programMapThenVerdict()
 
     QVERIFY(h.connectAndRead());
     h.messages.clear();
-    h.form.pageForms().createMap.BitBtn_ProgMap->click();
+    pageForms(h.form).createMap.BitBtn_ProgMap->click();
     QCOMPARE(asked, QStringList{QStringLiteral("Map-Open")});
     QVERIFY(h.waitForEnd());
 
-    const MainPageForms &ui = h.form.pageForms();
+    const MainPageForms &ui = pageForms(h.form);
     QVERIFY(!ui.createMap.Label_VerifyMap_OK->isHidden());
     QVERIFY(ui.createMap.Label_VerifyMap_Fail->isHidden());
     QCOMPARE(ui.createMap.Label_VerifyMap_OK->text(), QStringLiteral("Korvex map verify: OK !"));

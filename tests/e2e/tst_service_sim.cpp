@@ -54,7 +54,7 @@ void TestServiceSim::mothershipsRoundTrip()
     device[0] = QStringLiteral("211000001");
     device[3] = QStringLiteral("366999001");
     QVERIFY(h.connectAndRead());
-    const MainPageForms &ui = h.form.pageForms();
+    const MainPageForms &ui = pageForms(h.form);
     ui.window.PageControl->setCurrentWidget(ui.adminPage);
 
     // The button shows with "DSC Alert" (which needs AIS-SART alerting).
@@ -106,7 +106,7 @@ void TestServiceSim::deviceInfoShowsTheIdentity()
 {
     SimHarness h;
     QVERIFY(h.connectAndRead());
-    h.form.pageForms().window.SystemData1->trigger();
+    pageForms(h.form).window.SystemData1->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !h.messages.isEmpty(); }, 10000));
     QCOMPARE(h.sentToDevice().last(), QStringLiteral("PKVX,SET,RESET"));
     QCOMPARE(h.messages.size(), 1);
@@ -126,7 +126,7 @@ void TestServiceSim::factoryResetAsksThenRestoresDefaults()
     changed.geofRadius = 600;
     h.program(changed);
     QVERIFY(h.connectAndRead());
-    const MainPageForms &ui = h.form.pageForms();
+    const MainPageForms &ui = pageForms(h.form);
     QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
     h.form.accessLevels().apply(AccessLevel::Service);
     ui.window.PageControl->setCurrentWidget(ui.adminPage);
@@ -170,7 +170,7 @@ void TestServiceSim::teachInEndsWithTheBracketLabel()
     paired.tamperKey = QStringLiteral("0x1A2B,0x3C4D,0x5E6F,0x7081,0x92A3,0xB4C5,0xD6E7,0xF809");
     h.program(paired);
     QVERIFY(h.connectAndRead());
-    const MainPageForms &ui = h.form.pageForms();
+    const MainPageForms &ui = pageForms(h.form);
     ui.window.PageControl->setCurrentWidget(ui.adminPage);
     QVERIFY(ui.admin.CheckBox_Bracket_Tamper->isChecked());
     QVERIFY(ui.admin.Button_TeachIn->isVisible());
@@ -204,7 +204,7 @@ void TestServiceSim::lockWritesIdentifiersWithOtmmsi()
     QVERIFY(h.connectAndRead());
     h.form.accessLevels().apply(AccessLevel::Lock);
     h.device.device().clearLog();
-    h.form.pageForms().statics.BitBtn_Save->click();
+    pageForms(h.form).statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     const QStringList sent = h.sentToDevice();
     QVERIFY(std::any_of(sent.begin(), sent.end(), [](const QString &s) { return s.startsWith("PKVX,SET,OTMMSI,"); }));
@@ -214,7 +214,7 @@ void TestServiceSim::lockWritesIdentifiersWithOtmmsi()
 void TestServiceSim::helpShowsTheFirmwareAsRead()
 {
     SimHarness h;
-    h.form.pageForms().window.MenuItem_Help->trigger();
+    pageForms(h.form).window.MenuItem_Help->trigger();
     QCOMPARE(h.messages.size(), 1);
     QStringList lines = h.messages.takeFirst().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 5);
@@ -223,7 +223,7 @@ void TestServiceSim::helpShowsTheFirmwareAsRead()
     QCOMPARE(lines[4], QStringLiteral("Coastline: NOAA"));
 
     QVERIFY(h.connectAndRead());
-    h.form.pageForms().window.MenuItem_Help->trigger();
+    pageForms(h.form).window.MenuItem_Help->trigger();
     lines = h.messages.takeFirst().split(QStringLiteral("\r\n"));
     QCOMPARE(lines[1], QStringLiteral("Firmware Version: 4.07"));
 }

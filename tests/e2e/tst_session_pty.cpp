@@ -2,10 +2,11 @@
 #include "link/SerialLink.h"
 #include "link/VirtualPorts.h"
 #include "main/MainExchanges.h"
+#include "main/ConnectionGroup.h"
 #include "main/UnitMain.h"
 #include "sim/PtyDevice.h"
 #include "support/RecordingPrompts.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,12 +36,12 @@ private:
         }
         bool connectTo(const QString &name)
         {
-            form.ComboBox_PortEnter();
-            const int index = form.pageForms().statics.ComboBox_Port->findText(name);
-            form.pageForms().statics.ComboBox_Port->setCurrentIndex(index);
+            form.connection().ComboBox_PortEnter();
+            const int index = pageForms(form).statics.ComboBox_Port->findText(name);
+            pageForms(form).statics.ComboBox_Port->setCurrentIndex(index);
             if (index < 0)
                 return false;
-            form.BitBtn_ConnectClick();
+            form.connection().BitBtn_ConnectClick();
             return true;
         }
         DeviceSession session{std::make_unique<SerialLink>()};
@@ -87,10 +88,10 @@ void TestSessionPty::deviceVanishingMidReadOut()
              qPrintable(w.messages.first()));
     QVERIFY(!w.session.isBusy());
     QVERIFY(!w.session.isOpen());
-    QCOMPARE(w.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
-    QVERIFY(w.form.pageForms().statics.BitBtn_Connect->isEnabled());
-    QVERIFY(!w.form.pageForms().statics.BitBtn_Disconnect->isEnabled());
-    QVERIFY(!w.form.pageForms().statics.BitBtn_Save->isEnabled());
+    QCOMPARE(pageForms(w.form).statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QVERIFY(pageForms(w.form).statics.BitBtn_Connect->isEnabled());
+    QVERIFY(!pageForms(w.form).statics.BitBtn_Disconnect->isEnabled());
+    QVERIFY(!pageForms(w.form).statics.BitBtn_Save->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     // Nothing more is sent, and no step gives up later with a second box.
@@ -103,7 +104,7 @@ void TestSessionPty::deviceVanishingMidReadOut()
     auto again = startDevice(QStringLiteral("KORVEX-BACK"), 0);
     QVERIFY(again);
     QVERIFY(w.connectTo(QStringLiteral("KORVEX-BACK")));
-    QTRY_COMPARE_WITH_TIMEOUT(w.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Connected"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageForms(w.form).statics.Panel_Connect->text(), QStringLiteral("Connected"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.session.isBusy(), 15000);
     QCOMPARE(w.messages.size(), 1);
 }
@@ -114,13 +115,13 @@ void TestSessionPty::readOutPressedDuringTheHandshake()
     QVERIFY(device);
     Window w;
     QVERIFY(w.connectTo(QStringLiteral("KORVEX-EARLY")));
-    QTRY_COMPARE_WITH_TIMEOUT(w.form.pageForms().statics.Panel_Connect->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(pageForms(w.form).statics.Panel_Connect->text(),
                               QStringLiteral("Connecting to KORVEX (R210/215). Wait..."), 3000);
     QCOMPARE(w.session.exchangeStep(), 1);
     // The buttons that start exchanges are locked; a press that gets
     // through anyway starts nothing.
-    QVERIFY(!w.form.pageForms().admin.Button_Get_Admin->isEnabled());
-    QVERIFY(!w.form.pageForms().history.Button_History->isEnabled());
+    QVERIFY(!pageForms(w.form).admin.Button_Get_Admin->isEnabled());
+    QVERIFY(!pageForms(w.form).history.Button_History->isEnabled());
     w.form.exchanges().Button_Get_AdminClick();
     w.form.exchanges().Button_HistoryClick();
     w.form.exchanges().BitBtn_SaveClick();
@@ -132,9 +133,9 @@ void TestSessionPty::readOutPressedDuringTheHandshake()
     QVERIFY(!bodies.join(u'|').contains(QStringLiteral("VEND")));
     QVERIFY(w.messages.isEmpty());
     // At the end of the handshake Connect and Disconnect are usable as they should be.
-    QVERIFY(!w.form.pageForms().statics.BitBtn_Connect->isEnabled());
-    QVERIFY(w.form.pageForms().statics.BitBtn_Disconnect->isEnabled());
-    QVERIFY(w.form.pageForms().admin.Button_Get_Admin->isEnabled());
+    QVERIFY(!pageForms(w.form).statics.BitBtn_Connect->isEnabled());
+    QVERIFY(pageForms(w.form).statics.BitBtn_Disconnect->isEnabled());
+    QVERIFY(pageForms(w.form).admin.Button_Get_Admin->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 

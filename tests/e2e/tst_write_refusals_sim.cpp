@@ -38,7 +38,7 @@ struct SettingsOnDevice
     // file with `line`, and loads the file.
     bool saveEditAndLoad(const QString &key, const QString &line)
     {
-        const MainPageForms &ui = h->form.pageForms();
+        const MainPageForms &ui = pageForms(h->form);
         ui.admin.ComboBox_UserSettings->setEditText(QStringLiteral("Fleet"));
         ui.admin.Button_SettingSave->click();
         QFile file(path());
@@ -113,7 +113,7 @@ void TestWriteRefusalsSim::badSettingsFileValueSendsNothing()
     QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join('\n')));
     h.device.device().clearLog();
 
-    for (QPushButton *save : {h.form.pageForms().statics.BitBtn_Save, h.form.pageForms().admin.Button_Save_Admin}) {
+    for (QPushButton *save : {pageForms(h.form).statics.BitBtn_Save, pageForms(h.form).admin.Button_Save_Admin}) {
         h.messages.clear();
         save->click();
         QTest::qWait(300);
@@ -132,10 +132,10 @@ void TestWriteRefusalsSim::lowerCaseKeyFromAFileIsWrittenInUpperCase()
     QVERIFY(h.connectAndRead());
     QVERIFY(s.saveEditAndLoad(QStringLiteral("EncryptionKey"), QStringLiteral("EncryptionKey=") + kKey.toLower()));
     h.device.device().clearLog();
-    h.form.pageForms().statics.BitBtn_Save->click();
+    pageForms(h.form).statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
-    QCOMPARE(h.form.pageForms().admin.Edit_StanagKey->text(), kKey);
+    QCOMPARE(pageForms(h.form).admin.Edit_StanagKey->text(), kKey);
     QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,SECURE,") + kKey + QStringLiteral(",0,1")));
     QCOMPARE(h.device.device().liveConfig().stanagKey, kKey);
 }
@@ -167,7 +167,7 @@ void TestWriteRefusalsSim::abortedHistoryReadRefusesTheWrite()
     live.shipName = QStringLiteral("SEA STAR");
     h.program(live);
     QVERIFY(h.connectAndRead());
-    const MainPageForms &ui = h.form.pageForms();
+    const MainPageForms &ui = pageForms(h.form);
     QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("SEA STAR"));
 
     SimOptions options = h.device.device().options();

@@ -12,11 +12,12 @@
 #include "support/SessionProbe.h"
 #include "windows/UnitBootL.h"
 #include "link/VirtualPorts.h"
+#include "main/ConnectionGroup.h"
 #include "main/UnitMain.h"
 #include "sim/PtyDevice.h"
 #include "windows/UnitTerminal.h"
 #include "ui_UnitBootL.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -85,12 +86,12 @@ struct Harness
 
     bool connectAndRead()
     {
-        form.ComboBox_PortEnter();
-        const int index = form.pageForms().statics.ComboBox_Port->findText(QStringLiteral("KORVEX-SIM"));
+        form.connection().ComboBox_PortEnter();
+        const int index = pageForms(form).statics.ComboBox_Port->findText(QStringLiteral("KORVEX-SIM"));
         if (index < 0)
             return false;
-        form.pageForms().statics.ComboBox_Port->setCurrentIndex(index);
-        form.BitBtn_ConnectClick();
+        pageForms(form).statics.ComboBox_Port->setCurrentIndex(index);
+        form.connection().BitBtn_ConnectClick();
         QTest::qWait(20);
         return QTest::qWaitFor([this] { return !session.isBusy(); }, 30000)
             && session.connectionState() == ConnectionState::Connected;
@@ -99,7 +100,7 @@ struct Harness
     // File > Update: the administrator entry, then the window.
     bool openUpdateWindow()
     {
-        form.pageForms().window.Update1->trigger();
+        pageForms(form).window.Update1->trigger();
         return QTest::qWaitFor([this] { return window.isVisible(); }, 5000);
     }
 
@@ -236,7 +237,7 @@ void TestUpdatePty::linePulledDuringAnUpdate()
     QVERIFY(!h.session.isOpen());
     QTest::qWait(50);
     QVERIFY(!h.session.isBusy());
-    QCOMPARE(h.form.pageForms().statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(pageForms(h.form).statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
 }
 
 QTEST_MAIN(TestUpdatePty)

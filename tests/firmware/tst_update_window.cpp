@@ -11,7 +11,7 @@
 #include "link/NmeaCodec.h"
 #include "main/UnitMain.h"
 #include "ui/WidgetPrompts.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -728,7 +728,7 @@ void TestUpdateWindow::everyUpdateEntryLeavesVendorMode()
     QVERIFY(w.connect());
     auto count = [&](const QString &body) { return countOf(w.received(), body); };
     auto update = [&] {
-        form.pageForms().window.Update1->trigger();
+        pageForms(form).window.Update1->trigger();
         return w.runUntil([&] { return w.window.isVisible(); }, 2000);
     };
 
@@ -777,12 +777,12 @@ void TestUpdateWindow::updateMenuEntry()
     w.rig.session.setAdminId(QStringLiteral("ADMIN01"));
     const qsizetype before = w.received().size();
 
-    QVERIFY(form.pageForms().window.Update1->isEnabled());
-    form.pageForms().window.Update1->trigger();
+    QVERIFY(pageForms(form).window.Update1->isEnabled());
+    pageForms(form).window.Update1->trigger();
     QVERIFY(w.runUntil([&] { return w.window.isVisible(); }, 2000));
 
-    const QString progDate = form.pageForms().statics.Edit_ProgDate->text();
-    QCOMPARE(form.pageForms().statics.Edit_AdminID->text(), QStringLiteral("ADMIN01"));
+    const QString progDate = pageForms(form).statics.Edit_ProgDate->text();
+    QCOMPARE(pageForms(form).statics.Edit_AdminID->text(), QStringLiteral("ADMIN01"));
     QCOMPARE(w.rig.session.progDate(), progDate);
     // The fixed numeric form a write records, whatever the user's locale.
     const QDateTime now = QDateTime::currentDateTime();
@@ -796,7 +796,7 @@ void TestUpdateWindow::updateMenuEntry()
     // The exchange waits for the window, without a busy cursor over it and
     // without letting another "Update" start.
     QVERIFY(w.rig.session.isBusy());
-    QVERIFY(!form.pageForms().window.Update1->isEnabled());
+    QVERIFY(!pageForms(form).window.Update1->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     w.window.close();
@@ -804,7 +804,7 @@ void TestUpdateWindow::updateMenuEntry()
     QVERIFY(!w.rig.session.isBusy());
     QCOMPARE(w.rig.session.exchangeStep(), 0);
     QCOMPARE(w.rig.session.responseStatus(), quint8(rs::Finished));
-    QVERIFY(form.pageForms().window.Update1->isEnabled());
+    QVERIFY(pageForms(form).window.Update1->isEnabled());
 }
 
 QTEST_MAIN(TestUpdateWindow)

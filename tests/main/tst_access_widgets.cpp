@@ -6,7 +6,7 @@
 
 #include "config/AccessLevelEffects.h"
 #include "main/AccessLevelWidgets.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 Q_DECLARE_METATYPE(AccessLevel)
 
@@ -49,8 +49,8 @@ private slots:
     {
         QFETCH(AccessLevel, level);
         MainWindowFixture f;
-        const MainPageForms &ui = f.form->pageForms();
-        const AccessLevelWidgets widgets = accessLevelWidgets(ui);
+        const MainPageForms &ui = pageForms(*f.form);
+        const AccessLevelWidgets widgets = accessLevelWidgets(f.form->pages());
         QCOMPARE(nullAccessWidgets(widgets), QStringList{});
         QStringList faults;
         const TAccessEffects &e = accessEffects(level);
@@ -69,10 +69,10 @@ private slots:
     void serviceTargetsAreTheFormsWidgets()
     {
         MainWindowFixture f;
-        const MainPageForms &ui = f.form->pageForms();
+        const MainPageForms &ui = pageForms(*f.form);
         QStringList faults;
         const AccessLevelTargets t =
-            resolveAccessTargets(accessEffects(AccessLevel::Service), accessLevelWidgets(ui), faults);
+            resolveAccessTargets(accessEffects(AccessLevel::Service), accessLevelWidgets(f.form->pages()), faults);
         QCOMPARE(t.showPages, (QList<QWidget *>{ui.adminPage, ui.historyPage}));
         QCOMPARE(t.hidePages, QList<QWidget *>{});
         QCOMPARE(t.showControls,
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(t.oneSecondLists, (QList<QComboBox *>{ui.parameters.ComboBox_RepR_T, ui.parameters.ComboBox_ProxTime,
                                                        ui.statics.ComboBox_RR_PA}));
         const AccessLevelTargets lock =
-            resolveAccessTargets(accessEffects(AccessLevel::Lock), accessLevelWidgets(ui), faults);
+            resolveAccessTargets(accessEffects(AccessLevel::Lock), accessLevelWidgets(f.form->pages()), faults);
         QCOMPARE(lock.hidePages, (QList<QWidget *>{ui.adminPage, ui.createMapPage, ui.parametersPage}));
         QCOMPARE(faults, QStringList{});
     }
@@ -127,7 +127,7 @@ private slots:
         names->append(name);
         const qsizetype resolvable = names->size() - 1;
         QStringList faults;
-        const AccessLevelTargets t = resolveAccessTargets(e, accessLevelWidgets(f.form->pageForms()), faults);
+        const AccessLevelTargets t = resolveAccessTargets(e, accessLevelWidgets(f.form->pages()), faults);
         QCOMPARE(faults.size(), 1);
         QVERIFY2(faults[0].contains(QLatin1Char('"') + name + QLatin1Char('"')), qPrintable(faults[0]));
         QVERIFY2(faults[0].contains(QStringLiteral("among the ") + among), qPrintable(faults[0]));
@@ -143,7 +143,7 @@ private slots:
     void nullEntriesAreCaught()
     {
         MainWindowFixture f;
-        AccessLevelWidgets widgets = accessLevelWidgets(f.form->pageForms());
+        AccessLevelWidgets widgets = accessLevelWidgets(f.form->pages());
         widgets.controls.insert(1, nullptr);
         widgets.intervalLists.append(nullptr);
         QCOMPARE(nullAccessWidgets(widgets),

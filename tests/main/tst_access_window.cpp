@@ -10,7 +10,7 @@
 #include "main/UnitReset.h"
 #include "support/TestAccessCodes.h"
 #include "windows/UnitTerminal.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 #include "ui_UnitReset.h"
 
 #include <QSignalSpy>
@@ -44,7 +44,7 @@ struct AccessWindow
         reset.ui->BitBtn_OK->click();
     }
 
-    const MainPageForms &ui() { return f.form->pageForms(); }
+    MainPageForms ui() { return pageForms(*f.form); }
     bool tabShown(QWidget *page)
     {
         return ui().window.PageControl->isTabVisible(ui().window.PageControl->indexOf(page));
@@ -145,7 +145,7 @@ void TestAccessWindow::serviceOpensFactoryFunctions()
     w.f.form->exchanges().showDefaults();
     w.ui().statics.Edit_ID_Unit->setText(QStringLiteral("970210001"));
     w.ui().statics.Edit_ID_MMSI->setText(QStringLiteral("887210001"));
-    const StageResult staged = stageRecord(readFormValues(w.ui()), TDeviceData{}, w.f.session->adminId(), "now");
+    const StageResult staged = stageRecord(readFormValues(w.f.form->pages()), TDeviceData{}, w.f.session->adminId(), "now");
     QVERIFY2(staged.ok, qPrintable(staged.error));
     QCOMPARE(staged.adminId, QStringLiteral("SERVICE"));
 }
@@ -166,7 +166,7 @@ void TestAccessWindow::serviceAddsOneSecondOnce()
     w.ui().statics.Edit_ID_MMSI->setText(QStringLiteral("887210001"));
     w.ui().parameters.ComboBox_RepR_T->setCurrentIndex(11);
     w.ui().parameters.ComboBox_ProxTime->setCurrentIndex(11);
-    const StageResult staged = stageRecord(readFormValues(w.ui()), TDeviceData{}, QString(), "now");
+    const StageResult staged = stageRecord(readFormValues(w.f.form->pages()), TDeviceData{}, QString(), "now");
     QVERIFY2(staged.ok, qPrintable(staged.error));
     QCOMPARE(staged.record.RepRate_Time, 1);
     QCOMPARE(staged.record.Prox_Time, 1);
@@ -323,8 +323,8 @@ void TestAccessWindow::keyFieldsAreMaskedWithAShowAction()
     QCOMPARE(edit->echoMode(), QLineEdit::Password);
     QCOMPARE(button->accessibleName(), QStringLiteral("Show key"));
     // Masking changes what is shown, never what is staged.
-    QCOMPARE(field == QLatin1String("Edit_StanagKey") ? readFormValues(w.ui()).stanagKey
-                                                      : readFormValues(w.ui()).tamperKey,
+    QCOMPARE(field == QLatin1String("Edit_StanagKey") ? readFormValues(w.f.form->pages()).stanagKey
+                                                      : readFormValues(w.f.form->pages()).tamperKey,
              key);
 }
 

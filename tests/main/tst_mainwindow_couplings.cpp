@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "main/ChangeIndicator.h"
+#include "main/ConnectionGroup.h"
 #include "ui/PortComboBox.h"
 #include "ui/RadioGroup.h"
 
@@ -260,7 +261,7 @@ private slots:
         SessionProbe::sequencer(*f->session).VerifyAfterWrite = true;
         f->w<QWidget>("BitBtn_Save")->setEnabled(true);
 
-        f->form->BitBtn_DisconnectClick();
+        f->form->connection().BitBtn_DisconnectClick();
 
         for (const char *name :
              {"Edit_ShipsName", "Edit_ID_Unit", "Edit_ID_MMSI", "Edit_ID_Group", "Edit_Serial1", "Edit_Serial2",
@@ -303,7 +304,7 @@ private slots:
         QVERIFY(f->w("BitBtn_Disconnect")->isEnabled());
         QVERIFY(!f->w("BitBtn_Connect")->isEnabled());
         QVERIFY(!f->w("Shape_Country")->isEnabled());
-        f->form->BitBtn_DisconnectClick();
+        f->form->connection().BitBtn_DisconnectClick();
         QVERIFY(!f->w("BitBtn_Save")->isEnabled());
         QVERIFY(f->w("Shape_Country")->isEnabled());
     }

@@ -3,7 +3,7 @@
 
 #include "main/MainExchanges.h"
 #include "main/UserSettingsPanel.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -30,7 +30,7 @@ struct SettingsWindow
         ui().admin.Edit_IMO->setText(QStringLiteral("0"));
     }
 
-    const MainPageForms &ui() { return f->form->pageForms(); }
+    MainPageForms ui() { return pageForms(*f->form); }
     UserSettingsPanel &panel() { return f->form->userSettings(); }
 
     void save(const QString &name)
@@ -170,7 +170,7 @@ void TestUserSettingsWindow::listHoldsSavedNames()
     other.close();
     // At creation the list offers "Default" (chosen) and what the folder holds.
     MainWindowFixture fresh;
-    QComboBox *list = fresh.form->pageForms().admin.ComboBox_UserSettings;
+    QComboBox *list = pageForms(*fresh.form).admin.ComboBox_UserSettings;
     QCOMPARE(itemsOf(list), QStringList({"Default", "x.y"}));
     QCOMPARE(list->currentText(), QStringLiteral("Default"));
 

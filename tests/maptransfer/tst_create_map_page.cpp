@@ -11,7 +11,7 @@
 #include "main/CreateMapPage.h"
 #include "map/MapDocument.h"
 #include "windows/MapProgramming.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -69,7 +69,7 @@ struct PageRig
         return values;
     }
 
-    const MainPageForms &ui() const { return form.pageForms(); }
+    MainPageForms ui() const { return pageForms(form); }
 
     SimRig rig;
     MapDocument map;

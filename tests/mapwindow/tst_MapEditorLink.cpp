@@ -10,7 +10,7 @@
 #include "main/MapEditorLink.h"
 #include "track/TrackFile.h"
 
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QTimer>
 
@@ -43,7 +43,7 @@ struct LinkFixture
                 map.close();
             });
         });
-        main.form->pageForms().createMap.BitBtn_EditMap->click();
+        pageForms(*main.form).createMap.BitBtn_EditMap->click();
     }
 
     QTemporaryDir dir;
@@ -70,15 +70,15 @@ private slots:
         f.edit([&f] { QCOMPARE(f.map.picture().pixel(100, 100) | 0xFF000000u, 0xFF00FFFFu); });
         QVERIFY(f.shownWhileOpen);
         QVERIFY(!f.map.isVisible());
-        QCOMPARE(f.main.form->pageForms().createMap.Panel_MapName->text(), QStringLiteral("Trip.sg"));
+        QCOMPARE(pageForms(*f.main.form).createMap.Panel_MapName->text(), QStringLiteral("Trip.sg"));
         QVERIFY(f.messages.isEmpty()); // nothing changed: no note
     }
 
     void zoneWidthsGoBothWays()
     {
         LinkFixture f;
-        f.main.form->pageForms().parameters.Edit_GeoRadius->setText(QStringLiteral("10"));
-        f.main.form->pageForms().parameters.Edit_ProxRadius->setText(QStringLiteral("1.5"));
+        pageForms(*f.main.form).parameters.Edit_GeoRadius->setText(QStringLiteral("10"));
+        pageForms(*f.main.form).parameters.Edit_ProxRadius->setText(QStringLiteral("1.5"));
         f.main.form->setRadiusChangedInMap(true); // left from before: the activation clears it
         f.edit([&f] {
             QCOMPARE(f.map.ui->Edit_GeoCir->text(), QStringLiteral("10"));
@@ -86,8 +86,8 @@ private slots:
             QVERIFY(!f.main.form->radiusChangedInMap());
             f.map.ui->Edit_GeoCir->setText(QStringLiteral("12"));
         });
-        QCOMPARE(f.main.form->pageForms().parameters.Edit_GeoRadius->text(), QStringLiteral("12"));
-        QCOMPARE(f.main.form->pageForms().parameters.Edit_ProxRadius->text(), QStringLiteral("1.5"));
+        QCOMPARE(pageForms(*f.main.form).parameters.Edit_GeoRadius->text(), QStringLiteral("12"));
+        QCOMPARE(pageForms(*f.main.form).parameters.Edit_ProxRadius->text(), QStringLiteral("1.5"));
         QVERIFY(f.main.form->radiusChangedInMap());
         // The main window asks about it when its Administrator page shows.
         f.main.answer = QMessageBox::No;
@@ -114,7 +114,7 @@ private slots:
         p.Day = 2;
         p.Position = TKoord{1.0, 101.0};
         QVERIFY(!trackfile::write(QDir(f.dir.path()).filePath(QStringLiteral("Trip_Track.dat")), {p}));
-        const MainPageForms &ui = f.main.form->pageForms();
+        const MainPageForms &ui = pageForms(*f.main.form);
         ui.statics.Edit_ID_MMSI->setText(QStringLiteral("970123456"));
         ui.statics.Edit_ShipsName->setText(QString());
         ui.statics.ComboBox_Type->setCurrentIndex(3);
@@ -131,9 +131,9 @@ private slots:
     {
         LinkFixture f;
         f.edit([] {});
-        QCOMPARE(f.main.form->pageForms().createMap.Panel_MapName->text(), QStringLiteral("Trip.sg"));
+        QCOMPARE(pageForms(*f.main.form).createMap.Panel_MapName->text(), QStringLiteral("Trip.sg"));
         f.main.session->setMapCountry(cyThailand);
-        QVERIFY(f.main.form->pageForms().createMap.Panel_MapName->text().isEmpty());
+        QVERIFY(pageForms(*f.main.form).createMap.Panel_MapName->text().isEmpty());
     }
 };
 

@@ -13,7 +13,7 @@
 #include "windows/UnitCountry.h"
 #include "windows/Unit_Map.h"
 
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QButtonGroup>
 #include <QImage>
@@ -33,7 +33,7 @@ struct RegionFixture
     RegionFixture()
         : map(*main.session, document),
           choice(*main.session),
-          setup(main.form->pageForms(), *main.session, choice, map, dir.path())
+          setup(main.form->pages().statics, *main.session, choice, map, dir.path())
     {
         setup.setPrompts(setupPrompts);
         setup.runChoice = [this](TForm_Country &window) {
@@ -53,7 +53,7 @@ struct RegionFixture
         return logo.save(QDir(dir.path()).filePath(region::logoFileName(c)), "JPG");
     }
 
-    QLabel *logo() { return main.form->pageForms().statics.Image_Logo; }
+    QLabel *logo() { return pageForms(*main.form).statics.Image_Logo; }
 
     QTemporaryDir dir;
     MainWindowFixture main;
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(!f.logo()->pixmap().isNull());
         QCOMPARE(f.logo()->pixmap().size(), QSize(200, 120));
         QCOMPARE(f.logo()->accessibleName(), QStringLiteral("Region logo: Norway"));
-        QCOMPARE(f.main.form->pageForms().createMap.Edit_MapReference_HDD->text(), referenceOf(cyNorway));
+        QCOMPARE(pageForms(*f.main.form).createMap.Edit_MapReference_HDD->text(), referenceOf(cyNorway));
         QCOMPARE(f.map.OpenDialog_Map.folder, f.dir.path());
         QCOMPARE(f.map.OpenDialog_Map.fileName, QStringLiteral("Norway.no"));
         QCOMPARE(f.map.OpenDialog_Map.defaultSuffix, QStringLiteral("no"));
@@ -177,7 +177,7 @@ private slots:
         f.main.form->Shape_CountryMouseDown(); // closed without a choice
         QCOMPARE(f.main.session->mapCountry(), cyAfrica);
         QVERIFY(!f.logo()->pixmap().isNull());
-        QCOMPARE(f.main.form->pageForms().createMap.Edit_MapReference_HDD->text(), referenceOf(cyAfrica));
+        QCOMPARE(pageForms(*f.main.form).createMap.Edit_MapReference_HDD->text(), referenceOf(cyAfrica));
         QCOMPARE(f.map.OpenDialog_Map.filter, QStringLiteral("Map-File (*.za)"));
     }
 

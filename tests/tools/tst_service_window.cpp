@@ -5,7 +5,7 @@
 #include "main/ServicePanel.h"
 #include "windows/UnitDSC.h"
 #include "ui_UnitDSC.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 namespace {
 
@@ -67,10 +67,10 @@ void TestServiceWindow::queriesFillTheWindowAndLockSaveMeanwhile()
 {
     ServiceWindow w;
     SessionProbe::motherships(*w.f.session).report(5, QStringLiteral("211000066")); // from an earlier read
-    w.f.form->pageForms().admin.Button1->click();
+    pageForms(*w.f.form).admin.Button1->click();
     QVERIFY(w.motherships.isVisible());
     QVERIFY(!w.motherships.ui->Button1->isEnabled());
-    QVERIFY(!w.f.form->pageForms().admin.Button1->isEnabled());
+    QVERIFY(!pageForms(*w.f.form).admin.Button1->isEnabled());
     w.runToEnd([&](const QString &body) {
         if (body == QLatin1String("PKVX,GET,NSHID,2"))
             w.reply(QStringLiteral("PKVX,RES,NSHID,02,211000003"));
@@ -83,7 +83,7 @@ void TestServiceWindow::queriesFillTheWindowAndLockSaveMeanwhile()
     QCOMPARE(w.motherships.slotField(5)->text(), QStringLiteral("211000066"));
     QCOMPARE(w.motherships.slotField(0)->text(), QString());
     QVERIFY(w.motherships.ui->Button1->isEnabled());
-    QVERIFY(w.f.form->pageForms().admin.Button1->isEnabled());
+    QVERIFY(pageForms(*w.f.form).admin.Button1->isEnabled());
     QVERIFY(w.f.messages.isEmpty());
 }
 
@@ -103,7 +103,7 @@ void TestServiceWindow::notANumberKeepsTheWindowOpen()
 void TestServiceWindow::unconfirmedSlotsKeepTheWindowOpen()
 {
     ServiceWindow w;
-    w.f.form->pageForms().admin.Button1->click();
+    pageForms(*w.f.form).admin.Button1->click();
     // The device reports all eight slots when the window opens.
     w.runToEnd([&](const QString &body) {
         if (body.startsWith(QLatin1String("PKVX,GET,NSHID,")))
@@ -147,7 +147,7 @@ void TestServiceWindow::commandsNeedAnOpenLine()
     ServiceWindow w;
     w.f.line->opened = false;
     w.f.answer = QMessageBox::Yes;
-    const MainPageForms &ui = w.f.form->pageForms();
+    const MainPageForms &ui = pageForms(*w.f.form);
     if (command == QLatin1String("Device Info")) {
         // As the first showing of the window makes it.
         ui.window.SystemData1->setVisible(true);
@@ -169,7 +169,7 @@ void TestServiceWindow::commandsNeedAnOpenLine()
 void TestServiceWindow::factoryResetAsksFirst()
 {
     ServiceWindow w;
-    const MainPageForms &ui = w.f.form->pageForms();
+    const MainPageForms &ui = pageForms(*w.f.form);
     w.f.answer = QMessageBox::No;
     ui.admin.BitBtn_Factory->click();
     QCOMPARE(w.f.questions.size(), 1);
@@ -188,7 +188,7 @@ void TestServiceWindow::factoryResetAsksFirst()
 void TestServiceWindow::factoryResetAsksWithNoAsDefault()
 {
     ServiceWindow w;
-    const MainPageForms &ui = w.f.form->pageForms();
+    const MainPageForms &ui = pageForms(*w.f.form);
     ui.admin.BitBtn_Factory->click();
     QCOMPARE(w.f.questions.size(), 1);
     QCOMPARE(w.f.questions[0].icon, Prompts::Icon::Question);

@@ -5,9 +5,11 @@
 #include "support/RecordingPrompts.h"
 
 #include "link/TrafficLog.h"
+#include "main/ConnectionGroup.h"
+#include "main/TerminalPanel.h"
 #include "main/UnitMain.h"
 #include "windows/UnitTerminal.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -124,7 +126,7 @@ void TestTerminal::bootloaderLineBypassesViewAndLog()
     const WorkingFolder folder(dir.path());
     {
         Window w;
-        w.form.Shape_DebugClick(); // opens the terminal and the log; no port to open
+        w.form.terminal().Shape_DebugClick(); // opens the terminal and the log; no port to open
         QCOMPARE(w.messages.size(), 1);
         QVERIFY(w.messages[0].startsWith(QStringLiteral("ERROR: Could not open COM-Port.\r\n")));
         QVERIFY(w.session.trafficLogOpen());
@@ -163,11 +165,11 @@ void TestTerminal::serviceOpenSaysWhyThePortFails()
     form.setPrompts(prompts);
     QStringList &messages = prompts.messages;
     if (portChosen) {
-        form.PortNumbers = {{QStringLiteral("ttyKX0"), QStringLiteral("/dev/ttyKX0")}};
-        form.pageForms().statics.ComboBox_Port->addItem(QStringLiteral("ttyKX0"));
-        form.pageForms().statics.ComboBox_Port->setCurrentIndex(0);
+        form.connection().PortNumbers = {{QStringLiteral("ttyKX0"), QStringLiteral("/dev/ttyKX0")}};
+        pageForms(form).statics.ComboBox_Port->addItem(QStringLiteral("ttyKX0"));
+        pageForms(form).statics.ComboBox_Port->setCurrentIndex(0);
     }
-    form.Shape_DebugClick();
+    form.terminal().Shape_DebugClick();
     QCOMPARE(messages, QStringList{QStringLiteral("ERROR: Could not open COM-Port.\r\n") + reason
                                    + QStringLiteral("\r\nThen close the terminal and click again to open the port.")});
     QVERIFY(terminal.isVisible());
@@ -179,7 +181,7 @@ void TestTerminal::logHoldsReceivedSentencesMasked()
     const WorkingFolder folder(dir.path());
     {
         Window w;
-        w.form.Shape_DebugClick();
+        w.form.terminal().Shape_DebugClick();
         const QString key = QStringLiteral("0x1A2B,0x3C4D,0x5E6F,0x7081,0x92A3,0xB4C5,0xD6E7,0xF809");
         w.receive(QStringLiteral("PKVX,RES,SECURE,") + key + QStringLiteral(",1,1*00\r"));
         w.send(QStringLiteral("PKVX,GET,SECURE")); // sent lines are not logged

@@ -9,7 +9,7 @@
 #include "link/NmeaCodec.h"
 #include "main/TrackPanel.h"
 #include "ui/WidgetPrompts.h"
-#include "main/MainPageFormsUi.h"
+#include "support/MainForms.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -67,7 +67,7 @@ struct PanelFixture : MainWindowFixture
 
     void reply(const QString &body) { feed(nmea::withChecksum(body) + u'\r'); }
 
-    const MainPageForms &ui() { return form->pageForms(); }
+    MainPageForms ui() { return pageForms(*form); }
     bool shown(QWidget *w) const { return !w->isHidden(); }
     QString trackPath() const { return QDir(dir.path()).filePath(QStringLiteral("Trip_Track.dat")); }
     QByteArray trackFile() const

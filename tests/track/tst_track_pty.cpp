@@ -74,20 +74,20 @@ void TestTrackPty::downloadDeleteDownload()
     h.prompts.answerRule = [](const RecordingPrompts::Call &) { return Prompts::Yes; };
 
     QVERIFY(h.connectAndRead());
-    h.form.pageForms().window.PageControl->setCurrentWidget(h.form.pageForms().adminPage);
+    pageForms(h.form).window.PageControl->setCurrentWidget(pageForms(h.form).adminPage);
     const QString mapPath = QDir(data.path()).filePath(QStringLiteral("Africa.za"));
     const QString trackPath = QDir(data.path()).filePath(QStringLiteral("Africa_Track.dat"));
 
     // Download: the trip lands beside the map file and the editor opens.
-    h.form.pageForms().admin.BitBtn_DownloadTrack->click();
-    QVERIFY(!h.form.pageForms().admin.Label_Loading->isHidden());
+    pageForms(h.form).admin.BitBtn_DownloadTrack->click();
+    QVERIFY(!pageForms(h.form).admin.Label_Loading->isHidden());
     screenshot(h.form, "admin_loading.png");
     QVERIFY(QTest::qWaitFor([&] { return !editors.isEmpty(); }, 10000));
     QCOMPARE(editors, QStringList{mapPath});
     QCOMPARE(made, QStringList{mapPath});
-    QCOMPARE(h.form.pageForms().createMap.Panel_MapName->text(), QStringLiteral("Africa.za"));
-    QVERIFY(h.form.pageForms().admin.Label_Loading->isHidden());
-    QVERIFY(h.form.pageForms().admin.Label_TrackData->isHidden());
+    QCOMPARE(pageForms(h.form).createMap.Panel_MapName->text(), QStringLiteral("Africa.za"));
+    QVERIFY(pageForms(h.form).admin.Label_Loading->isHidden());
+    QVERIFY(pageForms(h.form).admin.Label_TrackData->isHidden());
     QVERIFY(h.messages.isEmpty());
 
     const qsizetype pointCount = h.device.device().track().words().size() / 2;
@@ -97,26 +97,26 @@ void TestTrackPty::downloadDeleteDownload()
     const QDateTime last = QDateTime(QDate(2026, 3, 12), QTime(9, 0), Qt::UTC).addSecs((pointCount - 1) * 1800);
     QCOMPARE(lines.last(),
              last.toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z")).toLatin1() + "\t22.150000\t-34.183330\t0\r");
-    QCOMPARE(h.form.pageForms().window.PageControl->currentWidget(), h.form.pageForms().createMapPage);
-    h.form.pageForms().window.PageControl->setCurrentWidget(h.form.pageForms().adminPage);
+    QCOMPARE(pageForms(h.form).window.PageControl->currentWidget(), pageForms(h.form).createMapPage);
+    pageForms(h.form).window.PageControl->setCurrentWidget(pageForms(h.form).adminPage);
     screenshot(h.form, "admin_after_download.png");
 
     // Delete, confirmed: the acknowledgement shows "No Data".
     QVERIFY(h.waitForEnd());
-    h.form.pageForms().admin.BitBtn_TrackDel->click();
-    QVERIFY(QTest::qWaitFor([&] { return !h.form.pageForms().admin.Label_TrackData->isHidden(); }, 5000));
+    pageForms(h.form).admin.BitBtn_TrackDel->click();
+    QVERIFY(QTest::qWaitFor([&] { return !pageForms(h.form).admin.Label_TrackData->isHidden(); }, 5000));
     QVERIFY(h.sentToDevice().contains(QStringLiteral("PKVX,SET,TRACK,0")));
     QVERIFY(!SessionProbe::trackDeleteFlag(h.session));
     QVERIFY(h.device.device().track().words().isEmpty());
     screenshot(h.form, "admin_after_delete.png");
 
     // A second download is empty: an empty track file, "No Data", no editor.
-    h.form.pageForms().admin.BitBtn_DownloadTrack->click();
-    QVERIFY(h.form.pageForms().admin.Label_TrackData->isHidden());
+    pageForms(h.form).admin.BitBtn_DownloadTrack->click();
+    QVERIFY(pageForms(h.form).admin.Label_TrackData->isHidden());
     QVERIFY(h.waitForEnd());
     QVERIFY(QTest::qWaitFor([&] { return made.size() == 2; }, 5000));
-    QVERIFY(!h.form.pageForms().admin.Label_TrackData->isHidden());
-    QVERIFY(h.form.pageForms().admin.Label_Loading->isHidden());
+    QVERIFY(!pageForms(h.form).admin.Label_TrackData->isHidden());
+    QVERIFY(pageForms(h.form).admin.Label_Loading->isHidden());
     QCOMPARE(fileLines(trackPath), QList<QByteArray>{});
     QTest::qWait(300);
     QCOMPARE(editors.size(), 1);
@@ -152,7 +152,7 @@ void TestTrackPty::trackOfAnotherRegionsMap()
     QCOMPARE(h.session.deviceMapReference(), QString::fromLatin1(region::of(cyAfrica).mapReference.data()));
     QVERIFY(h.messages.isEmpty());
 
-    h.form.pageForms().admin.BitBtn_DownloadTrack->click();
+    pageForms(h.form).admin.BitBtn_DownloadTrack->click();
     QCOMPARE(h.messages,
              QStringList{QStringLiteral(
                  "Information: The device holds the map of Africa (RSA), not the map of the chosen region "
