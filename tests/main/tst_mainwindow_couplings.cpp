@@ -3,6 +3,8 @@
 
 #include "main/ChangeIndicator.h"
 #include "main/ConnectionGroup.h"
+#include "main/FormValues.h"
+#include "support/MainForms.h"
 #include "ui/PortComboBox.h"
 #include "ui/RadioGroup.h"
 
@@ -347,6 +349,83 @@ private slots:
 
 private:
     std::unique_ptr<MainWindowFixture> f;
+    // Each page reads and sets its own configuration fields: every value
+    // written into the pages comes back unchanged, in both states of each
+    // choice, so no page forgets a field or reads another's.
+    void formValuesRoundTripThroughThePages_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("choices on") << true;
+        QTest::newRow("choices off") << false;
+    }
+
+    void formValuesRoundTripThroughThePages()
+    {
+        QFETCH(bool, on);
+        const MainPageForms ui = pageForms(*f->form);
+        TFormValues v;
+        v.shipsName = on ? "NORDKAPP" : "VESTERALEN";
+        v.destination = on ? "TROMSO" : "BODO";
+        v.callSign = on ? "LAAB" : "LCDE";
+        v.a = "12";
+        v.b = "34";
+        v.c = "5";
+        v.d = "6";
+        v.shipTypeItem = ui.statics.ComboBox_Type->itemText(on ? 3 : 1);
+        v.unitId = on ? "1234" : "42";
+        v.mmsi = on ? "257000001" : "257000002";
+        v.groupId = on ? "9123456" : "9654321";
+        v.serial1 = on ? "000123" : "000321";
+        v.serial2 = on ? "257000001" : "257000002";
+        v.tamperKey = on ? "0x1234" : "0x4321";
+        v.deviceType = on ? 0 : 2;
+        // The bracket and the tamper sources exist for device type 0 only.
+        v.bracketTamper = on;
+        v.turnOffProhibited = on;
+        v.securityEnabled = on;
+        v.m400 = on;
+        v.stanagKey = on ? "0xABCD" : "0xDCBA";
+        v.proxRadius = on ? "2.5" : "0.5";
+        v.proxDistPos = on ? 1 : 2;
+        v.proxTimePos = on ? 2 : 3;
+        v.geoRadius = on ? "6" : "12";
+        v.repRateDistPos = on ? 3 : 0;
+        v.repRateTimePos = on ? 4 : 1;
+        v.gpsTamper = on;
+        v.supplyTamper = on;
+        v.solarPanel = !on;
+        v.freq1 = ui.admin.ComboBox_Freq1->itemText(on ? 2 : 5);
+        v.freq2 = ui.admin.ComboBox_Freq2->itemText(on ? 7 : 1);
+        // The alert needs AIS-SART.
+        v.aisSart = on;
+        v.dscAlert = on;
+        v.carrierSense = on;
+        v.hfHighPower = on;
+        v.bluetooth = on;
+        v.msg27 = on;
+        v.marPin = on;
+        v.asm1 = ui.admin.ComboBox_ASM1->itemText(on ? 1 : 2);
+        v.asm2 = ui.admin.ComboBox_ASM2->itemText(on ? 3 : 0);
+        v.marPinMoPos = on ? 1 : 2;
+        v.marPinNmPos = on ? 2 : 0;
+        v.satPos = on ? 1 : 0;
+        v.satEnabled = on;
+        v.satEmail = on ? "ops@example.org" : "fleet@example.org";
+        v.satNumber = on ? "88216123456" : "88216654321";
+        v.mapReferenceDev = on ? "NORWAY 3" : "NORWAY 4";
+        v.mapReferenceHdd = on ? "NORWAY 5" : "NORWAY 6";
+        const MainPages pages = f->form->pages();
+        writeFormValues(pages, v);
+        const TFormValues read = readFormValues(pages);
+        QCOMPARE(read.shipTypeItem, v.shipTypeItem);
+        QCOMPARE(read.freq1, v.freq1);
+        QCOMPARE(read.deviceType, v.deviceType);
+        QCOMPARE(read.dscAlert, v.dscAlert);
+        QCOMPARE(read.repRateTimePos, v.repRateTimePos);
+        QVERIFY(read == v);
+        // The Static page mirrors the reporting interval of the Parameters page.
+        QCOMPARE(ui.statics.ComboBox_RR_PA->currentIndex(), v.repRateTimePos);
+    }
 };
 
 QTEST_MAIN(TestMainWindowCouplings)
