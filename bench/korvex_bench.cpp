@@ -19,7 +19,8 @@
 #include "main/UnitMain.h"
 #include "windows/UnitTerminal.h"
 #include "ui/Prompts.h"
-#include "support/MainForms.h"
+#include "main/StaticPage.h"
+#include "ui_StaticPage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -214,12 +215,12 @@ int main(int argc, char *argv[])
         // The port list is scanned when the user opens it, before Connect:
         // the connect is measured from the press of "Connect".
         form.connection().ComboBox_PortEnter();
-        pageForms(form).statics.ComboBox_Port->setCurrentIndex(
-            pageForms(form).statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+        form.pages().statics.ui->ComboBox_Port->setCurrentIndex(
+            form.pages().statics.ui->ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
         const Measurement connect = measure([&] { form.connection().BitBtn_ConnectClick(); });
         print("connect with full read-out", connect);
 
-        const Measurement write = measure([&] { pageForms(form).statics.BitBtn_Save->click(); });
+        const Measurement write = measure([&] { form.pages().statics.ui->BitBtn_Save->click(); });
         print("write with read-back", write);
 
         if (!messages.isEmpty())
@@ -230,8 +231,8 @@ int main(int argc, char *argv[])
 
     // Idle after a read-out: the tool should only sleep in its event loop.
     form.connection().ComboBox_PortEnter();
-    pageForms(form).statics.ComboBox_Port->setCurrentIndex(
-        pageForms(form).statics.ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
+    form.pages().statics.ui->ComboBox_Port->setCurrentIndex(
+        form.pages().statics.ui->ComboBox_Port->findText(QStringLiteral("BENCH-SIM")));
     form.connection().BitBtn_ConnectClick();
     bench::waitFor(finished, 60000);
     const double before = cpuSeconds();

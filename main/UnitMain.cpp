@@ -1,5 +1,4 @@
 #include "main/UnitMain.h"
-#include "ui/StatusText.h"
 
 #include "ui_AdminPage.h"
 #include "ui_CreateMapPage.h"
@@ -8,44 +7,37 @@
 #include "ui_StaticPage.h"
 #include "ui_UnitMain.h"
 
-#include "main/FormValues.h"
-#include "main/MainExchanges.h"
-#include "main/ProgramVersion.h"
 #include "config/DataFolders.h"
 #include "config/StagedRecord.h"
-
-#include "main/AccessLevelPanel.h"
-#include "main/AnswerDisplay.h"
-#include "main/ConnectionGroup.h"
-#include "main/TerminalPanel.h"
-#include "main/ServicePanel.h"
-#include "main/UserSettingsPanel.h"
-#include "main/AdminPage.h"
-#include "main/CreateMapPage.h"
-#include "main/HistoryPage.h"
-#include "main/ParametersPage.h"
-#include "main/StaticPage.h"
-
-#include "device/ChannelTable.h"
 #include "device/FixedLists.h"
-#include "device/UnitDeviceData.h"
+#include "main/AccessLevelPanel.h"
+#include "main/AdminPage.h"
+#include "main/AnswerDisplay.h"
 #include "main/ChangeIndicator.h"
-#include "ui/ClickArea.h"
-#include "main/ListFill.h"
+#include "main/ConnectionGroup.h"
+#include "main/CreateMapPage.h"
+#include "main/FormValues.h"
+#include "main/HistoryPage.h"
 #include "main/HowToConnectPicture.h"
-#include "main/UpdateMenu.h"
+#include "main/ListFill.h"
+#include "main/MainExchanges.h"
+#include "main/ParametersPage.h"
+#include "main/ProgramVersion.h"
+#include "main/ServicePanel.h"
+#include "main/StaticPage.h"
+#include "main/TerminalPanel.h"
 #include "main/TrackPanel.h"
+#include "main/UpdateMenu.h"
+#include "main/UserSettingsPanel.h"
+#include "ui/ClickArea.h"
 #include "ui/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QLocale>
 #include <QPixmap>
 #include <QScreen>
-#include <QTime>
 
 namespace {
 
