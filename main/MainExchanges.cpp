@@ -88,11 +88,13 @@ void MainExchanges::Button_TeachInClick()
 void MainExchanges::clearForRead()
 {
     const MainPages pages = m_form.pages();
-    for (QLineEdit *edit : {pages.admin.ui->Edit_TamperKey, pages.admin.ui->Edit_StanagKey, pages.parameters.ui->Edit_GeoRadius,
-                            pages.parameters.ui->Edit_ProxRadius, pages.admin.ui->Edit_Serial1, pages.admin.ui->Edit_Serial2})
+    for (QLineEdit *edit :
+         {pages.admin.ui->Edit_TamperKey, pages.admin.ui->Edit_StanagKey, pages.parameters.ui->Edit_GeoRadius,
+          pages.parameters.ui->Edit_ProxRadius, pages.admin.ui->Edit_Serial1, pages.admin.ui->Edit_Serial2})
         edit->clear();
-    for (QComboBox *list : {pages.parameters.ui->ComboBox_ProxDist, pages.parameters.ui->ComboBox_ProxTime, pages.admin.ui->ComboBox_Freq1,
-                            pages.admin.ui->ComboBox_Freq2, pages.parameters.ui->ComboBox_RepRate_D, pages.parameters.ui->ComboBox_RepR_T})
+    for (QComboBox *list : {pages.parameters.ui->ComboBox_ProxDist, pages.parameters.ui->ComboBox_ProxTime,
+                            pages.admin.ui->ComboBox_Freq1, pages.admin.ui->ComboBox_Freq2,
+                            pages.parameters.ui->ComboBox_RepRate_D, pages.parameters.ui->ComboBox_RepR_T})
         list->setCurrentIndex(-1);
 }
 

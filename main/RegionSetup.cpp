@@ -14,8 +14,8 @@
 #include <QFileInfo>
 #include <QPixmap>
 
-RegionSetup::RegionSetup(StaticPage &page, DeviceSession &session, TForm_Country &choice,
-                         const QString &dataFolder, QObject *parent)
+RegionSetup::RegionSetup(StaticPage &page, DeviceSession &session, TForm_Country &choice, const QString &dataFolder,
+                         QObject *parent)
     : QObject(parent),
       m_page(page),
       m_session(session),

@@ -28,8 +28,8 @@ public:
     // the program's start hands in: a dialog and a window with
     // presetDialogs(TCountry, folder) and its SaveDialog_Map.
     template<typename Choice, typename MapWindow>
-    RegionSetup(StaticPage &page, DeviceSession &session, Choice &choice, MapWindow &map,
-                const QString &dataFolder, QObject *parent = nullptr)
+    RegionSetup(StaticPage &page, DeviceSession &session, Choice &choice, MapWindow &map, const QString &dataFolder,
+                QObject *parent = nullptr)
         : RegionSetup(page, session, choice, dataFolder, parent)
     {
         runChoice = [](Choice &window) { window.exec(); };

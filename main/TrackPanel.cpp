@@ -22,7 +22,12 @@
 #include <QFileInfo>
 
 TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map)
-    : QObject(&form), m_form(form), m_admin(form.pages().admin), m_createMap(form.pages().createMap), m_session(session), m_map(map)
+    : QObject(&form),
+      m_form(form),
+      m_admin(form.pages().admin),
+      m_createMap(form.pages().createMap),
+      m_session(session),
+      m_map(map)
 {
     setObjectName(QStringLiteral("TrackPanel"));
     connect(&m_session, &DeviceSession::trackDownloadEnded, this, &TrackPanel::downloadEnded);

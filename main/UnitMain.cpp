@@ -88,7 +88,8 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
         howTo.isNull() ? howToConnectPicture(QSize(300, 170))
                        : howTo.scaled(QSize(300, 170), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    m_connection = new ConnectionGroup(*m_static, m_session, [this] { return m_map.dataFolder(); }, this);
+    m_connection = new ConnectionGroup(
+        *m_static, m_session, [this] { return m_map.dataFolder(); }, this);
     m_connection->setPrompts(*m_prompts);
     connect(m_connection, &ConnectionGroup::connecting, this, &TFormMain::connecting);
     m_terminal = new TerminalPanel(m_session, m_static->terminalArea(), *m_connection, this);

@@ -24,8 +24,10 @@ UserSettingsPanel::UserSettingsPanel(TFormMain &form, DeviceSession &session, co
     const MainPages pages = m_form.pages();
     // A typed name is a name to save under, never a new list item.
     pages.admin.ui->ComboBox_UserSettings->setInsertPolicy(QComboBox::NoInsert);
-    connect(pages.admin.ui->Button_SettingSave, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingSaveClick);
-    connect(pages.admin.ui->Button_SettingLoad, &QPushButton::clicked, this, &UserSettingsPanel::Button_SettingLoadClick);
+    connect(pages.admin.ui->Button_SettingSave, &QPushButton::clicked, this,
+            &UserSettingsPanel::Button_SettingSaveClick);
+    connect(pages.admin.ui->Button_SettingLoad, &QPushButton::clicked, this,
+            &UserSettingsPanel::Button_SettingLoadClick);
     m_settings.Attach(this);
     fillNames(QString::fromLatin1(kDefaultName));
 }

@@ -145,7 +145,8 @@ void TestAccessWindow::serviceOpensFactoryFunctions()
     w.f.form->exchanges().showDefaults();
     w.ui().statics.Edit_ID_Unit->setText(QStringLiteral("970210001"));
     w.ui().statics.Edit_ID_MMSI->setText(QStringLiteral("887210001"));
-    const StageResult staged = stageRecord(readFormValues(w.f.form->pages()), TDeviceData{}, w.f.session->adminId(), "now");
+    const StageResult staged =
+        stageRecord(readFormValues(w.f.form->pages()), TDeviceData{}, w.f.session->adminId(), "now");
     QVERIFY2(staged.ok, qPrintable(staged.error));
     QCOMPARE(staged.adminId, QStringLiteral("SERVICE"));
 }
