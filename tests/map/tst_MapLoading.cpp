@@ -86,7 +86,6 @@ void TestMapLoading::load()
     QFETCH(bool, contentRead);
 
     Folder f;
-    TMapContent onDisk = mapexample::small();
     switch (Fault(fault)) {
     case Fault::None:
         break;
@@ -105,8 +104,8 @@ void TestMapLoading::load()
         break;
     case Fault::TooManyMarks: {
         QRandomGenerator rng(5);
-        onDisk = mapexample::scattered(rng, {maplimits::MarksPerPage + 1, 0, 0}, {0, 0, 0}, {0, 0, 0});
-        QVERIFY(mapexample::saveMap(f.path(QStringLiteral("Cape.za")), cyAfrica, onDisk));
+        const TMapContent full = mapexample::scattered(rng, {maplimits::MarksPerPage + 1, 0, 0}, {0, 0, 0}, {0, 0, 0});
+        QVERIFY(mapexample::saveMap(f.path(QStringLiteral("Cape.za")), cyAfrica, full));
         break;
     }
     }
@@ -118,7 +117,12 @@ void TestMapLoading::load()
     QVERIFY2(names(loaded.stop, stop), qPrintable(loaded.stop));
     QVERIFY2(names(loaded.listError, listError), qPrintable(loaded.listError));
     QVERIFY2(names(loaded.faults, faults), qPrintable(loaded.faults));
+    // Read: the lists as the files hold them (on the map grid).
+    TMapContent onDisk;
+    QVERIFY(mapfiles::loadLists(f.path(QStringLiteral("Cape.za")), onDisk).ok);
     QCOMPARE(f.document.content, contentRead ? onDisk : Folder::edited());
+    if (Fault(fault) == Fault::TooManyMarks)
+        QCOMPARE(f.document.content.marks[0].size(), maplimits::MarksPerPage + 1);
     QCOMPARE(f.document.region().loaded(), Fault(fault) != Fault::NoRegionFile);
 }
 

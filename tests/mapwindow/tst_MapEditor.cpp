@@ -161,7 +161,7 @@ void TestMapEditor::addManualThatFailsChangesNothing_data()
     QTest::addColumn<QString>("error");     // a part of the error text
 
     QTest::newRow("a longitude that is no number")
-        << int(TMapObject::Circle) << QStringList{"16 E", "-30", "", ""} << QStringLiteral("\"16 E\"");
+        << int(TMapObject::Circle) << QStringList{"16 E", "-30", "", ""} << QStringLiteral("'16 E'");
     QTest::newRow("a mark off the earth")
         << int(TMapObject::Mark) << QStringList{"18", "-95", "", ""} << QStringLiteral("latitude -95");
     QTest::newRow("a region without extent")
