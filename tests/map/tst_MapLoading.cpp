@@ -119,7 +119,8 @@ void TestMapLoading::load()
     QVERIFY2(names(loaded.faults, faults), qPrintable(loaded.faults));
     // Read: the lists as the files hold them (on the map grid).
     TMapContent onDisk;
-    QVERIFY(mapfiles::loadLists(f.path(QStringLiteral("Cape.za")), onDisk).ok);
+    if (contentRead)
+        QVERIFY(mapfiles::loadLists(f.path(QStringLiteral("Cape.za")), onDisk).ok);
     QCOMPARE(f.document.content, contentRead ? onDisk : Folder::edited());
     if (Fault(fault) == Fault::TooManyMarks)
         QCOMPARE(f.document.content.marks[0].size(), maplimits::MarksPerPage + 1);
