@@ -4,24 +4,19 @@
 
 #include "ui_Unit_Map.h"
 
-#include "session/DeviceSession.h"
-#include "windows/MapCanvas.h"
+#include "map/KmlExport.h"
+#include "map/MapClosing.h"
 #include "map/MapDocument.h"
-#include "map/MapFiles.h"
-#include "domain/MapLimits.h"
 #include "map/MapMemory.h"
-#include "domain/MapNumberText.h"
-#include "windows/MapPainter.h"
 #include "map/ZoneRadii.h"
-#include "track/MapKml.h"
-#include "track/TrackFile.h"
-#include "track/TrackOverwrite.h"
-#include "track/TrackKml.h"
+#include "domain/MapNumberText.h"
+#include "session/DeviceSession.h"
 #include "ui/StatusText.h"
 #include "ui/WidgetPrompts.h"
+#include "windows/MapCanvas.h"
+#include "windows/MapPainter.h"
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QShortcut>
@@ -29,7 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -37,7 +32,6 @@ QString text(const char *latin)
 {
     return QString::fromLatin1(latin);
 }
-
 
 } // namespace
 
@@ -48,7 +42,7 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
       m_document(document),
       m_ownPrompts(std::make_unique<WidgetPrompts>(this)),
       m_prompts(m_ownPrompts.get()),
-      m_history(document.content)
+      m_editor(session, document)
 {
     ui->setupUi(this);
 
@@ -63,38 +57,43 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
     }
     colourSquares();
 
-    connect(ui->BitBtn_Draw, &QPushButton::clicked, this, &TForm_Map::BitBtn_DrawClick);
+    using Handler = void (TForm_Map::*)();
+    const std::pair<QAbstractButton *, Handler> handlers[] = {
+        {ui->BitBtn_Draw, &TForm_Map::BitBtn_DrawClick},
+        {ui->BitBtn_Redraw, &TForm_Map::BitBtn_RedrawClick},
+        {ui->BitBtn_Zoom, &TForm_Map::BitBtn_ZoomClick},
+        {ui->BitBtn_1zu1, &TForm_Map::BitBtn_1zu1Click},
+        {ui->BitBtn_Back, &TForm_Map::BitBtn_BackClick},
+        {ui->BitBtn_AddMan, &TForm_Map::BitBtn_AddManClick},
+        {ui->BitBtn_GoogleE, &TForm_Map::BitBtn_GoogleEClick},
+        {ui->BitBtn_ExportMap, &TForm_Map::BitBtn_ExportMapClick},
+        {ui->BitBtn_Import, &TForm_Map::BitBtn_ImportClick},
+        {ui->BitBtn_Undo, &TForm_Map::BitBtn_UndoClick},
+        {ui->BitBtn_Redo, &TForm_Map::BitBtn_RedoClick},
+        {ui->BitBtn_BandAccept, &TForm_Map::BitBtn_BandAcceptClick},
+        {ui->BitBtn_BandCancel, &TForm_Map::BitBtn_BandCancelClick},
+    };
+    for (const auto &[button, handler] : handlers)
+        connect(button, &QAbstractButton::clicked, this, handler);
     connect(ui->BitBtn_Save, &QPushButton::clicked, this, [this] { BitBtn_SaveClick(); });
-    connect(ui->BitBtn_Redraw, &QPushButton::clicked, this, &TForm_Map::BitBtn_RedrawClick);
-    connect(ui->BitBtn_Zoom, &QPushButton::clicked, this, &TForm_Map::BitBtn_ZoomClick);
-    connect(ui->BitBtn_1zu1, &QPushButton::clicked, this, &TForm_Map::BitBtn_1zu1Click);
-    connect(ui->BitBtn_Back, &QPushButton::clicked, this, &TForm_Map::BitBtn_BackClick);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->BitBtn_AddMan, &QPushButton::clicked, this, &TForm_Map::BitBtn_AddManClick);
-    connect(ui->BitBtn_GoogleE, &QPushButton::clicked, this, &TForm_Map::BitBtn_GoogleEClick);
-    connect(ui->BitBtn_ExportMap, &QPushButton::clicked, this, &TForm_Map::BitBtn_ExportMapClick);
-    connect(ui->BitBtn_Import, &QPushButton::clicked, this, &TForm_Map::BitBtn_ImportClick);
-    connect(ui->BitBtn_Undo, &QPushButton::clicked, this, &TForm_Map::BitBtn_UndoClick);
-    connect(ui->BitBtn_Redo, &QPushButton::clicked, this, &TForm_Map::BitBtn_RedoClick);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
             &TForm_Map::BitBtn_UndoClick);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this), &QShortcut::activated, this,
             &TForm_Map::BitBtn_RedoClick);
-    connect(&m_history, &TMapEditHistory::stateChanged, this, &TForm_Map::showHistoryState);
+    connect(&m_editor.history(), &TMapEditHistory::stateChanged, this, &TForm_Map::showHistoryState);
     for (QToolButton *arrow : {ui->SpeedButton_Up, ui->SpeedButton_Right, ui->SpeedButton_Down, ui->SpeedButton_Left}) {
         connect(arrow, &QToolButton::clicked, this,
                 [this, arrow] { SpeedButton_PanClick(static_cast<TPanDirection>(arrow->property("tag").toInt())); });
     }
     auto *mode = new QButtonGroup(this);
-    mode->setExclusive(true);
-    mode->addButton(ui->SpeedButton_Enter);
-    mode->addButton(ui->SpeedButton_Delete);
-    mode->addButton(ui->SpeedButton_CoastBand);
-    for (QToolButton *button : {ui->SpeedButton_Enter, ui->SpeedButton_Delete, ui->SpeedButton_CoastBand})
+    for (QToolButton *button : {ui->SpeedButton_Enter, ui->SpeedButton_Delete, ui->SpeedButton_CoastBand}) {
+        mode->addButton(button);
         connect(button, &QToolButton::toggled, this, &TForm_Map::modeChosen);
+    }
 
     MapCanvas &map = canvas();
-    map.attach(m_session, m_document, m_history);
+    map.attach(m_session, m_document, m_editor.history());
     map.setFramesShown(ui->CheckBox_Frame->isChecked());
     map.setColourFill(ui->CheckBox_Colour->isChecked());
     connect(ui->CheckBox_Frame, &QCheckBox::toggled, &map, &MapCanvas::setFramesShown);
@@ -123,21 +122,15 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
     connect(&map, &MapCanvas::failed, this, &TForm_Map::showError);
     connect(&map, &MapCanvas::bandPreviewed, this, &TForm_Map::showBandPreview);
     connect(&map, &MapCanvas::bandPreviewEnded, this, &TForm_Map::hideBandPreview);
-    connect(ui->BitBtn_BandAccept, &QPushButton::clicked, this, &TForm_Map::BitBtn_BandAcceptClick);
-    connect(ui->BitBtn_BandCancel, &QPushButton::clicked, this, &TForm_Map::BitBtn_BandCancelClick);
     hideBandPreview();
 
     // After a disconnect the region map file is read again.
     connect(&m_session, &DeviceSession::disconnected, this, [this] { m_document.forgetRegion(); });
     // A map file belongs to its region: after another region is chosen the
     // editor asks for a map of that region instead of mixing the two.
-    m_region = m_session.mapCountry();
     connect(&m_session, &DeviceSession::mapCountryChanged, this, [this](TCountry country) {
-        if (country == m_region)
-            return;
-        m_region = country;
-        m_document.forgetMapFile();
-        emit mapFileForgotten();
+        if (m_editor.regionChosen(country))
+            emit mapFileForgotten();
     });
     connect(&m_document, &MapDocument::mapNameChanged, this,
             [this](const QString &path) { setPanelMapName(QFileInfo(path).fileName()); });
@@ -150,7 +143,7 @@ TForm_Map::~TForm_Map()
 {
     // The history and the canvas outlive the form's controls by a moment:
     // they must not show their state on them.
-    disconnect(&m_history, nullptr, this, nullptr);
+    disconnect(&m_editor.history(), nullptr, this, nullptr);
     disconnect(ui->PaintBox_Map, nullptr, this, nullptr);
     delete ui;
 }
@@ -231,9 +224,7 @@ void TForm_Map::showEvent(QShowEvent *event)
 
 void TForm_Map::FormShow()
 {
-    m_document.MapDrawn = false;
-    m_document.MapChange = false;
-    m_document.MapSaved = true;
+    m_editor.shown();
     if (m_links.adminMode && m_links.adminMode()) {
         ui->CheckBox_Colour->show();
         ui->CheckBox_Colour->setChecked(true);
@@ -262,27 +253,17 @@ void TForm_Map::done(int result)
 
 bool TForm_Map::askToClose()
 {
-    if (m_document.MapSaved)
+    if (!mapclosing::asks(m_document))
         return true;
     const Prompts::Button answer =
-        m_prompts->question(Prompts::Icon::Question, QStringLiteral("Map-Change"),
-                            QStringLiteral("Map was changed. Do you want to save the Map on HDD ?"),
+        m_prompts->question(Prompts::Icon::Question, text(mapclosing::Caption), text(mapclosing::Question),
                             Prompts::Yes | Prompts::No | Prompts::Cancel);
     if (answer == Prompts::Yes)
         return BitBtn_SaveClick(); // a cancelled or failed save keeps the window open
     if (answer != Prompts::No)
         return false; // Cancel keeps the window open with its edits
-    // No: the edits are discarded; the map is what its files hold.
-    m_document.MapChange = false;
-    if (m_document.mapFileChosen()) {
-        const mapfiles::TListLoad reloaded = mapfiles::loadLists(m_document.mapName(), m_document.content);
-        if (!reloaded.ok)
-            showError(reloaded.error);
-    } else {
-        m_document.content = TMapContent{};
-    }
-    m_history.clear();
-    m_document.MapSaved = true;
+    if (const QString error = m_editor.discardEdits(); !error.isEmpty())
+        showError(error);
     return true;
 }
 
@@ -303,18 +284,10 @@ QString TForm_Map::chooseMapFile(const QString &title)
 
 bool TForm_Map::loadRegion()
 {
-    // Always the session's region: after another region was chosen the pages
-    // of the one before are neither shown, edited nor saved under its name.
-    if (QString error = m_document.loadRegionPages(m_session.mapCountry()); !error.isEmpty()) {
+    const QString error = m_editor.loadRegion();
+    if (!error.isEmpty())
         showError(error);
-        return false;
-    }
-    return true;
-}
-
-TMapPages TForm_Map::mapPages() const
-{
-    return TMapPages{m_session.mapCountry(), m_document.region().file().MapReference};
+    return error.isEmpty();
 }
 
 void TForm_Map::sizeCanvas()
@@ -349,35 +322,19 @@ void TForm_Map::BitBtn_DrawClick()
     }
     if (!m_document.mapFileChosen())
         return;
-
-    // Region pages and coast line: without them there is nothing to draw.
-    const TCountry country = m_session.mapCountry();
-    if (QString error = m_document.loadRegionPages(country); !error.isEmpty()) {
-        showError(error);
+    const TMapLoading loaded = m_editor.load();
+    if (!loaded.stop.isEmpty()) {
+        showError(loaded.stop);
         return;
     }
-    if (QString error = m_document.loadCoastLine(country); !error.isEmpty()) {
-        showError(error);
-        return;
-    }
-    m_session.setExpectedMapReference(m_document.reference());
-    // The lists and the track: a fault is told, what was read is drawn.
-    const QString listError = m_document.loadMap();
-    // A map read from its files starts a new history.
     canvas().cancelBand();
-    m_history.clear();
     showTrackButton();
     setPanelMapName(QFileInfo(m_document.mapName()).fileName());
-    if (!listError.isEmpty())
-        showError(listError);
+    if (!loaded.listError.isEmpty())
+        showError(loaded.listError);
     BitBtn_1zu1Click();
-    // A map that holds what the device cannot hold still loads: it is shown
-    // with those objects crossed out, and they are named.
-    if (listError.isEmpty()) {
-        const maplimits::TMapCheck faults = m_document.check();
-        if (!faults.ok())
-            showError(m_document.faultMessage(faults));
-    }
+    if (!loaded.faults.isEmpty())
+        showError(loaded.faults);
 }
 
 // ---- drawing ---------------------------------------------------------------------
@@ -444,11 +401,7 @@ void TForm_Map::updateGauges()
 
 void TForm_Map::BitBtn_1zu1Click()
 {
-    if (!loadRegion())
-        return;
-    // The coast line of the region chosen now as well: after another region
-    // was chosen its pages must not be drawn over the coast of the one before.
-    if (QString error = m_document.loadCoastLine(m_session.mapCountry()); !error.isEmpty()) {
+    if (const QString error = m_editor.loadRegionView(); !error.isEmpty()) {
         showError(error);
         return;
     }
@@ -478,7 +431,7 @@ void TForm_Map::edited(bool mapChanged, const QStringList &errors, const QString
 {
     updateGauges();
     if (mapChanged)
-        changed();
+        m_editor.changed();
     for (const QString &e : errors)
         showError(e);
     for (const QString &m : messages)
@@ -517,47 +470,39 @@ void TForm_Map::BitBtn_BandCancelClick()
     canvas().cancelBand();
 }
 
-void TForm_Map::changed()
-{
-    m_document.MapChange = true;
-    m_document.MapSaved = false;
-}
-
 void TForm_Map::BitBtn_UndoClick()
 {
-    if (!m_history.canUndo() || canvas().editing())
+    if (canvas().editing() || !m_editor.history().canUndo())
         return;
     canvas().cancelBand();
-    m_history.undo();
+    m_editor.undo();
     historyRestored();
 }
 
 void TForm_Map::BitBtn_RedoClick()
 {
-    if (!m_history.canRedo() || canvas().editing())
+    if (canvas().editing() || !m_editor.history().canRedo())
         return;
     canvas().cancelBand();
-    m_history.redo();
+    m_editor.redo();
     historyRestored();
 }
 
 void TForm_Map::historyRestored()
 {
-    m_document.MapChange = true;
-    m_document.MapSaved = m_history.isClean();
     updateGauges();
     canvas().redraw();
 }
 
 void TForm_Map::showHistoryState()
 {
-    ui->BitBtn_Undo->setEnabled(m_history.canUndo());
-    ui->BitBtn_Redo->setEnabled(m_history.canRedo());
-    ui->BitBtn_Undo->setToolTip(m_history.canUndo() ? QStringLiteral("Undo: %1 (Ctrl+Z)").arg(m_history.undoText())
-                                                    : QStringLiteral("Undo the last map edit (Ctrl+Z)"));
-    ui->BitBtn_Redo->setToolTip(m_history.canRedo()
-                                    ? QStringLiteral("Redo: %1 (Ctrl+Shift+Z)").arg(m_history.redoText())
-                                    : QStringLiteral("Redo the map edit undone last (Ctrl+Shift+Z)"));
+    const TMapEditHistory &history = m_editor.history();
+    ui->BitBtn_Undo->setEnabled(history.canUndo());
+    ui->BitBtn_Redo->setEnabled(history.canRedo());
+    ui->BitBtn_Undo->setToolTip(history.canUndo() ? QStringLiteral("Undo: %1 (Ctrl+Z)").arg(history.undoText())
+                                                  : QStringLiteral("Undo the last map edit (Ctrl+Z)"));
+    ui->BitBtn_Redo->setToolTip(history.canRedo() ? QStringLiteral("Redo: %1 (Ctrl+Shift+Z)").arg(history.redoText())
+                                                  : QStringLiteral("Redo the map edit undone last (Ctrl+Shift+Z)"));
 }
 
 // ---- editing by typing -------------------------------------------------------------
@@ -595,17 +540,13 @@ void TForm_Map::BitBtn_AddManClick()
 {
     if (!loadRegion())
         return;
-    const TManualEntry entry{ui->Edit_Lon_TL->text(), ui->Edit_Lat_TL->text(), ui->Edit_Lon_BR->text(),
-                             ui->Edit_Lat_BR->text()};
     canvas().cancelBand();
-    const TMapContent before = m_document.content;
-    const TManualOutcome outcome = mapedit::addManual(m_document.content, mapPages(), chosenKind(), entry);
+    const TManualOutcome outcome = m_editor.addManual(chosenKind(), {ui->Edit_Lon_TL->text(), ui->Edit_Lat_TL->text(),
+                                                                     ui->Edit_Lon_BR->text(), ui->Edit_Lat_BR->text()});
     if (!outcome.error.isEmpty()) {
         showError(outcome.error);
         return;
     }
-    changed();
-    m_history.record(QStringLiteral("Add manual"), before);
     canvas().redraw();
     for (const QString &m : outcome.messages)
         showInformation(m);
@@ -617,105 +558,48 @@ bool TForm_Map::BitBtn_SaveClick()
 {
     // The window asks itself below, naming every file a save would replace.
     const QString path = m_prompts->saveFile(SaveDialog_Map);
-    if (path.isEmpty())
-        return false;
-
     // The map file is a copy of the region map file: read it when it was not.
-    if (!loadRegion())
+    if (path.isEmpty() || !loadRegion())
         return false;
-    const bool lists = m_document.MapDrawn;
-    // The track shown stays with the map: a downloaded track is not lost by
-    // saving its map.
-    const QByteArray track = m_document.TrackLoaded ? trackfile::encode(m_document.track.Path) : QByteArray();
-    // A track file that holds another track has a question of its own.
-    const QString trackFile = mapfiles::fileNames(path).track;
-    const std::optional<qsizetype> trackHeld = trackoverwrite::linesReplacedBy(trackFile, track);
-    QStringList existing = mapfiles::existingFiles(path, lists);
-    if (trackHeld)
-        existing.removeAll(trackFile);
-    if (!existing.isEmpty()) {
-        QStringList names;
-        for (const QString &file : existing)
-            names.append(QFileInfo(file).fileName());
-        const Prompts::Button answer =
-            m_prompts->question(Prompts::Icon::Warning, QStringLiteral("Map-Save"),
-                                QStringLiteral("These files exist already in \"%1\":\n%2\nDo you want to replace them?")
-                                    .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), names.join(u'\n')),
-                                Prompts::Yes | Prompts::No);
-        if (answer != Prompts::Yes)
-            return false;
+    const TMapSavePlan plan = m_editor.planSave(path);
+    if (!plan.refusal.isEmpty()) {
+        showError(plan.refusal);
+        return false;
     }
-    std::optional<QByteArray> trackToWrite = track;
-    if (trackHeld) {
-        using trackoverwrite::Replacement;
-        const Prompts::Button answer = m_prompts->question(
-            Prompts::Icon::Warning, QStringLiteral("Map-Save"),
-            trackoverwrite::question(trackFile, *trackHeld,
-                                     m_document.TrackLoaded ? Replacement::ShownTrack : Replacement::EmptyTrack,
-                                     m_document.track.Path.size()),
-            Prompts::Yes | Prompts::No);
-        if (answer != Prompts::Yes)
-            trackToWrite.reset();
-    }
-    const mapfiles::TMapSave saved = mapfiles::save(path, m_document.region().file().MapFile, m_document.content, lists,
-                                                    mapfiles::TOverwrite::Confirmed, trackToWrite);
+    if (!plan.replaceQuestion.isEmpty() && !askToSave(plan.replaceQuestion))
+        return false;
+    const bool replaceTrack = plan.trackQuestion.isEmpty() || askToSave(plan.trackQuestion);
+    const mapfiles::TMapSave saved = m_editor.save(plan, replaceTrack);
     if (!saved.ok) {
         showError(saved.error);
         return false;
     }
-    m_document.mapSaved(path);
-    m_history.setClean();
-    setPanelMapName(QFileInfo(path).fileName());
-    showInformation(QStringLiteral("Map saved!"));
+    showInformation(text(mapsave::Saved));
     return true;
 }
 
-void TForm_Map::openKml(const QString &path)
+bool TForm_Map::askToSave(const QString &question)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (m_prompts->openUrl(QUrl::fromLocalFile(absolute)))
-        return;
-    showInformation(QStringLiteral("The file \"%1\" was written, but no program opened it. Please open it with a "
-                                   "globe viewer such as Google Earth.")
-                        .arg(QDir::toNativeSeparators(absolute)));
+    return m_prompts->question(Prompts::Icon::Warning, text(mapsave::Caption), question, Prompts::Yes | Prompts::No)
+        == Prompts::Yes;
 }
 
 void TForm_Map::BitBtn_GoogleEClick()
 {
-    if (m_document.mapName().isEmpty())
-        return;
-    const KmlShip ship = m_links.ship ? m_links.ship() : KmlShip{};
-    const QString path = trackkml::fileName(m_document.mapName());
-    if (const auto error = trackkml::write(path, ship, m_document.track.Path)) {
-        showError(*error);
-        return;
-    }
-    openKml(path);
+    showKml(kmlexport::trackKml(m_document, m_links.ship ? m_links.ship() : KmlShip{}));
 }
 
 void TForm_Map::BitBtn_ExportMapClick()
 {
-    if (m_document.mapName().isEmpty()) {
-        showError(QStringLiteral("No map is open. Please choose a map with \"Re-Load Map\" or save one with "
-                                 "\"Save Map\" first: the KML file is written beside it."));
-        return;
-    }
-    QString error;
-    const std::optional<TZoneRadii> radii = zoneradii::parse(ui->Edit_GeoCir->text(), ui->Edit_Rad_Map->text(), &error);
-    if (!radii) {
-        showError(error);
-        return;
-    }
-    mapkml::Zones zones;
-    zones.geofenceNm = radii->geofenceNm;
-    zones.coastNm = radii->coastNm;
-    const QString path = mapkml::fileName(m_document.mapName());
-    const QList<TTrackData> track = m_document.TrackLoaded ? m_document.track.Path : QList<TTrackData>{};
-    if (const auto error = mapkml::write(path, m_document.content, zones, track)) {
-        showError(*error);
-        return;
-    }
-    openKml(path);
+    showKml(kmlexport::mapKml(m_document, ui->Edit_GeoCir->text(), ui->Edit_Rad_Map->text()));
+}
+
+void TForm_Map::showKml(const TKmlExport &written)
+{
+    if (!written.error.isEmpty())
+        showError(written.error);
+    else if (!written.path.isEmpty() && !m_prompts->openUrl(QUrl::fromLocalFile(written.path)))
+        showInformation(kmlexport::noViewer(written.path));
 }
 
 void TForm_Map::BitBtn_ImportClick()
@@ -733,15 +617,15 @@ void TForm_Map::BitBtn_ImportClick()
     TMapImport import;
     import.parent = this;
     import.prompts = m_prompts;
-    import.history = &m_history;
+    import.history = &m_editor.history();
     import.content = &m_document.content;
-    import.map = mapPages();
+    import.map = m_editor.pages();
     import.markRadiusNm = radii->coastNm;
     if (!m_document.mapName().isEmpty())
         import.folder = QFileInfo(m_document.mapName()).absolutePath();
     if (!mapimport::run(import))
         return;
-    changed();
+    m_editor.changed();
     updateGauges();
     canvas().redraw();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/MapEditHistory.h"
 #include "map/MapEditing.h"
+#include "windows/MapEditor.h"
 #include "windows/MapFileDialogs.h"
 #include "map/MapView.h"
 #include "windows/MapWindowLinks.h"
@@ -17,6 +17,7 @@ class MapCanvas;
 class MapDocument;
 class QLabel;
 struct TCoastBandPlan;
+struct TKmlExport;
 class WidgetPrompts;
 
 namespace Ui {
@@ -29,7 +30,10 @@ class TForm_Map;
 // mouse or by typed coordinates; saves the map files and exports KML. The
 // map itself lives in the shared MapDocument; the region is the session's.
 // The picture and the mouse are the canvas's (MapCanvas, PaintBox_Map);
-// the window holds the controls, the file actions and the edits by typing.
+// the map under edit with its history is the editor's (TMapEditor), and
+// what loading, saving, closing and the KML exports decide is plain code
+// of map/. The window holds the controls and their handlers, which read
+// the controls, call these and show the outcome.
 class TForm_Map : public QDialog
 {
     Q_OBJECT
@@ -116,16 +120,17 @@ private:
 
     // Loads the pages of the session's region; tells a fault.
     bool loadRegion();
-    TMapPages mapPages() const;
     void sizeCanvas();
     void showEdges();
     void showPointer(double lon, double lat);
     void colourSquares();
     void updateGauges();
     void drawn(bool objects);
-    // Opens a written KML file in the program the system has for it; tells
-    // where the file is when there is none.
-    void openKml(const QString &path);
+    // "Save Map"'s questions: true for Yes.
+    bool askToSave(const QString &question);
+    // A KML file written is opened in the program the system has for it,
+    // or where it is told when there is none; a failure is told.
+    void showKml(const TKmlExport &written);
     void setPanelMapName(const QString &text);
     void showZoneWidths();
     void zoneTextsChanged();
@@ -134,9 +139,7 @@ private:
     void edited(bool changed, const QStringList &errors, const QStringList &messages);
     void showBandPreview(const TCoastBandPlan &plan);
     void hideBandPreview();
-    void changed();
-    // Undo or redo restored the map: drawn again; unsaved unless it is
-    // the map as saved.
+    // Undo or redo restored the map: drawn again.
     void historyRestored();
     void showHistoryState();
     void showTrackButton();
@@ -146,9 +149,8 @@ private:
     TMapWindowLinks m_links;
     std::unique_ptr<WidgetPrompts> m_ownPrompts;
     Prompts *m_prompts = nullptr;
-    TMapEditHistory m_history; // of m_document's content
+    TMapEditor m_editor; // m_document with its undo history
 
     bool m_copyingZones = false; // the radius boxes are being set from the main window
     bool m_activatePending = false;
-    TCountry m_region; // the region the map file was chosen for
 };
