@@ -7,23 +7,18 @@
 #include "map/KmlExport.h"
 #include "map/MapClosing.h"
 #include "map/MapDocument.h"
-#include "map/MapMemory.h"
 #include "map/ZoneRadii.h"
-#include "domain/MapNumberText.h"
 #include "session/DeviceSession.h"
-#include "ui/StatusText.h"
 #include "ui/WidgetPrompts.h"
 #include "windows/MapCanvas.h"
-#include "windows/MapPainter.h"
+#include "windows/MapWindowDisplay.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
-#include <QPixmap>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -45,16 +40,7 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
       m_editor(session, document)
 {
     ui->setupUi(this);
-
-    ui->Shape_LegendCircle->setPixmap(QPixmap::fromImage(mappaint::legendCircle(false, 16)));
-    ui->Shape_LegendRegion->setPixmap(QPixmap::fromImage(mappaint::legendRegion(16)));
-    ui->Shape_LegendMark->setPixmap(QPixmap::fromImage(mappaint::legendCircle(true, 16)));
-    // The radius boxes have the window's face colour.
-    for (QLineEdit *box : {ui->Edit_GeoCir, ui->Edit_Rad_Map}) {
-        QPalette pal = box->palette();
-        pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-        box->setPalette(pal);
-    }
+    m_display = std::make_unique<MapWindowDisplay>(*ui);
     colourSquares();
 
     using Handler = void (TForm_Map::*)();
@@ -81,7 +67,8 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
             &TForm_Map::BitBtn_UndoClick);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this), &QShortcut::activated, this,
             &TForm_Map::BitBtn_RedoClick);
-    connect(&m_editor.history(), &TMapEditHistory::stateChanged, this, &TForm_Map::showHistoryState);
+    connect(&m_editor.history(), &TMapEditHistory::stateChanged, this,
+            [this] { m_display->showHistoryState(m_editor.history()); });
     for (QToolButton *arrow : {ui->SpeedButton_Up, ui->SpeedButton_Right, ui->SpeedButton_Down, ui->SpeedButton_Left}) {
         connect(arrow, &QToolButton::clicked, this,
                 [this, arrow] { SpeedButton_PanClick(static_cast<TPanDirection>(arrow->property("tag").toInt())); });
@@ -117,12 +104,13 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
 
     connect(&map, &MapCanvas::drawn, this, &TForm_Map::drawn);
     connect(&map, &MapCanvas::waterFlagsChanged, this, &TForm_Map::colourSquares);
-    connect(&map, &MapCanvas::pointerAt, this, &TForm_Map::showPointer);
+    connect(&map, &MapCanvas::pointerAt, this, [this](double lon, double lat) { m_display->showPointer(lon, lat); });
     connect(&map, &MapCanvas::edited, this, &TForm_Map::edited);
     connect(&map, &MapCanvas::failed, this, &TForm_Map::showError);
-    connect(&map, &MapCanvas::bandPreviewed, this, &TForm_Map::showBandPreview);
-    connect(&map, &MapCanvas::bandPreviewEnded, this, &TForm_Map::hideBandPreview);
-    hideBandPreview();
+    connect(&map, &MapCanvas::bandPreviewed, this,
+            [this](const TCoastBandPlan &plan) { m_display->showBandPreview(plan); });
+    connect(&map, &MapCanvas::bandPreviewEnded, this, [this] { m_display->hideBandPreview(); });
+    m_display->hideBandPreview();
 
     // After a disconnect the region map file is read again.
     connect(&m_session, &DeviceSession::disconnected, this, [this] { m_document.forgetRegion(); });
@@ -133,7 +121,7 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
             emit mapFileForgotten();
     });
     connect(&m_document, &MapDocument::mapNameChanged, this,
-            [this](const QString &path) { setPanelMapName(QFileInfo(path).fileName()); });
+            [this](const QString &path) { m_display->showMapName(QFileInfo(path).fileName()); });
 
     sizeCanvas();
     map.clearPicture();
@@ -306,12 +294,6 @@ void TForm_Map::showTrackButton()
     ui->BitBtn_GoogleE->setVisible(m_document.TrackLoaded);
 }
 
-void TForm_Map::setPanelMapName(const QString &name)
-{
-    ui->Panel_MapName->setText(name);
-    announceName(ui->Panel_MapName, name.isEmpty() ? QStringLiteral("Map name") : name);
-}
-
 void TForm_Map::BitBtn_DrawClick()
 {
     ui->ProgressBar_Map->setValue(0);
@@ -329,7 +311,7 @@ void TForm_Map::BitBtn_DrawClick()
     }
     canvas().cancelBand();
     showTrackButton();
-    setPanelMapName(QFileInfo(m_document.mapName()).fileName());
+    m_display->showMapName(QFileInfo(m_document.mapName()).fileName());
     if (!loaded.listError.isEmpty())
         showError(loaded.listError);
     BitBtn_1zu1Click();
@@ -346,55 +328,20 @@ void TForm_Map::BitBtn_RedrawClick()
 
 void TForm_Map::drawn(bool objects)
 {
-    showEdges();
+    m_display->showEdges(canvas().view.GeoMap);
     if (objects)
         updateGauges();
     ui->ProgressBar_Map->setValue(0);
 }
 
-void TForm_Map::showEdges()
-{
-    const TMapView &view = canvas().view;
-    ui->Edit_Lon_W->setText(mapnumber::edgeText(view.GeoMap.Left));
-    ui->Edit_Lon_E->setText(mapnumber::edgeText(view.GeoMap.Right));
-    ui->Edit_Lat_N->setText(mapnumber::edgeText(view.GeoMap.Top));
-    ui->Edit_Lat_S->setText(mapnumber::edgeText(view.GeoMap.Bottom));
-}
-
-void TForm_Map::showPointer(double lon, double lat)
-{
-    ui->Edit_Lon->setText(mapnumber::pointerText(lon));
-    ui->Edit_Lat->setText(mapnumber::pointerText(lat));
-}
-
 void TForm_Map::colourSquares()
 {
-    const TGeoMap &v = canvas().view.GeoMap;
-    const std::array<std::tuple<QLabel *, int, const char *>, 5> squares{{
-        {ui->Shape_TL, v.Col_TL, "Top left"},
-        {ui->Shape_TR, v.Col_TR, "Top right"},
-        {ui->Shape_BR, v.Col_BR, "Bottom right"},
-        {ui->Shape_BL, v.Col_BL, "Bottom left"},
-        {ui->Shape_MM, v.Col_MM, "Centre"},
-    }};
-    for (const auto &[square, flag, name] : squares) {
-        const bool water = flag == 1;
-        QPalette pal = square->palette();
-        pal.setColor(QPalette::Window, QColor::fromRgb(water ? mappaint::WaterColour : mappaint::LandColour));
-        square->setPalette(pal);
-        announceName(square, text(name) + (water ? QStringLiteral(": water") : QStringLiteral(": land")));
-    }
+    m_display->colourSquares(canvas().view.GeoMap);
 }
 
 void TForm_Map::updateGauges()
 {
-    const TMapMemory memory = TMapMemory::of(m_document.content);
-    const std::array<QProgressBar *, 3> geofence{ui->ProgressBar_Page0, ui->ProgressBar_Page1, ui->ProgressBar_Page2};
-    const std::array<QProgressBar *, 3> marks{ui->ProgressBar_Map0, ui->ProgressBar_Map1, ui->ProgressBar_Map2};
-    for (int p = 0; p < MapPageCount; ++p) {
-        geofence[std::size_t(p)]->setValue(std::clamp(memory.geofenceGauge(p), 0, 100));
-        marks[std::size_t(p)]->setValue(std::clamp(memory.markGauge(p), 0, 100));
-    }
+    m_display->showGauges(m_document.content);
 }
 
 // ---- view ------------------------------------------------------------------------
@@ -448,18 +395,6 @@ void TForm_Map::modeChosen()
         canvas().cancelBand();
 }
 
-void TForm_Map::showBandPreview(const TCoastBandPlan &plan)
-{
-    setStatusText(ui->Label_BandSummary, plan.summary().join(u'\n'));
-    ui->Panel_BandPreview->show();
-}
-
-void TForm_Map::hideBandPreview()
-{
-    ui->Panel_BandPreview->hide();
-    setStatusText(ui->Label_BandSummary, QString());
-}
-
 void TForm_Map::BitBtn_BandAcceptClick()
 {
     canvas().acceptBand();
@@ -492,17 +427,6 @@ void TForm_Map::historyRestored()
 {
     updateGauges();
     canvas().redraw();
-}
-
-void TForm_Map::showHistoryState()
-{
-    const TMapEditHistory &history = m_editor.history();
-    ui->BitBtn_Undo->setEnabled(history.canUndo());
-    ui->BitBtn_Redo->setEnabled(history.canRedo());
-    ui->BitBtn_Undo->setToolTip(history.canUndo() ? QStringLiteral("Undo: %1 (Ctrl+Z)").arg(history.undoText())
-                                                  : QStringLiteral("Undo the last map edit (Ctrl+Z)"));
-    ui->BitBtn_Redo->setToolTip(history.canRedo() ? QStringLiteral("Redo: %1 (Ctrl+Shift+Z)").arg(history.redoText())
-                                                  : QStringLiteral("Redo the map edit undone last (Ctrl+Shift+Z)"));
 }
 
 // ---- editing by typing -------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 class DeviceSession;
 class MapCanvas;
+class MapWindowDisplay;
 class MapDocument;
 class QLabel;
 struct TCoastBandPlan;
@@ -121,8 +122,6 @@ private:
     // Loads the pages of the session's region; tells a fault.
     bool loadRegion();
     void sizeCanvas();
-    void showEdges();
-    void showPointer(double lon, double lat);
     void colourSquares();
     void updateGauges();
     void drawn(bool objects);
@@ -131,17 +130,13 @@ private:
     // A KML file written is opened in the program the system has for it,
     // or where it is told when there is none; a failure is told.
     void showKml(const TKmlExport &written);
-    void setPanelMapName(const QString &text);
     void showZoneWidths();
     void zoneTextsChanged();
     void kindChosen();
     void modeChosen();
     void edited(bool changed, const QStringList &errors, const QStringList &messages);
-    void showBandPreview(const TCoastBandPlan &plan);
-    void hideBandPreview();
     // Undo or redo restored the map: drawn again.
     void historyRestored();
-    void showHistoryState();
     void showTrackButton();
 
     DeviceSession &m_session;
@@ -150,6 +145,7 @@ private:
     std::unique_ptr<WidgetPrompts> m_ownPrompts;
     Prompts *m_prompts = nullptr;
     TMapEditor m_editor; // m_document with its undo history
+    std::unique_ptr<MapWindowDisplay> m_display;
 
     bool m_copyingZones = false; // the radius boxes are being set from the main window
     bool m_activatePending = false;
