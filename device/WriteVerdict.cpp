@@ -2,8 +2,8 @@
 
 namespace {
 
-const char *const kFailed = "Programming failed!\n\r";
-const char *const kMmsi = "You cannot change MMSI. Send unit back to your distributor for programming MMSI!";
+const char *const kProgrammingFailed = "Programming failed!\n\r";
+const char *const kMmsiRefused = "You cannot change MMSI. Send unit back to your distributor for programming MMSI!";
 
 } // namespace
 
@@ -32,16 +32,16 @@ WriteVerdict judgeWrite(const std::array<IndicatorState, IndicatorCount> &states
     // The identifiers alone: the device refuses them, and only the
     // distributor can program them.
     if (idDiffers && v.differing.size() == 1 && v.unconfirmed.isEmpty()) {
-        v.text = QString::fromLatin1(kFailed) + QString::fromLatin1(kMmsi);
+        v.text = QString::fromLatin1(kProgrammingFailed) + QString::fromLatin1(kMmsiRefused);
         return v;
     }
-    QStringList lines{QString::fromLatin1(kFailed).chopped(2)};
+    QStringList lines{QString::fromLatin1(kProgrammingFailed).chopped(2)};
     if (!v.differing.isEmpty())
         lines << QStringLiteral("The device reports other values for:") << v.differing;
     if (!v.unconfirmed.isEmpty())
         lines << QStringLiteral("The device did not confirm:") << v.unconfirmed;
     if (idDiffers)
-        lines << QString::fromLatin1(kMmsi);
+        lines << QString::fromLatin1(kMmsiRefused);
     lines << QStringLiteral("Check the device and the connection, then press \"Save to Device\" again.");
     v.text = lines.join(QStringLiteral("\r\n"));
     return v;

@@ -31,7 +31,7 @@ const std::array kMapSteps = {
     MapStepRow{55, "PKVX,GET,MCS", 500, 500, rs::WaitMCS, true},
 };
 
-const MapStepRow &rowFor(int step)
+const MapStepRow &mapStepRowFor(int step)
 {
     for (const MapStepRow &row : kMapSteps)
         if (row.step == step)
@@ -50,7 +50,7 @@ CommonStep commonFor(const MapStepRow &row, quint8 status, const QString &comman
 }
 
 constexpr int kAdminStep = 51;
-constexpr int kVendWStep = 53;
+constexpr int kMapVendWStep = 53;
 constexpr int kChecksumStep = 55;
 
 } // namespace
@@ -201,7 +201,7 @@ void MapTransferSequence::tick(ExchangeSequencer &seq)
 void MapTransferSequence::confirmationStep(ExchangeSequencer &seq)
 {
     const int step = seq.ExchangeStep;
-    const MapStepRow &row = rowFor(step);
+    const MapStepRow &row = mapStepRowFor(step);
     // A resend repeats exactly what went out first.
     if (seq.ResponseStatus == rs::Start)
         m_command = step == kAdminStep
@@ -209,7 +209,7 @@ void MapTransferSequence::confirmationStep(ExchangeSequencer &seq)
                       : QString::fromLatin1(row.command);
     CommonStep c = commonFor(row, seq.ResponseStatus, m_command);
     c.busyCursorOnFirstSend = step == kFirstStep;
-    if (step == kVendWStep) {
+    if (step == kMapVendWStep) {
         auto verify = [this, &seq] {
             m_verifyAfterProgramming = true;
             seq.ExchangeStep = kVerifyStep;
@@ -273,7 +273,7 @@ void MapTransferSequence::mapSentenceStep(ExchangeSequencer &seq)
     } else if (status == rs::WaitMapAck && seq.RetryCount > 1) {
         ++m_sends; // the resend that goes out in this tick
     }
-    CommonStep c = commonFor(rowFor(kMapStep), status, m_builder.status().SendStr);
+    CommonStep c = commonFor(mapStepRowFor(kMapStep), status, m_builder.status().SendStr);
     c.giveUpMessage = noMapResponseMessage();
     c.giveUpArmMs = 100;
     c.answerOverride = [this, &seq] {
@@ -311,7 +311,7 @@ void MapTransferSequence::staleAckTick(ExchangeSequencer &seq)
 void MapTransferSequence::verificationStep(ExchangeSequencer &seq)
 {
     const int step = seq.ExchangeStep;
-    const MapStepRow &row = rowFor(step);
+    const MapStepRow &row = mapStepRowFor(step);
     CommonStep c = commonFor(row, seq.ResponseStatus, QString::fromLatin1(row.command));
     if (step == kChecksumStep) {
         c.answerOverride = [this, &seq] {

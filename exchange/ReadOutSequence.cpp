@@ -92,7 +92,7 @@ const std::vector<ReadOutRow> &rows()
 
 #undef NO_RESPONSE
 
-const ReadOutRow *rowFor(int step)
+const ReadOutRow *readOutRowFor(int step)
 {
     for (const ReadOutRow &row : rows())
         if (row.step == step)
@@ -109,7 +109,7 @@ QString ReadOutSequence::commandFor(int step, int histIndex)
 {
     if (step == kHistStep)
         return QStringLiteral("PKVX,HIST,") + QString::number(histIndex);
-    const ReadOutRow *row = rowFor(step);
+    const ReadOutRow *row = readOutRowFor(step);
     return row ? QString::fromLatin1(row->command) : QString();
 }
 
@@ -130,7 +130,7 @@ void ReadOutSequence::tick(ExchangeSequencer &seq)
         seq.runCommonStep(common);
         return;
     }
-    const ReadOutRow *row = rowFor(step);
+    const ReadOutRow *row = readOutRowFor(step);
     if (!row)
         return;
     common.command = QString::fromLatin1(row->command);

@@ -76,7 +76,7 @@ const std::array<WriteStepRow, 27> kWriteSteps = {
                  rs::WaitAck, nullptr},
 };
 
-const WriteStepRow *rowFor(int step)
+const WriteStepRow *writeStepRowFor(int step)
 {
     for (const WriteStepRow &row : kWriteSteps)
         if (row.step == step)
@@ -86,13 +86,13 @@ const WriteStepRow *rowFor(int step)
 
 constexpr int kTamperStep = 104;
 constexpr int kSatNumberStep = 122;
-constexpr int kVendWStep = 127;
+constexpr int kWriteVendWStep = 127;
 
 } // namespace
 
 QString WriteSequence::commandFor(int step, const TDeviceData &record, const WriteInputs &in)
 {
-    const WriteStepRow *row = rowFor(step);
+    const WriteStepRow *row = writeStepRowFor(step);
     return row ? row->body(record, in) : QString();
 }
 
@@ -105,7 +105,7 @@ void WriteSequence::tick(ExchangeSequencer &seq)
         seq.ArmSequencer(10, rs::Start);
         return;
     }
-    const WriteStepRow *row = rowFor(step);
+    const WriteStepRow *row = writeStepRowFor(step);
     if (!row)
         return;
     TDeviceData &record = m_host.writtenRecord();
@@ -144,7 +144,7 @@ void WriteSequence::tick(ExchangeSequencer &seq)
     }
     if (step == kTamperStep)
         common.onAnswer = [this] { m_host.tamperCommandAcknowledged(); };
-    if (step == kVendWStep) {
+    if (step == kWriteVendWStep) {
         // Answered or not: read everything back and compare.
         auto readBack = [&seq] {
             seq.VerifyAfterWrite = true;

@@ -164,7 +164,7 @@ private:
     QHash<qint64, QList<TEntry>> m_cells;
 };
 
-QString count(int n, const char *one, const char *many)
+QString bandCount(int n, const char *one, const char *many)
 {
     return n == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
                   : QStringLiteral("%1 %2").arg(n).arg(QLatin1String(many));
@@ -262,9 +262,9 @@ QStringList TCoastBandPlan::summary() const
             perPage.append(QStringLiteral("%1 in page %2 (%3 left)")
                                .arg(added[at])
                                .arg(page)
-                               .arg(count(wordsLeft[at], "word", "words")));
+                               .arg(bandCount(wordsLeft[at], "word", "words")));
     }
-    QString first = count(static_cast<int>(marks.size()), "coast-line mark", "coast-line marks");
+    QString first = bandCount(static_cast<int>(marks.size()), "coast-line mark", "coast-line marks");
     if (!perPage.isEmpty())
         first += QStringLiteral(": ") + perPage.join(QStringLiteral(", "));
     lines.append(first + QLatin1Char('.'));
@@ -274,13 +274,13 @@ QStringList TCoastBandPlan::summary() const
             lines.append(
                 QStringLiteral("Page %1 is full: its marks stop at %2; %3 did not fit.")
                     .arg(page)
-                    .arg(maplimits::positionText(*stoppedAt[at]), count(notAdded[at], "more mark", "more marks")));
+                    .arg(maplimits::positionText(*stoppedAt[at]), bandCount(notAdded[at], "more mark", "more marks")));
     }
     if (nearExisting > 0)
         lines.append(QStringLiteral("%1 nearer than a step to a mark the map holds: no mark added there.")
-                         .arg(count(nearExisting, "place lies", "places lie")));
+                         .arg(bandCount(nearExisting, "place lies", "places lie")));
     if (notHeld > 0)
         lines.append(QStringLiteral("%1 the device cannot hold left out, the first: %2.")
-                         .arg(count(notHeld, "mark", "marks"), *firstNotHeld));
+                         .arg(bandCount(notHeld, "mark", "marks"), *firstNotHeld));
     return lines;
 }

@@ -12,7 +12,7 @@ namespace {
 
 using maplimits::TObjectKind;
 
-QString count(qsizetype n, const char *one, const char *many)
+QString importCount(qsizetype n, const char *one, const char *many)
 {
     return n == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
                   : QStringLiteral("%1 %2").arg(n).arg(QLatin1String(many));
@@ -142,11 +142,11 @@ public:
             if (marks.added[static_cast<size_t>(page)] > 0)
                 pages.append(page);
         if (!marks.marks.isEmpty()) {
-            QString text = count(marks.marks.size(), "coast-line mark", "coast-line marks")
+            QString text = importCount(marks.marks.size(), "coast-line mark", "coast-line marks")
                          + QStringLiteral(" along it in ") + pagesText(pages);
             if (marks.nearExisting > 0)
                 text += QStringLiteral("; %1 beside marks the map holds")
-                            .arg(count(marks.nearExisting, "place needs none", "places need none"));
+                            .arg(importCount(marks.nearExisting, "place needs none", "places need none"));
             take(object, text);
         } else if (marks.nearExisting > 0 && marks.notHeld == 0
                    && std::all_of(marks.notAdded.begin(), marks.notAdded.end(), [](int n) { return n == 0; })) {
@@ -154,13 +154,13 @@ public:
         }
         if (marks.notHeld > 0)
             leaveOut(object, QStringLiteral("%1 the device cannot hold, the first: %2")
-                                 .arg(count(marks.notHeld, "mark", "marks"), *marks.firstNotHeld));
+                                 .arg(importCount(marks.notHeld, "mark", "marks"), *marks.firstNotHeld));
         for (int page = 0; page < MapPageCount; ++page) {
             const auto at = static_cast<size_t>(page);
             if (marks.notAdded[at] > 0)
                 leaveOut(object, QStringLiteral("page %1 is full: %2 from %3 on")
                                      .arg(page)
-                                     .arg(count(marks.notAdded[at], "mark", "marks"),
+                                     .arg(importCount(marks.notAdded[at], "mark", "marks"),
                                           maplimits::positionText(*marks.stoppedAt[at])));
         }
     }
@@ -187,7 +187,7 @@ public:
                     return leaveOut(object,
                                     QStringLiteral("%1 has too few geofence words left for its %2 (two words each)")
                                         .arg(pagesText(pagesOf(rectangle)),
-                                             count(cover.rectangles.size(), "rectangle", "rectangles")));
+                                             importCount(cover.rectangles.size(), "rectangle", "rectangles")));
                 return leaveOut(object, firstLine(stored.messages.front()));
             }
             for (int p : stored.storedPages)
@@ -209,8 +209,8 @@ public:
         m_coverArea += coverArea;
         ++m_polygons;
         take(object, QStringLiteral("%1 in %2 (%3 of the polygon covered, %4 of the cover outside it)")
-                         .arg(count(cover.rectangles.size(), "geofence region", "geofence regions"), pagesText(pages),
-                              percent(cover.polygonCovered), percent(cover.coverOutside)));
+                         .arg(importCount(cover.rectangles.size(), "geofence region", "geofence regions"),
+                              pagesText(pages), percent(cover.polygonCovered), percent(cover.coverOutside)));
     }
 
     TImportPlan finish(const QStringList &skipped)
@@ -282,17 +282,17 @@ QStringList TImportPlan::summary() const
         const auto at = static_cast<size_t>(page);
         QStringList parts;
         if (!added.marks[at].isEmpty())
-            parts.append(count(added.marks[at].size(), "coast-line mark", "coast-line marks"));
+            parts.append(importCount(added.marks[at].size(), "coast-line mark", "coast-line marks"));
         if (!added.circles[at].isEmpty())
-            parts.append(count(added.circles[at].size(), "geofence circle", "geofence circles"));
+            parts.append(importCount(added.circles[at].size(), "geofence circle", "geofence circles"));
         if (!added.regions[at].isEmpty())
-            parts.append(count(added.regions[at].size(), "geofence region", "geofence regions"));
+            parts.append(importCount(added.regions[at].size(), "geofence region", "geofence regions"));
         if (parts.isEmpty())
             continue;
         perPage.append(QStringLiteral("page %1: %2 (%3 and %4 left)")
                            .arg(page)
-                           .arg(parts.join(QStringLiteral(", ")), count(marksLeft[at], "mark word", "mark words"),
-                                count(geofenceWordsLeft[at], "geofence word", "geofence words")));
+                           .arg(parts.join(QStringLiteral(", ")), importCount(marksLeft[at], "mark word", "mark words"),
+                                importCount(geofenceWordsLeft[at], "geofence word", "geofence words")));
     }
     if (perPage.isEmpty())
         lines.append(QStringLiteral("Nothing to add."));
@@ -306,10 +306,10 @@ QStringList TImportPlan::summary() const
                      percent(coverOutside), QLatin1String(polygons == 1 ? "it" : "them")));
     if (!leftOut.isEmpty())
         lines.append(QStringLiteral("Left out: %1, listed with the reason.")
-                         .arg(count(leftOut.size(), "object or part", "objects or parts")));
+                         .arg(importCount(leftOut.size(), "object or part", "objects or parts")));
     if (!skipped.isEmpty())
         lines.append(QStringLiteral("%1 of the file without a point, line or polygon.")
-                         .arg(count(skipped.size(), "feature", "features")));
+                         .arg(importCount(skipped.size(), "feature", "features")));
     return lines;
 }
 

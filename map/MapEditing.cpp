@@ -33,7 +33,7 @@ constexpr TCutRule CutRules[] = {
     {plIndia, 2, 1, TCutEdge::South, 2},
 };
 
-std::size_t at(int page)
+std::size_t editPageIndex(int page)
 {
     return static_cast<std::size_t>(page);
 }
@@ -69,7 +69,7 @@ void storePiece(TMapContent &content, int page, const TGeoMap &piece, TRegionOut
         outcome.messages.append(text(mapedit::MemoryFull));
         return;
     }
-    content.regions[at(page)].append(piece);
+    content.regions[editPageIndex(page)].append(piece);
     outcome.storedPages.append(page);
 }
 
@@ -131,7 +131,7 @@ TAddOutcome addCentre(TMapContent &content, const TMapPages &map, const TKoord &
         outcome.message = text(MemoryFull);
         return outcome;
     }
-    (content.*lists)[at(outcome.page)].append(centre);
+    (content.*lists)[editPageIndex(outcome.page)].append(centre);
     outcome.stored = true;
     return outcome;
 }

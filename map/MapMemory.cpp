@@ -9,7 +9,7 @@ int gauge(int words)
     return static_cast<int>(static_cast<qint64>(words) * 100 / MapPageWords);
 }
 
-std::size_t at(int page)
+std::size_t memoryPageIndex(int page)
 {
     Q_ASSERT(page >= 0 && page < MapPageCount);
     return static_cast<std::size_t>(page);
@@ -30,24 +30,25 @@ TMapMemory TMapMemory::of(const TMapContent &content)
 
 int TMapMemory::geofenceGauge(int page) const
 {
-    return gauge(GeoF_Cir_Memory[at(page)] + GeoF_Reg_memory[at(page)]);
+    return gauge(GeoF_Cir_Memory[memoryPageIndex(page)] + GeoF_Reg_memory[memoryPageIndex(page)]);
 }
 
 int TMapMemory::markGauge(int page) const
 {
-    return gauge(Map_memory[at(page)]);
+    return gauge(Map_memory[memoryPageIndex(page)]);
 }
 
 namespace mapmemory {
 
 int geofenceWords(const TMapContent &content, int page)
 {
-    return static_cast<int>(content.circles[at(page)].size() + RegionWords * content.regions[at(page)].size());
+    return static_cast<int>(content.circles[memoryPageIndex(page)].size()
+                            + RegionWords * content.regions[memoryPageIndex(page)].size());
 }
 
 bool markFits(const TMapContent &content, int page)
 {
-    return !(content.marks[at(page)].size() > MarkLimit);
+    return !(content.marks[memoryPageIndex(page)].size() > MarkLimit);
 }
 
 bool circleFits(const TMapContent &content, int page)
