@@ -12,8 +12,7 @@
 // settings loader (and what it loads through staging to the write's
 // sentences), and, as bytes from the port, through the receive framing
 // whose captured texts reach the session as the serial line hands them on.
-// The bytes are read as a GIS file too, in the format the first byte
-// chooses, and imported into a map.
+// The GIS reader has a target of its own (fuzz_gis_main.cpp).
 
 #include "device/ChangeIndicators.h"
 #include "device/FieldParsers.h"
@@ -58,9 +57,11 @@
 
 // fuzz_map_text_files.cpp
 void fuzzMapTextFiles(const std::uint8_t *data, std::size_t size);
-int fuzzGisFiles(std::uint8_t format, const std::uint8_t *data, std::size_t size);
 
 namespace {
+
+// The longest input worth reading (scripts/fuzz runs with -max_len=4096).
+constexpr std::size_t kMaxInput = 4096;
 
 void check(bool condition, const char *what)
 {
@@ -335,14 +336,9 @@ void fuzzFraming(const QByteArray &bytes, quint8 selector, FuzzLine &line, Devic
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0 || size > 32768)
+    // No answer, settings, map or track file the readers take is longer.
+    if (size == 0 || size > kMaxInput)
         return 0;
-    // GIS files, a GeoPackage above all, are larger than any answer: only
-    // their reader sees the larger inputs.
-    if (size > 4096) {
-        fuzzGisFiles(data[0], data + 1, size - 1);
-        return 0;
-    }
     const quint8 selector = data[0];
     const char *bytes = reinterpret_cast<const char *>(data + 1);
     const qsizetype length = qsizetype(size - 1);
@@ -411,7 +407,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     fuzzSettingsFile(QByteArray(bytes, length));
     fuzzMapTextFiles(data + 1, size - 1);
-    fuzzGisFiles(selector, data + 1, size - 1);
     fuzzTrack(text, QByteArray(bytes, length), selector);
     fuzzFraming(QByteArray(bytes, length), selector, *line, session);
 
