@@ -3,6 +3,7 @@
 // marks are previewed without being stored, "Accept" stores them as one
 // undo step and "Cancel" leaves the map as it was.
 
+#include "map/MapMemory.h"
 #include "MapWindowFixture.h"
 
 #include "map/CoastBand.h"
@@ -171,6 +172,12 @@ void TestCoastBandWindow::previewAcceptUndoRedo()
         QVERIFY(f.document.content.marks[static_cast<std::size_t>(mark.page)].contains(mark.position));
     QVERIFY(!f.document.MapSaved);
     QVERIFY(f.document.MapChange);
+    // The page gauges show what each page holds now.
+    const TMapMemory memory = TMapMemory::of(f.document.content);
+    const std::array<QProgressBar *, 3> gauges{f.ui().ProgressBar_Map0, f.ui().ProgressBar_Map1,
+                                               f.ui().ProgressBar_Map2};
+    for (int p = 0; p < MapPageCount; ++p)
+        QCOMPARE(gauges[std::size_t(p)]->value(), memory.markGauge(p));
     // Stored marks are drawn in the marks' blue.
     for (const TBandMark &mark : plan.marks) {
         const QPoint centre = f.pixelOf(mark.position.Lon, mark.position.Lat);
@@ -291,6 +298,11 @@ void TestCoastBandWindow::fullPageStopsTheMarks()
 
     f.ui().BitBtn_BandAccept->click();
     QCOMPARE(f.document.content.marks[static_cast<std::size_t>(page)].size(), qsizetype(maplimits::MarksPerPage));
+    // The full page's gauge shows it full.
+    const std::array<QProgressBar *, 3> gauges{f.ui().ProgressBar_Map0, f.ui().ProgressBar_Map1,
+                                               f.ui().ProgressBar_Map2};
+    QCOMPARE(gauges[static_cast<std::size_t>(page)]->value(), TMapMemory::of(f.document.content).markGauge(page));
+    QVERIFY(gauges[static_cast<std::size_t>(page)]->value() >= 99);
     QVERIFY(maplimits::check(f.document.content, region::pages(cySingapore)).ok());
 }
 
