@@ -1,11 +1,11 @@
-# Runs one shard of a Qt test program: every SHARDS-th of its test
-# functions (each data row counts on its own), starting at the SHARD-th.
-# The shards of a program together run each of its functions once, so a
-# long test runs side by side in several processes.
-#   cmake -DTEST=program -DSHARD=i -DSHARDS=n -P RunShard.cmake
-execute_process(COMMAND "${TEST}" -datatags OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+# Runs one shard of the test TEST_NAME of the test program TEST: every
+# SHARDS-th of its test functions (each data row counts on its own),
+# starting at the SHARD-th. The shards together run each of its functions
+# once, so a long test runs side by side in several processes.
+#   cmake -DTEST=program -DTEST_NAME=test -DSHARD=i -DSHARDS=n -P RunShard.cmake
+execute_process(COMMAND "${TEST}" "${TEST_NAME}" -datatags OUTPUT_VARIABLE listing RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${TEST} -datatags failed: ${result}")
+  message(FATAL_ERROR "${TEST} ${TEST_NAME} -datatags failed: ${result}")
 endif()
 
 # Lines are "Class function" or "Class function tag"; a tag may hold spaces.
@@ -29,13 +29,13 @@ foreach(line IN LISTS lines)
 endforeach()
 
 if(index EQUAL 0)
-  message(FATAL_ERROR "${TEST} -datatags listed no test function")
+  message(FATAL_ERROR "${TEST} ${TEST_NAME} -datatags listed no test function")
 endif()
 if(NOT selected)
   message(STATUS "shard ${SHARD} of ${SHARDS}: no function left for it")
   return()
 endif()
-execute_process(COMMAND "${TEST}" ${selected} RESULT_VARIABLE result)
+execute_process(COMMAND "${TEST}" "${TEST_NAME}" ${selected} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${TEST} (shard ${SHARD} of ${SHARDS}) failed: ${result}")
+  message(FATAL_ERROR "${TEST} ${TEST_NAME} (shard ${SHARD} of ${SHARDS}) failed: ${result}")
 endif()

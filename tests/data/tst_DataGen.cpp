@@ -1,4 +1,5 @@
 #include "data/CoastLineFile.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 #include "data/DataGenOptions.h"
 #include "data/DataGenerator.h"
@@ -11,6 +12,7 @@
 #include "data/WindowPictures.h"
 #include "domain/MapNumberText.h"
 #include "domain/RegionCatalogue.h"
+#include "support/TestMetaTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +23,10 @@
 
 #include <cmath>
 
-Q_DECLARE_METATYPE(TCountry)
 Q_DECLARE_METATYPE(TKoord)
 Q_DECLARE_METATYPE(std::vector<CoastPolyline>)
 
 namespace {
-
 
 // Lines of a CR LF text file; false when a line ends otherwise.
 bool crlfLines(const QByteArray &bytes, QList<QByteArray> *lines)
@@ -158,7 +158,7 @@ ReadCoastLine readCoastLine(const QByteArray &bytes)
     return out;
 }
 
-QString text(std::string_view v)
+QString latin1Text(std::string_view v)
 {
     return QString::fromLatin1(v.data(), static_cast<qsizetype>(v.size()));
 }
@@ -240,7 +240,7 @@ void TestDataGen::regionMapFileGivesBackTheReference_data()
     QTest::addColumn<TCountry>("country");
     QTest::addColumn<QString>("reference");
     for (const TRegion &r : region::all())
-        QTest::addRow("%s", r.valueName.data()) << r.country << text(r.mapReference);
+        QTest::addRow("%s", r.valueName.data()) << r.country << latin1Text(r.mapReference);
 }
 
 // The six corner lines, read back and encoded, are the catalogue's
@@ -517,7 +517,7 @@ void TestDataGen::sharedLogosCoverAllTheirRegions()
         everything.push_back(r.country);
     QSet<QString> files;
     for (const TRegion &r : region::all())
-        files.insert(text(r.logoFile));
+        files.insert(latin1Text(r.logoFile));
     const auto all = DataGenerator::logoPlans(everything);
     QCOMPARE(static_cast<qsizetype>(all.size()), files.size());
     QCOMPARE(DataGenerator::logoPlans({cyAfrica})[0].caption, QStringLiteral("Africa (RSA)"));
@@ -559,11 +559,11 @@ void TestDataGen::generatedRegions()
 
     for (TCountry c : generatedSet()) {
         const TRegion &r = region::of(c);
-        const QString name = text(r.baseName);
+        const QString name = latin1Text(r.baseName);
 
         const auto map = readRegionMap(readAll(out.filePath(region::regionMapFileName(c))));
         QVERIFY2(map.has_value(), qPrintable(name));
-        QCOMPARE(mapref::encode(map->points), std::optional<QString>(text(r.mapReference)));
+        QCOMPARE(mapref::encode(map->points), std::optional<QString>(latin1Text(r.mapReference)));
         // Seeds lie inside the full view, each once, and every region here
         // has open sea in its view.
         const TViewEdges view = region::initialView(c);
@@ -693,5 +693,5 @@ void TestDataGen::outputIsReproducible()
     }
 }
 
-QTEST_MAIN(TestDataGen)
+KORVEX_TEST_MAIN(tst_datagen, TestDataGen)
 #include "tst_DataGen.moc"

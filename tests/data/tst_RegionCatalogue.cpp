@@ -1,12 +1,12 @@
 #include "domain/RegionCatalogue.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include <QSet>
 #include <QTest>
 
 #include <cmath>
 #include <limits>
-
-Q_DECLARE_METATYPE(TCountry)
 
 namespace {
 
@@ -347,5 +347,5 @@ void TestRegionCatalogue::initialView()
     QCOMPARE(v.Bottom, bottom);
 }
 
-QTEST_APPLESS_MAIN(TestRegionCatalogue)
+KORVEX_TEST_APPLESS_MAIN(tst_region_catalogue, TestRegionCatalogue)
 #include "tst_RegionCatalogue.moc"

@@ -1,4 +1,5 @@
 #include "Captured.h"
+#include "support/TestCase.h"
 
 #include "device/ChangeIndicators.h"
 #include "device/RecognitionTable.h"
@@ -333,5 +334,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChangeIndicators)
+KORVEX_TEST_GUILESS_MAIN(device_indicators, TestChangeIndicators)
 #include "tst_changeindicators.moc"

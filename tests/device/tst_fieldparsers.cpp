@@ -1,4 +1,5 @@
 #include "Captured.h"
+#include "support/TestCase.h"
 
 #include "device/FieldParsers.h"
 #include "device/FixedLists.h"
@@ -806,5 +807,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFieldParsers)
+KORVEX_TEST_GUILESS_MAIN(device_parsers, TestFieldParsers)
 #include "tst_fieldparsers.moc"

@@ -1,6 +1,7 @@
 #include "device/ChannelTable.h"
 #include "device/FixedLists.h"
 #include "device/NumberText.h"
+#include "support/TestCase.h"
 
 #include <QSet>
 #include <limits>
@@ -242,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFixedLists)
+KORVEX_TEST_GUILESS_MAIN(device_lists, TestFixedLists)
 #include "tst_fixedlists.moc"

@@ -1,4 +1,5 @@
 #include "Captured.h"
+#include "support/TestCase.h"
 
 #include "device/FieldParsers.h"
 #include "device/RecognitionTable.h"
@@ -254,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecognition)
+KORVEX_TEST_GUILESS_MAIN(device_recognition, TestRecognition)
 #include "tst_recognition.moc"

@@ -1,4 +1,5 @@
 #include "device/WriteVerdict.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWriteVerdict)
+KORVEX_TEST_GUILESS_MAIN(device_write_verdict, TestWriteVerdict)
 #include "tst_write_verdict.moc"

@@ -7,6 +7,7 @@
 // preview is saved there as a picture.
 
 #include "SimHarness.h"
+#include "support/TestCase.h"
 
 #include "../maptransfer/MapExamples.h"
 
@@ -222,5 +223,5 @@ void TestCoastBandPty::norwegianCoastBandProgramsAndVerifies()
     }
 }
 
-QTEST_MAIN(TestCoastBandPty)
+KORVEX_TEST_MAIN(tst_coast_band_pty, TestCoastBandPty)
 #include "tst_coast_band_pty.moc"

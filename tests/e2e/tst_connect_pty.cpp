@@ -1,5 +1,6 @@
 #include "support/PtyPeer.h"
 #include "support/RecordingPrompts.h"
+#include "support/TestCase.h"
 
 #include "link/NmeaCodec.h"
 #include "link/VirtualPorts.h"
@@ -167,5 +168,5 @@ void TestConnectPty::vanishedPortNamesTheReason()
     virtualports::unpublish(QStringLiteral("PEER-GONE"), path);
 }
 
-QTEST_MAIN(TestConnectPty)
+KORVEX_TEST_MAIN(tst_connect_pty, TestConnectPty)
 #include "tst_connect_pty.moc"

@@ -1,4 +1,5 @@
 #include "SimHarness.h"
+#include "support/TestCase.h"
 
 #include "link/NmeaCodec.h"
 #include "domain/RegionCatalogue.h"
@@ -287,5 +288,5 @@ void TestDeviceSim::goldenWriteOfDefaults()
     QCOMPARE(sent, golden(QStringLiteral("write_defaults.golden"), sent));
 }
 
-QTEST_MAIN(TestDeviceSim)
+KORVEX_TEST_MAIN(tst_device_sim, TestDeviceSim)
 #include "tst_device_sim.moc"

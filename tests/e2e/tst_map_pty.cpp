@@ -6,6 +6,7 @@
 // as a picture after the verdict (with the map data summary shown).
 
 #include "SimHarness.h"
+#include "support/TestCase.h"
 
 #include "../maptransfer/MapExamples.h"
 
@@ -209,5 +210,5 @@ void TestMapPty::programMapThenVerdict()
     QVERIFY(h.form.grab().save(QDir(screens).filePath(QStringLiteral("create_map_verified_memos.png"))));
 }
 
-QTEST_MAIN(TestMapPty)
+KORVEX_TEST_MAIN(tst_map_pty, TestMapPty)
 #include "tst_map_pty.moc"

@@ -1,5 +1,6 @@
 #include "support/SessionProbe.h"
 #include "SimHarness.h"
+#include "support/TestCase.h"
 
 #include "main/AccessLevelPanel.h"
 #include "windows/UnitDSC.h"
@@ -228,5 +229,5 @@ void TestServiceSim::helpShowsTheFirmwareAsRead()
     QCOMPARE(lines[1], QStringLiteral("Firmware Version: 4.07"));
 }
 
-QTEST_MAIN(TestServiceSim)
+KORVEX_TEST_MAIN(tst_service_sim, TestServiceSim)
 #include "tst_service_sim.moc"

@@ -7,6 +7,7 @@
 #include "sim/PtyDevice.h"
 #include "support/RecordingPrompts.h"
 #include "support/MainForms.h"
+#include "support/TestCase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,5 +140,5 @@ void TestSessionPty::readOutPressedDuringTheHandshake()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-QTEST_MAIN(TestSessionPty)
+KORVEX_TEST_MAIN(tst_session_pty, TestSessionPty)
 #include "tst_session_pty.moc"

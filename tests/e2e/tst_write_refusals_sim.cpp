@@ -1,4 +1,5 @@
 #include "SimHarness.h"
+#include "support/TestCase.h"
 
 #include "support/TestFiles.h"
 
@@ -209,5 +210,5 @@ void TestWriteRefusalsSim::abortedHistoryReadRefusesTheWrite()
     QCOMPARE(h.device.device().liveConfig().shipName, QStringLiteral("SEA STAR"));
 }
 
-QTEST_MAIN(TestWriteRefusalsSim)
+KORVEX_TEST_MAIN(tst_write_refusals_sim, TestWriteRefusalsSim)
 #include "tst_write_refusals_sim.moc"

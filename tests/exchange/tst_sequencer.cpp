@@ -1,4 +1,5 @@
 #include "support/FakeSequencerTimer.h"
+#include "support/TestCase.h"
 
 #include "device/ResponseDispatcher.h"
 #include "exchange/ConnectHandshake.h"
@@ -384,5 +385,5 @@ void TestSequencer::handshakeReopenFailureAbortsOnce()
     QCOMPARE(host.aborts, 0); // the failed reopen reports itself
 }
 
-QTEST_GUILESS_MAIN(TestSequencer)
+KORVEX_TEST_GUILESS_MAIN(tst_sequencer, TestSequencer)
 #include "tst_sequencer.moc"

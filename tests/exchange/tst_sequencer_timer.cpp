@@ -1,4 +1,5 @@
 #include "exchange/SequencerTimer.h"
+#include "support/TestCase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -151,5 +152,5 @@ void TestSequencerTimer::stopCancelsTheTick()
     QCOMPARE(ticks, 0);
 }
 
-QTEST_GUILESS_MAIN(TestSequencerTimer)
+KORVEX_TEST_GUILESS_MAIN(tst_sequencer_timer, TestSequencerTimer)
 #include "tst_sequencer_timer.moc"

@@ -3,6 +3,7 @@
 // closes.
 
 #include "support/FakeSequencerTimer.h"
+#include "support/TestCase.h"
 
 #include "firmware/AdminEntrySequence.h"
 
@@ -16,10 +17,10 @@ struct Sent
     QString body;
 };
 
-class Host : public ISequencerHost, public IAdminEntryHost
+class EntryHost : public ISequencerHost, public IAdminEntryHost
 {
 public:
-    explicit Host(FakeSequencerTimer &timer) : timer(timer) {}
+    explicit EntryHost(FakeSequencerTimer &timer) : timer(timer) {}
 
     void sendNMEA(const QString &body) override { sent.push_back({timer.now(), body}); }
     void showProgress(bool, int) override {}
@@ -58,16 +59,16 @@ public:
 const QString kVendX = QStringLiteral("PKVX,VEND,X");
 const QString kAdm = QStringLiteral("PKVX,SET,ADM,ADMIN01,12.12.2026 21:00:00");
 
-struct Rig
+struct EntryRig
 {
-    Rig()
+    EntryRig()
     {
         seq.addExchange(entry);
         // As the "Update" entry starts it: step 150 with a 10 ms tick.
         seq.start(AdminEntrySequence::kVendStep, AdminEntrySequence::kStartMs);
     }
     FakeSequencerTimer timer;
-    Host host{timer};
+    EntryHost host{timer};
     ExchangeSequencer seq{timer, host};
     std::shared_ptr<AdminEntrySequence> entry = std::make_shared<AdminEntrySequence>(host);
 };
@@ -81,7 +82,7 @@ class TestAdminEntry : public QObject
 private slots:
     void answeredEntryOpensTheWindow()
     {
-        Rig r;
+        EntryRig r;
         r.timer.advance(10);
         QVERIFY(r.host.busy);
         QCOMPARE(r.host.bodies(), QStringList{kVendX});
@@ -117,7 +118,7 @@ private slots:
     // and the window opens all the same 10 ms after the last timeout.
     void silentDeviceStillOpensTheWindow()
     {
-        Rig r;
+        EntryRig r;
         r.timer.advance(10 + 600 + 10 + 600 + 10);
         QCOMPARE(r.host.bodies(), (QStringList{kVendX, kVendX, kVendX, kAdm, kAdm, kAdm}));
         const qint64 times[] = {10, 210, 410, 620, 820, 1020};
@@ -131,7 +132,7 @@ private slots:
     // A modal window reports its closing before openUpdateWindow returns.
     void modalWindowClosesInsideTheCall()
     {
-        Rig r;
+        EntryRig r;
         r.host.onOpen = [&r] { r.entry->updateWindowClosed(r.seq); };
         r.timer.advance(10);
         r.seq.reportAnswer();
@@ -148,7 +149,7 @@ private slots:
 
     void resendRepeatsTheFirstCommand()
     {
-        Rig r;
+        EntryRig r;
         r.timer.advance(10);
         r.seq.reportAnswer();
         r.timer.advance(20);
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAdminEntry)
+KORVEX_TEST_GUILESS_MAIN(tst_admin_entry, TestAdminEntry)
 #include "tst_admin_entry.moc"

@@ -4,6 +4,7 @@
 
 #include "BootloaderRig.h"
 #include "support/FakeSequencerTimer.h"
+#include "support/TestCase.h"
 
 #include "firmware/BootloaderNotice.h"
 
@@ -798,5 +799,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBootloaderRun)
+KORVEX_TEST_GUILESS_MAIN(tst_bootloader_run, TestBootloaderRun)
 #include "tst_bootloader_run.moc"

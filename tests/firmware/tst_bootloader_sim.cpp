@@ -6,6 +6,7 @@
 
 #include "BootloaderRig.h"
 #include "support/FakeSequencerTimer.h"
+#include "support/TestCase.h"
 
 #include "device/FieldParsers.h"
 #include "firmware/DemoUpdateFile.h"
@@ -188,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBootloaderSim)
+KORVEX_TEST_GUILESS_MAIN(tst_bootloader_sim, TestBootloaderSim)
 #include "tst_bootloader_sim.moc"

@@ -2,6 +2,7 @@
 
 #include "firmware/CRC.h"
 #include "firmware/ConfigRecord.h"
+#include "support/TestCase.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCrcRecord)
+KORVEX_TEST_GUILESS_MAIN(tst_crc_record, TestCrcRecord)
 #include "tst_crc_record.moc"

@@ -1,6 +1,7 @@
 // How the update window words the size and duration of a transfer.
 
 #include "firmware/TransferTimeText.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -44,5 +45,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTransferText)
+KORVEX_TEST_GUILESS_MAIN(tst_transfer_text, TestTransferText)
 #include "tst_transfer_text.moc"

@@ -3,6 +3,7 @@
 
 #include "firmware/DemoUpdateFile.h"
 #include "firmware/UpdateFile.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -251,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpdateFile)
+KORVEX_TEST_GUILESS_MAIN(tst_update_file, TestUpdateFile)
 #include "tst_update_file.moc"

@@ -18,6 +18,7 @@
 #include "windows/UnitTerminal.h"
 #include "ui_UnitBootL.h"
 #include "support/MainForms.h"
+#include "support/TestCase.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -240,5 +241,5 @@ void TestUpdatePty::linePulledDuringAnUpdate()
     QCOMPARE(pageForms(h.form).statics.Panel_Connect->text(), QStringLiteral("Disconnected"));
 }
 
-QTEST_MAIN(TestUpdatePty)
+KORVEX_TEST_MAIN(tst_update_pty, TestUpdatePty)
 #include "tst_update_pty.moc"

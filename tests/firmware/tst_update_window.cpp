@@ -6,6 +6,7 @@
 
 #include "support/SessionProbe.h"
 #include "UpdateWindowRig.h"
+#include "support/TestCase.h"
 
 #include "firmware/ConfigRecord.h"
 #include "link/NmeaCodec.h"
@@ -807,5 +808,5 @@ void TestUpdateWindow::updateMenuEntry()
     QVERIFY(pageForms(form).window.Update1->isEnabled());
 }
 
-QTEST_MAIN(TestUpdateWindow)
+KORVEX_TEST_MAIN(tst_update_window, TestUpdateWindow)
 #include "tst_update_window.moc"

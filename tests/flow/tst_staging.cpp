@@ -1,6 +1,7 @@
 #include "exchange/WriteCommands.h"
 #include "exchange/WriteSequence.h"
 #include "config/StagedRecord.h"
+#include "support/TestCase.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -689,5 +690,5 @@ void TestStaging::displayDefaults()
     QCOMPARE(displayRecord(odd, before).freq1, QStringLiteral("2001"));
 }
 
-QTEST_GUILESS_MAIN(TestStaging)
+KORVEX_TEST_GUILESS_MAIN(tst_staging, TestStaging)
 #include "tst_staging.moc"

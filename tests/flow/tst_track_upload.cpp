@@ -1,4 +1,5 @@
 #include "exchange/CommandList.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -40,5 +41,5 @@ void TestTrackUpload::trackUploadLines()
                  QStringLiteral("    LONG( ") + commands.first().section(',', 4, 4) + QStringLiteral(");"));
 }
 
-QTEST_GUILESS_MAIN(TestTrackUpload)
+KORVEX_TEST_GUILESS_MAIN(tst_track_upload, TestTrackUpload)
 #include "tst_track_upload.moc"

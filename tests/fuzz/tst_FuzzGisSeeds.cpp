@@ -3,6 +3,8 @@
 // the part's checks (nothing kept on failure, finite points, a plan the
 // device holds) hold; a seed cut short is refused without harm.
 
+#include "support/TestCase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -46,5 +48,5 @@ void TestFuzzGisSeeds::seedReads()
     QVERIFY(cut >= -1);
 }
 
-QTEST_GUILESS_MAIN(TestFuzzGisSeeds)
+KORVEX_TEST_GUILESS_MAIN(tst_fuzz_gis_seeds, TestFuzzGisSeeds)
 #include "tst_FuzzGisSeeds.moc"

@@ -1,4 +1,5 @@
 #include "config/DataFolders.h"
+#include "support/TestCase.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataFolders)
+KORVEX_TEST_GUILESS_MAIN(tst_data_folders, TestDataFolders)
 #include "tst_data_folders.moc"

@@ -1,3 +1,6 @@
+
+#include "support/TestCase.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QHash>
@@ -533,5 +536,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLayers)
+KORVEX_TEST_GUILESS_MAIN(tst_layers, TestLayers)
 #include "tst_layers.moc"

@@ -4,6 +4,7 @@
 #include "link/NmeaCodec.h"
 #include "link/TrafficLog.h"
 #include "link/VirtualPorts.h"
+#include "support/TestCase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,5 +215,5 @@ void TestLink::virtualPortsListOnlyTerminalLinks()
     ::close(master);
 }
 
-QTEST_GUILESS_MAIN(TestLink)
+KORVEX_TEST_GUILESS_MAIN(tst_link, TestLink)
 #include "tst_link.moc"

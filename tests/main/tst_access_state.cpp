@@ -3,6 +3,7 @@
 // must not make the windows redo their work.
 
 #include "main/AccessState.h"
+#include "support/TestCase.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -62,5 +63,5 @@ void TestAccessState::tellsOnlyChanges()
         QCOMPARE(serviceSpy.at(0).at(0).toBool(), service);
 }
 
-QTEST_GUILESS_MAIN(TestAccessState)
+KORVEX_TEST_GUILESS_MAIN(tst_access_state, TestAccessState)
 #include "tst_access_state.moc"

@@ -3,12 +3,12 @@
 // not have is caught when the window is made instead of skipped.
 
 #include "MainWindowFixture.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include "config/AccessLevelEffects.h"
 #include "main/AccessLevelWidgets.h"
 #include "support/MainForms.h"
-
-Q_DECLARE_METATYPE(AccessLevel)
 
 namespace {
 
@@ -157,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessWidgets)
+KORVEX_TEST_MAIN(tst_access_widgets, TestAccessWidgets)
 #include "tst_access_widgets.moc"

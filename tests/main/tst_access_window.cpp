@@ -1,5 +1,7 @@
 #include "support/SessionProbe.h"
 #include "MainWindowFixture.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include "config/AccessCodes.h"
 #include "main/AccessLevelPanel.h"
@@ -18,8 +20,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-
-Q_DECLARE_METATYPE(AccessLevel)
 
 namespace {
 
@@ -347,5 +347,5 @@ void TestAccessWindow::terminalShowsKeysOnlyAtTheServiceLevel()
     QCOMPARE(w.terminal.lines().last(), QLatin1Char('$') + answer.chopped(1));
 }
 
-QTEST_MAIN(TestAccessWindow)
+KORVEX_TEST_MAIN(tst_access_window, TestAccessWindow)
 #include "tst_access_window.moc"

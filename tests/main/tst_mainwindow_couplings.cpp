@@ -1,5 +1,6 @@
 #include "support/SessionProbe.h"
 #include "MainWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "main/ChangeIndicator.h"
 #include "main/ConnectionGroup.h"
@@ -428,5 +429,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestMainWindowCouplings)
+KORVEX_TEST_MAIN(tst_mainwindow_couplings, TestMainWindowCouplings)
 #include "tst_mainwindow_couplings.moc"

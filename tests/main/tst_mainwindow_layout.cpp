@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "main/ChangeIndicator.h"
 
@@ -580,5 +581,5 @@ private:
     std::unique_ptr<MainWindowFixture> f;
 };
 
-QTEST_MAIN(TestMainWindowLayout)
+KORVEX_TEST_MAIN(tst_mainwindow_layout, TestMainWindowLayout)
 #include "tst_mainwindow_layout.moc"

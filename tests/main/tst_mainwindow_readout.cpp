@@ -1,5 +1,6 @@
 #include "support/SessionProbe.h"
 #include "MainWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "device/UnitDeviceData.h"
 #include "device/ResponseStatus.h"
@@ -405,5 +406,5 @@ private:
     std::unique_ptr<MainWindowFixture> f;
 };
 
-QTEST_MAIN(TestMainWindowReadOut)
+KORVEX_TEST_MAIN(tst_mainwindow_readout, TestMainWindowReadOut)
 #include "tst_mainwindow_readout.moc"

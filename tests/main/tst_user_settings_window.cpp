@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 
 #include "main/MainExchanges.h"
@@ -386,5 +387,5 @@ void TestUserSettingsWindow::defaultLoadsTheSavedFileOrTheFactorySettings()
     QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("FLEET DEFAULT"));
 }
 
-QTEST_MAIN(TestUserSettingsWindow)
+KORVEX_TEST_MAIN(tst_user_settings_window, TestUserSettingsWindow)
 #include "tst_user_settings_window.moc"

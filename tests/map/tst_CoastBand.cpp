@@ -5,6 +5,7 @@
 
 #include "map/CoastBand.h"
 #include "domain/MapLimits.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -310,5 +311,5 @@ void TestCoastBand::summaryLines()
                           "48.0000 E; the northmost latitude page 1 can hold is 27.0583 N."}));
 }
 
-QTEST_GUILESS_MAIN(TestCoastBand)
+KORVEX_TEST_GUILESS_MAIN(tst_coast_band, TestCoastBand)
 #include "tst_CoastBand.moc"

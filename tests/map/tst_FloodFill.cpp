@@ -2,6 +2,7 @@
 // pixel's colour changes, on pictures with rows longer than their width.
 
 #include "map/FloodFill.h"
+#include "support/TestCase.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFloodFill)
+KORVEX_TEST_MAIN(tst_flood_fill, TestFloodFill)
 #include "tst_FloodFill.moc"

@@ -8,6 +8,7 @@
 #include "map/GisImport.h"
 #include "map/ImportPlan.h"
 #include "domain/MapLimits.h"
+#include "support/TestCase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -663,5 +664,5 @@ void TestGisImport::applyAppendsThePlan()
                           QStringLiteral("The rectangles cover 100.0 % of the polygon and lie 25.0 % outside it.")}));
 }
 
-QTEST_GUILESS_MAIN(TestGisImport)
+KORVEX_TEST_GUILESS_MAIN(tst_gis_import, TestGisImport)
 #include "tst_GisImport.moc"

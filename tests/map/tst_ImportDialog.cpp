@@ -6,6 +6,7 @@
 #include "windows/MapEditHistory.h"
 #include "windows/MapImport.h"
 #include "support/RecordingPrompts.h"
+#include "support/TestCase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -234,5 +235,5 @@ void TestImportDialog::noFileChosenAddsNothing()
     QVERIFY(f.prompts.messages.isEmpty());
 }
 
-QTEST_MAIN(TestImportDialog)
+KORVEX_TEST_MAIN(tst_import_dialog, TestImportDialog)
 #include "tst_ImportDialog.moc"

@@ -4,6 +4,7 @@
 
 #include "map/KmlExport.h"
 #include "map/MapDocument.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 #include "track/MapKml.h"
 
@@ -12,9 +13,9 @@
 
 namespace {
 
-struct Folder
+struct KmlFolder
 {
-    Folder()
+    KmlFolder()
     {
         QVERIFY(dir.isValid());
         document.content.circles[1] = {TKoord{-30.0, 25.0}};
@@ -87,7 +88,7 @@ void TestKmlExport::mapKml()
     QFETCH(double, geofenceNm);
     QFETCH(double, coastNm);
 
-    Folder f;
+    KmlFolder f;
     if (!mapName.isEmpty())
         f.document.setMapName(f.path(mapName), true);
     const TKmlExport written = kmlexport::mapKml(f.document, geofence, coast);
@@ -104,7 +105,7 @@ void TestKmlExport::mapKml()
 
 void TestKmlExport::mapKmlHoldsTheTrackOnlyWhenOneIsShown()
 {
-    Folder f;
+    KmlFolder f;
     f.document.setMapName(f.path(QStringLiteral("Cape.za")), true);
     const mapkml::Zones zones{6.0, 3.0};
     const QString kml = f.path(QStringLiteral("Cape_Map.kml"));
@@ -119,7 +120,7 @@ void TestKmlExport::mapKmlHoldsTheTrackOnlyWhenOneIsShown()
 
 void TestKmlExport::trackKml()
 {
-    Folder f;
+    KmlFolder f;
     KmlShip ship;
     ship.mmsi = QStringLiteral("211234560");
 
@@ -151,5 +152,5 @@ void TestKmlExport::noViewerNamesTheFile()
                  .arg(QDir::toNativeSeparators(QStringLiteral("/maps/Cape_Map.kml"))));
 }
 
-QTEST_GUILESS_MAIN(TestKmlExport)
+KORVEX_TEST_GUILESS_MAIN(tst_kml_export, TestKmlExport)
 #include "tst_KmlExport.moc"

@@ -3,6 +3,8 @@
 // faults named by file and line.
 
 #include "maptransfer/MapExamples.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include "map/MapDocument.h"
 #include "domain/MapWord.h"
@@ -11,8 +13,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_DECLARE_METATYPE(TCountry)
 
 namespace {
 
@@ -215,5 +215,5 @@ void TestMapDocument::savedMapIsTheNameToGoBackTo()
     QCOMPARE(f.document.mapName(), f.path(QStringLiteral("Copy.za")));
 }
 
-QTEST_GUILESS_MAIN(TestMapDocument)
+KORVEX_TEST_GUILESS_MAIN(tst_map_document, TestMapDocument)
 #include "tst_MapDocument.moc"

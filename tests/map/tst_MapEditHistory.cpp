@@ -6,6 +6,7 @@
 #include "windows/MapEditHistory.h"
 #include "map/MapEditing.h"
 #include "domain/MapLimits.h"
+#include "support/TestCase.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -203,5 +204,5 @@ void TestMapEditHistory::loadingClearsTheHistory()
     QVERIFY(content == TMapContent{});
 }
 
-QTEST_GUILESS_MAIN(TestMapEditHistory)
+KORVEX_TEST_GUILESS_MAIN(tst_map_edit_history, TestMapEditHistory)
 #include "tst_MapEditHistory.moc"

@@ -7,10 +7,11 @@
 #include "map/MapMemory.h"
 #include "map/MapProjection.h"
 #include "map/MapTextFields.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(TCountry)
 Q_DECLARE_METATYPE(TMapObject)
 
 namespace {
@@ -564,5 +565,5 @@ void TestMapEditing::gestureCircleFollowsThePointer()
     QVERIFY(!g.move(6, 6));
 }
 
-QTEST_GUILESS_MAIN(TestMapEditing)
+KORVEX_TEST_GUILESS_MAIN(tst_map_editing, TestMapEditing)
 #include "tst_MapEditing.moc"

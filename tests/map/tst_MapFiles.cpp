@@ -3,6 +3,7 @@
 // file the user did not agree to replace.
 
 #include "map/MapFiles.h"
+#include "support/TestCase.h"
 #include "support/TripMapFiles.h"
 #include "support/TestFiles.h"
 #include "map/RegionMapFile.h"
@@ -20,7 +21,6 @@ namespace {
 const QString ReferenceDir = QStringLiteral(KORVEX_MAP_REFERENCE_DIR);
 
 const QStringList &ElevenFiles = tripMapFiles();
-
 
 // The map of the reference folder, as entered (off the 1/120-degree grid).
 TMapContent tripContent()
@@ -363,5 +363,5 @@ void TestMapFiles::nothingToCopyWithoutARegionFile()
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestMapFiles)
+KORVEX_TEST_GUILESS_MAIN(tst_map_files, TestMapFiles)
 #include "tst_MapFiles.moc"

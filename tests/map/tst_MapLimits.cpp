@@ -3,13 +3,13 @@
 
 #include "domain/MapLimits.h"
 #include "domain/MapWord.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <limits>
-
-Q_DECLARE_METATYPE(TCountry)
 
 namespace {
 
@@ -269,5 +269,5 @@ void TestMapLimits::faultLinesNameFileLineAndLimit()
                           "... and 2 more."}));
 }
 
-QTEST_APPLESS_MAIN(TestMapLimits)
+KORVEX_TEST_APPLESS_MAIN(tst_map_limits, TestMapLimits)
 #include "tst_MapLimits.moc"

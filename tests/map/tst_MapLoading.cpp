@@ -3,6 +3,7 @@
 // drawn, and what the map is after No at the close question.
 
 #include "maptransfer/MapExamples.h"
+#include "support/TestCase.h"
 
 #include "map/MapClosing.h"
 #include "map/MapDocument.h"
@@ -15,9 +16,9 @@ namespace {
 
 // Africa's region data and the map Cape.za (mapexample::small()) in one
 // folder; the document has chosen Cape.za and holds other content.
-struct Folder
+struct LoadingFolder
 {
-    Folder()
+    LoadingFolder()
     {
         QVERIFY(dir.isValid());
         QVERIFY(mapexample::writeRegionData(dir.path(), cyAfrica));
@@ -85,7 +86,7 @@ void TestMapLoading::load()
     QFETCH(QString, faults);
     QFETCH(bool, contentRead);
 
-    Folder f;
+    LoadingFolder f;
     switch (Fault(fault)) {
     case Fault::None:
         break;
@@ -121,7 +122,7 @@ void TestMapLoading::load()
     TMapContent onDisk;
     if (contentRead)
         QVERIFY(mapfiles::loadLists(f.path(QStringLiteral("Cape.za")), onDisk).ok);
-    QCOMPARE(f.document.content, contentRead ? onDisk : Folder::edited());
+    QCOMPARE(f.document.content, contentRead ? onDisk : LoadingFolder::edited());
     if (Fault(fault) == Fault::TooManyMarks)
         QCOMPARE(f.document.content.marks[0].size(), maplimits::MarksPerPage + 1);
     QCOMPARE(f.document.region().loaded(), Fault(fault) != Fault::NoRegionFile);
@@ -153,10 +154,10 @@ void TestMapLoading::discardEdits()
     QFETCH(QByteArray, circlesOfPage1);
     QFETCH(bool, error);
 
-    Folder f;
+    LoadingFolder f;
     if (!chosen)
         f.document.forgetMapFile();
-    f.document.content = Folder::edited();
+    f.document.content = LoadingFolder::edited();
     f.document.MapChange = true;
     f.document.MapSaved = false;
     QVERIFY(writeAll(f.path(QStringLiteral("Cape_GeoFence_C1.dat")), circlesOfPage1));
@@ -175,5 +176,5 @@ void TestMapLoading::discardEdits()
     QCOMPARE(f.document.content, chosen ? mapexample::small() : TMapContent{});
 }
 
-QTEST_GUILESS_MAIN(TestMapLoading)
+KORVEX_TEST_GUILESS_MAIN(tst_map_loading, TestMapLoading)
 #include "tst_MapLoading.moc"

@@ -3,6 +3,7 @@
 // with the user's answers.
 
 #include "maptransfer/MapExamples.h"
+#include "support/TestCase.h"
 
 #include "map/MapDocument.h"
 #include "map/MapSavePlan.h"
@@ -256,5 +257,5 @@ void TestMapSavePlan::refusedOrFailedSaveLeavesTheDocument()
     QVERIFY(!f.document.MapSaved);
 }
 
-QTEST_GUILESS_MAIN(TestMapSavePlan)
+KORVEX_TEST_GUILESS_MAIN(tst_map_save_plan, TestMapSavePlan)
 #include "tst_MapSavePlan.moc"

@@ -6,6 +6,8 @@
 #include "map/MapRegionData.h"
 #include "map/MapTextFields.h"
 #include "map/RegionMapFile.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -60,8 +62,6 @@ const QByteArray NorwayFile = "3.000000\t57.000000\r\n"
                               "1\r\n1\r\n0\r\n1\r\n0\r\n";
 
 } // namespace
-
-Q_DECLARE_METATYPE(QList<TKoord>)
 
 class TestMapTextFiles : public QObject
 {
@@ -459,5 +459,5 @@ void TestMapTextFiles::regionDataIsReadOncePerRegion()
     QCOMPARE(data.file().MapWaterKoord, (TWaterFlags{1, 1, 1, 1, 1}));
 }
 
-QTEST_GUILESS_MAIN(TestMapTextFiles)
+KORVEX_TEST_GUILESS_MAIN(tst_map_text_files, TestMapTextFiles)
 #include "tst_MapTextFiles.moc"

@@ -7,6 +7,7 @@
 #include "map/MapView.h"
 #include "map/MapWaterFlags.h"
 #include "map/MapZoomGesture.h"
+#include "support/TestCase.h"
 
 #include <QLocale>
 #include <QTest>
@@ -566,5 +567,5 @@ void TestMapView::numberTexts()
         QCOMPARE(QString::fromLatin1(mapnumber::gridText(value)), text);
 }
 
-QTEST_GUILESS_MAIN(TestMapView)
+KORVEX_TEST_GUILESS_MAIN(tst_map_view, TestMapView)
 #include "tst_MapView.moc"

@@ -3,10 +3,10 @@
 
 #include "map/MapView.h"
 #include "map/PageBoundaries.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include <QTest>
-
-Q_DECLARE_METATYPE(TCountry)
 
 using Lines = QList<TBoundaryLine>;
 using Faces = QList<TCanvasMap>;
@@ -86,5 +86,5 @@ void TestPageBoundaries::followTheView()
     QCOMPARE(b.lines, (Lines{{-400, 0, -400, 600}, {500, 0, 500, 600}}));
 }
 
-QTEST_GUILESS_MAIN(TestPageBoundaries)
+KORVEX_TEST_GUILESS_MAIN(tst_page_boundaries, TestPageBoundaries)
 #include "tst_PageBoundaries.moc"

@@ -3,6 +3,7 @@
 // triangle and a square with a hole.
 
 #include "map/RectangleCover.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -125,5 +126,5 @@ void TestRectangleCover::noAreaNoCover()
     QVERIFY(rectcover::cover(polygon({{0, 0}, {1, 1}}), 3).rectangles.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestRectangleCover)
+KORVEX_TEST_GUILESS_MAIN(tst_rectangle_cover, TestRectangleCover)
 #include "tst_RectangleCover.moc"

@@ -36,6 +36,9 @@ inline TMapContent small()
     return c;
 }
 
+// The page checksums the device reports once small() is programmed.
+inline const QString smallSums = QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF");
+
 // The bodies a programming run sends for small(), in order.
 inline QStringList smallBodies()
 {

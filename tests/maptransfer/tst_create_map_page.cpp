@@ -5,6 +5,7 @@
 #include "MapExamples.h"
 #include "support/RecordingPrompts.h"
 #include "support/SimRig.h"
+#include "support/TestCase.h"
 
 #include "exchange/MapTransferSequence.h"
 #include "main/UnitMain.h"
@@ -20,7 +21,6 @@
 namespace {
 
 const QString kExampleMemo = QStringLiteral("FFFF\n0257\nFFFF\n4185\nFFFF\nFFFF");
-const QString kExampleSums = QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF");
 
 struct PageRig
 {
@@ -173,8 +173,8 @@ void TestCreateMapPage::programMap()
     QCOMPARE(p.ui().createMap.Label_VerifyMap_OK->accessibleName(), QStringLiteral("Korvex map verify: OK !"));
     QCOMPARE(p.ui().createMap.Memo_ChkSum_HDD->toPlainText(), kExampleMemo);
     QCOMPARE(p.ui().createMap.Memo_ChkSum_KRV->toPlainText(), kExampleMemo);
-    QCOMPARE(p.ui().createMap.Edit_MapVer_HDD->text(), kExampleSums);
-    QCOMPARE(p.ui().createMap.Edit_MapVer_KRV->text(), kExampleSums);
+    QCOMPARE(p.ui().createMap.Edit_MapVer_HDD->text(), mapexample::smallSums);
+    QCOMPARE(p.ui().createMap.Edit_MapVer_KRV->text(), mapexample::smallSums);
     QCOMPARE(p.ui().createMap.Edit_MapReference_HDD->text(), mapexample::africaReference());
     QCOMPARE(p.ui().createMap.Edit_MapReference_Dev->text(), mapexample::africaReference());
     QCOMPARE(p.progress(), (QList<int>{100, 100, 100, 100, 100, 100}));
@@ -269,7 +269,7 @@ void TestCreateMapPage::editMapOpensTheEditor()
     p.form.createMapPage().mapEditorClosed();
     QCoreApplication::processEvents();
     QCOMPARE(p.ui().createMap.Memo_ChkSum_HDD->toPlainText(), kExampleMemo);
-    QCOMPARE(p.ui().createMap.Edit_MapVer_HDD->text(), kExampleSums);
+    QCOMPARE(p.ui().createMap.Edit_MapVer_HDD->text(), mapexample::smallSums);
     QVERIFY(p.messages.isEmpty());
     QVERIFY(!p.rig.session.isBusy());
 }
@@ -291,5 +291,5 @@ void TestCreateMapPage::missingRegionData()
     QVERIFY(p.ui().createMap.BitBtn_ProgMap->isEnabled());
 }
 
-QTEST_MAIN(TestCreateMapPage)
+KORVEX_TEST_MAIN(tst_create_map_page, TestCreateMapPage)
 #include "tst_create_map_page.moc"

@@ -2,6 +2,7 @@
 // comparisons of a map verification.
 
 #include "MapExamples.h"
+#include "support/TestCase.h"
 
 #include "device/FieldParsers.h"
 #include "domain/MapChecksum.h"
@@ -449,5 +450,5 @@ void TestMapEncoding::verificationOnlyWhileActive()
     QVERIFY(!mapverify::afterChecksumAnswer(a, b, false).has_value());
 }
 
-QTEST_GUILESS_MAIN(TestMapEncoding)
+KORVEX_TEST_GUILESS_MAIN(tst_map_encoding, TestMapEncoding)
 #include "tst_map_encoding.moc"

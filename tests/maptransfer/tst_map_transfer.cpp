@@ -2,6 +2,7 @@
 // sequencer, against a scripted device on the virtual clock.
 
 #include "MapRunFixture.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -429,5 +430,5 @@ void TestMapTransfer::nextRunTakesItsMapWhenItStarts()
     QVERIFY(run.deviceHoldsTheMap());
 }
 
-QTEST_GUILESS_MAIN(TestMapTransfer)
+KORVEX_TEST_GUILESS_MAIN(tst_map_transfer, TestMapTransfer)
 #include "tst_map_transfer.moc"

@@ -6,6 +6,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/SimRig.h"
 #include "support/SessionProbe.h"
+#include "support/TestCase.h"
 
 #include "exchange/MapTransferSequence.h"
 #include "exchange/ReadOutSequence.h"
@@ -25,7 +26,6 @@ const QString kVendX = QStringLiteral("PKVX,VEND,X");
 const QString kVendW = QStringLiteral("PKVX,VEND,W");
 const QString kGetRef = QStringLiteral("PKVX,GET,REF");
 const QString kGetMcs = QStringLiteral("PKVX,GET,MCS");
-const QString kExampleSums = QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF");
 
 QString error(const QString &text)
 {
@@ -145,9 +145,9 @@ void TestMapTransferSim::workedExample()
     const QStringList expected = QStringList{kVendX, QStringLiteral("PKVX,SET,ADM,ADMIN01,14.03.2026 12:00:00")}
                                + mapexample::smallBodies() + QStringList{kVendW, kGetRef, kGetMcs};
     QCOMPARE(m.rig.received(from), expected);
-    QCOMPARE(MapMemory::sumsText(m.rig.device.map().sums()), kExampleSums);
-    QCOMPARE(m.memo, kExampleSums.split(QLatin1Char(',')));
-    QCOMPARE(m.mapVersion, kExampleSums);
+    QCOMPARE(MapMemory::sumsText(m.rig.device.map().sums()), mapexample::smallSums);
+    QCOMPARE(m.memo, mapexample::smallSums.split(QLatin1Char(',')));
+    QCOMPARE(m.mapVersion, mapexample::smallSums);
     QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_HDD,
              (std::array<int, 6>{0xFFFF, 0x0257, 0xFFFF, 0x4185, 0xFFFF, 0xFFFF}));
     QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_KRV, m.rig.session.deviceRecord().Map_CheckSum_HDD);
@@ -158,7 +158,7 @@ void TestMapTransferSim::workedExample()
     QCOMPARE(m.rig.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
     QVERIFY(!m.rig.session.isBusy());
     // VEND,W stored the run: the device's history entry carries the sums.
-    QCOMPARE(m.rig.device.history()[0].mapSums, kExampleSums);
+    QCOMPARE(m.rig.device.history()[0].mapSums, mapexample::smallSums);
 }
 
 void TestMapTransferSim::verifyAgainstTheDevice_data()
@@ -299,7 +299,7 @@ void TestMapTransferSim::programDuringReadOutWaits()
     QCOMPARE(second.first(), QStringLiteral("PKVX,HIST,0"));
     QCOMPARE(second.last(), QStringLiteral("PKVX,GET,MMSI"));
     QVERIFY(!second.contains(kVendX));
-    QCOMPARE(MapMemory::sumsText(m.rig.device.map().sums()), kExampleSums);
+    QCOMPARE(MapMemory::sumsText(m.rig.device.map().sums()), mapexample::smallSums);
 }
 
 // "Verify Map" pressed (or the map window closed) while a programming run
@@ -565,5 +565,5 @@ void TestMapTransferSim::restoredNameOfAnotherRegionIsRefused()
     QVERIFY(m.mapVersion.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestMapTransferSim)
+KORVEX_TEST_GUILESS_MAIN(tst_map_transfer_sim, TestMapTransferSim)
 #include "tst_map_transfer_sim.moc"

@@ -23,6 +23,10 @@
 
 #include <memory>
 
+// Colours the map window paints: water and land.
+constexpr QRgb Aqua = 0xFF00FFFF;
+constexpr QRgb White = 0xFFFFFFFF;
+
 // Test data of a small region: Singapore's three pages (99° E to 120° E,
 // equator to 8° N, drawn on 880 x 335 pixels) with one island, a square
 // from 107° E to 112° E and 2° N to 6° N. The view's corners lie in water,

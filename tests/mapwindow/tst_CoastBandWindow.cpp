@@ -5,6 +5,7 @@
 
 #include "map/MapMemory.h"
 #include "MapWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "map/CoastBand.h"
 
@@ -356,5 +357,5 @@ void TestCoastBandWindow::previewEndsWhenTheMapChanges()
                                                     "nothing was added. Please draw the band again.")});
 }
 
-QTEST_MAIN(TestCoastBandWindow)
+KORVEX_TEST_MAIN(tst_coast_band_window, TestCoastBandWindow)
 #include "tst_CoastBandWindow.moc"

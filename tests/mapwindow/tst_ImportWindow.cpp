@@ -5,6 +5,7 @@
 // KORVEX_SCREENS set to a folder, the preview is saved there as a picture.
 
 #include "MapWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "windows/ImportDialog.h"
 
@@ -141,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportWindow)
+KORVEX_TEST_MAIN(tst_import_window, TestImportWindow)
 #include "tst_ImportWindow.moc"

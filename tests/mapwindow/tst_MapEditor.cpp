@@ -3,6 +3,7 @@
 // new region do to the history and the map file.
 
 #include "maptransfer/MapExamples.h"
+#include "support/TestCase.h"
 
 #include "map/MapDocument.h"
 #include "session/DeviceSession.h"
@@ -220,5 +221,5 @@ void TestMapEditor::regionChosen()
     QVERIFY(f.document.mapFileChosen());
 }
 
-QTEST_MAIN(TestMapEditor)
+KORVEX_TEST_MAIN(tst_map_editor, TestMapEditor)
 #include "tst_MapEditor.moc"

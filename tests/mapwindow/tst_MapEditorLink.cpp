@@ -4,6 +4,7 @@
 // export, and the map's name comes back when the editor closes.
 
 #include "main/MainWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "MapWindowFixture.h"
 
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMapEditorLink)
+KORVEX_TEST_MAIN(tst_map_editor_link, TestMapEditorLink)
 #include "tst_MapEditorLink.moc"

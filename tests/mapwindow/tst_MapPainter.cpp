@@ -3,6 +3,8 @@
 // inverting figures that give back the picture when drawn twice.
 
 #include "MapWindowFixture.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include "map/CoastLineFile.h"
 #include "map/CoastLinePath.h"
@@ -11,7 +13,6 @@
 #include <QRandomGenerator>
 
 Q_DECLARE_METATYPE(TGeoMap)
-Q_DECLARE_METATYPE(QList<TKoord>)
 
 namespace {
 
@@ -396,5 +397,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMapPainter)
+KORVEX_TEST_MAIN(tst_map_painter, TestMapPainter)
 #include "tst_MapPainter.moc"

@@ -8,6 +8,7 @@
 // norway.png.
 
 #include "MapWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "data/DataGenerator.h"
 #include "data/WaterSeeds.h"
@@ -15,9 +16,6 @@
 #include <QDir>
 
 namespace {
-
-constexpr QRgb Aqua = 0xFF00FFFF;
-constexpr QRgb White = 0xFFFFFFFF;
 
 QRgb colourAt(MapWindowFixture &f, const TKoord &k)
 {
@@ -178,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMapWaterSeeds)
+KORVEX_TEST_MAIN(tst_map_water_seeds, TestMapWaterSeeds)
 #include "tst_MapWaterSeeds.moc"

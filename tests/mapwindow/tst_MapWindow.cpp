@@ -5,6 +5,7 @@
 // track and map exports.
 
 #include "MapWindowFixture.h"
+#include "support/TestCase.h"
 #include "support/TripMapFiles.h"
 
 #include "map/MapFiles.h"
@@ -25,8 +26,6 @@ const QString ReferenceDir = QStringLiteral(KORVEX_MAP_REFERENCE_DIR);
 
 const QStringList &ElevenFiles = tripMapFiles();
 
-constexpr QRgb Aqua = 0xFF00FFFF;
-constexpr QRgb White = 0xFFFFFFFF;
 constexpr QRgb Black = 0xFF000000;
 
 // The edges of the full view of the test region.
@@ -1114,5 +1113,5 @@ void TestMapWindow::undoBackToTheSavedMapNeedsNoSave()
     QVERIFY(!f.form->isVisible());
 }
 
-QTEST_MAIN(TestMapWindow)
+KORVEX_TEST_MAIN(tst_map_window, TestMapWindow)
 #include "tst_MapWindow.moc"

@@ -6,6 +6,7 @@
 // region_window.png.
 
 #include "main/MainWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "main/RegionSetup.h"
 #include "map/MapDocument.h"
@@ -264,5 +265,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRegionWindow)
+KORVEX_TEST_MAIN(tst_region_window, TestRegionWindow)
 #include "tst_RegionWindow.moc"

@@ -1,4 +1,5 @@
 #include "support/SimRig.h"
+#include "support/TestCase.h"
 
 #include "config/StagedRecord.h"
 
@@ -88,5 +89,5 @@ void TestHistoryRefusal::writeAfterHistoryRead()
     QVERIFY(rig.device.receivedBodies().mid(before).contains(QStringLiteral("PKVX,VEND,W")));
 }
 
-QTEST_GUILESS_MAIN(TestHistoryRefusal)
+KORVEX_TEST_GUILESS_MAIN(tst_history_refusal, TestHistoryRefusal)
 #include "tst_history_refusal.moc"

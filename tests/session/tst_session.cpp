@@ -1,5 +1,6 @@
 #include "support/SessionProbe.h"
 #include "support/SimRig.h"
+#include "support/TestCase.h"
 
 #include "exchange/ReadOutSequence.h"
 #include "exchange/WriteSequence.h"
@@ -428,5 +429,5 @@ void TestSession::failedOpenLeavesConnectUsable()
     QVERIFY(rig.messages.first().contains(QStringLiteral("/dev/sim")));
 }
 
-QTEST_GUILESS_MAIN(TestSession)
+KORVEX_TEST_GUILESS_MAIN(tst_session, TestSession)
 #include "tst_session.moc"

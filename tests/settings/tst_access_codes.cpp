@@ -1,21 +1,14 @@
 #include "config/AccessCodes.h"
 #include "config/Pbkdf2.h"
 #include "support/TestAccessCodes.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
+#include "support/TestMetaTypes.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-const QString kServiceCode = testcodes::kService;
-const QString kTraceCode = testcodes::kTrace;
-
-} // namespace
-
-Q_DECLARE_METATYPE(AccessLevel)
 
 class TestAccessCodes : public QObject
 {
@@ -64,8 +57,8 @@ void TestAccessCodes::factoryCodes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<AccessLevel>("level");
-    QTest::newRow("service") << kServiceCode << AccessLevel::Service;
-    QTest::newRow("trace") << kTraceCode << AccessLevel::Trace;
+    QTest::newRow("service") << testcodes::kService << AccessLevel::Service;
+    QTest::newRow("trace") << testcodes::kTrace << AccessLevel::Trace;
     QTest::newRow("empty") << QString() << AccessLevel::Lock;
     QTest::newRow("mistyped") << QStringLiteral("lanyard9kt") << AccessLevel::Lock;
     QTest::newRow("capital letter") << QStringLiteral("Lanyard9kit") << AccessLevel::Lock;
@@ -96,16 +89,16 @@ void TestAccessCodes::firstUseWritesOwnerOnlyHashFile()
     QVERIFY(QFile::exists(codes.filePath()));
     QCOMPARE(modeOf(codes.filePath()), 0600u);
     const QByteArray text = readAll(codes.filePath());
-    QVERIFY(!text.contains(kServiceCode.toUtf8()));
-    QVERIFY(!text.contains(kTraceCode.toUtf8()));
+    QVERIFY(!text.contains(testcodes::kService.toUtf8()));
+    QVERIFY(!text.contains(testcodes::kTrace.toUtf8()));
     const QRegularExpression layout(QStringLiteral("^\\[Service\\]\r\nSalt=[0-9a-f]{32}\r\nHash=[0-9a-f]{64}\r\n\r\n"
                                                    "\\[Trace\\]\r\nSalt=[0-9a-f]{32}\r\nHash=[0-9a-f]{64}\r\n$"));
     QVERIFY2(layout.match(QString::fromLatin1(text)).hasMatch(), text.constData());
 
     // A second tool run reads the file it finds.
     AccessCodes again(dir.filePath("config"));
-    QCOMPARE(again.checkCode(kServiceCode), AccessLevel::Service);
-    QCOMPARE(again.checkCode(kTraceCode), AccessLevel::Trace);
+    QCOMPARE(again.checkCode(testcodes::kService), AccessLevel::Service);
+    QCOMPARE(again.checkCode(testcodes::kTrace), AccessLevel::Trace);
 }
 
 // A code stored at one iteration count does not open a store read with
@@ -114,8 +107,8 @@ void TestAccessCodes::iterationCountChangesTheHash()
 {
     QTemporaryDir dir;
     const QString folder = testcodes::seeded(dir.filePath("config"));
-    QCOMPARE(AccessCodes(folder, testcodes::kIterations).checkCode(kTraceCode), AccessLevel::Trace);
-    QCOMPARE(AccessCodes(folder, testcodes::kIterations + 1).checkCode(kTraceCode), AccessLevel::Lock);
+    QCOMPARE(AccessCodes(folder, testcodes::kIterations).checkCode(testcodes::kTrace), AccessLevel::Trace);
+    QCOMPARE(AccessCodes(folder, testcodes::kIterations + 1).checkCode(testcodes::kTrace), AccessLevel::Lock);
 }
 
 void TestAccessCodes::setCodeRoundTrip()
@@ -126,11 +119,11 @@ void TestAccessCodes::setCodeRoundTrip()
     QString error;
     QVERIFY2(codes.setCode(AccessLevel::Service, QStringLiteral("Harbour#42"), &error), qPrintable(error));
     QCOMPARE(codes.checkCode(QStringLiteral("Harbour#42")), AccessLevel::Service);
-    QCOMPARE(codes.checkCode(kServiceCode), AccessLevel::Lock);
+    QCOMPARE(codes.checkCode(testcodes::kService), AccessLevel::Lock);
 
     AccessCodes reread(folder, testcodes::kIterations);
     QCOMPARE(reread.checkCode(QStringLiteral("Harbour#42")), AccessLevel::Service);
-    QCOMPARE(reread.checkCode(kTraceCode), AccessLevel::Trace); // the other level is kept
+    QCOMPARE(reread.checkCode(testcodes::kTrace), AccessLevel::Trace); // the other level is kept
 
     const QByteArray text = readAll(codes.filePath());
     QVERIFY(!text.contains("Harbour#42"));
@@ -150,9 +143,9 @@ void TestAccessCodes::setCodeRefusals()
     QVERIFY(!error.isEmpty());
     QVERIFY(!codes.setCode(AccessLevel::Trace, QString(), &error));
     QVERIFY2(error.contains("empty"), qPrintable(error));
-    QVERIFY(!codes.setCode(AccessLevel::Trace, kServiceCode, &error));
+    QVERIFY(!codes.setCode(AccessLevel::Trace, testcodes::kService, &error));
     QVERIFY2(error.contains("differ"), qPrintable(error));
-    QCOMPARE(codes.checkCode(kServiceCode), AccessLevel::Service);
+    QCOMPARE(codes.checkCode(testcodes::kService), AccessLevel::Service);
 }
 
 void TestAccessCodes::unreadableEntryOpensNothing()
@@ -166,9 +159,9 @@ void TestAccessCodes::unreadableEntryOpensNothing()
     text.replace(hash + 5, 4, "zz!!"); // the service hash is no hex any more
     QVERIFY(writeAll(file, text));
     AccessCodes damaged(folder, testcodes::kIterations);
-    QCOMPARE(damaged.checkCode(kServiceCode), AccessLevel::Lock);
+    QCOMPARE(damaged.checkCode(testcodes::kService), AccessLevel::Lock);
     QVERIFY(!damaged.lastError().isEmpty());
-    QCOMPARE(damaged.checkCode(kTraceCode), AccessLevel::Trace);
+    QCOMPARE(damaged.checkCode(testcodes::kTrace), AccessLevel::Trace);
 }
 
 void TestAccessCodes::unwritableFolderIsNamed()
@@ -180,11 +173,11 @@ void TestAccessCodes::unwritableFolderIsNamed()
     QVERIFY(!codes.prepare());
     QVERIFY2(codes.lastError().contains(dir.filePath("plain/config")), qPrintable(codes.lastError()));
     // The factory codes still work for this run.
-    QCOMPARE(codes.checkCode(kTraceCode), AccessLevel::Trace);
+    QCOMPARE(codes.checkCode(testcodes::kTrace), AccessLevel::Trace);
     QString error;
     QVERIFY(!codes.setCode(AccessLevel::Trace, QStringLiteral("Deck-7"), &error));
     QVERIFY2(error.contains(dir.filePath("plain/config")), qPrintable(error));
 }
 
-QTEST_GUILESS_MAIN(TestAccessCodes)
+KORVEX_TEST_GUILESS_MAIN(tst_access_codes, TestAccessCodes)
 #include "tst_access_codes.moc"

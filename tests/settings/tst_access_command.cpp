@@ -1,6 +1,7 @@
 #include "config/AccessCodeCommand.h"
 #include "config/AccessCodes.h"
 #include "support/TestAccessCodes.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 
 #include <QDirIterator>
@@ -9,10 +10,6 @@
 #include <QTest>
 
 namespace {
-
-const QString kServiceCode = testcodes::kService;
-const QString kTraceCode = testcodes::kTrace;
-
 
 // Answers the command's prompts from a list.
 accesscodecommand::SecretReader answers(QStringList lines, QStringList *prompts)
@@ -109,12 +106,12 @@ void TestAccessCodeCommand::noSourceFileHoldsTheCodes()
             continue;
         const QByteArray bytes = readAll(path);
         ++checked;
-        if (bytes.contains(kServiceCode.toUtf8()) || bytes.contains(kTraceCode.toUtf8()))
+        if (bytes.contains(testcodes::kService.toUtf8()) || bytes.contains(testcodes::kTrace.toUtf8()))
             offending << relative;
     }
     QVERIFY(checked > 0);
     QVERIFY2(offending.isEmpty(), qPrintable(offending.join(", ")));
 }
 
-QTEST_GUILESS_MAIN(TestAccessCodeCommand)
+KORVEX_TEST_GUILESS_MAIN(tst_access_command, TestAccessCodeCommand)
 #include "tst_access_command.moc"

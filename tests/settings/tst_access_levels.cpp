@@ -1,5 +1,6 @@
 #include "device/FixedLists.h"
 #include "config/AccessLevelEffects.h"
+#include "support/TestCase.h"
 
 #include <QFile>
 #include <QTest>
@@ -101,5 +102,5 @@ void TestAccessLevels::everyNamedPageAndControlExists()
     }
 }
 
-QTEST_GUILESS_MAIN(TestAccessLevels)
+KORVEX_TEST_GUILESS_MAIN(tst_access_levels, TestAccessLevels)
 #include "tst_access_levels.moc"

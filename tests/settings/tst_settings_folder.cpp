@@ -1,4 +1,5 @@
 #include "config/UserSettingsFolder.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -236,5 +237,5 @@ void TestSettingsFolder::loadReadsTheChosenFile()
     QCOMPARE(loadUserSettings(store, folder, "../x").kind, UserSettingsOutcome::Kind::Failed);
 }
 
-QTEST_GUILESS_MAIN(TestSettingsFolder)
+KORVEX_TEST_GUILESS_MAIN(tst_settings_folder, TestSettingsFolder)
 #include "tst_settings_folder.moc"

@@ -1,4 +1,5 @@
 #include "config/IniText.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 #include "config/Settings.h"
 
@@ -27,7 +28,6 @@ public:
     QStringList &log;
     std::function<bool()> onSave;
 };
-
 
 } // namespace
 
@@ -283,5 +283,5 @@ void TestSettingsStore::removeAndRequest()
     QCOMPARE(log, QStringList({"a:load"}));
 }
 
-QTEST_GUILESS_MAIN(TestSettingsStore)
+KORVEX_TEST_GUILESS_MAIN(tst_settings_store, TestSettingsStore)
 #include "tst_settings_store.moc"

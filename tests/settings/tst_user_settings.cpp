@@ -1,4 +1,5 @@
 #include "config/IniText.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 #include "config/StagedRecord.h"
 #include "config/UserSettings.h"
@@ -59,7 +60,6 @@ TFormValues defaultsWithIdentifiers()
     v.serial2 = QStringLiteral("887210001");
     return v;
 }
-
 
 QByteArray defaultIni()
 {
@@ -393,5 +393,5 @@ void TestUserSettings::commaInListTextIsRefused()
                 .contains("\r\nTamper_Key=0x1234,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x5678\r\n"));
 }
 
-QTEST_GUILESS_MAIN(TestUserSettings)
+KORVEX_TEST_GUILESS_MAIN(tst_user_settings, TestUserSettings)
 #include "tst_user_settings.moc"

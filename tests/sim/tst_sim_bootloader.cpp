@@ -2,6 +2,7 @@
 // repeat, error and restarting notices, and the production record.
 
 #include "SimTestSupport.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -320,5 +321,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimBootloader)
+KORVEX_TEST_GUILESS_MAIN(test_sim_bootloader, TestSimBootloader)
 #include "tst_sim_bootloader.moc"

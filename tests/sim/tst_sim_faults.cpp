@@ -2,6 +2,7 @@
 // line-rate pacing, periodic fix reports and the command line.
 
 #include "SimTestSupport.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -273,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimFaults)
+KORVEX_TEST_GUILESS_MAIN(test_sim_faults, TestSimFaults)
 #include "tst_sim_faults.moc"

@@ -2,6 +2,7 @@
 // older ones; HIST n selects the entry the following queries report.
 
 #include "SimTestSupport.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -185,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimHistory)
+KORVEX_TEST_GUILESS_MAIN(test_sim_history, TestSimHistory)
 #include "tst_sim_history.moc"

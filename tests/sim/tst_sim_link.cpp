@@ -9,6 +9,7 @@
 #include "link/NmeaCodec.h"
 #include "link/SerialLink.h"
 #include "sim/PtyDevice.h"
+#include "support/TestCase.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -126,5 +127,5 @@ private:
     SerialLink m_link;
 };
 
-QTEST_GUILESS_MAIN(TestSimLink)
+KORVEX_TEST_GUILESS_MAIN(test_sim_link, TestSimLink)
 #include "tst_sim_link.moc"

@@ -2,6 +2,7 @@
 // mothership MMSIs and the factory reset.
 
 #include "SimTestSupport.h"
+#include "support/TestCase.h"
 
 #include <QTest>
 
@@ -262,5 +263,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimMapTrack)
+KORVEX_TEST_GUILESS_MAIN(test_sim_map_track, TestSimMapTrack)
 #include "tst_sim_map_track.moc"

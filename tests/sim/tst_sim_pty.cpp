@@ -3,6 +3,7 @@
 
 #include "SimTestSupport.h"
 #include "sim/PtyDevice.h"
+#include "support/TestCase.h"
 
 #include <QProcess>
 #include <QSerialPort>
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimPty)
+KORVEX_TEST_GUILESS_MAIN(test_sim_pty, TestSimPty)
 #include "tst_sim_pty.moc"

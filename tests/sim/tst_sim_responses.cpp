@@ -3,6 +3,7 @@
 // what the device must ignore.
 
 #include "SimTestSupport.h"
+#include "support/TestCase.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -304,5 +305,5 @@ private:
     std::unique_ptr<SimDevice> m_device;
 };
 
-QTEST_GUILESS_MAIN(TestSimResponses)
+KORVEX_TEST_GUILESS_MAIN(test_sim_responses, TestSimResponses)
 #include "tst_sim_responses.moc"

@@ -1,6 +1,7 @@
 #include "support/FakeLine.h"
 #include "support/FakeSequencerTimer.h"
 #include "support/SessionProbe.h"
+#include "support/TestCase.h"
 
 #include "session/DeviceSession.h"
 #include "link/NmeaCodec.h"
@@ -483,5 +484,5 @@ void TestMotherships::roundTripWithSimulatedDevice()
                                          "000000000", "999999998"}));
 }
 
-QTEST_GUILESS_MAIN(TestMotherships)
+KORVEX_TEST_GUILESS_MAIN(tst_motherships, TestMotherships)
 #include "tst_motherships.moc"

@@ -1,5 +1,6 @@
 #include "support/SessionProbe.h"
 #include "main/MainWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "link/NmeaCodec.h"
 #include "main/ServicePanel.h"
@@ -201,5 +202,5 @@ void TestServiceWindow::factoryResetAsksWithNoAsDefault()
     QCOMPARE(w.f.prompts.calls[1].icon, Prompts::Icon::Critical);
 }
 
-QTEST_MAIN(TestServiceWindow)
+KORVEX_TEST_MAIN(tst_service_window, TestServiceWindow)
 #include "tst_service_window.moc"

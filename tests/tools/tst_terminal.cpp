@@ -1,5 +1,6 @@
 #include "support/SessionProbe.h"
 #include "support/FakeLine.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 #include "support/FakeSequencerTimer.h"
 #include "support/RecordingPrompts.h"
@@ -262,5 +263,5 @@ void TestTerminal::keysMaskedBelowTheServiceLevel()
     QCOMPARE(terminal.lines(), QStringList{clear});
 }
 
-QTEST_MAIN(TestTerminal)
+KORVEX_TEST_MAIN(tst_terminal, TestTerminal)
 #include "tst_terminal.moc"

@@ -5,6 +5,7 @@
 
 #include "support/SessionProbe.h"
 #include "support/FakeLine.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 #include "support/FakeSequencerTimer.h"
 #include "support/SimRig.h"
@@ -51,7 +52,6 @@ struct Host
     std::function<void(const TrackDownloadResult &)> onEnded;
     std::function<void()> onEditor;
 };
-
 
 QList<QByteArray> lines(const QByteArray &file)
 {
@@ -637,5 +637,5 @@ void TestTrackDownloadSession::corruptingLineKeepsOnlyGoodPoints()
     QCOMPARE(SessionProbe::sequencer(d.rig.session).ResponseStatus, quint8(rs::Finished));
 }
 
-QTEST_GUILESS_MAIN(TestTrackDownloadSession)
+KORVEX_TEST_GUILESS_MAIN(tst_track_download_session, TestTrackDownloadSession)
 #include "tst_track_download_session.moc"

@@ -3,6 +3,7 @@
 // as it is. Through the window's questions and file choice, recorded.
 
 #include "mapwindow/MapWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "track/TrackFile.h"
 #include "track/TrackOverwrite.h"
@@ -158,5 +159,5 @@ void TestTrackOverwrite::heldLines()
         QCOMPARE(trackoverwrite::linesReplacedBy(path, bytes + "x").value_or(-2), held);
 }
 
-QTEST_MAIN(TestTrackOverwrite)
+KORVEX_TEST_MAIN(tst_track_overwrite, TestTrackOverwrite)
 #include "tst_track_overwrite.moc"

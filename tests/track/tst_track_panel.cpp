@@ -4,6 +4,7 @@
 
 #include "support/SessionProbe.h"
 #include "main/MainWindowFixture.h"
+#include "support/TestCase.h"
 
 #include "data/RegionMapFile.h"
 #include "link/NmeaCodec.h"
@@ -566,5 +567,5 @@ void TestTrackPanel::downloadWithoutConnection()
     QVERIFY(f->messages.first().contains(QLatin1String("press \"Download\" again")));
 }
 
-QTEST_MAIN(TestTrackPanel)
+KORVEX_TEST_MAIN(tst_track_panel, TestTrackPanel)
 #include "tst_track_panel.moc"

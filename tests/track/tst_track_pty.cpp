@@ -6,6 +6,7 @@
 
 #include "support/SessionProbe.h"
 #include "e2e/SimHarness.h"
+#include "support/TestCase.h"
 
 #include "data/RegionMapFile.h"
 #include "main/TrackPanel.h"
@@ -170,5 +171,5 @@ void TestTrackPty::trackOfAnotherRegionsMap()
     QCOMPARE(h.messages.size(), 1);
 }
 
-QTEST_MAIN(TestTrackPty)
+KORVEX_TEST_MAIN(tst_track_pty, TestTrackPty)
 #include "tst_track_pty.moc"

@@ -8,11 +8,11 @@
 #include "track/TrackPages.h"
 #include "track/TrackReceiver.h"
 #include "track/TrackResponse.h"
+#include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include <QFile>
 #include <QTest>
-
-Q_DECLARE_METATYPE(TCountry)
 
 namespace {
 
@@ -405,5 +405,5 @@ void TestTrackDecode::pagesOfTheDevicesMap()
     QCOMPARE(choice.notice.has_value(), notice);
 }
 
-QTEST_GUILESS_MAIN(TestTrackDecode)
+KORVEX_TEST_GUILESS_MAIN(tst_track_decode, TestTrackDecode)
 #include "tst_trackdecode.moc"

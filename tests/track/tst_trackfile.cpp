@@ -2,6 +2,7 @@
 // file, reading back, and what the reader does with bad lines.
 
 #include "track/TrackFile.h"
+#include "support/TestCase.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -23,7 +24,6 @@ TTrackData point(int year, int month, int day, int hour, int minute, double lon,
     p.Tamper = tamper;
     return p;
 }
-
 
 } // namespace
 
@@ -297,5 +297,5 @@ void TestTrackFile::missingAndEmptyFile()
     QVERIFY(!unended.points[0].Tamper);
 }
 
-QTEST_GUILESS_MAIN(TestTrackFile)
+KORVEX_TEST_GUILESS_MAIN(tst_track_file, TestTrackFile)
 #include "tst_trackfile.moc"

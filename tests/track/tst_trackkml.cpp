@@ -4,6 +4,7 @@
 #include "track/MapKml.h"
 #include "track/TrackFile.h"
 #include "track/TrackKml.h"
+#include "support/TestCase.h"
 
 #include <QFile>
 #include <QLocale>
@@ -459,5 +460,5 @@ void TestTrackKml::circleGeometry()
     }
 }
 
-QTEST_GUILESS_MAIN(TestTrackKml)
+KORVEX_TEST_GUILESS_MAIN(tst_track_kml, TestTrackKml)
 #include "tst_trackkml.moc"

@@ -3,6 +3,7 @@
 // normal cursor while they are open.
 
 #include "ui/WidgetPrompts.h"
+#include "support/TestCase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -293,5 +294,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrompts)
+KORVEX_TEST_MAIN(tst_prompts, TestPrompts)
 #include "tst_prompts.moc"
