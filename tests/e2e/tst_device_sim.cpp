@@ -47,7 +47,7 @@ QStringList TestDeviceSim::framed(const QStringList &bodies)
 // reason for the change).
 QStringList TestDeviceSim::golden(const QString &name, const QStringList &actual)
 {
-    QFile file(QStringLiteral(KORVEX_TEST_DATA "/") + name);
+    QFile file(QStringLiteral(KORVEX_TEST_DATA "/golden/") + name);
     if (qEnvironmentVariableIsSet("KORVEX_UPDATE_GOLDEN") && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write((actual.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
         file.close();

@@ -233,7 +233,7 @@ private slots:
     void demoFileMatchesItsReference()
     {
         QCOMPARE(demoupdate::build(QStringLiteral("4.08"), 64),
-                 readAll(QStringLiteral(KORVEX_TEST_DATA "/Demo_Update_4.08_small.kvx")));
+                 readAll(QStringLiteral(KORVEX_TEST_DATA "/firmware/Demo_Update_4.08_small.kvx")));
     }
 
     void demoFileReadsAsAnUpdate()

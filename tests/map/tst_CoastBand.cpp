@@ -16,7 +16,7 @@ namespace {
 
 constexpr double Radius = 3.0; // nm
 
-TMapPages pagesOf(TCountry country)
+TMapPages pagesOfRegion(TCountry country)
 {
     return TMapPages{country, region::pages(country)};
 }
@@ -118,7 +118,7 @@ void TestCoastBand::straightShoreIsSpacedFromItsMiddle()
 {
     const TKoord start = inPage0(1.0, 1.0);
     const TCoastLine coast{meridianShore(start, 60.0)};
-    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOf(cyNorway));
+    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOfRegion(cyNorway));
 
     const double step = std::sqrt(3.0) * Radius;
     QCOMPARE(coastband::spacing(Radius), step);
@@ -143,7 +143,7 @@ void TestCoastBand::straightShoreIsSpacedFromItsMiddle()
 void TestCoastBand::curvedShoreLeavesNoGap()
 {
     const TCoastLine coast{bayShore(inPage0(2.0, 2.0), 10.0)};
-    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOf(cyNorway));
+    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOfRegion(cyNorway));
 
     const double step = coastband::spacing(Radius);
     const double arc = std::numbers::pi * 10.0;
@@ -164,7 +164,7 @@ void TestCoastBand::noMarkBesideAnExistingOne()
     const TKoord existing{start.Lat + 30.0 / 60.0, start.Lon + 0.01};
     content.marks[0].append(existing);
 
-    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, content, pagesOf(cyNorway));
+    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, content, pagesOfRegion(cyNorway));
     const double step = coastband::spacing(Radius);
     QVERIFY(plan.nearExisting >= 1);
     QCOMPARE(plan.marks.size() + plan.nearExisting, 12);
@@ -188,7 +188,7 @@ void TestCoastBand::anIsletGetsOneMark()
     pointIslet.Curve.append(inPage0(3.5, 3.5));
     const TCoastLine coast{islet, pointIslet};
 
-    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOf(cyNorway));
+    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOfRegion(cyNorway));
     QCOMPARE(plan.marks.size(), 2);
     QVERIFY(widestGap(islet, {plan.marks[0].position}) < Radius);
     QCOMPARE(plan.marks[1].position, pointIslet.Curve.front());
@@ -204,14 +204,14 @@ void TestCoastBand::onlyTheShoreInsideTheBand()
     // Drawn from the south-east corner: the same band.
     const TGeoMap drawnBackwards = geoRect(band.Bottom, band.Right, band.Left, band.Top);
 
-    const TCoastBandPlan plan = coastband::plan(coast, band, Radius, {}, pagesOf(cyNorway));
+    const TCoastBandPlan plan = coastband::plan(coast, band, Radius, {}, pagesOfRegion(cyNorway));
     QCOMPARE(plan.marks.size(), 12); // the 60 nm inside
     for (const TBandMark &m : plan.marks)
         QVERIFY(m.position.Lat > band.Bottom && m.position.Lat < band.Top);
-    QCOMPARE(coastband::plan(coast, drawnBackwards, Radius, {}, pagesOf(cyNorway)).marks, plan.marks);
+    QCOMPARE(coastband::plan(coast, drawnBackwards, Radius, {}, pagesOfRegion(cyNorway)).marks, plan.marks);
 
     const TGeoMap offshore = geoRect(start.Lat + 1.5, start.Lon + 0.5, start.Lon + 0.8, start.Lat + 0.5);
-    const TCoastBandPlan none = coastband::plan(coast, offshore, Radius, {}, pagesOf(cyNorway));
+    const TCoastBandPlan none = coastband::plan(coast, offshore, Radius, {}, pagesOfRegion(cyNorway));
     QVERIFY(none.marks.isEmpty());
     QCOMPARE(none.summary(), QStringList{"The band crosses no coast line: no mark is added."});
 }
@@ -223,8 +223,8 @@ void TestCoastBand::bothShoresOfANarrowSoundShareMarks()
     const TKoord west = inPage0(1.0, 1.0);
     const double lonPerNm = 1.0 / (60.0 * std::cos(west.Lat * std::numbers::pi / 180.0));
     const TCoastLine coast{meridianShore(west, 30.0), meridianShore(TKoord{west.Lat, west.Lon + lonPerNm}, 30.0)};
-    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOf(cyNorway));
-    const TCoastBandPlan one = coastband::plan({coast[0]}, around(coast), Radius, {}, pagesOf(cyNorway));
+    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOfRegion(cyNorway));
+    const TCoastBandPlan one = coastband::plan({coast[0]}, around(coast), Radius, {}, pagesOfRegion(cyNorway));
     QCOMPARE(plan.marks.size(), one.marks.size());
     QVERIFY(widestGap(coast[1], positions(plan)) < Radius);
 }
@@ -240,8 +240,8 @@ void TestCoastBand::aFullPageStopsTheMarks()
     for (int i = 0; i < 505; ++i)
         content.marks[0].append(elsewhere);
 
-    const TCoastBandPlan all = coastband::plan(coast, around(coast), Radius, {}, pagesOf(cyNorway));
-    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, content, pagesOf(cyNorway));
+    const TCoastBandPlan all = coastband::plan(coast, around(coast), Radius, {}, pagesOfRegion(cyNorway));
+    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, content, pagesOfRegion(cyNorway));
     QCOMPARE(plan.marks.size(), 6);
     QCOMPARE(plan.added[0], 6);
     QCOMPARE(plan.notAdded[0], 6);
@@ -251,7 +251,7 @@ void TestCoastBand::aFullPageStopsTheMarks()
     TMapContent stored = content;
     coastband::apply(stored, plan);
     QCOMPARE(stored.marks[0].size(), maplimits::MarksPerPage);
-    QVERIFY(mapedit::addMark(stored, pagesOf(cyNorway), start).message == QLatin1String(mapedit::MemoryFull));
+    QVERIFY(mapedit::addMark(stored, pagesOfRegion(cyNorway), start).message == QLatin1String(mapedit::MemoryFull));
 }
 
 // Kuwait's pages reach further north than a map word: marks north of
@@ -262,7 +262,7 @@ void TestCoastBand::positionsTheDeviceCannotHoldAreLeftOut()
     QVERIFY(area.cutNorth);
     const TKoord start{area.North - 0.5, (area.West + area.East) / 2.0};
     const TCoastLine coast{meridianShore(start, 60.0)};
-    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOf(cyKuwait));
+    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, {}, pagesOfRegion(cyKuwait));
     QVERIFY(plan.notHeld > 0);
     QCOMPARE(plan.marks.size() + plan.notHeld, 12);
     for (const TBandMark &m : plan.marks)
@@ -272,7 +272,7 @@ void TestCoastBand::positionsTheDeviceCannotHoldAreLeftOut()
 
 void TestCoastBand::applyStoresEachMarkInItsPage()
 {
-    const TMapPages norway = pagesOf(cyNorway);
+    const TMapPages norway = pagesOfRegion(cyNorway);
     TCoastLine coast;
     for (int page = 0; page < MapPageCount; ++page) {
         const maplimits::THoldableArea area = maplimits::holdableArea(norway.pages, page);
