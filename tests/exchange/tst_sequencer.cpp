@@ -16,10 +16,10 @@ struct Sent
 };
 
 // Records what the step machine does to its window.
-class RecordingHost : public ISequencerHost, public IConnectHost
+class SequencerHost : public ISequencerHost, public IConnectHost
 {
 public:
-    explicit RecordingHost(FakeSequencerTimer &timer) : timer(timer) {}
+    explicit SequencerHost(FakeSequencerTimer &timer) : timer(timer) {}
 
     void sendNMEA(const QString &body) override
     {
@@ -113,7 +113,7 @@ private slots:
 void TestSequencer::silentStepGivesUpAfterThreeSends()
 {
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     CommonStep step;
     step.command = QStringLiteral("PKVX,GET,ACCU");
@@ -139,7 +139,7 @@ void TestSequencer::silentStepGivesUpAfterThreeSends()
 void TestSequencer::silentStepSkipsAfterThreeSends()
 {
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     bool hidden = false;
     CommonStep step;
@@ -164,7 +164,7 @@ void TestSequencer::silentStepSkipsAfterThreeSends()
 void TestSequencer::answeredStepAdvances()
 {
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     int followUps = 0;
     CommonStep step;
@@ -197,7 +197,7 @@ void TestSequencer::pacesRunFromTheirEventWaitsFromTheSend()
 {
     QFETCH(bool, armBeforeSend);
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     host.onSend = [&](const QString &) { timer.elapse(4); }; // the send takes 4 ms
     int followUps = 0;
@@ -252,7 +252,7 @@ void TestSequencer::answerInsideTheSend()
     QFETCH(bool, armBeforeSend);
     QFETCH(int, stepAfter);
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     host.onSend = [&](const QString &) { dispatch(seq, QStringLiteral("PKVX,RES,RR,0025,0060*00\r")); };
     CommonStep step;
@@ -283,7 +283,7 @@ void TestSequencer::progressShowsStepModulo30()
     QFETCH(bool, visible);
     QFETCH(int, value);
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     seq.ExchangeStep = step;
     seq.ArmSequencer(10, rs::Start);
@@ -294,7 +294,7 @@ void TestSequencer::progressShowsStepModulo30()
 void TestSequencer::unexpectedStatusLeavesTimerStopped()
 {
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     CommonStep step;
     step.command = QStringLiteral("PKVX,GET,RR");
@@ -315,7 +315,7 @@ void TestSequencer::unexpectedStatusLeavesTimerStopped()
 void TestSequencer::keepRetryCountForClosingQuery()
 {
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     CommonStep step;
     step.command = QStringLiteral("PKVX,GET,MMSI");
@@ -335,7 +335,7 @@ void TestSequencer::keepRetryCountForClosingQuery()
 void TestSequencer::handshakeSilentPeerFails()
 {
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     host.seq = &seq;
     seq.addExchange(std::make_shared<ConnectHandshake>(host));
@@ -354,7 +354,7 @@ void TestSequencer::handshakeSilentPeerFails()
 void TestSequencer::handshakeAnsweredAtFirstTick()
 {
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     host.seq = &seq;
     seq.addExchange(std::make_shared<ConnectHandshake>(host));
@@ -372,7 +372,7 @@ void TestSequencer::handshakeAnsweredAtFirstTick()
 void TestSequencer::handshakeReopenFailureAbortsOnce()
 {
     FakeSequencerTimer timer;
-    RecordingHost host(timer);
+    SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     host.seq = &seq;
     host.reopenWorks = false;

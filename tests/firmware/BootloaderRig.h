@@ -19,7 +19,7 @@
 
 namespace fwtest {
 
-inline QString hex2(quint8 v)
+inline QString hexText(quint8 v)
 {
     return QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
@@ -35,7 +35,7 @@ inline quint8 xorOf(const QString &body)
 // "$" + body + "*" + hh, without the line end.
 inline QString framed(const QString &body)
 {
-    return QLatin1Char('$') + body + QLatin1Char('*') + hex2(xorOf(body));
+    return QLatin1Char('$') + body + QLatin1Char('*') + hexText(xorOf(body));
 }
 
 // A notice as the capture delivers it: body, "*", checksum, CR.

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Sent
+struct EntrySent
 {
     qint64 at;
     QString body;
@@ -41,13 +41,13 @@ public:
     QStringList bodies() const
     {
         QStringList out;
-        for (const Sent &s : sent)
+        for (const EntrySent &s : sent)
             out << s.body;
         return out;
     }
 
     FakeSequencerTimer &timer;
-    std::vector<Sent> sent;
+    std::vector<EntrySent> sent;
     QStringList errors;
     bool busy = false;
     int windowOpened = 0;
@@ -56,7 +56,7 @@ public:
     QString progDateText = QStringLiteral("12.12.2026 21:00:00");
 };
 
-const QString kVendX = QStringLiteral("PKVX,VEND,X");
+const QString kEntryVendX = QStringLiteral("PKVX,VEND,X");
 const QString kAdm = QStringLiteral("PKVX,SET,ADM,ADMIN01,12.12.2026 21:00:00");
 
 struct EntryRig
@@ -85,12 +85,12 @@ private slots:
         EntryRig r;
         r.timer.advance(10);
         QVERIFY(r.host.busy);
-        QCOMPARE(r.host.bodies(), QStringList{kVendX});
+        QCOMPARE(r.host.bodies(), QStringList{kEntryVendX});
         QCOMPARE(r.seq.ResponseStatus, quint8(rs::WaitAck));
         r.seq.reportAnswer();
         r.timer.advance(20);
         QCOMPARE(r.seq.ExchangeStep, AdminEntrySequence::kAdminStep);
-        QCOMPARE(r.host.bodies(), (QStringList{kVendX, kAdm}));
+        QCOMPARE(r.host.bodies(), (QStringList{kEntryVendX, kAdm}));
         QCOMPARE(r.host.windowOpened, 0);
         r.seq.reportAnswer();
         r.timer.advance(1);
@@ -120,7 +120,7 @@ private slots:
     {
         EntryRig r;
         r.timer.advance(10 + 600 + 10 + 600 + 10);
-        QCOMPARE(r.host.bodies(), (QStringList{kVendX, kVendX, kVendX, kAdm, kAdm, kAdm}));
+        QCOMPARE(r.host.bodies(), (QStringList{kEntryVendX, kEntryVendX, kEntryVendX, kAdm, kAdm, kAdm}));
         const qint64 times[] = {10, 210, 410, 620, 820, 1020};
         for (int i = 0; i < 6; ++i)
             QCOMPARE(r.host.sent[std::size_t(i)].at, times[i]);

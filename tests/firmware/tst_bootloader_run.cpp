@@ -22,10 +22,10 @@ struct Write
     QByteArray bytes; // a raw write
 };
 
-class FakeLine : public IBootloaderLine
+class FakeBootLine : public IBootloaderLine
 {
 public:
-    explicit FakeLine(FakeSequencerTimer &timer) : timer(timer) {}
+    explicit FakeBootLine(FakeSequencerTimer &timer) : timer(timer) {}
 
     bool isOpen() const override { return open; }
     void writeSentence(const QString &body) override
@@ -74,10 +74,10 @@ ConfigRecordInput recordInput()
     return {QStringLiteral("7"), QStringLiteral("ABCDEFGHI"), QStringLiteral("X123"), QStringLiteral("010203")};
 }
 
-struct Rig
+struct RunRig
 {
     FakeSequencerTimer timer;
-    FakeLine line{timer};
+    FakeBootLine line{timer};
     RecordingHost host;
     UpdateFiles files;
     BootloaderRun run{timer, line, host, [this] { return timer.now(); }};
@@ -158,7 +158,7 @@ private slots:
     // finished", then the device's "Restarting" and the end at the next tick.
     void updateOfTwoFullBlocks()
     {
-        Rig r;
+        RunRig r;
         r.startUpdate(3104);
         QVERIFY(r.line.active);
         r.timer.advance(2000);
@@ -246,7 +246,7 @@ private slots:
     {
         QFETCH(int, blocksTaken);
         QFETCH(bool, repeatAsked);
-        Rig r;
+        RunRig r;
         r.startUpdate(2 * 1552 + 10);
         r.enter();
         for (int i = 0; i < blocksTaken; ++i) {
@@ -273,7 +273,7 @@ private slots:
     // run 10 s after the last frame, not never.
     void silentBootloaderStalls()
     {
-        Rig r;
+        RunRig r;
         r.startUpdate(3 * 1552);
         r.enter();
         r.say(kNext);
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(!r.timer.isActive());
         // Each answer starts the wait afresh: a slow but living bootloader
         // is not cut off.
-        Rig slow;
+        RunRig slow;
         slow.startUpdate(3 * 1552);
         slow.enter();
         for (int i = 0; i < 3; ++i) {
@@ -310,7 +310,7 @@ private slots:
     // mode, unless a run restarted the device meanwhile.
     void vendorModeEnteredAgain()
     {
-        Rig r;
+        RunRig r;
         r.sendAll(100);
         r.say(kRestarting);
         r.timer.advance(100);
@@ -326,7 +326,7 @@ private slots:
 
     void repeatSendsTheSameBlockAgain()
     {
-        Rig r;
+        RunRig r;
         r.startUpdate(3104);
         r.enter();
         r.say(kNext);
@@ -353,7 +353,7 @@ private slots:
     // not an empty block in their place.
     void repeatOfTheIvAndHeader()
     {
-        Rig r;
+        RunRig r;
         r.startUpdate(100);
         r.enter();
         r.say(kRepeat);
@@ -366,7 +366,7 @@ private slots:
 
     void emptyImageSendsOneEmptyBlock()
     {
-        Rig r;
+        RunRig r;
         r.sendAll(0);
         QCOMPARE(r.line.raws(), (QList<QByteArray>{"DataStart" + r.iv, QByteArray("DataNext")}));
         QVERIFY(r.host.log.contains(QStringLiteral("Transmission finished")));
@@ -384,7 +384,7 @@ private slots:
     void errorCancels()
     {
         QFETCH(QString, when);
-        Rig r;
+        RunRig r;
         if (when == QLatin1String("config")) {
             QCOMPARE(r.run.startConfiguration(recordInput()), BootloaderRun::StartResult::Started);
             r.timer.advance(2500);
@@ -413,7 +413,7 @@ private slots:
 
     void configurationRun()
     {
-        Rig r;
+        RunRig r;
         QCOMPARE(r.run.startConfiguration(recordInput()), BootloaderRun::StartResult::Started);
         const ConfigRecordResult built = buildConfigRecord(recordInput());
         QCOMPARE(r.host.crcText, built.record->crcText());
@@ -457,7 +457,7 @@ private slots:
 
     void refusedRecordSendsNothing()
     {
-        Rig r;
+        RunRig r;
         ConfigRecordInput in = recordInput();
         in.hardwareRevision = QStringLiteral("300");
         QCOMPARE(r.run.startConfiguration(in), BootloaderRun::StartResult::RecordRefused);
@@ -483,7 +483,7 @@ private slots:
     void verdictAfterTheLastBlock()
     {
         QFETCH(bool, restarts);
-        Rig r;
+        RunRig r;
         r.sendAll(100);
         r.say(kNext); // a stray next after the last block sends nothing
         r.timer.advance(9900);
@@ -521,7 +521,7 @@ private slots:
     void bootloaderDoesNotAnswer()
     {
         QFETCH(bool, config);
-        Rig r;
+        RunRig r;
         if (config)
             r.run.startConfiguration(recordInput());
         else
@@ -547,7 +547,7 @@ private slots:
 
     void lineLostEndsTheRun()
     {
-        Rig r;
+        RunRig r;
         r.startUpdate(5000);
         r.enter();
         r.say(kNext);
@@ -597,7 +597,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, logLine);
         QFETCH(QString, message);
-        Rig r;
+        RunRig r;
         r.line.open = lineOpen;
         QString path;
         if (file == QLatin1String("good"))
@@ -625,7 +625,7 @@ private slots:
 
     void startWhileRunningIsRefused()
     {
-        Rig r;
+        RunRig r;
         r.startUpdate(3104);
         r.timer.advance(1500);
         const QString other = r.files.write(QStringLiteral("o.kvx"), r.iv, {});
@@ -655,7 +655,7 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(QString, text);
-        Rig r;
+        RunRig r;
         if (where == QLatin1String("entry")) {
             r.startUpdate(3104);
             r.timer.advance(2100);
@@ -677,7 +677,7 @@ private slots:
 
     void leaveVendorMode()
     {
-        Rig r;
+        RunRig r;
         QVERIFY(r.run.leaveVendorMode());
         r.line.active = true; // the administrator entry routes to the window
         r.run.windowClosed();
@@ -702,7 +702,7 @@ private slots:
 
     void readConfiguration()
     {
-        Rig r;
+        RunRig r;
         r.line.active = true;
         QVERIFY(r.run.readConfiguration());
         QVERIFY(!r.line.active);
@@ -720,7 +720,7 @@ private slots:
 
     void closingTheWindowStopsARun()
     {
-        Rig r;
+        RunRig r;
         r.startUpdate(5000);
         r.enter();
         r.run.windowClosed();
@@ -738,7 +738,7 @@ private slots:
     // A closed line: the ticks do nothing until it is back.
     void ticksWaitForTheLine()
     {
-        Rig r;
+        RunRig r;
         r.startUpdate(100);
         r.line.open = false;
         r.timer.advance(3000);
@@ -752,7 +752,7 @@ private slots:
     // 100 ms for the IV and header and 900 ms a block, as the line allows.
     void remainingTime()
     {
-        Rig r;
+        RunRig r;
         r.startUpdate(3 * 1552);
         QCOMPARE(r.run.remainingMs(), std::optional<qint64>(4900));
         QCOMPARE(r.run.updateFile().expectedDurationMs(), qint64(4900));

@@ -20,10 +20,10 @@ using namespace fwtest;
 
 namespace {
 
-class SimLine : public IBootloaderLine
+class BootSimLine : public IBootloaderLine
 {
 public:
-    explicit SimLine(SimDevice &device) : device(device) {}
+    explicit BootSimLine(SimDevice &device) : device(device) {}
 
     bool isOpen() const override { return true; }
     void writeSentence(const QString &body) override { device.receiveFromLine(nmea::frame(body)); }
@@ -98,7 +98,7 @@ struct Bench
 
     SimDevice device;
     FakeSequencerTimer timer;
-    SimLine line{device};
+    BootSimLine line{device};
     RecordingHost host;
     UpdateFiles files;
     BootloaderRun run{timer, line, host, [this] { return timer.now(); }};
@@ -148,8 +148,8 @@ private slots:
         QCOMPARE(b.host.ended, std::optional(RunOutcome::UpdateConfirmed));
         const QStringList frames = b.framesReceived();
         QVERIFY2(frames.size() > 7, qPrintable(frames.join(QLatin1Char(' ')))); // some blocks twice
-        QVERIFY(
-            b.host.log.contains(QStringLiteral("PKVX,BOO,Repeat*") + hex2(xorOf(QStringLiteral("PKVX,BOO,Repeat")))));
+        QVERIFY(b.host.log.contains(QStringLiteral("PKVX,BOO,Repeat*")
+                                    + hexText(xorOf(QStringLiteral("PKVX,BOO,Repeat")))));
         QCOMPARE(b.device.firmwareVersion(), QStringLiteral("4.08"));
         QCOMPARE(b.run.progress().sent, qint64(0));
     }

@@ -11,7 +11,7 @@ namespace {
 const QString kKeyRule = QStringLiteral("A key is eight groups of 0x and four hex digits, separated by commas.");
 const QString kReferenceRule =
     QStringLiteral("A map reference is twelve words of four hex digits, separated by commas.");
-const QString kKey = QStringLiteral("0x5A3D,0x91E7,0x2D4B,0xC6B1,0x7F25,0x3E9F,0xA84D,0x6C13");
+const QString kStagedKey = QStringLiteral("0x5A3D,0x91E7,0x2D4B,0xC6B1,0x7F25,0x3E9F,0xA84D,0x6C13");
 const QString kReference = QStringLiteral("EF20,0708,F448,0960,EF20,0960,F448,0D98,EF20,0D98,F448,1068");
 
 // The field of the window a row of a table names.
@@ -482,49 +482,49 @@ void TestStaging::sentenceTextsInTheirForm_data()
         kKeyRule + QStringLiteral(" Read the device again (\"Read-out Device\"), then save again.");
     const QString secureRefused = kKeyRule + QStringLiteral(" Correct it and save again.");
     const QString refRefused = kReferenceRule + QStringLiteral(" Correct it and save again.");
-    QString lower = kKey;
+    QString lower = kStagedKey;
     lower.replace(QLatin1String("0x5A3D"), QLatin1String("0x5a3d"))
         .replace(QLatin1String("0xC6B1"), QLatin1String("0Xc6b1"));
 
     QTest::newRow("bracket key as it should be")
-        << "tamperKey" << kKey << kKey << QString() << "PKVX,SET,TAMPER," + kKey + ",A,0";
+        << "tamperKey" << kStagedKey << kStagedKey << QString() << "PKVX,SET,TAMPER," + kStagedKey + ",A,0";
     QTest::newRow("bracket key in lower case")
-        << "tamperKey" << lower << kKey << QString() << "PKVX,SET,TAMPER," + kKey + ",A,0";
+        << "tamperKey" << lower << kStagedKey << QString() << "PKVX,SET,TAMPER," + kStagedKey + ",A,0";
     QTest::newRow("all-zero key in lower case still learns")
         << "tamperKey" << allZeroKey().replace(QLatin1String("0x"), QLatin1String("0X")) << allZeroKey() << QString()
         << "PKVX,SET,TAMPER," + allZeroKey() + ",L,0";
     QTest::newRow("star in the bracket key")
-        << "tamperKey" << QString(kKey).replace(QLatin1String("0x5A3D"), QLatin1String("0x5A3D*00")) << QString()
+        << "tamperKey" << QString(kStagedKey).replace(QLatin1String("0x5A3D"), QLatin1String("0x5A3D*00")) << QString()
         << "Bracket No.: group 1 is not 0x and four hex digits.\r\n" + tamperRefused << QString();
     QTest::newRow("empty bracket key") << "tamperKey" << QString() << QString()
                                        << "Bracket No.: it is empty.\r\n" + tamperRefused << QString();
     QTest::newRow("encryption key in lower case")
-        << "stanagKey" << kKey.toLower() << kKey << QString() << "PKVX,SET,SECURE," + kKey + ",0,1";
-    QTest::newRow("seven groups") << "stanagKey" << kKey.section(QLatin1Char(','), 0, 6) << QString()
+        << "stanagKey" << kStagedKey.toLower() << kStagedKey << QString() << "PKVX,SET,SECURE," + kStagedKey + ",0,1";
+    QTest::newRow("seven groups") << "stanagKey" << kStagedKey.section(QLatin1Char(','), 0, 6) << QString()
                                   << "AES-128 Key: it has 7 groups instead of 8.\r\n" + secureRefused << QString();
-    QTest::newRow("nine groups") << "stanagKey" << kKey + ",0x0001" << QString()
+    QTest::newRow("nine groups") << "stanagKey" << kStagedKey + ",0x0001" << QString()
                                  << "AES-128 Key: it has 9 groups instead of 8.\r\n" + secureRefused << QString();
     QTest::newRow("one group") << "stanagKey"
                                << "0x5A3D" << QString()
                                << "AES-128 Key: it has 1 group instead of 8.\r\n" + secureRefused << QString();
     QTest::newRow("five digits") << "stanagKey"
-                                 << QString(kKey).replace(QLatin1String("0x2D4B"), QLatin1String("0x2D4B1"))
+                                 << QString(kStagedKey).replace(QLatin1String("0x2D4B"), QLatin1String("0x2D4B1"))
                                  << QString()
                                  << "AES-128 Key: group 3 is not 0x and four hex digits.\r\n" + secureRefused
                                  << QString();
-    QTest::newRow("no 0x") << "stanagKey" << QString(kKey).replace(QLatin1String("0x6C13"), QLatin1String("6C13"))
+    QTest::newRow("no 0x") << "stanagKey" << QString(kStagedKey).replace(QLatin1String("0x6C13"), QLatin1String("6C13"))
                            << QString() << "AES-128 Key: group 8 is not 0x and four hex digits.\r\n" + secureRefused
                            << QString();
     QTest::newRow("blank before a group")
-        << "stanagKey" << QString(kKey).replace(QLatin1String(",0x91E7"), QLatin1String(", 0x91E7")) << QString()
+        << "stanagKey" << QString(kStagedKey).replace(QLatin1String(",0x91E7"), QLatin1String(", 0x91E7")) << QString()
         << "AES-128 Key: group 2 is not 0x and four hex digits.\r\n" + secureRefused << QString();
     QTest::newRow("no hex digit") << "stanagKey"
-                                  << QString(kKey).replace(QLatin1String("0xA84D"), QLatin1String("0xA84G"))
+                                  << QString(kStagedKey).replace(QLatin1String("0xA84D"), QLatin1String("0xA84G"))
                                   << QString()
                                   << "AES-128 Key: group 7 is not 0x and four hex digits.\r\n" + secureRefused
                                   << QString();
     QTest::newRow("dollar in the key") << "stanagKey"
-                                       << QString(kKey).replace(QLatin1String("0x7F25"), QLatin1String("0x7F$5"))
+                                       << QString(kStagedKey).replace(QLatin1String("0x7F25"), QLatin1String("0x7F$5"))
                                        << QString()
                                        << "AES-128 Key: group 5 is not 0x and four hex digits.\r\n" + secureRefused
                                        << QString();
@@ -584,7 +584,7 @@ void TestStaging::refusedFileValueNamesTheFile_data()
     QTest::addColumn<QString>("typed"); // empty: the file's value stays
     QTest::addColumn<QString>("error");
     const QString file = QStringLiteral("/work/UserSettings/Fleet A.ini");
-    const QString badKey = QString(kKey).replace(QLatin1String("0x5A3D"), QLatin1String("0x5A3D*00"));
+    const QString badKey = QString(kStagedKey).replace(QLatin1String("0x5A3D"), QLatin1String("0x5A3D*00"));
     QTest::newRow("bracket key from the file")
         << "tamperKey" << badKey << QString()
         << "Bracket No. (Tamper_Key in the settings file \"" + file + "\"): group 1 is not 0x and four hex digits.\r\n"
@@ -592,11 +592,11 @@ void TestStaging::refusedFileValueNamesTheFile_data()
                + " Correct it in the settings file and load the file again, or read the device again (\"Read-out "
                  "Device\").";
     QTest::newRow("encryption key from the file")
-        << "stanagKey" << kKey.section(QLatin1Char(','), 0, 6) << QString()
+        << "stanagKey" << kStagedKey.section(QLatin1Char(','), 0, 6) << QString()
         << "AES-128 Key (EncryptionKey in the settings file \"" + file + "\"): it has 7 groups instead of 8.\r\n"
                + kKeyRule + " Correct it in the window or in the settings file, then save again.";
     QTest::newRow("encryption key typed over")
-        << "stanagKey" << kKey.section(QLatin1Char(','), 0, 6) << kKey.section(QLatin1Char(','), 0, 5)
+        << "stanagKey" << kStagedKey.section(QLatin1Char(','), 0, 6) << kStagedKey.section(QLatin1Char(','), 0, 5)
         << "AES-128 Key: it has 6 groups instead of 8.\r\n" + kKeyRule + " Correct it and save again.";
     QTest::newRow("map reference from the file")
         << "mapReference" << kReference + ",0000" << QString()

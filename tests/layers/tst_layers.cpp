@@ -67,7 +67,7 @@ bool isGuiInclude(const QString &include)
     return projectFile(include).isEmpty() && guiNames().contains(path.section(u'/', -1));
 }
 
-QString readAll(const QString &path)
+QString readText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -81,7 +81,7 @@ QString guiChain(const QString &path, QSet<QString> &seen)
         return {};
     seen.insert(path);
     const QString relative = QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(path);
-    for (const QString &include : includesOf(readAll(path))) {
+    for (const QString &include : includesOf(readText(path))) {
         if (isGuiInclude(include))
             return relative + QStringLiteral(" -> <") + include + u'>';
         const QString next = projectFile(include);
@@ -115,7 +115,7 @@ QSet<QString> projectClosure(const QString &path)
         if (reached.contains(file))
             continue;
         reached.insert(file);
-        for (const QString &include : includesOf(readAll(file)))
+        for (const QString &include : includesOf(readText(file)))
             if (const QString next = projectFile(include); !next.isEmpty())
                 queue << next;
     }
@@ -231,7 +231,7 @@ QString chainTo(const QString &path, const QString &target, QSet<QString> &seen)
     if (seen.contains(path))
         return {};
     seen.insert(path);
-    for (const QString &include : includesOf(readAll(path)))
+    for (const QString &include : includesOf(readText(path)))
         if (const QString next = projectFile(include); !next.isEmpty())
             if (const QString chain = chainTo(next, target, seen); !chain.isEmpty())
                 return relative + QStringLiteral(" -> ") + chain;
@@ -251,7 +251,7 @@ QStringList windowHeaders()
             if (!file.endsWith(QLatin1String(".h")) || isSessionInternal(file))
                 continue;
             QSet<QString> seen;
-            if (!guiChain(file, seen).isEmpty() || namesSession.match(readAll(file)).hasMatch())
+            if (!guiChain(file, seen).isEmpty() || namesSession.match(readText(file)).hasMatch())
                 headers << file;
         }
     return headers;
@@ -336,7 +336,7 @@ private slots:
         // The program's own main file puts every window together: it may use every folder.
         if (file.endsWith(QLatin1String("_main.cpp")))
             return;
-        for (const QString &include : includesOf(readAll(file))) {
+        for (const QString &include : includesOf(readText(file))) {
             const QString folder = folderOf(include);
             if (folder.isEmpty() || folder == own)
                 continue;
@@ -406,7 +406,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QStringList, uses);
         const QString cmake =
-            readAll(QStringLiteral(KORVEX_SOURCE_DIR "/") + folder + QStringLiteral("/CMakeLists.txt"));
+            readText(QStringLiteral(KORVEX_SOURCE_DIR "/") + folder + QStringLiteral("/CMakeLists.txt"));
         QVERIFY(!cmake.isEmpty());
         static const QRegularExpression linkCall(QStringLiteral("target_link_libraries\\((korvex_\\w+)\\s([^)]*)\\)"));
         static const QRegularExpression library(QStringLiteral("\\bkorvex_(\\w+)\\b"));
@@ -451,7 +451,7 @@ private slots:
         if (file.endsWith(QLatin1String("_main.cpp")))
             return;
         const QString relative = QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file);
-        for (const QString &include : includesOf(readAll(file)))
+        for (const QString &include : includesOf(readText(file)))
             for (const WindowHeader &window : kWindowHeaders)
                 QVERIFY2(QDir::cleanPath(include) != QLatin1String(window.header) || partOfWindow(relative, window),
                          qPrintable(QStringLiteral("includes ") + include));
@@ -481,7 +481,7 @@ private slots:
                 // A window header: it reaches a GUI header, or it works on the session.
                 QSet<QString> seen;
                 const bool window = !guiChain(file, seen).isEmpty()
-                                 || includesOf(readAll(file)).contains(QStringLiteral("session/DeviceSession.h"));
+                                 || includesOf(readText(file)).contains(QStringLiteral("session/DeviceSession.h"));
                 if (!window)
                     continue;
                 ++windows;
@@ -493,7 +493,7 @@ private slots:
     void windowHeadersLeaveTheSessionsInternalsAlone()
     {
         QFETCH(QString, file);
-        for (const QString &include : includesOf(readAll(file)))
+        for (const QString &include : includesOf(readText(file)))
             for (const char *inner : kSessionInternals)
                 QVERIFY2(QDir::cleanPath(include) != QLatin1String(inner),
                          qPrintable(QStringLiteral("includes ") + include));

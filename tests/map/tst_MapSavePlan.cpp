@@ -16,9 +16,9 @@
 namespace {
 
 // Africa's region data in a folder, its pages read, and one map shown.
-struct Folder
+struct PlanFolder
 {
-    Folder()
+    PlanFolder()
     {
         QVERIFY(dir.isValid());
         QVERIFY(mapexample::writeRegionData(dir.path(), cyAfrica));
@@ -132,7 +132,7 @@ void TestMapSavePlan::plan()
     QFETCH(QStringList, replaced);
     QFETCH(int, trackQuestion);
 
-    Folder f;
+    PlanFolder f;
     f.document.MapDrawn = drawn;
     if (Track(track) == Track::Shown) {
         f.document.track.Path = twoPoints();
@@ -187,7 +187,7 @@ void TestMapSavePlan::plan()
 
 void TestMapSavePlan::replaceQuestionNamesTheFolderAndTheFiles()
 {
-    Folder f;
+    PlanFolder f;
     for (const char *file : {"Trip.za", "Trip_GeoFence_C1.dat", "Trip_Track.dat"})
         QVERIFY(writeAll(f.path(QString::fromLatin1(file)), QByteArray()));
     const TMapSavePlan plan = mapsave::plan(f.document, f.path(QStringLiteral("Trip.za")));
@@ -219,7 +219,7 @@ void TestMapSavePlan::writeKeepsOrReplacesTheTrackFile_data()
 void TestMapSavePlan::writeKeepsOrReplacesTheTrackFile()
 {
     QFETCH(bool, replaceTrack);
-    Folder f;
+    PlanFolder f;
     f.document.track.Path = twoPoints();
     f.document.TrackLoaded = true;
     const QString path = f.path(QStringLiteral("Trip.za"));
@@ -240,7 +240,7 @@ void TestMapSavePlan::writeKeepsOrReplacesTheTrackFile()
 
 void TestMapSavePlan::refusedOrFailedSaveLeavesTheDocument()
 {
-    Folder f;
+    PlanFolder f;
     f.document.setMapName(f.path(QStringLiteral("Before.za")), true);
 
     const QString otherRegion = f.path(QStringLiteral("Trip.sg"));

@@ -25,15 +25,15 @@ const QStringList kReadOutQueries = {
 const QString kSuccess = QStringLiteral("Information: Programming was successful");
 
 // What "Save to Device" hands the session for the factory defaults.
-struct Write
+struct SessionWrite
 {
     TDeviceData record;
     WriteInputs inputs;
 };
 
-Write defaultsWrite(const DeviceSession &session)
+SessionWrite defaultsWrite(const DeviceSession &session)
 {
-    Write w;
+    SessionWrite w;
     w.record = defaultRecord();
     w.record.AdminEnabled = true;
     w.inputs.adminMode = true;
@@ -47,7 +47,7 @@ Write defaultsWrite(const DeviceSession &session)
 
 bool write(SimRig &rig)
 {
-    const Write w = defaultsWrite(rig.session);
+    const SessionWrite w = defaultsWrite(rig.session);
     return rig.session.startWrite(w.record, w.inputs) && rig.runUntilIdle();
 }
 
@@ -102,7 +102,7 @@ void TestSession::writeAndReadBackWithoutWindow()
     const qsizetype before = rig.device.receivedBodies().size();
     QSignalSpy judged(&rig.session, &DeviceSession::writeJudged);
     QSignalSpy tamper(&rig.session, &DeviceSession::tamperAcknowledged);
-    const Write w = defaultsWrite(rig.session);
+    const SessionWrite w = defaultsWrite(rig.session);
     QVERIFY(rig.session.startWrite(w.record, w.inputs));
     QVERIFY(rig.runUntilIdle());
 
@@ -127,7 +127,7 @@ void TestSession::differenceFailsTheVerdict()
 {
     SimRig rig;
     QVERIFY(rig.connectAndRead());
-    const Write w = defaultsWrite(rig.session);
+    const SessionWrite w = defaultsWrite(rig.session);
     QVERIFY(rig.session.startWrite(w.record, w.inputs));
     // The device takes the geofence width, then holds another one when it
     // is read back.
@@ -315,7 +315,7 @@ void TestSession::nothingStartsDuringTheHandshake()
     rig.run(1050);
     QCOMPARE(rig.session.exchangeStep(), 1);
     QVERIFY(!rig.session.startReadOut());
-    const Write w = defaultsWrite(rig.session);
+    const SessionWrite w = defaultsWrite(rig.session);
     QVERIFY(!rig.session.startWrite(w.record, w.inputs));
     QVERIFY(!rig.session.startHistoryRead());
     QVERIFY(rig.runUntilIdle());
@@ -345,7 +345,7 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
     const auto indicators = rig.session.indicators();
     const int histIndex = SessionProbe::sequencer(rig.session).HistIndex;
     QVERIFY(!rig.session.startHistoryRead());
-    const Write w = defaultsWrite(rig.session);
+    const SessionWrite w = defaultsWrite(rig.session);
     QVERIFY(!rig.session.startWrite(w.record, w.inputs));
     QVERIFY(!rig.session.startCommandList(QStringList{QStringLiteral("PKVX,SET,TRACK,1,0x1,0x2")}));
     QCOMPARE(SessionProbe::sequencer(rig.session).HistIndex, histIndex);

@@ -88,10 +88,10 @@ public:
     SimDevice device;
 };
 
-const QString kNext = QStringLiteral("PKVX,BOO,Next");
-const QString kRepeat = QStringLiteral("PKVX,BOO,Repeat");
-const QString kError = QStringLiteral("PKVX,BOO,Error");
-const QString kRestarting = QStringLiteral("PKVX,BOO,Restarting");
+const QString kBooNext = QStringLiteral("PKVX,BOO,Next");
+const QString kBooRepeat = QStringLiteral("PKVX,BOO,Repeat");
+const QString kBooError = QStringLiteral("PKVX,BOO,Error");
+const QString kBooRestarting = QStringLiteral("PKVX,BOO,Restarting");
 
 } // namespace
 
@@ -144,9 +144,9 @@ private slots:
         QCOMPARE(entered.at(1), QStringLiteral("PKVX,BOO,Initialized"));
         QCOMPARE(l.device.mode(), SimDevice::Mode::Bootloader);
 
-        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList{kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 3), 60), QStringList{kRestarting});
+        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList{kBooNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kBooNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 3), 60), QStringList{kBooRestarting});
 
         // It restarts with the new firmware and greets with its version.
         const QStringList after = l.raw({}, 300);
@@ -164,7 +164,7 @@ private slots:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QStringList>("answer");
-        QTest::newRow("restart") << int(SimOptions::BootFault::Restart) << QStringList{kRestarting};
+        QTest::newRow("restart") << int(SimOptions::BootFault::Restart) << QStringList{kBooRestarting};
         QTest::newRow("silent") << int(SimOptions::BootFault::Silent) << QStringList{};
     }
 
@@ -179,8 +179,8 @@ private slots:
         o.bootIdleMs = 5000;
         Loader l(o);
         l.enter();
-        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList{kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kNext});
+        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList{kBooNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kBooNext});
         QCOMPARE(l.raw("DataNext" + block(1552, 3)), answer);
         // Restarted, the old firmware greets; silent, nothing comes at all.
         const QStringList later = l.raw({}, 1000);
@@ -203,10 +203,10 @@ private slots:
         Loader l;
         l.enter();
         l.raw("DataStart" + block(32, 1));
-        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 3)), QStringList{kNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kBooNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 3)), QStringList{kBooNext});
         QCOMPARE(l.raw({}, 850), QStringList());
-        QCOMPARE(l.raw({}, 100), QStringList{kRestarting});
+        QCOMPARE(l.raw({}, 100), QStringList{kBooRestarting});
         l.device.advance(3000);
         QCOMPARE(l.device.mode(), SimDevice::Mode::Normal);
         QCOMPARE(l.device.firmwareVersion(), QStringLiteral("4.08"));
@@ -225,9 +225,9 @@ private slots:
         QFETCH(int, lastSize);
         Loader l;
         l.enter();
-        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList{kNext});
-        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kNext});
-        QCOMPARE(l.raw("DataNext" + block(lastSize, 3), 60), QStringList{kRestarting});
+        QCOMPARE(l.raw("DataStart" + block(32, 1)), QStringList{kBooNext});
+        QCOMPARE(l.raw("DataNext" + block(1552, 2)), QStringList{kBooNext});
+        QCOMPARE(l.raw("DataNext" + block(lastSize, 3), 60), QStringList{kBooRestarting});
         l.device.advance(3000);
         QCOMPARE(l.device.mode(), SimDevice::Mode::Normal);
         QCOMPARE(l.device.firmwareVersion(), QStringLiteral("4.08"));
@@ -238,7 +238,7 @@ private slots:
         Loader l;
         l.enter();
         l.raw("DataStart" + block(32, 1));
-        QCOMPARE(l.raw("DataNext" + block(1553, 2)), QStringList{kError});
+        QCOMPARE(l.raw("DataNext" + block(1553, 2)), QStringList{kBooError});
         l.device.advance(3000);
         QCOMPARE(l.device.mode(), SimDevice::Mode::Normal);
         QCOMPARE(l.device.firmwareVersion(), QStringLiteral("4.07")); // the old firmware runs on
@@ -251,7 +251,7 @@ private slots:
         l.raw("DataStart" + block(32, 1));
         const QByteArray b = block(1552, 2);
         QCOMPARE(l.raw("DataNext" + b.left(700), 20), QStringList());
-        QCOMPARE(l.raw(b.mid(700), 100), QStringList{kNext});
+        QCOMPARE(l.raw(b.mid(700), 100), QStringList{kBooNext});
     }
 
     void injectedFaultAsksForTheSameBlockAgain()
@@ -268,10 +268,10 @@ private slots:
         do {
             notice = l.raw("DataNext" + block(1552, 2));
             QCOMPARE(notice.size(), 1);
-            repeats += notice.constFirst() == kRepeat;
+            repeats += notice.constFirst() == kBooRepeat;
             ++sent;
-        } while (notice.constFirst() == kRepeat && sent < 50);
-        QCOMPARE(notice.constFirst(), kNext);
+        } while (notice.constFirst() == kBooRepeat && sent < 50);
+        QCOMPARE(notice.constFirst(), kBooNext);
         QCOMPARE(sent, repeats + 1);
         QCOMPARE(l.raw("DataNext" + block(10, 3)).size(), 1);
     }
@@ -281,7 +281,7 @@ private slots:
         Loader l;
         l.enter();
         QCOMPARE(l.raw("ConfigStart" + productionRecord(7, "ABCDEFGHI", "X123", "010203"), 50),
-                 QStringList{kRestarting});
+                 QStringList{kBooRestarting});
         const QStringList greeting = l.raw({}, 300);
         QCOMPARE(greeting.size(), 1);
         const auto g =
@@ -300,7 +300,7 @@ private slots:
         l.enter();
         QByteArray record = productionRecord(7, "ABCDEFGHI", "X123", "010203");
         record[26] = static_cast<char>(record.at(26) ^ 0x40);
-        QCOMPARE(l.raw("ConfigStart" + record, 50), QStringList{kError});
+        QCOMPARE(l.raw("ConfigStart" + record, 50), QStringList{kBooError});
         const QStringList greeting = l.raw({}, 300);
         QCOMPARE(greeting.size(), 1);
         QVERIFY(greeting.constFirst().contains(QLatin1String("SNR:210000123")));

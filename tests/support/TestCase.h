@@ -26,7 +26,8 @@ namespace korvex::testing {
 using ApplicationFactory = std::unique_ptr<QCoreApplication> (*)(int &argc, char **argv);
 using TestObjectFactory = std::unique_ptr<QObject> (*)();
 
-struct TestCase {
+struct TestCase
+{
     const char *name;               // the test's name, as ctest knows it
     void (*initMain)();             // the test class's initMain(), if it has one
     ApplicationFactory application; // nullptr: the test runs without one
@@ -37,16 +38,14 @@ struct TestCase {
 // start-up (the program prints both and exits).
 bool registerTestCase(const TestCase &test);
 
-template <typename Application>
-std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+template<typename Application> std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
     auto application = std::make_unique<Application>(argc, argv);
     application->setAttribute(Qt::AA_Use96Dpi, true);
     return application;
 }
 
-template <typename TestObject>
-std::unique_ptr<QObject> makeTestObject()
+template<typename TestObject> std::unique_ptr<QObject> makeTestObject()
 {
     return std::make_unique<TestObject>();
 }
@@ -61,17 +60,18 @@ std::unique_ptr<QObject> makeTestObject()
 #define KORVEX_TEST_APPLICATION QCoreApplication
 #endif
 
-#define KORVEX_TEST_REGISTER(Name, TestObject, Application)                                                          \
-    namespace {                                                                                                      \
-    [[maybe_unused]] const bool registered_##Name = korvex::testing::registerTestCase(                               \
-        {#Name, &QTest::Internal::callInitMain<TestObject>, Application, &korvex::testing::makeTestObject<TestObject>}); \
+#define KORVEX_TEST_REGISTER(Name, TestObject, Application) \
+    namespace { \
+    [[maybe_unused]] const bool registered_##Name = \
+        korvex::testing::registerTestCase({#Name, &QTest::Internal::callInitMain<TestObject>, Application, \
+                                           &korvex::testing::makeTestObject<TestObject>}); \
     }
 
 // QTEST_MAIN: the richest application the program links.
-#define KORVEX_TEST_MAIN(Name, TestObject)                                                                           \
+#define KORVEX_TEST_MAIN(Name, TestObject) \
     KORVEX_TEST_REGISTER(Name, TestObject, &korvex::testing::makeApplication<KORVEX_TEST_APPLICATION>)
 // QTEST_GUILESS_MAIN: a QCoreApplication.
-#define KORVEX_TEST_GUILESS_MAIN(Name, TestObject)                                                                   \
+#define KORVEX_TEST_GUILESS_MAIN(Name, TestObject) \
     KORVEX_TEST_REGISTER(Name, TestObject, &korvex::testing::makeApplication<QCoreApplication>)
 // QTEST_APPLESS_MAIN: no application object.
 #define KORVEX_TEST_APPLESS_MAIN(Name, TestObject) KORVEX_TEST_REGISTER(Name, TestObject, nullptr)

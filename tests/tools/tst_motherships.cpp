@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Sent
+struct MothershipSent
 {
     qint64 at;
     QString body;
@@ -86,7 +86,7 @@ public:
     QStringList sentBodies() const
     {
         QStringList bodies;
-        for (const Sent &s : sent)
+        for (const MothershipSent &s : sent)
             bodies << s.body;
         return bodies;
     }
@@ -94,7 +94,7 @@ public:
     std::vector<qint64> sendTimes() const
     {
         std::vector<qint64> times;
-        for (const Sent &s : sent)
+        for (const MothershipSent &s : sent)
             times.push_back(s.at);
         return times;
     }
@@ -113,7 +113,7 @@ public:
     std::unique_ptr<SimDevice> sim;
     QByteArray simLine;
 
-    std::vector<Sent> sent;
+    std::vector<MothershipSent> sent;
     QStringList errors, infos;
     std::vector<std::pair<qint64, Slots>> shown;
     std::vector<MothershipWriteResult> written;
