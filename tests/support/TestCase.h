@@ -35,7 +35,7 @@ struct TestCase
 };
 
 // Adds a test to the program; a second test of the same name is refused at
-// start-up (the program prints both and exits).
+// start-up (the program names it and exits).
 bool registerTestCase(const TestCase &test);
 
 template<typename Application> std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
