@@ -16,20 +16,11 @@
 
 namespace {
 
-// Africa's region data and two maps in one folder: Cape.za (the map
-// loaded first) and whatever a test writes.
-struct Folder
+// Cape.za (the map loaded first) and whatever a test writes, with Africa's
+// pages loaded.
+struct Folder : mapexample::CapeFolder
 {
-    Folder()
-    {
-        QVERIFY(dir.isValid());
-        QVERIFY(mapexample::writeRegionData(dir.path(), cyAfrica));
-        QVERIFY(mapexample::saveMap(path(QStringLiteral("Cape.za")), cyAfrica, mapexample::small()));
-        document.setDataFolder(dir.path());
-        QCOMPARE(document.loadRegionPages(cyAfrica), QString());
-    }
-
-    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+    Folder() { QCOMPARE(document.loadRegionPages(cyAfrica), QString()); }
 
     // Opens `name` as the user would (chosen in a dialog) and loads it.
     QString open(const QString &name)
@@ -37,9 +28,6 @@ struct Folder
         document.setMapName(path(name), true);
         return document.loadMap();
     }
-
-    QTemporaryDir dir;
-    MapDocument document;
 };
 
 TMapContent other()

@@ -14,21 +14,14 @@
 
 namespace {
 
-// Africa's region data and the map Cape.za (mapexample::small()) in one
-// folder; the document has chosen Cape.za and holds other content.
-struct LoadingFolder
+// Cape.za chosen, while the document holds other content.
+struct LoadingFolder : mapexample::CapeFolder
 {
     LoadingFolder()
     {
-        QVERIFY(dir.isValid());
-        QVERIFY(mapexample::writeRegionData(dir.path(), cyAfrica));
-        QVERIFY(mapexample::saveMap(path(QStringLiteral("Cape.za")), cyAfrica, mapexample::small()));
-        document.setDataFolder(dir.path());
         document.setMapName(path(QStringLiteral("Cape.za")), true);
         document.content = edited();
     }
-
-    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
 
     static TMapContent edited()
     {
@@ -36,9 +29,6 @@ struct LoadingFolder
         c.circles[2] = {mapexample::at(2, 100, 100)};
         return c;
     }
-
-    QTemporaryDir dir;
-    MapDocument document;
 };
 
 enum class Fault { None, NoRegionFile, NoCoastLine, MalformedList, OtherRegion, TooManyMarks };

@@ -3,6 +3,7 @@
 // Maps shared by the map encoding and map transfer tests.
 
 #include "domain/MapContent.h"
+#include "map/MapDocument.h"
 #include "map/MapFiles.h"
 #include "domain/RegionCatalogue.h"
 #include "support/TestFiles.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace mapexample {
 
@@ -125,5 +128,23 @@ inline bool saveMap(const QString &mapName, TCountry country, const TMapContent 
 {
     return mapfiles::save(mapName, regionFileLines(country), content, true, mapfiles::TOverwrite::Confirmed).ok;
 }
+
+// A temporary folder holding Africa's region data and the map Cape.za
+// (small()), and a map document whose data folder it is.
+struct CapeFolder
+{
+    CapeFolder()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(writeRegionData(dir.path(), cyAfrica));
+        QVERIFY(saveMap(path(QStringLiteral("Cape.za")), cyAfrica, small()));
+        document.setDataFolder(dir.path());
+    }
+
+    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+    QTemporaryDir dir;
+    MapDocument document;
+};
 
 } // namespace mapexample

@@ -18,18 +18,13 @@
 
 namespace {
 
-// Africa's region data and the map Cape.za (mapexample::small()) in one
-// folder, chosen and loaded as the window loads it when it opens.
-struct Fixture
+// Cape.za chosen and loaded as the window loads it when it opens.
+struct Fixture : mapexample::CapeFolder
 {
     Fixture()
     {
-        QVERIFY(dir.isValid());
-        QVERIFY(mapexample::writeRegionData(dir.path(), cyAfrica));
-        QVERIFY(mapexample::saveMap(path(QStringLiteral("Cape.za")), cyAfrica, mapexample::small()));
         session = std::make_unique<DeviceSession>(std::make_unique<FakeLine>(), std::make_unique<FakeSequencerTimer>());
         session->setMapCountry(cyAfrica);
-        document.setDataFolder(dir.path());
         document.setMapName(path(QStringLiteral("Cape.za")), true);
         editor = std::make_unique<TMapEditor>(*session, document);
         editor->shown();
@@ -39,8 +34,6 @@ struct Fixture
                  qPrintable(loaded.stop + loaded.listError + loaded.faults));
     }
 
-    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
-
     // A circle typed into the boxes, at 30° S and `lon` (page 0 from 15° E to 20° E).
     TManualOutcome addCircle(const QString &lon = QStringLiteral("16"))
     {
@@ -49,9 +42,7 @@ struct Fixture
 
     bool save(const QString &name) { return editor->save(editor->planSave(path(name)), true).ok; }
 
-    QTemporaryDir dir;
     std::unique_ptr<DeviceSession> session;
-    MapDocument document;
     std::unique_ptr<TMapEditor> editor;
 };
 
