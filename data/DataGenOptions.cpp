@@ -22,7 +22,7 @@ std::optional<TCountry> regionNamed(const QString &name)
 QString dataGenUsage()
 {
     return QStringLiteral(
-        "Usage: korvex-datagen --out DIR [--resolution high|full] [--regions NAME,NAME...] [--jobs N]\n"
+        "Usage: korvex-datagen --out DIR [--resolution intermediate|high|full] [--regions NAME,NAME...] [--jobs N]\n"
         "Writes the region data files (region map files, coast-line files, logos) and the\n"
         "window pictures into DIR. Regions are named by base name (e.g. Singapore) or value\n"
         "name (e.g. cySingapore); without --regions all 37 are written and DIR/.complete\n"
@@ -56,12 +56,11 @@ DataGenArguments parseDataGenArguments(const QStringList &arguments)
                 return fail(QStringLiteral("--out needs a folder"));
             options.outDir = value;
         } else if (arg == QLatin1String("--resolution")) {
-            if (value == QLatin1String("high"))
-                options.resolution = ShorelineResolution::High;
-            else if (value == QLatin1String("full"))
-                options.resolution = ShorelineResolution::Full;
-            else
-                return fail(QStringLiteral("--resolution is \"high\" or \"full\", not \"%1\"").arg(value));
+            const auto resolution = shorelineResolutionNamed(value.toStdString());
+            if (!resolution)
+                return fail(
+                    QStringLiteral("--resolution is \"intermediate\", \"high\" or \"full\", not \"%1\"").arg(value));
+            options.resolution = *resolution;
         } else if (arg == QLatin1String("--regions")) {
             options.allRegions = false;
             for (const QString &name : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

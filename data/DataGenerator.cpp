@@ -247,7 +247,8 @@ bool DataGenerator::run()
     ok = writeFile(QStringLiteral("GSHHG_Notice.txt"), SourceNotice) && ok;
 
     if (ok && m_options.allRegions) {
-        const QByteArray resolution = m_options.resolution == ShorelineResolution::Full ? "full" : "high";
+        const std::string_view name = shorelineResolutionName(m_options.resolution).name;
+        const QByteArray resolution(name.data(), qsizetype(name.size()));
         ok = writeFile(QStringLiteral(".complete"), "regions " + QByteArray::number(qsizetype(regions.size()))
                                                         + ", resolution " + resolution + "\n");
     }

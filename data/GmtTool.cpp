@@ -36,7 +36,7 @@ QString GmtTool::regionArgument(const GeoBox &box)
 
 QString GmtTool::resolutionFlag() const
 {
-    return m_resolution == ShorelineResolution::Full ? QStringLiteral("-Df") : QStringLiteral("-Dh");
+    return QStringLiteral("-D") + QLatin1Char(shorelineResolutionName(m_resolution).gmtLetter);
 }
 
 GmtTool::Result GmtTool::run(const QStringList &arguments, const QByteArray &input,

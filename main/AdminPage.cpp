@@ -55,8 +55,11 @@ void AdminPage::connectCouplings()
                                                                        {ui->ComboBox_Freq2, ui->Label_Freq2},
                                                                        {ui->ComboBox_ASM1, ui->Label_ASM1},
                                                                        {ui->ComboBox_ASM2, ui->Label_ASM2}}};
-    for (const auto &[list, label] : channels)
+    for (const auto &channel : channels) {
+        QComboBox *list = channel.first;
+        QLabel *label = channel.second;
         connect(list, &QComboBox::currentIndexChanged, this, [list, label] { channelChanged(list, label); });
+    }
     connect(ui->CheckBox_Bracket_Tamper, &QCheckBox::toggled, this, &AdminPage::CheckBox_Bracket_TamperClick);
     for (QRadioButton *dt : deviceTypeButtons())
         connect(dt, &QRadioButton::clicked, this, &AdminPage::RadioButton_DTClick);

@@ -464,19 +464,21 @@ void TestDataGen::arguments_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("regionCount");
-    QTest::addColumn<bool>("full");
-    QTest::newRow("out only") << QStringList{"--out", "d"} << true << 37 << false;
-    QTest::newRow("full") << QStringList{"--out", "d", "--resolution", "full"} << true << 37 << true;
+    QTest::addColumn<QString>("resolution");
+    QTest::newRow("out only") << QStringList{"--out", "d"} << true << 37 << "high";
+    QTest::newRow("full") << QStringList{"--out", "d", "--resolution", "full"} << true << 37 << "full";
+    QTest::newRow("intermediate") << QStringList{"--out", "d", "--resolution", "intermediate"} << true << 37
+                                  << "intermediate";
     QTest::newRow("regions by base and value name")
-        << QStringList{"--out", "d", "--regions", "singapore,cyUK,Northamerica_East"} << true << 3 << false;
-    QTest::newRow("repeated region once") << QStringList{"--out", "d", "--regions", "UK,uk"} << true << 1 << false;
-    QTest::newRow("missing out") << QStringList{"--regions", "UK"} << false << 0 << false;
-    QTest::newRow("out without value") << QStringList{"--out"} << false << 0 << false;
-    QTest::newRow("unknown region") << QStringList{"--out", "d", "--regions", "Atlantis"} << false << 0 << false;
-    QTest::newRow("empty region list") << QStringList{"--out", "d", "--regions", ","} << false << 0 << false;
-    QTest::newRow("bad resolution") << QStringList{"--out", "d", "--resolution", "low"} << false << 0 << false;
-    QTest::newRow("bad jobs") << QStringList{"--out", "d", "--jobs", "0"} << false << 0 << false;
-    QTest::newRow("stray argument") << QStringList{"--out", "d", "extra"} << false << 0 << false;
+        << QStringList{"--out", "d", "--regions", "singapore,cyUK,Northamerica_East"} << true << 3 << "high";
+    QTest::newRow("repeated region once") << QStringList{"--out", "d", "--regions", "UK,uk"} << true << 1 << "high";
+    QTest::newRow("missing out") << QStringList{"--regions", "UK"} << false << 0 << "";
+    QTest::newRow("out without value") << QStringList{"--out"} << false << 0 << "";
+    QTest::newRow("unknown region") << QStringList{"--out", "d", "--regions", "Atlantis"} << false << 0 << "";
+    QTest::newRow("empty region list") << QStringList{"--out", "d", "--regions", ","} << false << 0 << "";
+    QTest::newRow("bad resolution") << QStringList{"--out", "d", "--resolution", "low"} << false << 0 << "";
+    QTest::newRow("bad jobs") << QStringList{"--out", "d", "--jobs", "0"} << false << 0 << "";
+    QTest::newRow("stray argument") << QStringList{"--out", "d", "extra"} << false << 0 << "";
 }
 
 void TestDataGen::arguments()
@@ -484,14 +486,14 @@ void TestDataGen::arguments()
     QFETCH(QStringList, args);
     QFETCH(bool, valid);
     QFETCH(int, regionCount);
-    QFETCH(bool, full);
+    QFETCH(QString, resolution);
     const DataGenArguments parsed = parseDataGenArguments(args);
     QCOMPARE(parsed.options.has_value(), valid);
     QCOMPARE(parsed.error.isEmpty(), valid);
     if (valid) {
         QCOMPARE(static_cast<int>(parsed.options->regions.size()), regionCount);
         QCOMPARE(parsed.options->allRegions, regionCount == CountryCount);
-        QCOMPARE(parsed.options->resolution == ShorelineResolution::Full, full);
+        QCOMPARE(QString::fromUtf8(shorelineResolutionName(parsed.options->resolution).name), resolution);
         QCOMPARE(parsed.options->outDir, QStringLiteral("d"));
     }
 }

@@ -7,6 +7,7 @@
 #include "ui_UnitDSC.h"
 
 #include <QCheckBox>
+#include <QMessageBox>
 
 namespace {
 
