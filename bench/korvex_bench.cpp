@@ -10,6 +10,7 @@
 // the gaps between an answer's last byte and the next command show where
 // the time above the minimum goes.
 
+#include "Benchmarks.h"
 #include "BenchEventLoop.h"
 #include "session/DeviceSession.h"
 #include "exchange/SequencerTimer.h"
@@ -33,6 +34,7 @@
 
 #include <cstdio>
 
+namespace benchwindow {
 namespace {
 
 // The messages of a run, kept instead of shown: the run goes on unattended.
@@ -129,7 +131,7 @@ void print(const char *what, const Measurement &m)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -243,3 +245,5 @@ int main(int argc, char *argv[])
     sim.waitForFinished(3000);
     return 0;
 }
+
+} // namespace benchwindow

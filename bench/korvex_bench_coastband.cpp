@@ -9,6 +9,7 @@
 // FILE is a "<Base>_CoastLine.dat", e.g. Norway's at full resolution:
 //   build/korvex-datagen --out DIR --resolution full --regions Norway
 
+#include "Benchmarks.h"
 #include "map/CoastBand.h"
 #include "map/CoastLineFile.h"
 #include "domain/RegionCatalogue.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <vector>
 
+namespace benchcoastband {
 namespace {
 
 constexpr double BudgetMs = 200.0;
@@ -45,7 +47,7 @@ std::optional<TCountry> countryNamed(const QString &name)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     QString path;
     QString regionName = QStringLiteral("Norway");
@@ -115,3 +117,5 @@ int main(int argc, char *argv[])
                 measured, BudgetMs, measured / BudgetMs, runs, median(passMs));
     return measured <= BudgetMs ? 0 : 1;
 }
+
+} // namespace benchcoastband

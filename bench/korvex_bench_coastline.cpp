@@ -6,6 +6,7 @@
 //
 //   build/korvex-bench-coastline FILE [--runs N]
 
+#include "Benchmarks.h"
 #include "map/CoastLineFile.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <ctime>
 #include <vector>
 
+namespace benchcoastline {
 namespace {
 
 double median(std::vector<double> values)
@@ -46,7 +48,7 @@ double cpuMs()
 
 } // namespace
 
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     QString path;
     int runs = 9;
@@ -122,3 +124,5 @@ int main(int argc, char *argv[])
                 loadCpuMs / rawCpuMs);
     return 0;
 }
+
+} // namespace benchcoastline

@@ -14,6 +14,7 @@
 //
 //   build/korvex-bench-map [--runs N]
 
+#include "Benchmarks.h"
 #include "BenchEventLoop.h"
 #include "session/DeviceSession.h"
 #include "exchange/MapTransferSequence.h"
@@ -35,6 +36,7 @@
 
 #include <cstdio>
 
+namespace benchmap {
 namespace {
 
 constexpr double kBaud = 19200.0;
@@ -168,7 +170,7 @@ void print(const char *what, const Measurement &m)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int runs = 3;
@@ -271,3 +273,5 @@ int main(int argc, char *argv[])
     sim.waitForFinished(3000);
     return 0;
 }
+
+} // namespace benchmap

@@ -14,6 +14,7 @@
 // without GMT the benchmark is skipped. Run it from a release build and
 // offscreen: QT_QPA_PLATFORM=offscreen build/korvex-bench-mapview
 
+#include "Benchmarks.h"
 #include "map/CoastLineFile.h"
 #include "map/CoastLinePath.h"
 #include "windows/MapPainter.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <vector>
 
+namespace benchmapview {
 namespace {
 
 constexpr TCountry Region = cyNorway;
@@ -247,7 +249,7 @@ int benchmark(const QString &folder, const char *resolution, int runs)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -279,3 +281,5 @@ int main(int argc, char *argv[])
     }
     return 0;
 }
+
+} // namespace benchmapview

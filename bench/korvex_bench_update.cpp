@@ -13,6 +13,7 @@
 //
 //   build/korvex-bench-update [--runs N] [--image-size BYTES]
 
+#include "Benchmarks.h"
 #include "BenchEventLoop.h"
 #include "session/DeviceSession.h"
 #include "exchange/SequencerTimer.h"
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 
+namespace benchupdate {
 namespace {
 
 constexpr qint64 kBaud = 19200;
@@ -100,7 +102,7 @@ QString option(const QStringList &args, const QString &name, const QString &fall
 
 } // namespace
 
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -198,3 +200,5 @@ int main(int argc, char *argv[])
     sim.waitForFinished(3000);
     return failures == 0 ? 0 : 1;
 }
+
+} // namespace benchupdate
