@@ -135,3 +135,6 @@ QString SerialLink::describeOpenError(QSerialPort::SerialPortError error, const 
                     .arg(grabbers.join(QStringLiteral(", ")));
     return text;
 }
+
+#include "moc_SerialLink.cpp"
+#include "moc_DeviceLine.cpp"

@@ -94,3 +94,5 @@ void AccessLevelPanel::apply(AccessLevel level)
     if (e.serviceMode)
         m_form.access().setServiceMode(*e.serviceMode);
 }
+
+#include "moc_AccessLevelPanel.cpp"

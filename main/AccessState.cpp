@@ -15,3 +15,5 @@ void AccessState::setServiceMode(bool on)
     m_serviceMode = on;
     emit serviceModeChanged(on);
 }
+
+#include "moc_AccessState.cpp"

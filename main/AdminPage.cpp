@@ -298,3 +298,5 @@ void AdminPage::setGroupVisible(OptionalGroup group, bool visible)
         break;
     }
 }
+
+#include "moc_AdminPage.cpp"

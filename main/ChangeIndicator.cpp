@@ -122,3 +122,5 @@ void ChangeIndicator::paintEvent(QPaintEvent *)
     const QPixmap pixmap = picture(currentPicture());
     p.drawPixmap((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2, pixmap);
 }
+
+#include "moc_ChangeIndicator.cpp"

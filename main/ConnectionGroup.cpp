@@ -130,3 +130,5 @@ void ConnectionGroup::reset()
     m_page.regionArea().setEnabled(true);
     setPanel(QStringLiteral("Disconnected"), {});
 }
+
+#include "moc_ConnectionGroup.cpp"

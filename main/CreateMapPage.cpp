@@ -146,3 +146,5 @@ void CreateMapPage::clearVerdict()
     ui->Label_VerifyMap_OK->hide();
     ui->Label_VerifyMap_Fail->hide();
 }
+
+#include "moc_CreateMapPage.cpp"

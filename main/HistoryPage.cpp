@@ -31,3 +31,5 @@ void HistoryPage::addAccessWidgets(AccessLevelWidgets &widgets)
 {
     widgets.pages.append(this);
 }
+
+#include "moc_HistoryPage.cpp"

@@ -64,3 +64,5 @@ void KeyFieldToggle::setShown(bool shown)
     if (QToolButton *b = button())
         announceName(b, text);
 }
+
+#include "moc_KeyFieldToggle.cpp"

@@ -172,3 +172,5 @@ WriteInputs MainExchanges::writeInputs(const QString &adminId, const QString &pr
     in.progDate = progDate;
     return in;
 }
+
+#include "moc_MainExchanges.cpp"

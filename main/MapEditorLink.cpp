@@ -90,3 +90,5 @@ void MapEditorLink::openMapEditor()
     if (m_openEditor)
         m_openEditor();
 }
+
+#include "moc_MapEditorLink.cpp"

@@ -121,3 +121,5 @@ void ParametersPage::setGroupVisible(OptionalGroup group, bool visible)
         break;
     }
 }
+
+#include "moc_ParametersPage.cpp"

@@ -67,3 +67,5 @@ void RegionSetup::showLogo()
     m_missingLogoTold = true;
     m_prompts->information(regiondata::missingFileText(path));
 }
+
+#include "moc_RegionSetup.cpp"

@@ -78,3 +78,5 @@ void ServicePanel::busyChanged(bool busy)
     pages.admin.ui->Button1->setEnabled(!busy);
     m_form.menu().deviceInfo->setEnabled(!busy && m_form.menu().deviceInfo->isVisible());
 }
+
+#include "moc_ServicePanel.cpp"

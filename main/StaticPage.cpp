@@ -127,3 +127,5 @@ void StaticPage::clearDeviceValues()
     for (QLineEdit *dimension : {ui->Edit_A, ui->Edit_B, ui->Edit_C, ui->Edit_D})
         dimension->hide();
 }
+
+#include "moc_StaticPage.cpp"

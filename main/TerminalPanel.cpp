@@ -88,3 +88,5 @@ void TerminalPanel::Shape_DebugClick()
                            QStringLiteral("Could not open COM-Port.\r\n") + error
                                + QStringLiteral("\r\nThen close the terminal and click again to open the port."));
 }
+
+#include "moc_TerminalPanel.cpp"

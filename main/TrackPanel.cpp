@@ -181,3 +181,5 @@ void TrackPanel::setShown(QLabel *label, bool shown)
     if (shown)
         announceName(label, label->text());
 }
+
+#include "moc_TrackPanel.cpp"

@@ -445,3 +445,5 @@ void TFormMain::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
     emit closed();
 }
+
+#include "moc_UnitMain.cpp"

@@ -40,3 +40,5 @@ void TFormReset::BitBtn_CancelClick()
 {
     reject();
 }
+
+#include "moc_UnitReset.cpp"

@@ -61,3 +61,5 @@ void UpdateMenu::busyChanged(bool busy)
         m_disabledWhileBusy = false;
     }
 }
+
+#include "moc_UpdateMenu.cpp"

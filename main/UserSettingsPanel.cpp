@@ -133,3 +133,5 @@ void UserSettingsPanel::display(const TDeviceData &record)
     const QString mapName = record.MapName;
     emit mapNameLoaded(mapName.startsWith(QLatin1String(".\\")) ? mapName.mid(2) : mapName);
 }
+
+#include "moc_UserSettingsPanel.cpp"

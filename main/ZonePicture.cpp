@@ -58,3 +58,5 @@ void ZonePicture::paintEvent(QPaintEvent *)
     p.drawText(QRectF(centre.x() - radius, centre.y() + 6, 2 * radius, 20), Qt::AlignHCenter, tr("Geofence"));
     p.drawText(QRectF(r.right() - w * 0.3 - 4, r.bottom() - 22, w * 0.3, 20), Qt::AlignRight, tr("High Sea"));
 }
+
+#include "moc_ZonePicture.cpp"

@@ -193,3 +193,5 @@ void MapDocument::forgetMapFile()
     MapDrawn = false;
     emit mapNameChanged(m_mapName);
 }
+
+#include "moc_MapDocument.cpp"

@@ -804,3 +804,5 @@ bool DeviceSession::openTrafficLog(const QString &folder)
 {
     return m_log.open(folder, QDate::currentDate());
 }
+
+#include "moc_DeviceSession.cpp"

@@ -46,3 +46,5 @@ void SessionBootloaderLine::setBootloaderActive(bool active)
 {
     m_session.setBootloaderActive(active);
 }
+
+#include "moc_SessionBootloaderLine.cpp"

@@ -242,3 +242,5 @@ void PtyDevice::scheduleWake()
     const qint64 delayUs = *next - elapsedUs();
     m_wake.start(static_cast<int>(qBound<qint64>(0, (delayUs + 999) / 1000, qint64(24) * 3600 * 1000)));
 }
+
+#include "moc_PtyDevice.cpp"

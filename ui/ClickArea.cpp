@@ -45,3 +45,5 @@ void ClickArea::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
     QWidget::mouseReleaseEvent(event);
 }
+
+#include "moc_ClickArea.cpp"

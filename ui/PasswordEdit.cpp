@@ -30,3 +30,5 @@ PasswordEdit::PasswordEdit(QWidget *parent) : QLineEdit(parent)
     setEchoMode(QLineEdit::Password);
     setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
 }
+
+#include "moc_PasswordEdit.cpp"

@@ -36,3 +36,5 @@ void PortComboBox::mousePressEvent(QMouseEvent *event)
     }
     QComboBox::mousePressEvent(event);
 }
+
+#include "moc_PortComboBox.cpp"

@@ -31,3 +31,5 @@ void RadioGroup::attachButtons()
     for (int i = 0; i < all.size(); ++i)
         connect(all.at(i), &QRadioButton::clicked, this, [this, i] { emit itemClicked(i); });
 }
+
+#include "moc_RadioGroup.cpp"

@@ -234,3 +234,5 @@ void TImportDialog::replan()
     ui->BitBtn_Accept->setEnabled(!m_plan.empty());
     m_preview->show(m_read.objects, m_plan, m_map, m_options.markRadiusNm);
 }
+
+#include "moc_ImportDialog.cpp"

@@ -570,3 +570,5 @@ void MapCanvas::endBandPreview()
     m_bandBase = TMapContent{};
     emit bandPreviewEnded();
 }
+
+#include "moc_MapCanvas.cpp"

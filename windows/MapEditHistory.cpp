@@ -60,3 +60,5 @@ void TMapEditHistory::restore(const TMapContent &content)
     m_content = content;
     emit contentRestored();
 }
+
+#include "moc_MapEditHistory.cpp"

@@ -48,3 +48,5 @@ void MapPaintBox::wheelEvent(QWheelEvent *event)
         emit wheelTurned(event->position().toPoint(), steps);
     event->accept();
 }
+
+#include "moc_MapPaintBox.cpp"

@@ -227,3 +227,5 @@ DeviceSession::MapSource MapProgramming::mapSource()
         [document] { return document ? document->content : TMapContent{}; },
         [document] { return document ? document->region().file().MapReference : TMapReference{}; }};
 }
+
+#include "moc_MapProgramming.cpp"

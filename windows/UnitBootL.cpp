@@ -415,3 +415,5 @@ bool TForm_BootL::confirm(const QString &caption, const QString &text)
     return m_prompts->question(Prompts::Icon::Warning, caption, text, Prompts::Yes | Prompts::No, Prompts::No)
         == Prompts::Yes;
 }
+
+#include "moc_UnitBootL.cpp"

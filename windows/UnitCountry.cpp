@@ -80,3 +80,5 @@ void TForm_Country::showEvent(QShowEvent *event)
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
 }
+
+#include "moc_UnitCountry.cpp"

@@ -63,3 +63,5 @@ void TForm5::busyChanged(bool busy)
     // Nothing can be saved while the queries (or any other exchange) run.
     ui->Button1->setEnabled(!busy);
 }
+
+#include "moc_UnitDSC.cpp"

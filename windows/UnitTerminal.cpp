@@ -88,3 +88,5 @@ void TFormTerminal::closeEvent(QCloseEvent *event)
     event->ignore();
     emit closed();
 }
+
+#include "moc_UnitTerminal.cpp"

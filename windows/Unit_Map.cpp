@@ -553,3 +553,5 @@ void TForm_Map::BitBtn_ImportClick()
     updateGauges();
     canvas().redraw();
 }
+
+#include "moc_Unit_Map.cpp"

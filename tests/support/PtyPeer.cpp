@@ -64,3 +64,5 @@ void PtyPeer::readMaster()
         }
     }
 }
+
+#include "moc_PtyPeer.cpp"
