@@ -410,8 +410,14 @@ private slots:
         QVERIFY(!cmake.isEmpty());
         static const QRegularExpression linkCall(QStringLiteral("target_link_libraries\\((korvex_\\w+)\\s([^)]*)\\)"));
         static const QRegularExpression library(QStringLiteral("\\bkorvex_(\\w+)\\b"));
+        // ui/ builds korvex_widgets; map/ builds the map and its GIS file
+        // reader, korvex_gis, which links the map.
         const auto layerOf = [](const QString &target) {
-            return target == QLatin1String("widgets") ? QStringLiteral("ui") : target;
+            if (target == QLatin1String("widgets"))
+                return QStringLiteral("ui");
+            if (target == QLatin1String("gis"))
+                return QStringLiteral("map");
+            return target;
         };
         bool found = false;
         for (auto calls = linkCall.globalMatch(cmake); calls.hasNext();) {
@@ -424,7 +430,7 @@ private slots:
             found = true;
             for (auto libs = library.globalMatch(call.captured(2)); libs.hasNext();) {
                 const QString used = layerOf(libs.next().captured(1));
-                QVERIFY2(uses.contains(used), qPrintable(folder + QStringLiteral(" links ") + used));
+                QVERIFY2(used == folder || uses.contains(used), qPrintable(folder + QStringLiteral(" links ") + used));
             }
         }
         QVERIFY2(found, qPrintable(folder + QStringLiteral("/CMakeLists.txt links no library of its own")));

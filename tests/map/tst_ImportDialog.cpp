@@ -21,7 +21,7 @@
 
 namespace {
 
-const TMapPages Norway{cyNorway, region::pages(cyNorway)};
+const TMapPages NorwayPages{cyNorway, region::pages(cyNorway)};
 
 // A harbour in page 0, a point in the South Atlantic and an L-shaped zone
 // of 3 square degrees in page 1 (its bounding box has 4).
@@ -65,7 +65,7 @@ struct TFixture
         import.prompts = &prompts;
         import.history = &history;
         import.content = &content;
-        import.map = Norway;
+        import.map = NorwayPages;
         import.markRadiusNm = 3.0;
     }
 };
@@ -111,7 +111,7 @@ void TestImportDialog::controlsNameTheirCaptions()
     QFETCH(QString, objectName);
     QFETCH(QString, caption);
     TFixture f;
-    TImportDialog dialog(f.path, gisimport::read(f.path), f.content, Norway, 3.0);
+    TImportDialog dialog(f.path, gisimport::read(f.path), f.content, NorwayPages, 3.0);
     QWidget *w = dialog.findChild<QWidget *>(objectName);
     QVERIFY(w);
     QCOMPARE(w->accessibleName(), caption);
@@ -162,7 +162,7 @@ void TestImportDialog::acceptAddsOneUndoStep()
 void TestImportDialog::choicesChangeThePlan()
 {
     TFixture f;
-    TImportDialog dialog(f.path, gisimport::read(f.path), f.content, Norway, 3.0);
+    TImportDialog dialog(f.path, gisimport::read(f.path), f.content, NorwayPages, 3.0);
     auto *added = child<QListWidget>(dialog, "ListBox_Import");
     auto *leftOut = child<QListWidget>(dialog, "ListBox_LeftOut");
     auto *shares = child<QLabel>(dialog, "Label_Shares");
