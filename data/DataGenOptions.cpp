@@ -21,12 +21,12 @@ std::optional<TCountry> regionNamed(const QString &name)
 
 QString dataGenUsage()
 {
-    return QStringLiteral(
-        "Usage: korvex-datagen --out DIR [--resolution intermediate|high|full] [--regions NAME,NAME...] [--jobs N]\n"
-        "Writes the region data files (region map files, coast-line files, logos) and the\n"
-        "window pictures into DIR. Regions are named by base name (e.g. Singapore) or value\n"
-        "name (e.g. cySingapore); without --regions all 37 are written and DIR/.complete\n"
-        "marks the finished folder.\n");
+    return QStringLiteral("Usage: korvex-datagen --out DIR [--resolution crude|intermediate|high|full]\n"
+                          "                      [--regions NAME,NAME...] [--jobs N]\n"
+                          "Writes the region data files (region map files, coast-line files, logos) and the\n"
+                          "window pictures into DIR. Regions are named by base name (e.g. Singapore) or value\n"
+                          "name (e.g. cySingapore); without --regions all 37 are written and DIR/.complete\n"
+                          "marks the finished folder.\n");
 }
 
 DataGenArguments parseDataGenArguments(const QStringList &arguments)
@@ -59,7 +59,8 @@ DataGenArguments parseDataGenArguments(const QStringList &arguments)
             const auto resolution = shorelineResolutionNamed(value.toStdString());
             if (!resolution)
                 return fail(
-                    QStringLiteral("--resolution is \"intermediate\", \"high\" or \"full\", not \"%1\"").arg(value));
+                    QStringLiteral("--resolution is \"crude\", \"intermediate\", \"high\" or \"full\", not \"%1\"")
+                        .arg(value));
             options.resolution = *resolution;
         } else if (arg == QLatin1String("--regions")) {
             options.allRegions = false;

@@ -4,12 +4,14 @@
 #include <optional>
 #include <string_view>
 
-// GSHHG resolutions the generator offers: "intermediate" (about 1 km, in
-// Debian's gmt-common; the test build's region data), "high" (about 200 m,
+// GSHHG resolutions the generator offers: "crude" (about 25 km, in Debian's
+// gmt-common; the test build's region data, which only the install and
+// package checks read), "intermediate" (about 1 km, also in gmt-common),
+// "high" (about 200 m,
 // carried by Debian's gmt-gshhg-high; the data the tool ships) and "full"
 // (the original WVS detail, carried by gmt-gshhg-full or, on some releases,
 // already by gmt-common).
-enum class ShorelineResolution { Intermediate, High, Full };
+enum class ShorelineResolution { Crude, Intermediate, High, Full };
 
 struct ShorelineResolutionName
 {
@@ -18,7 +20,8 @@ struct ShorelineResolutionName
     char gmtLetter;        // GMT's -D<letter>
 };
 
-inline constexpr std::array<ShorelineResolutionName, 3> ShorelineResolutionNames{{
+inline constexpr std::array<ShorelineResolutionName, 4> ShorelineResolutionNames{{
+    {ShorelineResolution::Crude, "crude", 'c'},
     {ShorelineResolution::Intermediate, "intermediate", 'i'},
     {ShorelineResolution::High, "high", 'h'},
     {ShorelineResolution::Full, "full", 'f'},
@@ -30,7 +33,7 @@ constexpr const ShorelineResolutionName &shorelineResolutionName(ShorelineResolu
         if (entry.resolution == resolution)
             return entry;
     }
-    return ShorelineResolutionNames[1];
+    return ShorelineResolutionNames[2]; // high
 }
 
 constexpr std::optional<ShorelineResolution> shorelineResolutionNamed(std::string_view name)

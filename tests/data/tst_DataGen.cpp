@@ -467,6 +467,7 @@ void TestDataGen::arguments_data()
     QTest::addColumn<QString>("resolution");
     QTest::newRow("out only") << QStringList{"--out", "d"} << true << 37 << "high";
     QTest::newRow("full") << QStringList{"--out", "d", "--resolution", "full"} << true << 37 << "full";
+    QTest::newRow("crude") << QStringList{"--out", "d", "--resolution", "crude"} << true << 37 << "crude";
     QTest::newRow("intermediate") << QStringList{"--out", "d", "--resolution", "intermediate"} << true << 37
                                   << "intermediate";
     QTest::newRow("regions by base and value name")
