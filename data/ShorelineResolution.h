@@ -7,10 +7,9 @@
 // GSHHG resolutions the generator offers: "crude" (about 25 km, in Debian's
 // gmt-common; the test build's region data, which only the install and
 // package checks read), "intermediate" (about 1 km, also in gmt-common),
-// "high" (about 200 m,
-// carried by Debian's gmt-gshhg-high; the data the tool ships) and "full"
-// (the original WVS detail, carried by gmt-gshhg-full or, on some releases,
-// already by gmt-common).
+// "high" (about 200 m, carried by Debian's gmt-gshhg-high; the data the tool
+// ships) and "full" (the original WVS detail, carried by gmt-gshhg-full or,
+// on some releases, already by gmt-common).
 enum class ShorelineResolution { Crude, Intermediate, High, Full };
 
 struct ShorelineResolutionName
