@@ -17,16 +17,32 @@ std::optional<TCountry> regionNamed(const QString &name)
     return std::nullopt;
 }
 
+// The names --resolution takes, from the resolution table: "crude|...|full"
+// for the usage, "\"crude\", ... or \"full\"" for the error message.
+QString resolutionNames(bool forUsage)
+{
+    QStringList names;
+    for (const ShorelineResolutionName &entry : ShorelineResolutionNames) {
+        const QString name = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+        names << (forUsage ? name : QLatin1Char('"') + name + QLatin1Char('"'));
+    }
+    if (forUsage)
+        return names.join(QLatin1Char('|'));
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 } // namespace
 
 QString dataGenUsage()
 {
-    return QStringLiteral("Usage: korvex-datagen --out DIR [--resolution crude|intermediate|high|full]\n"
+    return QStringLiteral("Usage: korvex-datagen --out DIR [--resolution %1]\n"
                           "                      [--regions NAME,NAME...] [--jobs N]\n"
                           "Writes the region data files (region map files, coast-line files, logos) and the\n"
                           "window pictures into DIR. Regions are named by base name (e.g. Singapore) or value\n"
                           "name (e.g. cySingapore); without --regions all 37 are written and DIR/.complete\n"
-                          "marks the finished folder.\n");
+                          "marks the finished folder.\n")
+        .arg(resolutionNames(true));
 }
 
 DataGenArguments parseDataGenArguments(const QStringList &arguments)
@@ -58,9 +74,7 @@ DataGenArguments parseDataGenArguments(const QStringList &arguments)
         } else if (arg == QLatin1String("--resolution")) {
             const auto resolution = shorelineResolutionNamed(value.toStdString());
             if (!resolution)
-                return fail(
-                    QStringLiteral("--resolution is \"crude\", \"intermediate\", \"high\" or \"full\", not \"%1\"")
-                        .arg(value));
+                return fail(QStringLiteral("--resolution is %1, not \"%2\"").arg(resolutionNames(false), value));
             options.resolution = *resolution;
         } else if (arg == QLatin1String("--regions")) {
             options.allRegions = false;

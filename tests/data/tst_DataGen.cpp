@@ -191,6 +191,7 @@ private slots:
     void clearOfCoast();
     void arguments_data();
     void arguments();
+    void usageAndErrorNameEveryResolution();
     void sharedLogosCoverAllTheirRegions();
 
     // With GMT and GSHHG
@@ -497,6 +498,17 @@ void TestDataGen::arguments()
         QCOMPARE(QString::fromUtf8(shorelineResolutionName(parsed.options->resolution).name), resolution);
         QCOMPARE(parsed.options->outDir, QStringLiteral("d"));
     }
+}
+
+// The usage and the message for an unknown resolution are made from the
+// resolution table, so they offer exactly its names.
+void TestDataGen::usageAndErrorNameEveryResolution()
+{
+    const DataGenArguments parsed = parseDataGenArguments({"--out", "d", "--resolution", "low"});
+    QCOMPARE(parsed.error,
+             QStringLiteral("--resolution is \"crude\", \"intermediate\", \"high\" or \"full\", not \"low\""));
+    QVERIFY(dataGenUsage().startsWith(
+        QStringLiteral("Usage: korvex-datagen --out DIR [--resolution crude|intermediate|high|full]\n")));
 }
 
 // A logo shared by several regions shows all of them, and the same picture
