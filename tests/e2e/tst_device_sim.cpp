@@ -1,4 +1,5 @@
 #include "SimHarness.h"
+#include "support/GoldenFile.h"
 #include "support/TestCase.h"
 
 #include "link/NmeaCodec.h"
@@ -6,7 +7,6 @@
 #include "main/ChangeIndicator.h"
 #include "main/HistoryGrid.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 // The read-out, the write with its read-back, and the history read against
@@ -30,7 +30,6 @@ private slots:
 
 private:
     static QStringList framed(const QStringList &bodies);
-    static QStringList golden(const QString &name, const QStringList &actual);
     static QStringList normaliseDates(QStringList sentences);
 };
 
@@ -39,24 +38,6 @@ QStringList TestDeviceSim::framed(const QStringList &bodies)
     QStringList lines;
     for (const QString &body : bodies)
         lines << nmea::framedText(body);
-    return lines;
-}
-
-// The reference transcript `name`. With KORVEX_UPDATE_GOLDEN set, `actual`
-// is written as the new reference first (review and commit it with the
-// reason for the change).
-QStringList TestDeviceSim::golden(const QString &name, const QStringList &actual)
-{
-    QFile file(QStringLiteral(KORVEX_TEST_DATA "/golden/") + name);
-    if (qEnvironmentVariableIsSet("KORVEX_UPDATE_GOLDEN") && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write((actual.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
-        file.close();
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("missing reference file ") + name};
-    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\n"));
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
     return lines;
 }
 
@@ -271,7 +252,7 @@ void TestDeviceSim::goldenReadOut()
     SimHarness h;
     QVERIFY(h.connectAndRead());
     const QStringList sent = h.device.device().receivedSentences();
-    QCOMPARE(sent, golden(QStringLiteral("readout.golden"), sent));
+    KORVEX_COMPARE_GOLDEN(QStringLiteral("readout.golden"), sent);
 }
 
 // What the tool sends to write the factory defaults and read them back.
@@ -285,7 +266,7 @@ void TestDeviceSim::goldenWriteOfDefaults()
     QVERIFY(h.waitForEnd());
     QCOMPARE(h.messages, QStringList{QStringLiteral("Information: Programming was successful")});
     const QStringList sent = normaliseDates(h.device.device().receivedSentences());
-    QCOMPARE(sent, golden(QStringLiteral("write_defaults.golden"), sent));
+    KORVEX_COMPARE_GOLDEN(QStringLiteral("write_defaults.golden"), sent);
 }
 
 KORVEX_TEST_MAIN(tst_device_sim, TestDeviceSim)

@@ -7,6 +7,7 @@
 #include "session/DeviceSession.h"
 #include "link/CaptureFramer.h"
 #include "sim/SimDevice.h"
+#include "support/WireTranscript.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -45,6 +46,8 @@ public:
             ++writesWhileClosed;
             return;
         }
+        if (transcript)
+            transcript->sent(bytes);
         m_device.receiveFromLine(bytes);
     }
 
@@ -54,6 +57,8 @@ public:
         const QByteArray out = m_device.takeOutput();
         if (!m_open || out.isEmpty())
             return;
+        if (transcript)
+            transcript->received(out);
         for (const QString &text : m_framer.feed(out))
             emit captured(text);
     }
@@ -65,6 +70,8 @@ public:
         emit lost(reason);
     }
 
+    // Records both directions while set.
+    WireTranscript *transcript = nullptr;
     bool refuseOpen = false;
     int opens = 0;
     int writesWhileClosed = 0;
