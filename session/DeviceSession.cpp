@@ -359,6 +359,9 @@ void DeviceSession::resetConnection()
     // Without a line no bootloader owns it.
     m_bootloaderActive = false;
     d->seq.VerifyAfterWrite = false;
+    // The next connect reads the device's actual programming, whatever
+    // history entry a read that gave up was at.
+    d->seq.HistIndex = 0;
     static constexpr IndicatorId kDisabledAtDisconnect[] = {
         IndicatorId::ShipName, IndicatorId::ID,     IndicatorId::Type,   IndicatorId::Destination, IndicatorId::Freq1,
         IndicatorId::Freq2,    IndicatorId::Tamper, IndicatorId::Secure, IndicatorId::Prox,        IndicatorId::Geof,
@@ -408,6 +411,7 @@ void DeviceSession::abortConnection()
     d->seq.HaltSequencer();
     // The handshake is over; nothing runs any more.
     d->seq.ExchangeStep = 0;
+    d->seq.HistIndex = 0;
     m_line->close();
     setState(ConnectionState::Disconnected);
     emit progressChanged(false, 0);
