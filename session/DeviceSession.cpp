@@ -35,10 +35,12 @@ class SessionMapHost final : public IMapTransferHost
 public:
     explicit SessionMapHost(DeviceSession &session) : q(session) {}
 
-    DeviceSession::MapSource source;
+    // The maps of the programming run and of the verification asked for last.
+    std::optional<MapSnapshot> programming;
+    std::optional<MapSnapshot> verification;
 
-    TMapContent mapContent() override { return source.content ? source.content() : TMapContent{}; }
-    TMapReference mapPages() override { return source.pages ? source.pages() : TMapReference{}; }
+    std::optional<MapSnapshot> mapToProgram() override { return programming; }
+    std::optional<MapSnapshot> mapToVerify() override { return verification; }
     QString adminId() override
     {
         // As a write does: an administrator ID that was never set is "USER".
@@ -455,21 +457,21 @@ TrackDownloadSequence &DeviceSession::trackDownload()
     return *d->trackDownload;
 }
 
-bool DeviceSession::programMap(const MapSource &map)
+bool DeviceSession::programMap(const MapSnapshot &map)
 {
     // Asked for twice while another exchange runs: it runs once.
     if (isQueued(MapTransferSequence::kFirstStep))
         return true;
-    d->mapHost.source = map;
+    d->mapHost.programming = map;
     return startExchange(MapTransferSequence::kFirstStep, MapTransferSequence::kProgrammingStartMs, rs::Start,
                          StartWhen::AfterRunning);
 }
 
-bool DeviceSession::verifyMap(const MapSource &map)
+bool DeviceSession::verifyMap(const MapSnapshot &map)
 {
-    // A verification of its own compares with the map as it is when it
-    // starts (it may wait for another exchange).
-    d->mapHost.source = map;
+    // A verification of its own compares with the map it was asked for
+    // with, also when it waits for another exchange.
+    d->mapHost.verification = map;
     d->mapTransfer->verificationRequested();
     return startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs, rs::Start,
                          StartWhen::AfterRunning);
@@ -480,10 +482,9 @@ bool DeviceSession::mapRunQueued() const
     return isQueued(MapTransferSequence::kFirstStep) || isQueued(MapTransferSequence::kVerifyStep);
 }
 
-bool DeviceSession::expectMap(const MapSource &map)
+bool DeviceSession::expectMap(const MapSnapshot &map)
 {
-    d->mapHost.source = map;
-    return d->mapTransfer->setExpectations();
+    return d->mapTransfer->setExpectations(map);
 }
 
 bool DeviceSession::downloadTrack(const QString &mapPath, const TMapReference &pages)

@@ -14,6 +14,7 @@
 #include "link/TrafficLog.h"
 #include "domain/MapContent.h"
 #include "domain/MapSentenceBuilder.h"
+#include "domain/MapSnapshot.h"
 #include "domain/MapVerdict.h"
 #include "domain/RegionCatalogue.h"
 #include "tools/MothershipMmsis.h"
@@ -158,30 +159,26 @@ public:
 
     // ---- the map transfer and the track download ------------------------
 
-    // The map a map run sends or compares with: its lists and the three
-    // pages of its region. Read when the run's first step runs, so a run
-    // that waits for another exchange takes the map as it is then.
-    struct MapSource
-    {
-        std::function<TMapContent()> content;
-        std::function<TMapReference()> pages;
-    };
+    // A map reaches the session only as a snapshot, taken and checked when
+    // the user asked for the run: the session keeps it, and a run that waits
+    // for another exchange sends and compares exactly that map, whatever the
+    // map window loads meanwhile.
 
     // "Program Map": PKVX,VEND,X, PKVX,SET,ADM, the reference and the map
-    // sentences, PKVX,VEND,W, then the verification against the map sent
-    // (steps 50..55). Waits for a running exchange; asked for again while
-    // it waits, it runs once (true).
-    bool programMap(const MapSource &map);
+    // sentences of `map`, PKVX,VEND,W, then the verification against the map
+    // sent (steps 50..55). Waits for a running exchange; asked for again
+    // while it waits, it runs once (true), with the map it was first asked
+    // for with.
+    bool programMap(const MapSnapshot &map);
     // Verify map: compares the device's reference and page checksums with
-    // `map` (steps 54 and 55). Waits for a running exchange; asked for while
-    // a map run waits, that run's verification serves (true).
-    bool verifyMap(const MapSource &map);
+    // `map` (steps 54 and 55). Waits for a running exchange.
+    bool verifyMap(const MapSnapshot &map);
     // Whether a map programming or verification waits for the running exchange.
     bool mapRunQueued() const;
     // The reference and checksums the device should report for `map`, set
     // now (mapChecksumsExpected). False, with nothing set, when the map
     // cannot be encoded.
-    bool expectMap(const MapSource &map);
+    bool expectMap(const MapSnapshot &map);
 
     // "Download" of the GPS track: PKVX,GET,TRACK into the track file beside
     // `mapPath`, the points decoded on `pages` (those of the map the device
