@@ -258,7 +258,10 @@ private:
     }
 
     // IMothershipHost
-    void showMothershipSlots(const mothership::Slots &values) override { emit q.mothershipsRead(values); }
+    void showMothershipSlots(const mothership::Slots &values, const mothership::ReadSlots &read) override
+    {
+        emit q.mothershipsRead(values, read);
+    }
     void mothershipsWritten(const MothershipWriteResult &result) override { emit q.mothershipsWritten(result); }
 
     // IAdminEntryHost
@@ -563,11 +566,11 @@ bool DeviceSession::readMotherships()
     return startExchange(mothershipstep::FirstQuery, 10);
 }
 
-bool DeviceSession::writeMotherships(const mothership::Slots &fields)
+bool DeviceSession::writeMotherships(const mothership::Slots &fields, const mothership::ReadSlots &read)
 {
     if (m_busy)
         return false;
-    return d->settings->begin(d->seq, fields);
+    return d->settings->begin(d->seq, fields, read);
 }
 
 bool DeviceSession::deleteTrack()

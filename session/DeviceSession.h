@@ -118,12 +118,15 @@ public:
     bool startCommandList(const QStringList &commands);
 
     // Opening the mothership window: the eight queries; mothershipsRead
-    // gives the slots 200 ms after the last.
+    // gives the slots 200 ms after the last. An answer that comes later is
+    // reported as an unsolicited answer.
     bool readMotherships();
     // "Save and Close": writes the window's fields and reads the written
-    // slots back (mothershipsWritten). A field that is no number is refused
-    // with a message before anything is sent.
-    bool writeMotherships(const mothership::Slots &fields);
+    // slots back (mothershipsWritten). `read` says which fields show what
+    // the device reported: an empty field that does not is left out, not
+    // cleared. A field that is no number is refused with a message before
+    // anything is sent.
+    bool writeMotherships(const mothership::Slots &fields, const mothership::ReadSlots &read);
     // The eight mothership MMSIs as last reported (or saved).
     const mothership::Slots &motherships() const { return m_motherships.values(); }
 
@@ -269,8 +272,9 @@ signals:
     // it resets (the region file is read again, the logo reloaded).
     void disconnected();
 
-    // The mothership slots, 200 ms after the last query (Timer1).
-    void mothershipsRead(const mothership::Slots &values);
+    // The mothership slots, 200 ms after the last query (Timer1), and the
+    // slots the device answered for by then.
+    void mothershipsRead(const mothership::Slots &values, const mothership::ReadSlots &read);
     // A mothership write was read back and judged; its message was shown.
     void mothershipsWritten(const MothershipWriteResult &result);
 
