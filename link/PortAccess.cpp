@@ -77,11 +77,20 @@ QString lockFileName(const QString &systemLocation)
     return QStringLiteral("LCK..") + name;
 }
 
+qint64 lockPidFromText(QByteArrayView text)
+{
+    const qsizetype end = text.indexOf('\n');
+    bool ok = false;
+    const qint64 pid = (end < 0 ? text : text.first(end)).toByteArray().trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
 qint64 lockPidOf(const QString &lockFile)
 {
-    bool ok = false;
-    const qint64 pid = firstLine(lockFile, 256).toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return lockPidFromText(file.read(256));
 }
 
 Facts gather(const QString &systemLocation)

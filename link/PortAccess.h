@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,8 @@ QString lockFileName(const QString &systemLocation);
 // The process a lock file names: the number on its first line (QLockFile's
 // and the UUCP form alike); 0 when it names none.
 qint64 lockPidOf(const QString &lockFile);
+// The same from the lock file's text.
+qint64 lockPidFromText(QByteArrayView text);
 
 Facts gather(const QString &systemLocation);
 
