@@ -322,7 +322,10 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
         && !checkForm(kMapReference, sentencetext::mapReference, sentencetext::kMapReferenceForm))
         return fail(out.error);
     r.MapName = form.mapName.isEmpty() ? QString() : QStringLiteral(".\\") + form.mapName;
-    r.MapReference = form.mapReferenceDev;
+    // The reference the device reported; before any read-out, the one the
+    // window expects (the region's or the loaded map's), so that a settings
+    // file saved then does not carry an empty one back into the window.
+    r.MapReference = form.mapReferenceDev.isEmpty() ? form.mapReferenceHdd : form.mapReferenceDev;
 
     out.ok = true;
     out.record = r;

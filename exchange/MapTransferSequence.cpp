@@ -108,12 +108,12 @@ void MapTransferSequence::startVerification(ExchangeSequencer &seq)
     seq.start(kVerifyStep, kVerificationStartMs);
 }
 
-bool MapTransferSequence::setExpectations()
+bool MapTransferSequence::setExpectations(const MapSnapshot &map)
 {
-    const std::optional<TMapWords> words = encodeMapWords(m_host.mapContent(), m_host.mapPages());
+    const std::optional<TMapWords> words = encodeMapWords(map.content, map.pages);
     if (!words)
         return false;
-    m_host.setExpectedReference(words->reference);
+    m_host.setExpectedReference(map.reference);
     m_host.setExpectedChecksums(lowChecksums(CalcMap_CheckSum(*words)));
     return true;
 }
@@ -125,13 +125,18 @@ bool MapTransferSequence::beginProgramming(ExchangeSequencer &seq)
     m_staleAcks = 0;
     m_awaitingStale = false;
     m_verifyAfterProgramming = false;
-    if (!m_builder.start(m_host.mapContent(), m_host.mapPages())) {
+    const std::optional<MapSnapshot> map = m_host.mapToProgram();
+    if (!map) {
+        seq.finish(10);
+        return false;
+    }
+    if (!m_builder.start(map->content, map->pages)) {
         seq.host().showError(unencodableMessage());
         seq.finish(10);
         return false;
     }
-    // The map as it is now: nothing the device cannot hold is sent.
-    if (const maplimits::TMapCheck faults = maplimits::check(m_host.mapContent(), m_host.mapPages()); !faults.ok()) {
+    // Nothing the device cannot hold is sent.
+    if (const maplimits::TMapCheck faults = maplimits::check(map->content, map->pages); !faults.ok()) {
         seq.host().showError(notHeldMessage(faults));
         seq.finish(10);
         return false;
@@ -145,13 +150,18 @@ bool MapTransferSequence::beginProgramming(ExchangeSequencer &seq)
 }
 
 // The first tick of step 54: a verification of its own compares with the
-// host's map as it is now; after a programming run, with the map sent.
+// map it was asked for with; after a programming run, with the map sent.
 bool MapTransferSequence::beginVerification(ExchangeSequencer &seq)
 {
     if (std::exchange(m_verifyAfterProgramming, false))
         return true;
+    const std::optional<MapSnapshot> map = m_host.mapToVerify();
+    if (!map) {
+        seq.finish(10);
+        return false;
+    }
     m_host.showVerdict(MapVerdict::Hidden);
-    if (setExpectations())
+    if (setExpectations(*map))
         return true;
     seq.host().showError(unencodableMessage());
     seq.finish(10);

@@ -3,11 +3,13 @@
 #include "exchange/ExchangeSequencer.h"
 #include "domain/MapLimits.h"
 #include "domain/MapSentenceBuilder.h"
+#include "domain/MapSnapshot.h"
 #include "domain/MapVerdict.h"
 
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // What programming and verifying a map need from the device session.
 class IMapTransferHost
@@ -15,10 +17,11 @@ class IMapTransferHost
 public:
     virtual ~IMapTransferHost() = default;
 
-    // The map as loaded for the run (the map window's lists) and the three
-    // pages of its region (MapReference).
-    virtual TMapContent mapContent() = 0;
-    virtual TMapReference mapPages() = 0;
+    // The map a programming run sends, and the map a verification of its
+    // own compares with: as they were when each run was asked for. Nothing
+    // when no map was given for it.
+    virtual std::optional<MapSnapshot> mapToProgram() = 0;
+    virtual std::optional<MapSnapshot> mapToVerify() = 0;
 
     // AdminID and ProgDate, recorded in the device with the map.
     virtual QString adminId() = 0;
@@ -83,26 +86,27 @@ public:
     bool handles(int step) const override { return step >= kFirstStep && step <= kLastStep; }
     void tick(ExchangeSequencer &seq) override;
 
-    // Both take the host's map when their first step runs, not before: a run
-    // that waits behind another exchange sends the map as it is then, and a
-    // run in progress is never disturbed by the next one being asked for.
-    // A map that cannot be encoded ends the run at its first step with the
-    // error box, before anything is sent.
+    // Both take the host's map of their run when their first step runs: a
+    // run that waits behind another exchange sends the map it was asked for
+    // with, and a run in progress is never disturbed by the next one being
+    // asked for. A map that cannot be encoded ends the run at its first step
+    // with the error box, before anything is sent; without a map the run ends
+    // there silently.
     //
-    // "Program Map": steps 50..53, then the verification against the map
-    // just sent.
+    // "Program Map": steps 50..53 with mapToProgram, then the verification
+    // against the map just sent.
     void startProgramming(ExchangeSequencer &seq);
-    // Verify map: steps 54 and 55 against the host's map.
+    // Verify map: steps 54 and 55 against mapToVerify.
     void startVerification(ExchangeSequencer &seq);
     // A verification started by someone else (a session that queues it
     // behind the running exchange): call this, then start kVerifyStep after
     // kVerificationStartMs.
     void verificationRequested() { m_verifyAfterProgramming = false; }
 
-    // The reference and checksums the device should report for the host's
-    // map (setExpectedReference, setExpectedChecksums). False, and nothing
-    // set, when the map cannot be encoded.
-    bool setExpectations();
+    // The reference and checksums the device should report for `map`
+    // (setExpectedReference, setExpectedChecksums). False, and nothing set,
+    // when the map cannot be encoded.
+    bool setExpectations(const MapSnapshot &map);
 
     // After a track download: step 56 opens the map editor.
     static void startMapEditor(ExchangeSequencer &seq);

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSerialPortInfo>
 
 namespace {
@@ -107,24 +106,63 @@ void SerialLink::readAvailable()
         emit captured(text);
 }
 
+QString SerialLink::portDisplayName(const QString &systemLocation)
+{
+    const QString virtualName = virtualports::nameOf(systemLocation);
+    if (!virtualName.isEmpty())
+        return virtualName;
+    return systemLocation.startsWith(QLatin1String("/dev/")) ? systemLocation.mid(5) : systemLocation;
+}
+
 QString SerialLink::describeOpenError(QSerialPort::SerialPortError error, const QString &systemLocation,
                                       const QString &systemText)
 {
-    const QString port = QFileInfo(systemLocation).fileName();
-    const bool present = QFileInfo::exists(systemLocation);
-    if (!present || error == QSerialPort::DeviceNotFoundError)
+    return describeOpenError(error, systemLocation, systemText, portDisplayName(systemLocation),
+                             portaccess::gather(systemLocation));
+}
+
+QString SerialLink::describeOpenError(QSerialPort::SerialPortError error, const QString &systemLocation,
+                                      const QString &systemText, const QString &portName,
+                                      const portaccess::Facts &facts)
+{
+    const QString &port = portName;
+    if (!facts.present || error == QSerialPort::DeviceNotFoundError)
         return QStringLiteral("The port %1 could not be opened: the device is gone.\r\n"
                               "Check that the cable is plugged in, then choose the port again.")
             .arg(port);
     if (error == QSerialPort::PermissionError) {
-        QString group = QFileInfo(systemLocation).group();
-        if (group.isEmpty())
-            group = QStringLiteral("dialout");
-        return QStringLiteral("The port %1 could not be opened: permission denied.\r\n"
-                              "Your user must be a member of the group \"%2\" that owns %3 "
-                              "(for example: sudo usermod -aG %2 $USER), and you must log in again "
-                              "after being added.")
-            .arg(port, group, systemLocation);
+        // Qt reports a port that another program holds (its lock file, or
+        // the terminal's exclusive mode) as a permission error too: only a
+        // device file this user may not open is a missing permission.
+        if (!facts.accessible) {
+            if (facts.groupGrantsAccess)
+                return QStringLiteral("The port %1 could not be opened: permission denied.\r\n"
+                                      "Your user must be a member of the group \"%2\" that owns %3 "
+                                      "(for example: sudo usermod -aG %2 $USER), and you must log in again "
+                                      "after being added.")
+                    .arg(port, facts.group, systemLocation);
+            return QStringLiteral("The port %1 could not be opened: permission denied.\r\n"
+                                  "Your user may not read and write %2; ask the administrator of this computer "
+                                  "for access to it.")
+                .arg(port, systemLocation);
+        }
+        if (facts.lockPid == 0 && systemText.contains(QLatin1String("creating lock file")))
+            return QStringLiteral("The port %1 could not be opened: its lock file cannot be created (%2).\r\n"
+                                  "Your user must be allowed to write to %3.")
+                .arg(port, systemText, portaccess::lockFolders().constFirst());
+        QString holder;
+        if (facts.lockPid > 0)
+            holder = facts.lockProgram.isEmpty()
+                       ? QStringLiteral(" (process %1)").arg(facts.lockPid)
+                       : QStringLiteral(" (%1, process %2)").arg(facts.lockProgram).arg(facts.lockPid);
+        QString text = QStringLiteral("The port %1 could not be opened: it is in use by another program%2.\r\n"
+                                      "Close that program, or disconnect it from the port, then try again.")
+                           .arg(port, holder);
+        const QStringList grabbers = facts.lockPid > 0 ? QStringList() : runningPortGrabbers();
+        if (!grabbers.isEmpty())
+            text += QStringLiteral("\r\nRunning now: %1, which may hold serial ports; stop or reconfigure it.")
+                        .arg(grabbers.join(QStringLiteral(", ")));
+        return text;
     }
     QString text = QStringLiteral("The port %1 could not be opened: it is busy (%2).\r\n"
                                   "Another program holds it; close that program and try again.")

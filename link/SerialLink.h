@@ -2,6 +2,7 @@
 
 #include "link/CaptureFramer.h"
 #include "link/DeviceLine.h"
+#include "link/PortAccess.h"
 
 #include <QList>
 #include <QObject>
@@ -38,9 +39,18 @@ public:
     // Writes the bytes; does nothing on a closed port.
     void write(const QByteArray &bytes) override;
 
-    // A readable reason for a failed open of `systemLocation`.
+    // A readable reason for a failed open of `systemLocation`, with what the
+    // system tells about the port now.
     static QString describeOpenError(QSerialPort::SerialPortError error, const QString &systemLocation,
                                      const QString &systemText);
+    // The same from what is known: `portName` is how the port list shows
+    // the port, `facts` what the system told about it.
+    static QString describeOpenError(QSerialPort::SerialPortError error, const QString &systemLocation,
+                                     const QString &systemText, const QString &portName,
+                                     const portaccess::Facts &facts);
+    // How the port list shows the port at `systemLocation`: a virtual port
+    // by its name (KORVEX-SIM), another by its device name (ttyUSB0).
+    static QString portDisplayName(const QString &systemLocation);
 
 private:
     void readAvailable();

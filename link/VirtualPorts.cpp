@@ -35,6 +35,19 @@ QList<Entry> list(const QString &dir)
     return entries;
 }
 
+QString nameOf(const QString &systemLocation, const QString &dir)
+{
+    if (systemLocation.isEmpty())
+        return {};
+    const QString target = QFileInfo(systemLocation).absoluteFilePath();
+    // Broken links are listed as system files.
+    const QFileInfoList infos = QDir(dir).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : infos)
+        if (info.isSymLink() && info.symLinkTarget() == target)
+            return info.fileName();
+    return {};
+}
+
 QString publish(const QString &name, const QString &target, const QString &dir)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))

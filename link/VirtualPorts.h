@@ -20,6 +20,10 @@ struct Entry
 // Every link in `dir` (default: folder()) that points to a character device.
 QList<Entry> list(const QString &dir = folder());
 
+// The name of the link in `dir` that points to `systemLocation`, also when
+// the terminal device has gone; empty when none does.
+QString nameOf(const QString &systemLocation, const QString &dir = folder());
+
 // Creates the folder (mode 0700) and links `target` into it as `name`,
 // replacing a stale link of that name. Returns the link's path, or an empty
 // string on failure.

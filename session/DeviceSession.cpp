@@ -35,10 +35,12 @@ class SessionMapHost final : public IMapTransferHost
 public:
     explicit SessionMapHost(DeviceSession &session) : q(session) {}
 
-    DeviceSession::MapSource source;
+    // The maps of the programming run and of the verification asked for last.
+    std::optional<MapSnapshot> programming;
+    std::optional<MapSnapshot> verification;
 
-    TMapContent mapContent() override { return source.content ? source.content() : TMapContent{}; }
-    TMapReference mapPages() override { return source.pages ? source.pages() : TMapReference{}; }
+    std::optional<MapSnapshot> mapToProgram() override { return programming; }
+    std::optional<MapSnapshot> mapToVerify() override { return verification; }
     QString adminId() override
     {
         // As a write does: an administrator ID that was never set is "USER".
@@ -256,7 +258,10 @@ private:
     }
 
     // IMothershipHost
-    void showMothershipSlots(const mothership::Slots &values) override { emit q.mothershipsRead(values); }
+    void showMothershipSlots(const mothership::Slots &values, const mothership::ReadSlots &read) override
+    {
+        emit q.mothershipsRead(values, read);
+    }
     void mothershipsWritten(const MothershipWriteResult &result) override { emit q.mothershipsWritten(result); }
 
     // IAdminEntryHost
@@ -359,6 +364,9 @@ void DeviceSession::resetConnection()
     // Without a line no bootloader owns it.
     m_bootloaderActive = false;
     d->seq.VerifyAfterWrite = false;
+    // The next connect reads the device's actual programming, whatever
+    // history entry a read that gave up was at.
+    d->seq.HistIndex = 0;
     static constexpr IndicatorId kDisabledAtDisconnect[] = {
         IndicatorId::ShipName, IndicatorId::ID,     IndicatorId::Type,   IndicatorId::Destination, IndicatorId::Freq1,
         IndicatorId::Freq2,    IndicatorId::Tamper, IndicatorId::Secure, IndicatorId::Prox,        IndicatorId::Geof,
@@ -408,6 +416,7 @@ void DeviceSession::abortConnection()
     d->seq.HaltSequencer();
     // The handshake is over; nothing runs any more.
     d->seq.ExchangeStep = 0;
+    d->seq.HistIndex = 0;
     m_line->close();
     setState(ConnectionState::Disconnected);
     emit progressChanged(false, 0);
@@ -451,21 +460,21 @@ TrackDownloadSequence &DeviceSession::trackDownload()
     return *d->trackDownload;
 }
 
-bool DeviceSession::programMap(const MapSource &map)
+bool DeviceSession::programMap(const MapSnapshot &map)
 {
     // Asked for twice while another exchange runs: it runs once.
     if (isQueued(MapTransferSequence::kFirstStep))
         return true;
-    d->mapHost.source = map;
+    d->mapHost.programming = map;
     return startExchange(MapTransferSequence::kFirstStep, MapTransferSequence::kProgrammingStartMs, rs::Start,
                          StartWhen::AfterRunning);
 }
 
-bool DeviceSession::verifyMap(const MapSource &map)
+bool DeviceSession::verifyMap(const MapSnapshot &map)
 {
-    // A verification of its own compares with the map as it is when it
-    // starts (it may wait for another exchange).
-    d->mapHost.source = map;
+    // A verification of its own compares with the map it was asked for
+    // with, also when it waits for another exchange.
+    d->mapHost.verification = map;
     d->mapTransfer->verificationRequested();
     return startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs, rs::Start,
                          StartWhen::AfterRunning);
@@ -476,10 +485,9 @@ bool DeviceSession::mapRunQueued() const
     return isQueued(MapTransferSequence::kFirstStep) || isQueued(MapTransferSequence::kVerifyStep);
 }
 
-bool DeviceSession::expectMap(const MapSource &map)
+bool DeviceSession::expectMap(const MapSnapshot &map)
 {
-    d->mapHost.source = map;
-    return d->mapTransfer->setExpectations();
+    return d->mapTransfer->setExpectations(map);
 }
 
 bool DeviceSession::downloadTrack(const QString &mapPath, const TMapReference &pages)
@@ -558,11 +566,11 @@ bool DeviceSession::readMotherships()
     return startExchange(mothershipstep::FirstQuery, 10);
 }
 
-bool DeviceSession::writeMotherships(const mothership::Slots &fields)
+bool DeviceSession::writeMotherships(const mothership::Slots &fields, const mothership::ReadSlots &read)
 {
     if (m_busy)
         return false;
-    return d->settings->begin(d->seq, fields);
+    return d->settings->begin(d->seq, fields, read);
 }
 
 bool DeviceSession::deleteTrack()

@@ -14,6 +14,7 @@
 #include "link/TrafficLog.h"
 #include "domain/MapContent.h"
 #include "domain/MapSentenceBuilder.h"
+#include "domain/MapSnapshot.h"
 #include "domain/MapVerdict.h"
 #include "domain/RegionCatalogue.h"
 #include "tools/MothershipMmsis.h"
@@ -117,12 +118,15 @@ public:
     bool startCommandList(const QStringList &commands);
 
     // Opening the mothership window: the eight queries; mothershipsRead
-    // gives the slots 200 ms after the last.
+    // gives the slots 200 ms after the last. An answer that comes later is
+    // reported as an unsolicited answer.
     bool readMotherships();
     // "Save and Close": writes the window's fields and reads the written
-    // slots back (mothershipsWritten). A field that is no number is refused
-    // with a message before anything is sent.
-    bool writeMotherships(const mothership::Slots &fields);
+    // slots back (mothershipsWritten). `read` says which fields show what
+    // the device reported: an empty field that does not is left out, not
+    // cleared. A field that is no number is refused with a message before
+    // anything is sent.
+    bool writeMotherships(const mothership::Slots &fields, const mothership::ReadSlots &read);
     // The eight mothership MMSIs as last reported (or saved).
     const mothership::Slots &motherships() const { return m_motherships.values(); }
 
@@ -158,30 +162,26 @@ public:
 
     // ---- the map transfer and the track download ------------------------
 
-    // The map a map run sends or compares with: its lists and the three
-    // pages of its region. Read when the run's first step runs, so a run
-    // that waits for another exchange takes the map as it is then.
-    struct MapSource
-    {
-        std::function<TMapContent()> content;
-        std::function<TMapReference()> pages;
-    };
+    // A map reaches the session only as a snapshot, taken and checked when
+    // the user asked for the run: the session keeps it, and a run that waits
+    // for another exchange sends and compares exactly that map, whatever the
+    // map window loads meanwhile.
 
     // "Program Map": PKVX,VEND,X, PKVX,SET,ADM, the reference and the map
-    // sentences, PKVX,VEND,W, then the verification against the map sent
-    // (steps 50..55). Waits for a running exchange; asked for again while
-    // it waits, it runs once (true).
-    bool programMap(const MapSource &map);
+    // sentences of `map`, PKVX,VEND,W, then the verification against the map
+    // sent (steps 50..55). Waits for a running exchange; asked for again
+    // while it waits, it runs once (true), with the map it was first asked
+    // for with.
+    bool programMap(const MapSnapshot &map);
     // Verify map: compares the device's reference and page checksums with
-    // `map` (steps 54 and 55). Waits for a running exchange; asked for while
-    // a map run waits, that run's verification serves (true).
-    bool verifyMap(const MapSource &map);
+    // `map` (steps 54 and 55). Waits for a running exchange.
+    bool verifyMap(const MapSnapshot &map);
     // Whether a map programming or verification waits for the running exchange.
     bool mapRunQueued() const;
     // The reference and checksums the device should report for `map`, set
     // now (mapChecksumsExpected). False, with nothing set, when the map
     // cannot be encoded.
-    bool expectMap(const MapSource &map);
+    bool expectMap(const MapSnapshot &map);
 
     // "Download" of the GPS track: PKVX,GET,TRACK into the track file beside
     // `mapPath`, the points decoded on `pages` (those of the map the device
@@ -272,8 +272,9 @@ signals:
     // it resets (the region file is read again, the logo reloaded).
     void disconnected();
 
-    // The mothership slots, 200 ms after the last query (Timer1).
-    void mothershipsRead(const mothership::Slots &values);
+    // The mothership slots, 200 ms after the last query (Timer1), and the
+    // slots the device answered for by then.
+    void mothershipsRead(const mothership::Slots &values, const mothership::ReadSlots &read);
     // A mothership write was read back and judged; its message was shown.
     void mothershipsWritten(const MothershipWriteResult &result);
 

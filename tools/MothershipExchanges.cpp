@@ -18,7 +18,7 @@ void MothershipQueries::tick(ExchangeSequencer &seq)
         return;
     const int step = seq.ExchangeStep;
     if (step == mothershipstep::Fill) {
-        m_host.showMothershipSlots(m_slots.values());
+        m_host.showMothershipSlots(m_slots.values(), m_slots.reportedSlots());
         seq.finish(10);
         return;
     }
@@ -44,11 +44,12 @@ QString MothershipSettings::notReadMessage(const QList<int> &slotNumbers)
         .arg(labels(slotNumbers));
 }
 
-bool MothershipSettings::begin(ExchangeSequencer &seq, const mothership::Slots &fields)
+bool MothershipSettings::begin(ExchangeSequencer &seq, const mothership::Slots &fields,
+                               const mothership::ReadSlots &read)
 {
     if (seq.ExchangeStep != 0)
         return false;
-    mothership::WritePlan plan = mothership::planWrite(fields, m_slots.reportedSlots());
+    mothership::WritePlan plan = mothership::planWrite(fields, read);
     if (!plan.error.isEmpty()) {
         seq.host().showError(plan.error);
         return false;

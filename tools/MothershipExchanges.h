@@ -14,15 +14,18 @@ class IMothershipHost
 {
 public:
     virtual ~IMothershipHost() = default;
-    // Timer1: the slots go into Edit1 .. Edit8.
-    virtual void showMothershipSlots(const mothership::Slots &values) = 0;
+    // Timer1: the slots go into Edit1 .. Edit8; `read` names the slots the
+    // device answered for in time, the others show what was known before.
+    virtual void showMothershipSlots(const mothership::Slots &values, const mothership::ReadSlots &read) = 0;
     // The write ended; the message has been shown. The window closes when
     // it succeeded and stays open otherwise.
     virtual void mothershipsWritten(const MothershipWriteResult &result) = 0;
 };
 
 // Steps 210..218: the eight queries 160 ms apart, then, 200 ms after the
-// last, the slots as the second parser has filled them meanwhile.
+// last, the slots as the second parser has filled them meanwhile, with the
+// slots answered by then. An answer that comes later reaches the window as
+// an unsolicited answer.
 class MothershipQueries final : public IExchange
 {
 public:
@@ -59,12 +62,13 @@ public:
     }
     void tick(ExchangeSequencer &seq) override;
 
-    // "Save and Close" with the window's eight fields. A field that is no
-    // number is refused with a message before anything is sent; otherwise
-    // the slots take the fields and the commands start. An empty field of a
-    // slot whose query went unanswered is left out. Returns false when
-    // nothing was started (also while another exchange runs).
-    bool begin(ExchangeSequencer &seq, const mothership::Slots &fields);
+    // "Save and Close" with the window's eight fields and, for each, whether
+    // it shows what the device reported (`read`). A field that is no number
+    // is refused with a message before anything is sent; otherwise the
+    // slots take the fields and the commands start. An empty field that was
+    // not read is left out: the device may hold an MMSI there. Returns false
+    // when nothing was started (also while another exchange runs).
+    bool begin(ExchangeSequencer &seq, const mothership::Slots &fields, const mothership::ReadSlots &read);
 
     static QString successMessage() { return QStringLiteral("Programming of ship MMSIs successful"); }
     // The error for slots that did not read back as written.

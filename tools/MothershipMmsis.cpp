@@ -76,12 +76,12 @@ QString slotLabel(int slot)
 
 WritePlan planWrite(const Slots &fields)
 {
-    std::array<bool, kSlotCount> read;
+    ReadSlots read;
     read.fill(true);
     return planWrite(fields, read);
 }
 
-WritePlan planWrite(const Slots &fields, const std::array<bool, kSlotCount> &read)
+WritePlan planWrite(const Slots &fields, const ReadSlots &read)
 {
     WritePlan plan;
     for (int n = 0; n < kSlotCount; ++n) {

@@ -14,6 +14,8 @@ namespace mothership {
 
 inline constexpr int kSlotCount = 8;
 using Slots = std::array<QString, kSlotCount>;
+// For each slot: whether its field shows what the device reported for it.
+using ReadSlots = std::array<bool, kSlotCount>;
 
 // A decimal integer strictly between 100000000 and 999999999 (blanks
 // around and a sign allowed).
@@ -46,7 +48,7 @@ struct WritePlan
 // no decimal integer refuses the whole plan with "ShipID #n is not a number !".
 WritePlan planWrite(const Slots &fields);
 // The same, leaving out the empty fields of the slots not in `read`.
-WritePlan planWrite(const Slots &fields, const std::array<bool, kSlotCount> &read);
+WritePlan planWrite(const Slots &fields, const ReadSlots &read);
 
 } // namespace mothership
 
@@ -82,9 +84,9 @@ public:
     // A query for `slot` goes out: until it is answered the slot is unknown.
     void forget(int slot) { m_reported[std::size_t(slot)] = false; }
     bool reported(int slot) const { return m_reported[std::size_t(slot)]; }
-    const std::array<bool, mothership::kSlotCount> &reportedSlots() const { return m_reported; }
+    const mothership::ReadSlots &reportedSlots() const { return m_reported; }
 
 private:
     mothership::Slots m_slots;
-    std::array<bool, mothership::kSlotCount> m_reported{};
+    mothership::ReadSlots m_reported{};
 };

@@ -7,7 +7,6 @@
 #include "domain/MapLimits.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 namespace {
 
@@ -94,7 +93,8 @@ bool MapProgramming::programMap()
     }
     if (!loadMap())
         return false;
-    if (!encodeMapWords(m_document.content, m_document.region().file().MapReference)) {
+    const std::optional<MapSnapshot> map = snapshot();
+    if (!map) {
         showError(MapTransferSequence::unencodableMessage());
         return false;
     }
@@ -106,8 +106,10 @@ bool MapProgramming::programMap()
                   + m_document.faultListing(faults) + QStringLiteral("\r\n") + MapTransferSequence::notHeldAdvice());
         return false;
     }
-    // Asked for twice while another exchange runs, it runs once.
-    const bool started = m_session.programMap(mapSource());
+    // The run sends this map, also when it waits for another exchange that
+    // loads another one. Asked for twice while another exchange runs, it
+    // runs once.
+    const bool started = m_session.programMap(*map);
     if (started && m_session.isBusy())
         setRunning(true);
     return started;
@@ -152,14 +154,20 @@ bool MapProgramming::verifyMap(Trigger trigger)
     }
     if (m_running) {
         // A programming run that waits ends with this verification anyway.
-        // Otherwise the verification follows the run and takes the map as
-        // it is when it starts.
+        // Otherwise the verification follows the run and compares with the
+        // map as it is now.
         if (m_session.mapRunQueued())
             return true;
-        return m_session.verifyMap(mapSource());
+        const std::optional<MapSnapshot> map = snapshot();
+        if (!map) {
+            showError(MapTransferSequence::unencodableMessage());
+            return false;
+        }
+        return m_session.verifyMap(*map);
     }
     // The PC's side is shown at once, also while the device is busy or away.
-    if (!m_session.expectMap(mapSource())) {
+    const std::optional<MapSnapshot> map = snapshot();
+    if (!map || !m_session.expectMap(*map)) {
         showError(MapTransferSequence::unencodableMessage());
         return false;
     }
@@ -168,9 +176,9 @@ bool MapProgramming::verifyMap(Trigger trigger)
             showError(notConnectedMessage());
         return false;
     }
-    // A verification of its own compares with the map as it is when it
-    // starts (it may wait for another exchange).
-    const bool started = m_session.verifyMap(mapSource());
+    // A verification of its own compares with the map as it is now, also
+    // when it waits for another exchange.
+    const bool started = m_session.verifyMap(*map);
     if (started && m_session.isBusy())
         setRunning(true);
     return started;
@@ -219,13 +227,9 @@ void MapProgramming::showError(const QString &text)
     emit m_session.message(MessageKind::Error, QStringLiteral("Error"), text);
 }
 
-DeviceSession::MapSource MapProgramming::mapSource()
+std::optional<MapSnapshot> MapProgramming::snapshot() const
 {
-    // The session may start a waiting run after this page has gone.
-    const QPointer<MapDocument> document(&m_document);
-    return DeviceSession::MapSource{
-        [document] { return document ? document->content : TMapContent{}; },
-        [document] { return document ? document->region().file().MapReference : TMapReference{}; }};
+    return takeMapSnapshot(m_document.content, m_document.region().file().MapReference);
 }
 
 #include "moc_MapProgramming.cpp"

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class MapDocument;
 
@@ -83,8 +84,9 @@ private:
 
     DeviceSession &m_session;
     MapDocument &m_document;
-    // The map document's map, read when a run's first step runs.
-    DeviceSession::MapSource mapSource();
+    // The map document's map as it is now, with its region's pages; nothing
+    // when it cannot be encoded.
+    std::optional<MapSnapshot> snapshot() const;
 
     bool m_running = false;
     Prompts *m_prompts = nullptr;

@@ -25,12 +25,14 @@ public:
     ~TForm5() override;
 
     // Starts the eight queries and shows the window modally; the fields
-    // are filled 200 ms after the last query. False (and nothing shown)
-    // when another exchange runs.
+    // are filled 200 ms after the last query, and a field whose answer
+    // comes later is filled when it comes, unless the user has typed into
+    // it. False (and nothing shown) when another exchange runs.
     bool showWithQueries();
 
     // "Save and Close": writes the eight fields; the window closes when
-    // every slot written read back as written and stays open otherwise.
+    // every slot written read back as written and stays open otherwise. An
+    // empty field that no answer of the device has filled is left out.
     void Button1Click();
 
     // Edit1 .. Edit8 for slots 0 .. 7.
@@ -39,10 +41,16 @@ public:
     Ui::TForm5 *ui;
 
 private:
-    void showMothershipSlots(const mothership::Slots &values);
+    void showMothershipSlots(const mothership::Slots &values, const mothership::ReadSlots &read);
+    void takeLateAnswer(const UnsolicitedAnswer &answer);
     void mothershipsWritten(const MothershipWriteResult &result);
     void busyChanged(bool busy);
 
     DeviceSession &m_session;
     std::array<QLineEdit *, mothership::kSlotCount> m_fields{};
+    // The fields that show what the device reported for their slot.
+    mothership::ReadSlots m_read{};
+    // From the fill until "Save and Close" starts a write: answers of the
+    // queries that come late still fill their fields.
+    bool m_takesLateAnswers = false;
 };

@@ -12,6 +12,7 @@
 // settings loader (and what it loads through staging to the write's
 // sentences), and, as bytes from the port, through the receive framing
 // whose captured texts reach the session as the serial line hands them on.
+// The text is read as a serial port's lock file too.
 // The GIS reader has a target of its own (fuzz_gis_main.cpp).
 
 #include "device/ChangeIndicators.h"
@@ -26,6 +27,7 @@
 #include "firmware/UpdateFile.h"
 #include "link/CaptureFramer.h"
 #include "link/DeviceLine.h"
+#include "link/PortAccess.h"
 #include "link/TrafficLog.h"
 #include "map/MapVerification.h"
 #include "exchange/WriteCommands.h"
@@ -392,6 +394,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const BootloaderNotice notice = recogniseNotice(text);
     check(notice == BootloaderNotice::None || text.startsWith(QLatin1String("PKVX,BOO,")), "notice prefix");
     readUpdateFile(QByteArray(bytes, length));
+    // The lock file of a serial port another program holds.
+    check(portaccess::lockPidFromText(QByteArrayView(bytes, length)) >= 0, "lock file process");
     // The map verification's reading of the reference and checksum answers.
     if (const std::optional<MapReferenceValues> ref = parseMapReference(text)) {
         const QString &reference = ref->reference;

@@ -78,6 +78,8 @@ private slots:
     void unreadableNumberKeepsTheWindow();
     void mapNameTravelsWithTheSettings();
     void defaultLoadsTheSavedFileOrTheFactorySettings();
+    void mapReferenceKeptBySaveAndLoad_data();
+    void mapReferenceKeptBySaveAndLoad();
 };
 
 void TestUserSettingsWindow::savedSettingsComeBack()
@@ -385,6 +387,38 @@ void TestUserSettingsWindow::defaultLoadsTheSavedFileOrTheFactorySettings()
     w.load(QStringLiteral("Default"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
     QCOMPARE(ui.statics.Edit_ShipsName->text(), QStringLiteral("FLEET DEFAULT"));
+}
+
+void TestUserSettingsWindow::mapReferenceKeptBySaveAndLoad_data()
+{
+    QTest::addColumn<QString>("device"); // Edit_MapReference_Dev: empty before any read-out
+    QTest::addColumn<QString>("saved");  // the file's MapReference
+    const QString africa = QString::fromLatin1(region::of(cyAfrica).mapReference);
+    const QString qatar = QString::fromLatin1(region::of(cyQatar).mapReference);
+    QTest::newRow("before any read-out: the region's") << QString() << africa;
+    QTest::newRow("after a read-out: the device's") << qatar << qatar;
+}
+
+// A settings file keeps the map reference the window has; loaded, it is the
+// reference a write sends when the device holds none.
+void TestUserSettingsWindow::mapReferenceKeptBySaveAndLoad()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, saved);
+    SettingsWindow w;
+    const MainPageForms &ui = w.ui();
+    QCOMPARE(ui.createMap.Edit_MapReference_HDD->text(), QString::fromLatin1(region::of(cyAfrica).mapReference));
+    ui.createMap.Edit_MapReference_Dev->setText(device);
+    w.save(QStringLiteral("Fleet A"));
+    QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
+    QFile file(w.filePath(QStringLiteral("Fleet A")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("\r\nMapReference=" + saved.toLatin1() + "\r\n"), qPrintable(saved));
+
+    ui.createMap.Edit_MapReference_HDD->clear();
+    w.load(QStringLiteral("Fleet A"));
+    QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
+    QCOMPARE(ui.createMap.Edit_MapReference_HDD->text(), saved);
 }
 
 KORVEX_TEST_MAIN(tst_user_settings_window, TestUserSettingsWindow)

@@ -235,8 +235,10 @@ public:
     }
 
     // ---- IMapTransferHost ----
-    TMapContent mapContent() override { return content; }
-    TMapReference mapPages() override { return pages; }
+    // The map as `content` and `pages` hold it when the run's first step asks.
+    std::optional<MapSnapshot> mapToProgram() override { return snapshot(); }
+    std::optional<MapSnapshot> mapToVerify() override { return snapshot(); }
+    MapSnapshot snapshot() const { return MapSnapshot{content, pages, mapref::encode(pages).value_or(QString())}; }
     QString adminId() override { return QStringLiteral("ADMIN01"); }
     QString progDate() override { return QStringLiteral("12.12.2026 21:00:00"); }
     void showPageProgress(const TPageProgress &values) override { progress = values; }

@@ -128,6 +128,7 @@ private slots:
     void oneMapRunAtATime();
     void editorClosedMidRunKeepsTheRunsExpectations();
     void restoredNameOfAnotherRegionIsRefused();
+    void runAfterTrackDownloadProgramsTheMapPressed();
 };
 
 void TestMapTransferSim::workedExample()
@@ -563,6 +564,47 @@ void TestMapTransferSim::restoredNameOfAnotherRegionIsRefused()
     QCOMPARE(m.document.mapName(), QString());
     QVERIFY(!m.verdict());
     QVERIFY(m.mapVersion.isEmpty());
+}
+
+// "Program Map" pressed while a track download runs: the download ends by
+// opening the map editor on the track's map, which loads another map. The
+// run that waited programs, and verifies, the map that was checked when the
+// button was pressed.
+void TestMapTransferSim::runAfterTrackDownloadProgramsTheMapPressed()
+{
+    MapRig m;
+    QVERIFY(m.rig.connectAndRead());
+    QVERIFY(m.writeMap(mapexample::small()));
+    QRandomGenerator rng(13);
+    const TMapContent other = mapexample::scattered(rng, {6, 2, 0}, {1, 0, 2}, {0, 3, 1});
+    const QString otherPath = QDir(m.dir.path()).filePath(QStringLiteral("Other.za"));
+    QVERIFY(mapexample::saveMap(otherPath, cyAfrica, other));
+    int editorOpened = 0;
+    QObject::connect(&m.rig.session, &DeviceSession::trackMapEditorRequested, [&](const QString &path) {
+        ++editorOpened;
+        m.document.setMapName(path, true);
+        QCOMPARE(m.document.loadMap(), QString());
+    });
+    const qsizetype from = m.rig.received().size();
+    QVERIFY(m.rig.session.downloadTrack(otherPath, mapexample::africa()));
+    QVERIFY(m.programming.programMap());
+    QVERIFY(m.programming.running());
+    QVERIFY(m.rig.runUntilIdle(600000)); // the download
+    QCOMPARE(editorOpened, 1);
+    QCOMPARE(m.document.mapName(), otherPath);
+    QCOMPARE(m.document.content.marks[0].size(), other.marks[0].size());
+    const qsizetype runFrom = m.rig.received().size();
+    QVERIFY(!m.rig.received(from).mid(0, runFrom - from).contains(kVendX));
+    QVERIFY(m.runToEnd());
+
+    const QStringList run = m.rig.received(runFrom);
+    QCOMPARE(run.first(), kVendX);
+    QCOMPARE(run.mid(2, mapexample::smallBodies().size()), mapexample::smallBodies());
+    QVERIFY(m.deviceHolds(mapexample::small()));
+    QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_HDD,
+             lowChecksums(*CalcMap_CheckSum(mapexample::small(), mapexample::africa())));
+    QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
+    QVERIFY(!m.programming.running());
 }
 
 KORVEX_TEST_GUILESS_MAIN(tst_map_transfer_sim, TestMapTransferSim)

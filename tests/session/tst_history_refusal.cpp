@@ -3,6 +3,7 @@
 
 #include "config/StagedRecord.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 // A history read leaves the device's actual programming in the window only
@@ -16,6 +17,8 @@ class TestHistoryRefusal : public QObject
 private slots:
     void writeAfterHistoryRead_data();
     void writeAfterHistoryRead();
+    void connectAfterGivenUpHistoryRead_data();
+    void connectAfterGivenUpHistoryRead();
 };
 
 void TestHistoryRefusal::writeAfterHistoryRead_data()
@@ -87,6 +90,75 @@ void TestHistoryRefusal::writeAfterHistoryRead()
     QVERIFY(rig.session.startWrite(record, inputs));
     QVERIFY(rig.runUntilIdle());
     QVERIFY(rig.device.receivedBodies().mid(before).contains(QStringLiteral("PKVX,VEND,W")));
+}
+
+void TestHistoryRefusal::connectAfterGivenUpHistoryRead_data()
+{
+    QTest::addColumn<QString>("silentFrom"); // the device goes silent on SSD once it has received this
+    QTest::addColumn<QString>("end");        // how the connection ends before the next connect
+    QTest::newRow("gave up in entry 2, connect again") << "PKVX,HIST,2"
+                                                       << "connect";
+    QTest::newRow("gave up in entry 1, connect again") << "PKVX,HIST,1"
+                                                       << "connect";
+    QTest::newRow("gave up in entry 2, Disconnect") << "PKVX,HIST,2"
+                                                    << "disconnect";
+    QTest::newRow("gave up in entry 1, line lost") << "PKVX,HIST,1"
+                                                   << "lost";
+    QTest::newRow("gave up in entry 2, failed handshake") << "PKVX,HIST,2"
+                                                          << "abort";
+}
+
+// A history read that gave up leaves the entry it was reading behind; the
+// next connect still reads the device's actual programming, entry 0, once.
+void TestHistoryRefusal::connectAfterGivenUpHistoryRead()
+{
+    QFETCH(QString, silentFrom);
+    QFETCH(QString, end);
+    SimRig rig;
+    QVERIFY(rig.connectAndRead());
+    const SimOptions healthy = rig.device.options();
+    rig.device.setLogHandler([&](const SimLogEntry &e) {
+        if (e.direction == SimLogEntry::Direction::Received
+            && e.text.startsWith(QLatin1Char('$') + silentFrom + QLatin1Char('*'))) {
+            SimOptions faulty = healthy;
+            faulty.silent = {QStringLiteral("SSD")};
+            rig.device.setOptions(faulty);
+        }
+    });
+    QVERIFY(rig.session.startHistoryRead());
+    QVERIFY(rig.runUntilIdle());
+    QCOMPARE(rig.messages.size(), 1); // the read gave up
+    rig.device.setLogHandler({});
+    rig.device.setOptions(healthy);
+
+    if (end == QLatin1String("disconnect")) {
+        rig.session.disconnectPort();
+    } else if (end == QLatin1String("lost")) {
+        rig.line->breakLine(QStringLiteral("the adapter was pulled"));
+    } else if (end == QLatin1String("abort")) {
+        // A connect whose handshake fails: the device stays silent.
+        SimOptions deaf = healthy;
+        deaf.silent = {QStringLiteral("MMSI")};
+        rig.device.setOptions(deaf);
+        QVERIFY(!rig.connectAndRead());
+        QCOMPARE(rig.session.connectionState(), ConnectionState::Disconnected);
+        rig.device.setOptions(healthy);
+    }
+    rig.messages.clear();
+    QList<int> columns;
+    QObject::connect(&rig.session, &DeviceSession::answered,
+                     [&](const DeviceAnswer &answer) { columns << answer.historyColumn; });
+    const qsizetype from = rig.device.receivedBodies().size();
+    QVERIFY(rig.connectAndRead());
+    const QStringList sent = rig.received(from);
+    QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^PKVX,HIST,"))), QStringList{"PKVX,HIST,0"});
+    QCOMPARE(sent.count(QStringLiteral("AIAIQ,SSD")), 1);
+    QCOMPARE(sent.last(), QStringLiteral("PKVX,GET,MMSI"));
+    QVERIFY(rig.messages.isEmpty());
+    // Every answer belongs to the actual programming (history column 1).
+    QVERIFY(!columns.isEmpty());
+    QCOMPARE(columns.count(1), columns.size());
+    QVERIFY(!rig.session.writeRefusal());
 }
 
 KORVEX_TEST_GUILESS_MAIN(tst_history_refusal, TestHistoryRefusal)

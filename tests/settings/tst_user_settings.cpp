@@ -4,6 +4,7 @@
 #include "config/StagedRecord.h"
 #include "config/UserSettings.h"
 #include "config/UserSettingsFolder.h"
+#include "domain/RegionCatalogue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,11 +50,13 @@ public:
     QStringList errors;
 };
 
-// The window after the first showing and a read-out: defaults shown and
-// the identifier fields filled.
+// The window after the first showing and a read-out: defaults shown, the
+// identifier fields filled, and the chosen region's (Africa's) map reference
+// expected, as the first showing sets it.
 TFormValues defaultsWithIdentifiers()
 {
     TFormValues v = displayRecord(defaultRecord(), TFormValues{});
+    v.mapReferenceHdd = QString::fromLatin1(region::of(cyAfrica).mapReference);
     v.unitId = QStringLiteral("970210001");
     v.mmsi = QStringLiteral("887210001");
     v.serial1 = QStringLiteral("970210001");

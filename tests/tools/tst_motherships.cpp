@@ -38,16 +38,19 @@ public:
                          [this](MessageKind kind, const QString &, const QString &m) {
                              (kind == MessageKind::Information ? infos : errors) << m;
                          });
-        QObject::connect(&session, &DeviceSession::mothershipsRead, [this](const Slots &s) {
-            shown.push_back({timer->now(), s});
-        });
+        QObject::connect(&session, &DeviceSession::mothershipsRead,
+                         [this](const Slots &s, const mothership::ReadSlots &r) {
+                             shown.push_back({timer->now(), s});
+                             read = r;
+                         });
         QObject::connect(&session, &DeviceSession::mothershipsWritten,
                          [this](const MothershipWriteResult &r) { written.push_back(r); });
     }
 
-    // As the mothership window opens and saves.
+    // As the mothership window opens and saves: the fields count as read
+    // as the last fill (or knowAll) left them.
     bool startQueries() { return session.readMotherships(); }
-    bool save(const Slots &fields) { return session.writeMotherships(fields); }
+    bool save(const Slots &fields) { return session.writeMotherships(fields, read); }
     int step() const { return session.exchangeStep(); }
     MothershipSlots &store() { return SessionProbe::motherships(session); }
     // As if the window had read every slot from the device.
@@ -55,6 +58,7 @@ public:
     {
         for (int n = 0; n < mothership::kSlotCount; ++n)
             store().report(n, values[size_t(n)]);
+        read.fill(true);
     }
 
     // Lets `ms` pass in steps of 1 ms, delivering the device's answers.
@@ -116,6 +120,7 @@ public:
     std::vector<MothershipSent> sent;
     QStringList errors, infos;
     std::vector<std::pair<qint64, Slots>> shown;
+    mothership::ReadSlots read{};
     std::vector<MothershipWriteResult> written;
 
 private:
@@ -195,6 +200,7 @@ private slots:
     void unconfirmedSlotsAreNamed();
     void unansweredReadBackIsNotConfirmed();
     void unreadSlotIsLeftOutAndNamed();
+    void answerAfterTheFillIsNotRead();
     void nonNumberIsRefusedBeforeAnythingIsSent_data();
     void nonNumberIsRefusedBeforeAnythingIsSent();
     void rangeBoundsSendNothingForThatSlot();
@@ -380,6 +386,39 @@ void TestMotherships::unreadSlotIsLeftOutAndNamed()
     QVERIFY2(h.infos[0].startsWith(QLatin1String("Programming of ship MMSIs successful"))
                  && h.infos[0].contains(QLatin1String("ShipID #4 left unchanged")),
              qPrintable(h.infos[0]));
+}
+
+// The simulated device answers every query 400 ms late: the answers for
+// the last two slots come after the fill. Their slots are known to the
+// session then, but their fields were never filled: saved empty, they are
+// left out, not cleared.
+void TestMotherships::answerAfterTheFillIsNotRead()
+{
+    Harness h;
+    SimOptions options;
+    options.lineRate = 19200;
+    options.latencyMs = 5;
+    options.delayed = {{QStringLiteral("GET,NSHID"), 400}};
+    h.sim = std::make_unique<SimDevice>(options);
+    h.sim->motherships()[0] = QStringLiteral("211000001");
+    h.sim->motherships()[7] = QStringLiteral("235000007");
+    QVERIFY(h.startQueries());
+    h.run(3000);
+    QCOMPARE(h.shown.size(), size_t(1));
+    QCOMPARE(h.shown[0].second[0], QStringLiteral("211000001"));
+    QCOMPARE(h.shown[0].second[7], QString()); // not in yet
+    QCOMPARE(h.read, (mothership::ReadSlots{true, true, true, true, true, true, false, false}));
+    QVERIFY(h.store().reported(7)); // it came later
+    QCOMPARE(h.store().values()[7], QStringLiteral("235000007"));
+
+    h.sent.clear();
+    QVERIFY(h.save(h.shown[0].second));
+    h.run(5000);
+    QVERIFY2(!h.sentBodies().contains(mothership::clearCommand(7)), qPrintable(h.sentBodies().join('|')));
+    QVERIFY(!h.sentBodies().contains(mothership::clearCommand(6)));
+    QCOMPARE(h.sim->motherships()[7], QStringLiteral("235000007"));
+    QCOMPARE(h.written.size(), size_t(1));
+    QCOMPARE(h.written[0].notRead, QList<int>({6, 7}));
 }
 
 void TestMotherships::nonNumberIsRefusedBeforeAnythingIsSent_data()

@@ -8,6 +8,8 @@
 #include "ui_UnitDSC.h"
 #include "support/MainForms.h"
 
+#include <QLineEdit>
+
 namespace {
 
 // The main window and the mothership window on a fake line and timer.
@@ -58,6 +60,7 @@ private slots:
     void queriesFillTheWindowAndLockSaveMeanwhile();
     void notANumberKeepsTheWindowOpen();
     void unconfirmedSlotsKeepTheWindowOpen();
+    void lateAnswersFillTheirFieldsUnlessTyped();
     void commandsNeedAnOpenLine_data();
     void commandsNeedAnOpenLine();
     void factoryResetAsksFirst();
@@ -132,6 +135,50 @@ void TestServiceWindow::unconfirmedSlotsKeepTheWindowOpen()
     QVERIFY(w.motherships.isVisible());
     QVERIFY(w.motherships.ui->Button1->isEnabled());
     QVERIFY(!w.f.session->isBusy());
+}
+
+// Answers for slots 6 and 7 come after the fill. Slot 7's fills its field
+// and is written back; the user had typed into slot 6's field and emptied
+// it again, so it keeps what the user left, and that empty field, never
+// filled by the device, is left out instead of clearing the slot.
+void TestServiceWindow::lateAnswersFillTheirFieldsUnlessTyped()
+{
+    ServiceWindow w;
+    pageForms(*w.f.form).admin.Button1->click();
+    w.runToEnd([&](const QString &body) {
+        const int slot = body.back().digitValue();
+        if (body.startsWith(QLatin1String("PKVX,GET,NSHID,")) && slot < 6)
+            w.reply(QStringLiteral("PKVX,RES,NSHID,0%1,000000000").arg(slot));
+    });
+    QLineEdit *six = w.motherships.slotField(6);
+    QLineEdit *seven = w.motherships.slotField(7);
+    QCOMPARE(seven->text(), QString());
+    QTest::keyClicks(six, QStringLiteral("2"));
+    QTest::keyClick(six, Qt::Key_Backspace);
+    QCOMPARE(six->text(), QString());
+
+    w.reply(QStringLiteral("PKVX,RES,NSHID,06,366999006"));
+    w.reply(QStringLiteral("PKVX,RES,NSHID,07,235000007"));
+    w.f.flush();
+    QCOMPARE(six->text(), QString());
+    QCOMPARE(seven->text(), QStringLiteral("235000007"));
+
+    w.f.line->written.clear();
+    w.motherships.ui->Button1->click();
+    w.runToEnd([&](const QString &body) {
+        if (body == QLatin1String("PKVX,GET,NSHID,7"))
+            w.reply(QStringLiteral("PKVX,RES,NSHID,07,235000007"));
+    });
+    QCOMPARE(w.sent(), QStringList({"PKVX,SET,NSHID,7,235000007", "PKVX,GET,NSHID,7"}));
+    QCOMPARE(w.f.messages.size(), 1);
+    QVERIFY2(w.f.messages[0].startsWith(QStringLiteral("Information: Programming of ship MMSIs successful"))
+                 && w.f.messages[0].contains(QStringLiteral("ShipID #7 left unchanged")),
+             qPrintable(w.f.messages[0]));
+    QVERIFY(!w.motherships.isVisible());
+    // An answer after "Save and Close" fills nothing.
+    w.reply(QStringLiteral("PKVX,RES,NSHID,06,366999006"));
+    w.f.flush();
+    QCOMPARE(six->text(), QString());
 }
 
 void TestServiceWindow::commandsNeedAnOpenLine_data()
