@@ -26,6 +26,7 @@
 #include "../maptransfer/MapExamples.h"
 
 #include "config/StagedRecord.h"
+#include "domain/MapSnapshot.h"
 #include "exchange/CommandList.h"
 #include "exchange/MapTransferSequence.h"
 #include "firmware/DemoUpdateFile.h"
@@ -145,9 +146,10 @@ TMapContent wireMap()
     return c;
 }
 
-DeviceSession::MapSource wireMapSource()
+MapSnapshot wireMapSource()
 {
-    return {[] { return wireMap(); }, [] { return mapexample::africa(); }};
+    // The example map encodes; value() would throw otherwise.
+    return takeMapSnapshot(wireMap(), mapexample::africa()).value();
 }
 
 // The update window: the administrator entry opens it, it closes when a run
@@ -470,7 +472,9 @@ void TestWireTranscripts::mothershipsReadAndSave()
     fields[0] = QStringLiteral("244123456");
     fields[2] = QString();
     fields[7] = QStringLiteral("538009876");
-    QVERIFY(rig.session.writeMotherships(fields));
+    mothership::ReadSlots read;
+    read.fill(true); // every query was answered before the fill
+    QVERIFY(rig.session.writeMotherships(fields, read));
     QVERIFY(rig.runUntilIdle());
     QCOMPARE(written.size(), 1);
     QVERIFY(written.first().success());
