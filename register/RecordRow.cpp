@@ -34,14 +34,25 @@ RecordRead unreadableRecord(const QString &column, const QString &why)
 
 const QStringList &recordColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("id"),           QStringLiteral("recorded_at"),      QStringLiteral("station"),
-        QStringLiteral("port"),         QStringLiteral("access_level"),     QStringLiteral("mmsi"),
-        QStringLiteral("unit_id"),      QStringLiteral("group_id"),         QStringLiteral("ship_name"),
-        QStringLiteral("device_type"),  QStringLiteral("software_version"), QStringLiteral("serial_number"),
-        QStringLiteral("action"),       QStringLiteral("settings_digest"),  QStringLiteral("map_reference"),
-        QStringLiteral("map_checksums"), QStringLiteral("outcome"),         QStringLiteral("outcome_reason"),
-        QStringLiteral("ending")};
+    static const QStringList columns{QStringLiteral("id"),
+                                     QStringLiteral("recorded_at"),
+                                     QStringLiteral("station"),
+                                     QStringLiteral("port"),
+                                     QStringLiteral("access_level"),
+                                     QStringLiteral("mmsi"),
+                                     QStringLiteral("unit_id"),
+                                     QStringLiteral("group_id"),
+                                     QStringLiteral("ship_name"),
+                                     QStringLiteral("device_type"),
+                                     QStringLiteral("software_version"),
+                                     QStringLiteral("serial_number"),
+                                     QStringLiteral("action"),
+                                     QStringLiteral("settings_digest"),
+                                     QStringLiteral("map_reference"),
+                                     QStringLiteral("map_checksums"),
+                                     QStringLiteral("outcome"),
+                                     QStringLiteral("outcome_reason"),
+                                     QStringLiteral("ending")};
     Q_ASSERT(columns.size() == RecordColumnCount);
     return columns;
 }
@@ -132,7 +143,8 @@ RecordRead recordFromStored(const StoredRecord &stored)
     for (const StoredGroup &group : stored.groups) {
         const auto state = groupStateFromName(group.verdict);
         if (!state)
-            return {std::nullopt, QStringLiteral("the verdict of the group \"%1\" is none the tool knows").arg(group.name)};
+            return {std::nullopt,
+                    QStringLiteral("the verdict of the group \"%1\" is none the tool knows").arg(group.name)};
         r.groups.append({group.name, *state, group.reason});
     }
     // What a record must be to be stored, it must be to be read.

@@ -108,8 +108,8 @@ std::optional<GroupState> groupStateFromName(const QString &name)
 
 const QStringList &accessLevelNames()
 {
-    static const QStringList names{QStringLiteral("administrator"), QStringLiteral("service"),
-                                   QStringLiteral("trace"), QStringLiteral("locked")};
+    static const QStringList names{QStringLiteral("administrator"), QStringLiteral("service"), QStringLiteral("trace"),
+                                   QStringLiteral("locked")};
     return names;
 }
 

@@ -46,7 +46,7 @@ enum class GroupState {
 
 struct GroupVerdict
 {
-    QString group;  // the group's caption
+    QString group; // the group's caption
     GroupState state = GroupState::Unanswered;
     QString reason; // empty when confirmed
     bool operator==(const GroupVerdict &) const = default;

@@ -233,11 +233,11 @@ SchemaMigration migrateRegister(QSqlDatabase &db, SqlDialect dialect, int target
     }
 
     // One opener at a time: the others wait here and then find the work done.
-    const bool begun = dialect == SqlDialect::Sqlite
-                         ? runStatement(db, QStringLiteral("BEGIN IMMEDIATE"), &error)
-                         : (db.transaction()
-                            && runStatement(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kMigrationLock),
-                                            &error));
+    const bool begun =
+        dialect == SqlDialect::Sqlite
+            ? runStatement(db, QStringLiteral("BEGIN IMMEDIATE"), &error)
+            : (db.transaction()
+               && runStatement(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kMigrationLock), &error));
     if (!begun) {
         result.error = error.isEmpty() ? sqlErrorText(db.lastError()) : error;
         return result;
@@ -251,8 +251,9 @@ SchemaMigration migrateRegister(QSqlDatabase &db, SqlDialect dialect, int target
     const int now = registerSchemaVersion(db, dialect, &error);
     if (now < 0 || now > target) {
         rollBack();
-        result.error = now < 0 ? error
-                               : QStringLiteral("it holds schema version %1, newer than this tool's %2").arg(now).arg(target);
+        result.error = now < 0
+                         ? error
+                         : QStringLiteral("it holds schema version %1, newer than this tool's %2").arg(now).arg(target);
         return result;
     }
     result.before = now;
@@ -271,12 +272,13 @@ SchemaMigration migrateRegister(QSqlDatabase &db, SqlDialect dialect, int target
         version.addBindValue(step.version);
         if (!version.exec()) {
             rollBack();
-            result.error = QStringLiteral("step %1 failed: %2").arg(step.version).arg(sqlErrorText(version.lastError()));
+            result.error =
+                QStringLiteral("step %1 failed: %2").arg(step.version).arg(sqlErrorText(version.lastError()));
             return result;
         }
     }
-    const bool committed = dialect == SqlDialect::Sqlite ? runStatement(db, QStringLiteral("COMMIT"), &error)
-                                                         : db.commit();
+    const bool committed =
+        dialect == SqlDialect::Sqlite ? runStatement(db, QStringLiteral("COMMIT"), &error) : db.commit();
     if (!committed) {
         if (dialect == SqlDialect::Postgres)
             error = sqlErrorText(db.lastError());
@@ -301,7 +303,8 @@ QString serverSchemaScript(const QString &stationRole)
     script += QStringLiteral("\n-- the stations: read and add, nothing more\n");
     const QString role = roleIdentifier(stationRole);
     script += QStringLiteral("GRANT SELECT ON schema_version TO %1;\n").arg(role);
-    script += QStringLiteral("GRANT SELECT, INSERT ON %1 TO %2;\n").arg(kStationTables.join(QStringLiteral(", ")), role);
+    script +=
+        QStringLiteral("GRANT SELECT, INSERT ON %1 TO %2;\n").arg(kStationTables.join(QStringLiteral(", ")), role);
     script += QStringLiteral("COMMIT;\n");
     return script;
 }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -83,34 +85,51 @@ QString groupInsertSql(bool server)
         .arg(server ? QStringLiteral(" ON CONFLICT (record_id, ordinal) DO NOTHING") : QString());
 }
 
-// Inserts one stored record with its groups; `inserted` tells whether the
-// database took it (false: the server held it already).
-bool insertStored(QSqlDatabase db, const StoredRecord &stored, bool server, bool *inserted, QString *error)
+// Inserts stored records with their groups, each statement prepared once
+// for all of them.
+class StoredInserter
 {
-    QSqlQuery record(db);
-    record.prepare(recordInsertSql(server));
-    for (qsizetype c = 0; c < stored.values.size(); ++c)
-        record.bindValue(int(c), boundText(stored.values[c]));
-    if (!execute(record, error))
-        return false;
-    const bool took = record.numRowsAffected() == 1;
-    if (inserted)
-        *inserted = took;
-    if (!took)
-        return true;
-    QSqlQuery group(db);
-    group.prepare(groupInsertSql(server));
-    for (qsizetype i = 0; i < stored.groups.size(); ++i) {
-        group.bindValue(0, boundText(stored.values.value(0)));
-        group.bindValue(1, int(i));
-        group.bindValue(2, boundText(stored.groups[i].name));
-        group.bindValue(3, boundText(stored.groups[i].verdict));
-        group.bindValue(4, boundText(stored.groups[i].reason));
-        if (!execute(group, error))
-            return false;
+public:
+    StoredInserter(QSqlDatabase db, bool server) : m_record(db), m_group(db)
+    {
+        m_prepared = m_record.prepare(recordInsertSql(server)) && m_group.prepare(groupInsertSql(server));
     }
-    return true;
-}
+
+    // `inserted` tells whether the database took the record (false: the
+    // server held it already).
+    bool insert(const StoredRecord &stored, bool *inserted, QString *error)
+    {
+        if (!m_prepared) {
+            if (error)
+                *error = storeErrorText(m_record.lastError().isValid() ? m_record.lastError() : m_group.lastError());
+            return false;
+        }
+        for (qsizetype c = 0; c < stored.values.size(); ++c)
+            m_record.bindValue(int(c), boundText(stored.values[c]));
+        if (!execute(m_record, error))
+            return false;
+        const bool took = m_record.numRowsAffected() == 1;
+        if (inserted)
+            *inserted = took;
+        if (!took)
+            return true;
+        for (qsizetype i = 0; i < stored.groups.size(); ++i) {
+            m_group.bindValue(0, boundText(stored.values.value(0)));
+            m_group.bindValue(1, int(i));
+            m_group.bindValue(2, boundText(stored.groups[i].name));
+            m_group.bindValue(3, boundText(stored.groups[i].verdict));
+            m_group.bindValue(4, boundText(stored.groups[i].reason));
+            if (!execute(m_group, error))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QSqlQuery m_record;
+    QSqlQuery m_group;
+    bool m_prepared = false;
+};
 
 // The stored records whose row matches `condition` (on the table aliased
 // r, with one value bound), keyed by id, with their groups.
@@ -148,7 +167,8 @@ bool selectStored(QSqlDatabase db, const QString &condition, const QVariant &val
     while (groups.next()) {
         const auto at = byId.constFind(groups.value(0).toString());
         if (at != byId.constEnd())
-            (*out)[*at].groups.append({groups.value(1).toString(), groups.value(2).toString(), groups.value(3).toString()});
+            (*out)[*at].groups.append(
+                {groups.value(1).toString(), groups.value(2).toString(), groups.value(3).toString()});
     }
     return true;
 }
@@ -178,11 +198,38 @@ bool selectHolders(QSqlDatabase db, const QString &mmsi, QList<MmsiHolder> *out,
 
 // Reserves the first free candidate in one transaction of `db`; false when
 // the database failed, true with nothing in `out` when no candidate is free.
+// The first candidate, in the list's order, that no record holds and
+// nobody reserved: one statement over the whole list, which goes bound as
+// one text (a JSON array for SQLite, an array literal for PostgreSQL; the
+// candidates are nine digits each).
+QString firstFreeCandidateSql(SqlDialect dialect)
+{
+    const QString free = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM records r WHERE r.mmsi = %1)"
+                                        " AND NOT EXISTS (SELECT 1 FROM reservations v WHERE v.mmsi = %1)");
+    return dialect == SqlDialect::Sqlite
+             ? QStringLiteral("SELECT c.value FROM json_each(?) AS c") + free.arg(QStringLiteral("c.value"))
+                   + QStringLiteral(" ORDER BY c.key LIMIT 1")
+             : QStringLiteral("SELECT c.mmsi FROM unnest(CAST(? AS text[])) WITH ORDINALITY AS c (mmsi, n)")
+                   + free.arg(QStringLiteral("c.mmsi")) + QStringLiteral(" ORDER BY c.n LIMIT 1");
+}
+
+QString candidateListText(SqlDialect dialect, const QStringList &candidates)
+{
+    if (dialect == SqlDialect::Sqlite)
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(candidates)).toJson(QJsonDocument::Compact));
+    return u'{' + candidates.join(u',') + u'}';
+}
+
+// Reserves the first free candidate in one transaction of `db`; false when
+// the database failed, true with nothing in `out` when no candidate is free.
+// A candidate another station reserves at the same moment makes the insert
+// wait for that station's transaction and then do nothing: the next free
+// one is taken.
 bool reserveIn(QSqlDatabase db, SqlDialect dialect, const QStringList &candidates, const Reservation &request,
                std::optional<Reservation> *out, QString *error)
 {
-    const bool begun = dialect == SqlDialect::Sqlite ? executeText(db, QStringLiteral("BEGIN IMMEDIATE"), error)
-                                                     : db.transaction();
+    const bool begun =
+        dialect == SqlDialect::Sqlite ? executeText(db, QStringLiteral("BEGIN IMMEDIATE"), error) : db.transaction();
     if (!begun) {
         if (dialect == SqlDialect::Postgres && error)
             *error = storeErrorText(db.lastError());
@@ -194,27 +241,34 @@ bool reserveIn(QSqlDatabase db, SqlDialect dialect, const QStringList &candidate
         else
             db.rollback();
     };
-    const QString time = recordTimeText(request.time);
-    for (const QString &mmsi : candidates) {
-        {
-            QSqlQuery held(db);
-            held.setForwardOnly(true);
-            held.prepare(QStringLiteral("SELECT count(*) FROM records WHERE mmsi = ?"));
-            held.addBindValue(boundText(mmsi));
-            if (!execute(held, error) || !held.next()) {
-                rollBack();
-                return false;
-            }
-            if (held.value(0).toInt() > 0)
-                continue;
+    QSqlQuery first(db);
+    first.setForwardOnly(true);
+    QSqlQuery reserve(db);
+    if (!first.prepare(firstFreeCandidateSql(dialect))
+        || !reserve.prepare(QStringLiteral("INSERT INTO reservations (mmsi, reserved_at, station, port) VALUES (?, ?, "
+                                           "?, ?) ON CONFLICT (mmsi) DO NOTHING"))) {
+        if (error)
+            *error = storeErrorText(first.lastError().isValid() ? first.lastError() : reserve.lastError());
+        rollBack();
+        return false;
+    }
+    const QString list = candidateListText(dialect, candidates);
+    // Each pass either reserves or finds its candidate taken by another
+    // station meanwhile, which the next pass then skips.
+    for (qsizetype pass = 0; pass <= candidates.size(); ++pass) {
+        first.bindValue(0, boundText(list));
+        if (!execute(first, error)) {
+            rollBack();
+            return false;
         }
-        QSqlQuery reserve(db);
-        reserve.prepare(QStringLiteral("INSERT INTO reservations (mmsi, reserved_at, station, port) VALUES (?, ?, ?, "
-                                       "?) ON CONFLICT (mmsi) DO NOTHING"));
-        reserve.addBindValue(boundText(mmsi));
-        reserve.addBindValue(boundText(time));
-        reserve.addBindValue(boundText(request.station));
-        reserve.addBindValue(boundText(request.port));
+        if (!first.next())
+            break;
+        const QString mmsi = first.value(0).toString();
+        first.finish();
+        reserve.bindValue(0, boundText(mmsi));
+        reserve.bindValue(1, boundText(recordTimeText(request.time)));
+        reserve.bindValue(2, boundText(request.station));
+        reserve.bindValue(3, boundText(request.port));
         if (!execute(reserve, error)) {
             rollBack();
             return false;
@@ -222,8 +276,8 @@ bool reserveIn(QSqlDatabase db, SqlDialect dialect, const QStringList &candidate
         if (reserve.numRowsAffected() != 1)
             continue;
         reserve.finish();
-        const bool committed = dialect == SqlDialect::Sqlite ? executeText(db, QStringLiteral("COMMIT"), error)
-                                                             : db.commit();
+        const bool committed =
+            dialect == SqlDialect::Sqlite ? executeText(db, QStringLiteral("COMMIT"), error) : db.commit();
         if (!committed) {
             if (dialect == SqlDialect::Postgres && error)
                 *error = storeErrorText(db.lastError());
@@ -254,6 +308,9 @@ struct RegisterStore::Impl
     std::optional<ServerConnection> server;
     bool opened = false;
     bool serverReady = false;
+    // The last attempt reached the server, but its register's schema is
+    // not one this tool may use.
+    bool schemaRefused = false;
 
     QSqlDatabase local() const { return QSqlDatabase::database(localName, false); }
     QSqlDatabase shared() const { return QSqlDatabase::database(serverName, false); }
@@ -278,6 +335,7 @@ struct RegisterStore::Impl
         *fresh = false;
         if (serverReady)
             return true;
+        schemaRefused = false;
         QSqlDatabase db = shared();
         if (!db.isValid()) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), serverName);
@@ -299,6 +357,7 @@ struct RegisterStore::Impl
         const SchemaMigration schema = migrateRegister(db, SqlDialect::Postgres);
         if (!schema.ok) {
             db.close();
+            schemaRefused = true;
             if (schema.before > kRegisterSchemaVersion)
                 *why = QStringLiteral("its register has schema version %1, newer than this tool's %2: update the tool")
                            .arg(schema.before)
@@ -345,7 +404,9 @@ struct RegisterStore::Impl
 
     QString unreachableText(const QString &why) const
     {
-        return QStringLiteral("The shared register %1 could not be reached: %2.").arg(server->describe(), why);
+        return (schemaRefused ? QStringLiteral("The shared register %1 cannot be used: %2.")
+                              : QStringLiteral("The shared register %1 could not be reached: %2."))
+            .arg(server->describe(), why);
     }
 
     QString pendingText(int pending) const
@@ -374,8 +435,9 @@ struct RegisterStore::Impl
         QStringList warnings;
         if (server) {
             QList<StoredRecord> shared;
-            if (onServer([&](QSqlDatabase db, QString *why) { return selectStored(db, condition, value, &shared, why); },
-                         &error))
+            if (onServer(
+                    [&](QSqlDatabase db, QString *why) { return selectStored(db, condition, value, &shared, why); },
+                    &error))
                 rows += shared;
             else
                 warnings << unreachableText(error) + QStringLiteral(" Only this station's records are shown.");
@@ -397,7 +459,8 @@ struct RegisterStore::Impl
             result.records.append(*read.record);
         }
         if (unreadable > 0)
-            warnings << QStringLiteral("%1 of the records found could not be read: %2.").arg(unreadable).arg(firstProblem);
+            warnings
+                << QStringLiteral("%1 of the records found could not be read: %2.").arg(unreadable).arg(firstProblem);
         std::sort(result.records.begin(), result.records.end(), [](const RegisterRecord &a, const RegisterRecord &b) {
             if (a.time != b.time)
                 return a.time < b.time;
@@ -541,7 +604,7 @@ AppendResult RegisterStore::append(RegisterRecord record)
     QString error;
     const bool committed = d->localTransaction(
         [&](QSqlDatabase db, QString *why) {
-            if (!insertStored(db, stored, false, nullptr, why))
+            if (!StoredInserter(db, false).insert(stored, nullptr, why))
                 return false;
             if (!shared)
                 return true;
@@ -610,7 +673,8 @@ FlushResult RegisterStore::flush()
             break;
         for (const QString &id : std::as_const(ids)) {
             QList<StoredRecord> found;
-            if (!selectStored(d->local(), QStringLiteral("r.id = ?"), boundText(id), &found, &error) || found.size() != 1) {
+            if (!selectStored(d->local(), QStringLiteral("r.id = ?"), boundText(id), &found, &error)
+                || found.size() != 1) {
                 result.ok = false;
                 result.pending = pendingCount();
                 result.error = QStringLiteral("The record %1 waiting in \"%2\" could not be read: %3.")
@@ -628,10 +692,13 @@ FlushResult RegisterStore::flush()
                     *why = storeErrorText(db.lastError());
                     return false;
                 }
-                for (const StoredRecord &stored : std::as_const(batch)) {
-                    if (!insertStored(db, stored, true, nullptr, why)) {
-                        db.rollback();
-                        return false;
+                {
+                    StoredInserter inserter(db, true);
+                    for (const StoredRecord &stored : std::as_const(batch)) {
+                        if (!inserter.insert(stored, nullptr, why)) {
+                            db.rollback();
+                            return false;
+                        }
                     }
                 }
                 if (!db.commit()) {
@@ -724,8 +791,9 @@ ReserveResult RegisterStore::reserve(const QStringList &candidates, const QStrin
     static const QRegularExpression nineDigits(QStringLiteral("^[0-9]{9}$"));
     for (const QString &mmsi : candidates)
         if (!nineDigits.match(mmsi).hasMatch()) {
-            result.error = QStringLiteral("\"%1\" in the list of MMSIs is not an MMSI of nine digits: correct the list.")
-                               .arg(mmsi.left(40));
+            result.error =
+                QStringLiteral("\"%1\" in the list of MMSIs is not an MMSI of nine digits: correct the list.")
+                    .arg(mmsi.left(40));
             return result;
         }
     if (station.trimmed().isEmpty() || port.trimmed().isEmpty()) {
@@ -743,12 +811,12 @@ ReserveResult RegisterStore::reserve(const QStringList &candidates, const QStrin
         // this station's may still wait.
         const FlushResult flushed = flush();
         if (flushed.pending != 0) {
-            result.error = QStringLiteral("No MMSI was reserved: %1 to be sent to the shared register %2, and an MMSI "
-                                          "is handed out only when the shared register holds every record it must "
-                                          "be checked against. %3")
-                               .arg(flushed.pending < 0 ? QStringLiteral("records may wait")
-                                                        : recordsWaitText(flushed.pending),
-                                    d->server->describe(), flushed.error);
+            result.error =
+                QStringLiteral("No MMSI was reserved: %1 to be sent to the shared register %2, and an MMSI "
+                               "is handed out only when the shared register holds every record it must "
+                               "be checked against. %3")
+                    .arg(flushed.pending < 0 ? QStringLiteral("records may wait") : recordsWaitText(flushed.pending),
+                         d->server->describe(), flushed.error);
             return result;
         }
         const bool done = d->onServer(
@@ -757,8 +825,9 @@ ReserveResult RegisterStore::reserve(const QStringList &candidates, const QStrin
             },
             &error);
         if (!done) {
-            result.error = d->unreachableText(error) + QStringLiteral(" No MMSI was reserved: reserve again when it "
-                                                                      "is back.");
+            result.error = d->unreachableText(error)
+                         + QStringLiteral(" No MMSI was reserved: reserve again when it "
+                                          "is back.");
             return result;
         }
     } else if (!reserveIn(d->local(), SqlDialect::Sqlite, candidates, request, &reserved, &error)) {

@@ -4,12 +4,12 @@
 
 namespace {
 
-const QString kConnectionPasswordAdvice = QStringLiteral(
-    "put the password into PostgreSQL's password file (~/.pgpass, or the file the environment variable "
-    "PGPASSFILE names, readable by you only) or into the environment variable PGPASSWORD");
+const QString kConnectionPasswordAdvice =
+    QStringLiteral("put the password into PostgreSQL's password file (~/.pgpass, or the file the environment variable "
+                   "PGPASSFILE names, readable by you only) or into the environment variable PGPASSWORD");
 
 const QStringList kConnectionSslModes{QStringLiteral("prefer"), QStringLiteral("require"), QStringLiteral("verify-ca"),
-                            QStringLiteral("verify-full")};
+                                      QStringLiteral("verify-full")};
 
 // A value as libpq reads it back: bare where it can be, else quoted.
 QString connectionValue(const QString &value, bool alwaysQuote)
@@ -187,7 +187,8 @@ ServerConnectionParse parseServerConnection(const QString &text)
                                          .arg(key, serverConnectionKeys().join(QStringLiteral(", "))));
         if (values.contains(key))
             return refusedConnection(
-                QStringLiteral("The connection text of the shared register gives \"%1\" twice: give it once.").arg(key));
+                QStringLiteral("The connection text of the shared register gives \"%1\" twice: give it once.")
+                    .arg(key));
         for (QChar c : value)
             if (c.category() == QChar::Other_Control || c == u';')
                 return refusedConnection(QStringLiteral("The value of \"%1\" in the connection text of the shared "
@@ -207,7 +208,8 @@ ServerConnectionParse parseServerConnection(const QString &text)
     if (values.contains(QStringLiteral("port"))) {
         const auto port = numberIn(values.value(QStringLiteral("port")), 1, 65535);
         if (!port)
-            return refusedConnection(QStringLiteral("The port of the shared register must be a number from 1 to 65535."));
+            return refusedConnection(
+                QStringLiteral("The port of the shared register must be a number from 1 to 65535."));
         c.port = *port;
     }
     c.user = values.value(QStringLiteral("user"));

@@ -42,13 +42,15 @@ private slots:
     // What the JSON export holds reads back to the record's values.
     void jsonCarriesEveryField()
     {
-        const QJsonDocument document = QJsonDocument::fromJson(recordsJson({fullExampleRecord(), plainExampleRecord()}));
+        const QJsonDocument document =
+            QJsonDocument::fromJson(recordsJson({fullExampleRecord(), plainExampleRecord()}));
         QVERIFY(document.isArray());
         const QJsonObject full = document.array().at(0).toObject();
         QCOMPARE(full.value(QLatin1String("serial_number")).toString(), QStringLiteral("SN123456789"));
         QCOMPARE(full.value(QLatin1String("groups")).toArray().size(), 3);
-        QCOMPARE(full.value(QLatin1String("groups")).toArray().at(2).toObject().value(QLatin1String("reason")).toString(),
-                 QStringLiteral("no answer;\r\nskipped"));
+        QCOMPARE(
+            full.value(QLatin1String("groups")).toArray().at(2).toObject().value(QLatin1String("reason")).toString(),
+            QStringLiteral("no answer;\r\nskipped"));
         const QJsonObject plain = document.array().at(1).toObject();
         QVERIFY(plain.value(QLatin1String("serial_number")).isNull());
         QVERIFY(plain.value(QLatin1String("map_reference")).isNull());

@@ -62,7 +62,8 @@ QStringList schemaOf(const QString &file)
     RawDatabase raw(QStringLiteral("QSQLITE"), file);
     QSqlQuery query(raw.db());
     QStringList objects;
-    query.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"));
+    query.exec(
+        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"));
     while (query.next())
         objects << query.value(0).toString() + u' ' + query.value(1).toString() + u'\n' + query.value(2).toString();
     return objects;
@@ -165,14 +166,30 @@ private slots:
         RegisterRecord record = fullExampleRecord();
         const QString code = QStringLiteral("K7Q2-9981");
         switch (fault) {
-        case 0: record.station = QStringLiteral("  "); break;
-        case 1: record.port.clear(); break;
-        case 2: record.accessLevel = code; break;
-        case 3: record.settingsDigest = QStringLiteral("ABC"); break;
-        case 4: record.groups.append({QStringLiteral("Tamper"), GroupState::Confirmed, {}}); break;
-        case 5: record.groups[0].group.clear(); break;
-        case 6: record.time = QDateTime(QDate(1980, 1, 6), QTime(0, 0), Qt::UTC); break;
-        case 7: QVERIFY(store.append(record).stored); break;
+        case 0:
+            record.station = QStringLiteral("  ");
+            break;
+        case 1:
+            record.port.clear();
+            break;
+        case 2:
+            record.accessLevel = code;
+            break;
+        case 3:
+            record.settingsDigest = QStringLiteral("ABC");
+            break;
+        case 4:
+            record.groups.append({QStringLiteral("Tamper"), GroupState::Confirmed, {}});
+            break;
+        case 5:
+            record.groups[0].group.clear();
+            break;
+        case 6:
+            record.time = QDateTime(QDate(1980, 1, 6), QTime(0, 0), Qt::UTC);
+            break;
+        case 7:
+            QVERIFY(store.append(record).stored);
+            break;
         }
         const AppendResult result = store.append(record);
         QVERIFY(!result.stored);
@@ -239,7 +256,8 @@ private slots:
         QVERIFY2(store.open(file, std::nullopt, &error), qPrintable(error));
         {
             RawDatabase raw(QStringLiteral("QSQLITE"), file);
-            QCOMPARE(raw.value(QStringLiteral("SELECT group_concat(version) FROM schema_version")), QStringLiteral("1,2"));
+            QCOMPARE(raw.value(QStringLiteral("SELECT group_concat(version) FROM schema_version")),
+                     QStringLiteral("1,2"));
         }
         const LookupResult unit = store.byUnitId(QStringLiteral("100"));
         QVERIFY2(unit.warning.isEmpty(), qPrintable(unit.warning));
@@ -332,9 +350,9 @@ private slots:
         // Appended out of order; two at the same millisecond.
         for (int minute : {30, 10, 50, 20, 20, 40})
             QVERIFY(store.append(heldRecord(mmsi, QStringLiteral("4711"), std::nullopt, exampleTime(minute))).stored);
-        QVERIFY(store.append(heldRecord(QStringLiteral("211000043"), QStringLiteral("4712"), std::nullopt,
-                                        exampleTime(25)))
-                    .stored);
+        QVERIFY(
+            store.append(heldRecord(QStringLiteral("211000043"), QStringLiteral("4712"), std::nullopt, exampleTime(25)))
+                .stored);
         const auto minutes = [](const LookupResult &found) {
             QList<int> list;
             for (const RegisterRecord &r : found.records)
@@ -359,13 +377,13 @@ private slots:
         constexpr int count = 120;
         WriterProcesses writers(dir.path());
         writers.add({QStringLiteral("append"), file, QStringLiteral("left"), QString::number(count)});
-        writers.add({QStringLiteral("append"), file, QStringLiteral("right"), QString::number(count), QStringLiteral("--mmsi"),
-                     QStringLiteral("212000000")});
+        writers.add({QStringLiteral("append"), file, QStringLiteral("right"), QString::number(count),
+                     QStringLiteral("--mmsi"), QStringLiteral("212000000")});
         QVERIFY(writers.release());
         const QString failures = writers.finish();
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
-        const QStringList ids = writers.valuesAfter(0, QStringLiteral("stored"))
-                              + writers.valuesAfter(1, QStringLiteral("stored"));
+        const QStringList ids =
+            writers.valuesAfter(0, QStringLiteral("stored")) + writers.valuesAfter(1, QStringLiteral("stored"));
         QCOMPARE(ids.size(), 2 * count);
 
         RegisterStore store;
@@ -389,16 +407,40 @@ private slots:
         QTest::addColumn<QString>("holder"); // the unit found; empty: none
         QTest::addColumn<int>("minute");
         // Unit 4711 (serial SN1) held A, then unit 4712, then 4711 again.
-        QTest::newRow("the unit itself again") << "211000001" << "4711" << "SN1" << "4712" << 20;
-        QTest::newRow("the other unit") << "211000001" << "4712" << "" << "4711" << 30;
-        QTest::newRow("a new unit") << "211000001" << "5000" << "" << "4711" << 30;
+        QTest::newRow("the unit itself again") << "211000001"
+                                               << "4711"
+                                               << "SN1"
+                                               << "4712" << 20;
+        QTest::newRow("the other unit") << "211000001"
+                                        << "4712"
+                                        << ""
+                                        << "4711" << 30;
+        QTest::newRow("a new unit") << "211000001"
+                                    << "5000"
+                                    << ""
+                                    << "4711" << 30;
         // Unit ID 4711 set on another unit (serial SN9): serials decide.
-        QTest::newRow("same unit ID, other serial") << "211000002" << "4711" << "SN1" << "4711" << 40;
-        QTest::newRow("same unit ID, serial not known") << "211000002" << "4711" << "" << "" << 0;
-        QTest::newRow("other unit ID, same serial") << "211000002" << "4799" << "SN9" << "" << 0;
+        QTest::newRow("same unit ID, other serial") << "211000002"
+                                                    << "4711"
+                                                    << "SN1"
+                                                    << "4711" << 40;
+        QTest::newRow("same unit ID, serial not known") << "211000002"
+                                                        << "4711"
+                                                        << ""
+                                                        << "" << 0;
+        QTest::newRow("other unit ID, same serial") << "211000002"
+                                                    << "4799"
+                                                    << "SN9"
+                                                    << "" << 0;
         // A record that names its unit by neither is no other unit.
-        QTest::newRow("unit not named") << "211000003" << "4711" << "SN1" << "" << 0;
-        QTest::newRow("never given") << "211000004" << "4711" << "SN1" << "" << 0;
+        QTest::newRow("unit not named") << "211000003"
+                                        << "4711"
+                                        << "SN1"
+                                        << "" << 0;
+        QTest::newRow("never given") << "211000004"
+                                     << "4711"
+                                     << "SN1"
+                                     << "" << 0;
     }
 
     void guardFindsTheLatestOtherUnit()
@@ -444,7 +486,8 @@ private slots:
                  QStringLiteral("MMSI 211000001 was given to unit 4711 (serial SN123456789) on 2026-12-01 14:03 UTC."));
         holder.serialNumber.reset();
         holder.unitId.clear();
-        QCOMPARE(holder.describe(), QStringLiteral("MMSI 211000001 was given to unit (no unit ID) on 2026-12-01 14:03 UTC."));
+        QCOMPARE(holder.describe(),
+                 QStringLiteral("MMSI 211000001 was given to unit (no unit ID) on 2026-12-01 14:03 UTC."));
     }
 
     void reservesTheFirstFreeMmsi()
@@ -461,7 +504,8 @@ private slots:
         QCOMPARE(first.reservation->mmsi, list[1]);
         QCOMPARE(first.reservation->station, QStringLiteral("bench-1"));
         QVERIFY(first.reservation->time.isValid());
-        QCOMPARE(store.reserve(list, QStringLiteral("bench-1"), QStringLiteral("/dev/ttyUSB1")).reservation->mmsi, list[2]);
+        QCOMPARE(store.reserve(list, QStringLiteral("bench-1"), QStringLiteral("/dev/ttyUSB1")).reservation->mmsi,
+                 list[2]);
         const ReserveResult none = store.reserve(list, QStringLiteral("bench-1"), QStringLiteral("/dev/ttyUSB0"));
         QVERIFY(!none.reservation);
         QVERIFY2(none.error.contains(QLatin1String("None of the 3 MMSIs of the list is free"))
@@ -509,9 +553,10 @@ private slots:
         QVERIFY(!flushed.ok);
         QCOMPARE(flushed.sent, 0);
         QCOMPARE(flushed.pending, 3);
-        QVERIFY2(flushed.error.contains(QLatin1String("3 records wait in")) && flushed.error.contains(QLatin1String("are sent "
-                                                                                                               "when it "
-                                                                                                               "is back")),
+        QVERIFY2(flushed.error.contains(QLatin1String("3 records wait in"))
+                     && flushed.error.contains(QLatin1String("are sent "
+                                                             "when it "
+                                                             "is back")),
                  qPrintable(flushed.error));
         // The guard answers from this station's file, and says so.
         const GuardResult guard = store.otherHolder(QStringLiteral("211000002"), QStringLiteral("4712"), std::nullopt);

@@ -26,19 +26,37 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("sslMode");
         QTest::addColumn<QString>("options");
-        QTest::newRow("defaults") << "host=db.example dbname=korvex" << "db.example" << 5432 << "korvex" << ""
-                                  << "prefer" << "";
+        QTest::newRow("defaults") << "host=db.example dbname=korvex"
+                                  << "db.example" << 5432 << "korvex"
+                                  << ""
+                                  << "prefer"
+                                  << "";
         QTest::newRow("all") << "host=10.0.0.5 port=6543 dbname=reg user=station1 sslmode=require "
                                 "connect_timeout=3 application_name=line2 sslrootcert=/etc/ca.crt"
-                             << "10.0.0.5" << 6543 << "reg" << "station1" << "require" << "";
-        QTest::newRow("blanks around =") << "  host = db   dbname =reg\tuser= s  " << "db" << 5432 << "reg" << "s"
-                                         << "prefer" << "";
+                             << "10.0.0.5" << 6543 << "reg"
+                             << "station1"
+                             << "require"
+                             << "";
+        QTest::newRow("blanks around =") << "  host = db   dbname =reg\tuser= s  "
+                                         << "db" << 5432 << "reg"
+                                         << "s"
+                                         << "prefer"
+                                         << "";
         QTest::newRow("quoted with escapes") << "host=db dbname='my reg' user='o\\'brien' options='-c x=\\\\y'"
-                                             << "db" << 5432 << "my reg" << "o'brien" << "prefer" << "-c x=\\y";
-        QTest::newRow("escape in a bare value") << "host=db dbname=a\\ b" << "db" << 5432 << "a b" << ""
-                                                << "prefer" << "";
-        QTest::newRow("socket folder") << "host=/run/postgresql dbname=reg sslmode=verify-full" << "/run/postgresql"
-                                       << 5432 << "reg" << "" << "verify-full" << "";
+                                             << "db" << 5432 << "my reg"
+                                             << "o'brien"
+                                             << "prefer"
+                                             << "-c x=\\y";
+        QTest::newRow("escape in a bare value") << "host=db dbname=a\\ b"
+                                                << "db" << 5432 << "a b"
+                                                << ""
+                                                << "prefer"
+                                                << "";
+        QTest::newRow("socket folder") << "host=/run/postgresql dbname=reg sslmode=verify-full"
+                                       << "/run/postgresql" << 5432 << "reg"
+                                       << ""
+                                       << "verify-full"
+                                       << "";
     }
 
     void connectionsRead()
@@ -82,24 +100,60 @@ private slots:
         QTest::newRow("password") << "host=db dbname=reg user=s password=hunter2" << pgpass << "hunter2";
         QTest::newRow("quoted password") << "host=db password = 'two words' dbname=reg" << pgpass << "two words";
         QTest::newRow("empty password") << "host=db dbname=reg password=''" << pgpass << "";
-        QTest::newRow("misspelt password") << "host=db dbname=reg pasword=hunter2" << "\"pasword\"" << "hunter2";
-        QTest::newRow("bare word") << "host=db dbname=reg hunter" << "without \"=\"" << "hunter";
-        QTest::newRow("not a key") << "host=db dbname=reg pass2=hunter" << "not a list of key=value pairs" << "hunter";
-        QTest::newRow("URI") << "postgresql://s:hunter2@db/reg" << "not as a URI" << "hunter2";
-        QTest::newRow("empty") << "   " << "is empty" << "";
-        QTest::newRow("no host") << "dbname=reg" << "names no host" << "";
-        QTest::newRow("no database") << "host=db" << "names no database" << "";
-        QTest::newRow("unencrypted") << "host=db dbname=reg sslmode=disable" << "Use prefer, require" << "";
-        QTest::newRow("allow") << "host=db dbname=reg sslmode=allow" << "Use prefer, require" << "";
-        QTest::newRow("port zero") << "host=db dbname=reg port=0" << "from 1 to 65535" << "";
-        QTest::newRow("port too high") << "host=db dbname=reg port=65536" << "from 1 to 65535" << "";
-        QTest::newRow("port list") << "host=db dbname=reg port=5432,5433" << "from 1 to 65535" << "";
-        QTest::newRow("endless wait") << "host=db dbname=reg connect_timeout=0" << "from 1 to 600" << "";
-        QTest::newRow("twice") << "host=db dbname=reg host=other" << "\"host\" twice" << "";
-        QTest::newRow("unclosed quote") << "host=db dbname='reg" << "no closing quote" << "";
-        QTest::newRow("semicolon") << "host=db dbname=reg;drop" << "semicolon" << "";
-        QTest::newRow("control character") << "host=db dbname='re\x01g'" << "control character" << "";
-        QTest::newRow("service file") << "service=korvex" << "\"service\"" << "";
+        QTest::newRow("misspelt password") << "host=db dbname=reg pasword=hunter2"
+                                           << "\"pasword\""
+                                           << "hunter2";
+        QTest::newRow("bare word") << "host=db dbname=reg hunter"
+                                   << "without \"=\""
+                                   << "hunter";
+        QTest::newRow("not a key") << "host=db dbname=reg pass2=hunter"
+                                   << "not a list of key=value pairs"
+                                   << "hunter";
+        QTest::newRow("URI") << "postgresql://s:hunter2@db/reg"
+                             << "not as a URI"
+                             << "hunter2";
+        QTest::newRow("empty") << "   "
+                               << "is empty"
+                               << "";
+        QTest::newRow("no host") << "dbname=reg"
+                                 << "names no host"
+                                 << "";
+        QTest::newRow("no database") << "host=db"
+                                     << "names no database"
+                                     << "";
+        QTest::newRow("unencrypted") << "host=db dbname=reg sslmode=disable"
+                                     << "Use prefer, require"
+                                     << "";
+        QTest::newRow("allow") << "host=db dbname=reg sslmode=allow"
+                               << "Use prefer, require"
+                               << "";
+        QTest::newRow("port zero") << "host=db dbname=reg port=0"
+                                   << "from 1 to 65535"
+                                   << "";
+        QTest::newRow("port too high") << "host=db dbname=reg port=65536"
+                                       << "from 1 to 65535"
+                                       << "";
+        QTest::newRow("port list") << "host=db dbname=reg port=5432,5433"
+                                   << "from 1 to 65535"
+                                   << "";
+        QTest::newRow("endless wait") << "host=db dbname=reg connect_timeout=0"
+                                      << "from 1 to 600"
+                                      << "";
+        QTest::newRow("twice") << "host=db dbname=reg host=other"
+                               << "\"host\" twice"
+                               << "";
+        QTest::newRow("unclosed quote") << "host=db dbname='reg"
+                                        << "no closing quote"
+                                        << "";
+        QTest::newRow("semicolon") << "host=db dbname=reg;drop"
+                                   << "semicolon"
+                                   << "";
+        QTest::newRow("control character") << "host=db dbname='re\x01g'"
+                                           << "control character"
+                                           << "";
+        QTest::newRow("service file") << "service=korvex"
+                                      << "\"service\""
+                                      << "";
     }
 
     void connectionsRefused()
@@ -127,11 +181,13 @@ private slots:
         QCOMPARE(canonicalSettingsText(settings),
                  QStringLiteral("GroupID=000000002\nMMSI=211000001\nShipName=NORDSTERN\n"));
         // SHA-256 of that text, as sha256sum gives it.
-        QCOMPARE(settingsDigest(settings), QStringLiteral("b3f34357309fd686eac27e03b7e24482ae2f2b780e9afc782802f9f1efda2959"));
+        QCOMPARE(settingsDigest(settings),
+                 QStringLiteral("b3f34357309fd686eac27e03b7e24482ae2f2b780e9afc782802f9f1efda2959"));
         QList<SettingPair> reordered = settings;
         std::reverse(reordered.begin(), reordered.end());
         QCOMPARE(settingsDigest(reordered), settingsDigest(settings));
-        QCOMPARE(settingsDigest({}), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+        QCOMPARE(settingsDigest({}),
+                 QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
     }
 
     // Lists that differ give different texts: no value can pass for a key,
@@ -141,10 +197,12 @@ private slots:
         QTest::addColumn<QList<SettingPair>>("one");
         QTest::addColumn<QList<SettingPair>>("other");
         const auto pair = [](const char *k, const char *v) { return SettingPair(QLatin1String(k), QLatin1String(v)); };
-        QTest::newRow("= in key or value") << QList<SettingPair>{pair("a=b", "c")} << QList<SettingPair>{pair("a", "b=c")};
-        QTest::newRow("line break in value") << QList<SettingPair>{pair("a", "1\nb=2")}
-                                             << QList<SettingPair>{pair("a", "1"), pair("b", "2")};
-        QTest::newRow("escaped line break") << QList<SettingPair>{pair("a", "\\n")} << QList<SettingPair>{pair("a", "\n")};
+        QTest::newRow("= in key or value")
+            << QList<SettingPair>{pair("a=b", "c")} << QList<SettingPair>{pair("a", "b=c")};
+        QTest::newRow("line break in value")
+            << QList<SettingPair>{pair("a", "1\nb=2")} << QList<SettingPair>{pair("a", "1"), pair("b", "2")};
+        QTest::newRow("escaped line break")
+            << QList<SettingPair>{pair("a", "\\n")} << QList<SettingPair>{pair("a", "\n")};
         QTest::newRow("carriage return") << QList<SettingPair>{pair("a", "1\r")} << QList<SettingPair>{pair("a", "1")};
         QTest::newRow("letter case") << QList<SettingPair>{pair("mmsi", "1")} << QList<SettingPair>{pair("MMSI", "1")};
         QTest::newRow("one pair twice") << QList<SettingPair>{pair("a", "1"), pair("a", "1")}
@@ -180,23 +238,57 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("value"); // "<NULL>" for NULL
         QTest::addColumn<QString>("says");
-        QTest::newRow("id in capitals") << "id" << "5D1B7C0E-3F2A-4C51-9A8E-0B6F4D2E7A11" << "UUID";
-        QTest::newRow("id in braces") << "id" << "{5d1b7c0e-3f2a-4c51-9a8e-0b6f4d2e7a11}" << "UUID";
-        QTest::newRow("no id") << "id" << "<NULL>" << "NULL";
-        QTest::newRow("time without zone") << "recorded_at" << "2026-12-01T14:03:00.250" << "UTC time";
-        QTest::newRow("time with offset") << "recorded_at" << "2026-12-01T15:03:00.250+01:00" << "UTC time";
-        QTest::newRow("time in seconds") << "recorded_at" << "2026-12-01T14:03:00Z" << "UTC time";
-        QTest::newRow("no such day") << "recorded_at" << "2026-02-30T14:03:00.250Z" << "UTC time";
-        QTest::newRow("unknown action") << "action" << "map-erase" << "action";
-        QTest::newRow("unknown ending") << "ending" << "aborted" << "ending";
-        QTest::newRow("unknown outcome") << "outcome" << "ok" << "outcome";
-        QTest::newRow("checksums in lower case") << "map_checksums" << "1a2b,0000,ffff,0001,0002,0003" << "hex";
-        QTest::newRow("five checksums") << "map_checksums" << "1A2B,0000,FFFF,0001,0002" << "hex";
-        QTest::newRow("checksum too wide") << "map_checksums" << "11A2B,0000,FFFF,0001,0002,0003" << "hex";
-        QTest::newRow("a code for a level") << "access_level" << "1234" << "never a code";
-        QTest::newRow("short digest") << "settings_digest" << "abc" << "SHA-256";
-        QTest::newRow("no station") << "station" << "" << "station";
-        QTest::newRow("NULL port") << "port" << "<NULL>" << "NULL";
+        QTest::newRow("id in capitals") << "id"
+                                        << "5D1B7C0E-3F2A-4C51-9A8E-0B6F4D2E7A11"
+                                        << "UUID";
+        QTest::newRow("id in braces") << "id"
+                                      << "{5d1b7c0e-3f2a-4c51-9a8e-0b6f4d2e7a11}"
+                                      << "UUID";
+        QTest::newRow("no id") << "id"
+                               << "<NULL>"
+                               << "NULL";
+        QTest::newRow("time without zone") << "recorded_at"
+                                           << "2026-12-01T14:03:00.250"
+                                           << "UTC time";
+        QTest::newRow("time with offset") << "recorded_at"
+                                          << "2026-12-01T15:03:00.250+01:00"
+                                          << "UTC time";
+        QTest::newRow("time in seconds") << "recorded_at"
+                                         << "2026-12-01T14:03:00Z"
+                                         << "UTC time";
+        QTest::newRow("no such day") << "recorded_at"
+                                     << "2026-02-30T14:03:00.250Z"
+                                     << "UTC time";
+        QTest::newRow("unknown action") << "action"
+                                        << "map-erase"
+                                        << "action";
+        QTest::newRow("unknown ending") << "ending"
+                                        << "aborted"
+                                        << "ending";
+        QTest::newRow("unknown outcome") << "outcome"
+                                         << "ok"
+                                         << "outcome";
+        QTest::newRow("checksums in lower case") << "map_checksums"
+                                                 << "1a2b,0000,ffff,0001,0002,0003"
+                                                 << "hex";
+        QTest::newRow("five checksums") << "map_checksums"
+                                        << "1A2B,0000,FFFF,0001,0002"
+                                        << "hex";
+        QTest::newRow("checksum too wide") << "map_checksums"
+                                           << "11A2B,0000,FFFF,0001,0002,0003"
+                                           << "hex";
+        QTest::newRow("a code for a level") << "access_level"
+                                            << "1234"
+                                            << "never a code";
+        QTest::newRow("short digest") << "settings_digest"
+                                      << "abc"
+                                      << "SHA-256";
+        QTest::newRow("no station") << "station"
+                                    << ""
+                                    << "station";
+        QTest::newRow("NULL port") << "port"
+                                   << "<NULL>"
+                                   << "NULL";
     }
 
     void storedRowsRefused()

@@ -196,11 +196,12 @@ private:
         openssl.setWorkingDirectory(m_folder.path());
         openssl.start(QStringLiteral("openssl"),
                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                       QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                       QStringLiteral("server.crt"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"),
-                       QStringLiteral("-days"), QStringLiteral("2")});
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                       QStringLiteral("-out"), QStringLiteral("server.crt"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-days"),
+                       QStringLiteral("2")});
         if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
             return fail(QStringLiteral("openssl could not make the certificate: ")
                         + QString::fromLocal8Bit(openssl.readAllStandardError()));
@@ -265,8 +266,8 @@ private:
         QProcess process;
         process.setStandardInputFile(QProcess::nullDevice());
         process.setWorkingDirectory(m_folder.path());
-        process.start(QStringLiteral("setpriv"), asServerUser(QStringLiteral("KILL")) << m_bin + u'/' + program
-                                                                                     << arguments);
+        process.start(QStringLiteral("setpriv"), asServerUser(QStringLiteral("KILL"))
+                                                     << m_bin + u'/' + program << arguments);
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             return fail(program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError())
                         + QString::fromLocal8Bit(process.readAllStandardOutput()));
