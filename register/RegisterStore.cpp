@@ -308,9 +308,13 @@ struct RegisterStore::Impl
     std::optional<ServerConnection> server;
     bool opened = false;
     bool serverReady = false;
-    // The last attempt reached the server, but its register's schema is
-    // not one this tool may use.
-    bool schemaRefused = false;
+    // What went wrong with the last failed use of the shared register.
+    enum class ServerTrouble {
+        Unreachable, // no connection
+        Schema,      // connected, but its register's schema is not one this tool may use
+        Failed,      // connected, and the statements failed
+    };
+    ServerTrouble trouble = ServerTrouble::Unreachable;
 
     QSqlDatabase local() const { return QSqlDatabase::database(localName, false); }
     QSqlDatabase shared() const { return QSqlDatabase::database(serverName, false); }
@@ -335,7 +339,7 @@ struct RegisterStore::Impl
         *fresh = false;
         if (serverReady)
             return true;
-        schemaRefused = false;
+        trouble = ServerTrouble::Unreachable;
         QSqlDatabase db = shared();
         if (!db.isValid()) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), serverName);
@@ -357,7 +361,7 @@ struct RegisterStore::Impl
         const SchemaMigration schema = migrateRegister(db, SqlDialect::Postgres);
         if (!schema.ok) {
             db.close();
-            schemaRefused = true;
+            trouble = ServerTrouble::Schema;
             if (schema.before > kRegisterSchemaVersion)
                 *why = QStringLiteral("its register has schema version %1, newer than this tool's %2: update the tool")
                            .arg(schema.before)
@@ -396,6 +400,7 @@ struct RegisterStore::Impl
             if (work(shared(), why))
                 return true;
             dropServer();
+            trouble = ServerTrouble::Failed;
             if (fresh)
                 return false;
         }
@@ -404,16 +409,24 @@ struct RegisterStore::Impl
 
     QString unreachableText(const QString &why) const
     {
-        return (schemaRefused ? QStringLiteral("The shared register %1 cannot be used: %2.")
-                              : QStringLiteral("The shared register %1 could not be reached: %2."))
-            .arg(server->describe(), why);
+        switch (trouble) {
+        case ServerTrouble::Schema:
+            return QStringLiteral("The shared register %1 cannot be used: %2.").arg(server->describe(), why);
+        case ServerTrouble::Failed:
+            return QStringLiteral("The shared register %1 answered with an error: %2.").arg(server->describe(), why);
+        case ServerTrouble::Unreachable:
+            break;
+        }
+        return QStringLiteral("The shared register %1 could not be reached: %2.").arg(server->describe(), why);
     }
 
     QString pendingText(int pending) const
     {
-        return QStringLiteral("%1 in \"%2\" and %3 sent when it is back.")
+        return QStringLiteral("%1 in \"%2\" and %3 sent %4.")
             .arg(recordsWaitText(pending), QDir::toNativeSeparators(path),
-                 pending == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+                 pending == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                 trouble == ServerTrouble::Unreachable ? QStringLiteral("when it is back")
+                                                       : QStringLiteral("with the next attempt that succeeds"));
     }
 
     // The records matching `condition` in the station's file and on the

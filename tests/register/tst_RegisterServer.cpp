@@ -90,8 +90,8 @@ private slots:
         const QString sql = readmeServerSql();
         QVERIFY(!sql.isEmpty());
         QVERIFY2(pg.runScript(sql, QStringLiteral("korvex_register")), qPrintable(pg.error()));
-        passFile = pg.writePassFile({{QStringLiteral("korvex_station"), kStationPassword},
-                                     {QStringLiteral("register_owner"), kOwnerPassword}});
+        passFile = pg.writePassFile(
+            {{QStringLiteral("korvex_station"), kStationPassword}, {QStringLiteral("register_owner"), kOwnerPassword}});
         QVERIFY(!passFile.isEmpty());
         // The writers started by the tests inherit these.
         qputenv("PGPASSFILE", QFile::encodeName(passFile));
@@ -100,19 +100,29 @@ private slots:
 
     // The README's SQL is the tool's own schema, so what an administrator
     // runs is what the tool expects.
-    void readmeHoldsTheSchemaScript() { QCOMPARE(readmeServerSql(), serverSchemaScript(QStringLiteral("korvex_station"))); }
+    void readmeHoldsTheSchemaScript()
+    {
+        QCOMPARE(readmeServerSql(), serverSchemaScript(QStringLiteral("korvex_station")));
+    }
 
     void stationRoleMayOnlyReadAndAdd_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("change a record") << "UPDATE records SET mmsi = '211999999'" << "permission denied";
-        QTest::newRow("delete a record") << "DELETE FROM records" << "permission denied";
-        QTest::newRow("delete a reservation") << "DELETE FROM reservations" << "permission denied";
-        QTest::newRow("empty the table") << "TRUNCATE records" << "permission denied";
-        QTest::newRow("change the schema") << "DELETE FROM schema_version" << "permission denied";
-        QTest::newRow("a table of its own") << "CREATE TABLE mine (a integer)" << "permission denied";
-        QTest::newRow("drop the records") << "DROP TABLE records" << "must be owner";
+        QTest::newRow("change a record") << "UPDATE records SET mmsi = '211999999'"
+                                         << "permission denied";
+        QTest::newRow("delete a record") << "DELETE FROM records"
+                                         << "permission denied";
+        QTest::newRow("delete a reservation") << "DELETE FROM reservations"
+                                              << "permission denied";
+        QTest::newRow("empty the table") << "TRUNCATE records"
+                                         << "permission denied";
+        QTest::newRow("change the schema") << "DELETE FROM schema_version"
+                                           << "permission denied";
+        QTest::newRow("a table of its own") << "CREATE TABLE mine (a integer)"
+                                            << "permission denied";
+        QTest::newRow("drop the records") << "DROP TABLE records"
+                                          << "must be owner";
     }
 
     void stationRoleMayOnlyReadAndAdd()
@@ -123,25 +133,27 @@ private slots:
             RegisterStore store;
             QString error;
             QVERIFY(store.open(fileFor(QStringLiteral("rights")), station(), &error));
-            QVERIFY(store.append(stationRecord(QStringLiteral("rights"), QStringLiteral("213000001"),
-                                               QStringLiteral("rights-1")))
+            QVERIFY(store
+                        .append(stationRecord(QStringLiteral("rights"), QStringLiteral("213000001"),
+                                              QStringLiteral("rights-1")))
                         .warning.isEmpty());
             stationDatabase = std::make_unique<RawDatabase>(QStringLiteral("QPSQL"), station()->libpqOptions());
             QVERIFY2(stationDatabase->db().isOpen(), qPrintable(stationDatabase->lastOpenError()));
         }
         const QString refused = stationDatabase->run(sql);
         QVERIFY2(refused.contains(refusal), qPrintable(refused));
-        QCOMPARE(stationDatabase->value(QStringLiteral("SELECT count(*) FROM records WHERE station = 'rights' AND mmsi = "
-                                                       "'213000001'")),
-                 QStringLiteral("1"));
+        QCOMPARE(
+            stationDatabase->value(QStringLiteral("SELECT count(*) FROM records WHERE station = 'rights' AND mmsi = "
+                                                  "'213000001'")),
+            QStringLiteral("1"));
     }
 
     // Not even the database's superuser changes or deletes a record.
     void superuserKeepsTheRecords()
     {
         stationDatabase.reset();
-        for (const char *sql : {"UPDATE records SET mmsi = '211999999'", "DELETE FROM record_groups",
-                                "TRUNCATE reservations CASCADE"}) {
+        for (const char *sql :
+             {"UPDATE records SET mmsi = '211999999'", "DELETE FROM record_groups", "TRUNCATE reservations CASCADE"}) {
             QVERIFY(!pg.sql(QLatin1String(sql), QStringLiteral("korvex_register")));
             QVERIFY2(pg.error().contains(QLatin1String("never changed or deleted")), qPrintable(pg.error()));
         }
@@ -161,7 +173,8 @@ private slots:
     void connectionIsEncrypted()
     {
         QFETCH(QString, more);
-        const QString application = QStringLiteral("tls-%1").arg(QTest::currentDataTag()).replace(u' ', u'-').remove(u',');
+        const QString application =
+            QStringLiteral("tls-%1").arg(QTest::currentDataTag()).replace(u' ', u'-').remove(u',');
         const auto server = station(more + QStringLiteral(" application_name=") + application);
         QVERIFY(server);
         RegisterStore store;
@@ -188,11 +201,12 @@ private slots:
             RegisterStore store;
             QString error;
             QVERIFY(store.open(fileFor(QStringLiteral("password")), station(), &error));
-            const AppendResult result =
-                store.append(stationRecord(QStringLiteral("password"), QStringLiteral("213000101"), QStringLiteral("p1")));
+            const AppendResult result = store.append(
+                stationRecord(QStringLiteral("password"), QStringLiteral("213000101"), QStringLiteral("p1")));
             QVERIFY(result.stored);
             QCOMPARE(result.pending, 1);
-            QVERIFY2(result.warning.contains(QLatin1String("password")) && result.warning.contains(QLatin1String("~/.pgpass"))
+            QVERIFY2(result.warning.contains(QLatin1String("password"))
+                         && result.warning.contains(QLatin1String("~/.pgpass"))
                          && result.warning.contains(QLatin1String("PGPASSWORD")),
                      qPrintable(result.warning));
             // From the environment.
@@ -203,7 +217,8 @@ private slots:
             qunsetenv("PGPASSWORD");
         }
         qputenv("PGPASSFILE", QFile::encodeName(passFile));
-        QCOMPARE(shared(QStringLiteral("SELECT count(*) FROM records WHERE station = 'password'")), QStringLiteral("1"));
+        QCOMPARE(shared(QStringLiteral("SELECT count(*) FROM records WHERE station = 'password'")),
+                 QStringLiteral("1"));
     }
 
     // A record sent again (the server committed it, its outbox entry was
@@ -215,8 +230,8 @@ private slots:
         QVERIFY(store.open(fileFor(QStringLiteral("once")), station(), &error));
         QList<RegisterRecord> appended;
         for (int i = 0; i < 3; ++i) {
-            const AppendResult result = store.append(
-                stationRecord(QStringLiteral("once"), QStringLiteral("21300020%1").arg(i), QStringLiteral("once-%1").arg(i)));
+            const AppendResult result = store.append(stationRecord(
+                QStringLiteral("once"), QStringLiteral("21300020%1").arg(i), QStringLiteral("once-%1").arg(i)));
             QVERIFY2(result.stored && result.warning.isEmpty(), qPrintable(result.error + result.warning));
             QCOMPARE(result.pending, 0);
             appended << result.record;
@@ -230,11 +245,13 @@ private slots:
         QVERIFY2(flushed.ok, qPrintable(flushed.error));
         QCOMPARE(flushed.sent, 3);
         QCOMPARE(store.pendingCount(), 0);
-        QCOMPARE(shared(QStringLiteral("SELECT count(*) || ' ' || count(DISTINCT id) FROM records WHERE station = 'once'")),
-                 QStringLiteral("3 3"));
-        QCOMPARE(shared(QStringLiteral("SELECT count(*) FROM record_groups g JOIN records r ON r.id = g.record_id WHERE "
-                                       "r.station = 'once'")),
-                 QString::number(3 * appended[0].groups.size()));
+        QCOMPARE(
+            shared(QStringLiteral("SELECT count(*) || ' ' || count(DISTINCT id) FROM records WHERE station = 'once'")),
+            QStringLiteral("3 3"));
+        QCOMPARE(
+            shared(QStringLiteral("SELECT count(*) FROM record_groups g JOIN records r ON r.id = g.record_id WHERE "
+                                  "r.station = 'once'")),
+            QString::number(3 * appended[0].groups.size()));
         // Another station reads them from the shared register as they were written.
         RegisterStore other;
         QVERIFY(other.open(fileFor(QStringLiteral("once-reader")), station(), &error));
@@ -251,14 +268,15 @@ private slots:
         QString error;
         QVERIFY(store.open(fileFor(QStringLiteral("down")), station(), &error));
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(store.append(stationRecord(QStringLiteral("down"), QStringLiteral("21300030%1").arg(i),
-                                                QStringLiteral("down-%1").arg(i)))
+            QCOMPARE(store
+                         .append(stationRecord(QStringLiteral("down"), QStringLiteral("21300030%1").arg(i),
+                                               QStringLiteral("down-%1").arg(i)))
                          .pending,
                      0);
         QVERIFY2(pg.stop(), qPrintable(pg.error()));
         for (int i = 2; i < 5; ++i) {
-            const AppendResult result = store.append(
-                stationRecord(QStringLiteral("down"), QStringLiteral("21300030%1").arg(i), QStringLiteral("down-%1").arg(i)));
+            const AppendResult result = store.append(stationRecord(
+                QStringLiteral("down"), QStringLiteral("21300030%1").arg(i), QStringLiteral("down-%1").arg(i)));
             QVERIFY2(result.stored, qPrintable(result.error));
             QCOMPARE(result.pending, i - 1);
             QVERIFY2(result.warning.contains(QLatin1String("could not be reached")), qPrintable(result.warning));
@@ -276,8 +294,9 @@ private slots:
         const FlushResult flushed = store.flush();
         QVERIFY2(flushed.ok, qPrintable(flushed.error));
         QCOMPARE(flushed.sent, 3);
-        QCOMPARE(shared(QStringLiteral("SELECT count(*) || ' ' || count(DISTINCT id) FROM records WHERE station = 'down'")),
-                 QStringLiteral("5 5"));
+        QCOMPARE(
+            shared(QStringLiteral("SELECT count(*) || ' ' || count(DISTINCT id) FROM records WHERE station = 'down'")),
+            QStringLiteral("5 5"));
         const ReserveResult reserved =
             store.reserve({QStringLiteral("213000399")}, QStringLiteral("down"), QStringLiteral("/dev/ttyUSB0"));
         QVERIFY2(reserved.reservation, qPrintable(reserved.error));
@@ -303,7 +322,8 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
         const QStringList ids = writers.valuesAfter(0, QStringLiteral("stored"));
         QCOMPARE(ids.size(), count);
-        QCOMPARE(shared(QStringLiteral("SELECT count(*) || ' ' || count(DISTINCT id) FROM records WHERE station = 'midrun'")),
+        QCOMPARE(shared(QStringLiteral(
+                     "SELECT count(*) || ' ' || count(DISTINCT id) FROM records WHERE station = 'midrun'")),
                  QStringLiteral("%1 %1").arg(count));
         QCOMPARE(shared(QStringLiteral("SELECT string_agg(id, ',' ORDER BY id) FROM records WHERE station = 'midrun'")),
                  [&] {
@@ -333,9 +353,9 @@ private slots:
         QDir().mkpath(dir.path() + u'/' + tag);
         for (int w = 0; w < 2; ++w)
             writers.add({QStringLiteral("append"), fileFor(tag + (oneFile ? QString() : QString::number(w))),
-                         tag + QString::number(w), QString::number(count), QStringLiteral("--server"), station()->text(),
-                         QStringLiteral("--mmsi"), QString::number(215000000 + w * 1000), QStringLiteral("--settle"),
-                         QStringLiteral("60")});
+                         tag + QString::number(w), QString::number(count), QStringLiteral("--server"),
+                         station()->text(), QStringLiteral("--mmsi"), QString::number(215000000 + w * 1000),
+                         QStringLiteral("--settle"), QStringLiteral("60")});
         QVERIFY(writers.release());
         const QString failures = writers.finish();
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
@@ -348,8 +368,8 @@ private slots:
                                        "'%1_'")
                             .arg(tag)),
                  QStringLiteral("%1 %1").arg(2 * count));
-        const QString onServer =
-            shared(QStringLiteral("SELECT string_agg(id, ',' ORDER BY id) FROM records WHERE station LIKE '%1_'").arg(tag));
+        const QString onServer = shared(
+            QStringLiteral("SELECT string_agg(id, ',' ORDER BY id) FROM records WHERE station LIKE '%1_'").arg(tag));
         QStringList sorted(ids.begin(), ids.end());
         sorted.sort();
         QCOMPARE(onServer, sorted.join(u','));
@@ -367,9 +387,10 @@ private slots:
             QString error;
             QVERIFY(store.open(fileFor(QStringLiteral("given")), station(), &error));
             for (int held : {0, 7})
-                QCOMPARE(store.append(stationRecord(QStringLiteral("given"), list[held], QStringLiteral("g%1").arg(held)))
-                             .pending,
-                         0);
+                QCOMPARE(
+                    store.append(stationRecord(QStringLiteral("given"), list[held], QStringLiteral("g%1").arg(held)))
+                        .pending,
+                    0);
         }
         const QString listFile = dir.filePath(QStringLiteral("mmsi-list.txt"));
         QVERIFY(writeAll(listFile, list.join(u'\n').toUtf8()));
@@ -383,8 +404,8 @@ private slots:
         QVERIFY(writers.release());
         const QString failures = writers.finish();
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
-        const QStringList reserved = writers.valuesAfter(0, QStringLiteral("reserved"))
-                                   + writers.valuesAfter(1, QStringLiteral("reserved"));
+        const QStringList reserved =
+            writers.valuesAfter(0, QStringLiteral("reserved")) + writers.valuesAfter(1, QStringLiteral("reserved"));
         QCOMPARE(reserved.size(), 2 * each);
         const QSet<QString> distinct(reserved.begin(), reserved.end());
         QCOMPARE(distinct.size(), 2 * each);
@@ -403,7 +424,8 @@ private slots:
         QString error;
         QVERIFY(alpha.open(fileFor(QStringLiteral("alpha")), station(), &error));
         QVERIFY(beta.open(fileFor(QStringLiteral("beta")), station(), &error));
-        RegisterRecord given = stationRecord(QStringLiteral("alpha"), QStringLiteral("217000001"), QStringLiteral("4711"));
+        RegisterRecord given =
+            stationRecord(QStringLiteral("alpha"), QStringLiteral("217000001"), QStringLiteral("4711"));
         given.serialNumber = QStringLiteral("SN4711");
         const AppendResult stored = alpha.append(given);
         QCOMPARE(stored.pending, 0);
@@ -416,7 +438,8 @@ private slots:
         QCOMPARE(guard.holder->describe(),
                  QStringLiteral("MMSI 217000001 was given to unit 4711 (serial SN4711) on %1 UTC.")
                      .arg(stored.record.time.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
-        QVERIFY(!beta.otherHolder(QStringLiteral("217000001"), QStringLiteral("4711"), QStringLiteral("SN4711")).holder);
+        QVERIFY(
+            !beta.otherHolder(QStringLiteral("217000001"), QStringLiteral("4711"), QStringLiteral("SN4711")).holder);
     }
 
     // A role that owns its database makes the register there, and brings
@@ -442,8 +465,9 @@ private slots:
 
         // A register of the first release, with a record.
         {
-            RawDatabase raw(QStringLiteral("QPSQL"),
-                            connection(QStringLiteral("register_owner"), QStringLiteral("register_first"))->libpqOptions());
+            RawDatabase raw(
+                QStringLiteral("QPSQL"),
+                connection(QStringLiteral("register_owner"), QStringLiteral("register_first"))->libpqOptions());
             QSqlDatabase db = raw.db();
             QVERIFY2(db.isOpen(), qPrintable(raw.lastOpenError()));
             const SchemaMigration first = migrateRegister(db, SqlDialect::Postgres, 1);
@@ -466,27 +490,36 @@ private slots:
         QCOMPARE(shared(QStringLiteral("SELECT string_agg(version::text, ',' ORDER BY version) FROM schema_version"),
                         QStringLiteral("register_first")),
                  QStringLiteral("1,2"));
-        RegisterRecord withSerial = stationRecord(QStringLiteral("first"), QStringLiteral("218000003"), QStringLiteral("901"));
+        RegisterRecord withSerial =
+            stationRecord(QStringLiteral("first"), QStringLiteral("218000003"), QStringLiteral("901"));
         QCOMPARE(store.append(withSerial).pending, 0);
         QCOMPARE(shared(QStringLiteral("SELECT serial_number FROM records WHERE mmsi = '218000003'"),
                         QStringLiteral("register_first")),
                  QStringLiteral("SN123456789"));
-        QVERIFY(store.reserve({QStringLiteral("218000002"), QStringLiteral("218000004")}, QStringLiteral("first"),
-                              QStringLiteral("p"))
+        QVERIFY(store
+                    .reserve({QStringLiteral("218000002"), QStringLiteral("218000004")}, QStringLiteral("first"),
+                             QStringLiteral("p"))
                     .reservation.has_value());
     }
 
-    // The stations' role may not change the schema: a register of another
-    // version than the tool's is refused to it, and the records wait.
-    void otherSchemaVersionIsRefusedToTheStations_data()
+    // A shared register the stations may not use as it is: the records
+    // wait in the station's file, and the message says why and what to do.
+    // The stations' role may not change the schema, so another version
+    // than the tool's is refused to it.
+    void refusingRegisterKeepsTheRecordsWaiting_data()
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<QString>("says");
-        QTest::newRow("older") << 1 << "schema version 1 and this tool needs 2";
-        QTest::newRow("newer") << 3 << "schema version 3, newer than this tool's 2: update the tool";
+        QTest::newRow("older schema") << 1
+                                      << "cannot be used: its register has schema version 1 and this tool needs 2, "
+                                         "which the role could not make";
+        QTest::newRow("newer schema") << 3
+                                      << "cannot be used: its register has schema version 3, newer than this "
+                                         "tool's 2: update the tool";
+        QTest::newRow("no right to add") << 2 << "answered with an error: ERROR:  permission denied for table records";
     }
 
-    void otherSchemaVersionIsRefusedToTheStations()
+    void refusingRegisterKeepsTheRecordsWaiting()
     {
         QFETCH(int, version);
         QFETCH(QString, says);
@@ -494,10 +527,14 @@ private slots:
         QVERIFY2(pg.createDatabase(database), qPrintable(pg.error()));
         QString script;
         if (version == 1) {
-            script = QStringLiteral("BEGIN;\n") + schemaSteps(SqlDialect::Postgres)[0].statements.join(QStringLiteral(";\n"))
+            script = QStringLiteral("BEGIN;\n")
+                   + schemaSteps(SqlDialect::Postgres)[0].statements.join(QStringLiteral(";\n"))
                    + QStringLiteral(";\nINSERT INTO schema_version (version) VALUES (1);\nGRANT SELECT ON "
                                     "schema_version TO korvex_station;\nGRANT SELECT, INSERT ON records, "
                                     "record_groups TO korvex_station;\nCOMMIT;\n");
+        } else if (version == 2) {
+            script = serverSchemaScript(QStringLiteral("korvex_station"))
+                   + QStringLiteral("REVOKE INSERT ON records FROM korvex_station;\n");
         } else {
             script = serverSchemaScript(QStringLiteral("korvex_station"))
                    + QStringLiteral("INSERT INTO schema_version (version) VALUES (3);\n");
@@ -511,10 +548,14 @@ private slots:
         QVERIFY(result.stored);
         QCOMPARE(result.pending, 1);
         QVERIFY2(result.warning.contains(says), qPrintable(result.warning));
+        QVERIFY2(result.warning.contains(QLatin1String("1 record waits in")), qPrintable(result.warning));
+        QVERIFY2(result.warning.contains(QLatin1String("is sent with the next attempt that succeeds")),
+                 qPrintable(result.warning));
         if (version == 1)
             QVERIFY(result.warning.contains(QLatin1String("an administrator runs the register's SQL")));
         QCOMPARE(shared(QStringLiteral("SELECT max(version) FROM schema_version"), database), QString::number(version));
         QCOMPARE(shared(QStringLiteral("SELECT count(*) FROM records"), database), QStringLiteral("0"));
+        QCOMPARE(store.pendingCount(), 1);
     }
 };
 
