@@ -260,6 +260,25 @@ private slots:
         QCOMPARE(found.records, QList<RegisterRecord>{appended[1]});
     }
 
+    // A connection kept from before a restart of the server is dead: the
+    // next record goes on a new one at once instead of waiting.
+    void keptConnectionSurvivesARestart()
+    {
+        RegisterStore store;
+        QString error;
+        QVERIFY(store.open(fileFor(QStringLiteral("restart")), station(), &error));
+        QCOMPARE(
+            store.append(stationRecord(QStringLiteral("restart"), QStringLiteral("213000401"), QStringLiteral("r1")))
+                .pending,
+            0);
+        QVERIFY2(pg.restart(), qPrintable(pg.error()));
+        const AppendResult result =
+            store.append(stationRecord(QStringLiteral("restart"), QStringLiteral("213000402"), QStringLiteral("r2")));
+        QVERIFY2(result.stored && result.warning.isEmpty(), qPrintable(result.error + result.warning));
+        QCOMPARE(result.pending, 0);
+        QCOMPARE(shared(QStringLiteral("SELECT count(*) FROM records WHERE station = 'restart'")), QStringLiteral("2"));
+    }
+
     // Records wait in the station's file while the server is down and
     // arrive once it is back.
     void recordsWaitWhileTheServerIsDown()

@@ -11,7 +11,7 @@
 //   PgServer pg;
 //   QVERIFY2(pg.start(), qPrintable(pg.error()));
 //   pg.createRole("station", "secret"); pg.createDatabase("register");
-//   ... pg.connectionText("station", "register") ... pg.stop(); pg.start();
+//   ... pg.connectionText("station", "register") ... pg.restart();
 
 #include <QByteArray>
 #include <QDir>
@@ -112,6 +112,9 @@ public:
         m_server.reset();
         return true;
     }
+
+    // Stopped and started again on the same port, its data kept.
+    bool restart() { return stop() && start(); }
 
     bool isRunning() const { return m_server && m_server->state() != QProcess::NotRunning; }
 
