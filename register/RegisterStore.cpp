@@ -85,52 +85,6 @@ QString groupInsertSql(bool server)
         .arg(server ? QStringLiteral(" ON CONFLICT (record_id, ordinal) DO NOTHING") : QString());
 }
 
-// Inserts stored records with their groups, each statement prepared once
-// for all of them.
-class StoredInserter
-{
-public:
-    StoredInserter(QSqlDatabase db, bool server) : m_record(db), m_group(db)
-    {
-        m_prepared = m_record.prepare(recordInsertSql(server)) && m_group.prepare(groupInsertSql(server));
-    }
-
-    // `inserted` tells whether the database took the record (false: the
-    // server held it already).
-    bool insert(const StoredRecord &stored, bool *inserted, QString *error)
-    {
-        if (!m_prepared) {
-            if (error)
-                *error = storeErrorText(m_record.lastError().isValid() ? m_record.lastError() : m_group.lastError());
-            return false;
-        }
-        for (qsizetype c = 0; c < stored.values.size(); ++c)
-            m_record.bindValue(int(c), boundText(stored.values[c]));
-        if (!execute(m_record, error))
-            return false;
-        const bool took = m_record.numRowsAffected() == 1;
-        if (inserted)
-            *inserted = took;
-        if (!took)
-            return true;
-        for (qsizetype i = 0; i < stored.groups.size(); ++i) {
-            m_group.bindValue(0, boundText(stored.values.value(0)));
-            m_group.bindValue(1, int(i));
-            m_group.bindValue(2, boundText(stored.groups[i].name));
-            m_group.bindValue(3, boundText(stored.groups[i].verdict));
-            m_group.bindValue(4, boundText(stored.groups[i].reason));
-            if (!execute(m_group, error))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    QSqlQuery m_record;
-    QSqlQuery m_group;
-    bool m_prepared = false;
-};
-
 // The stored records whose row matches `condition` (on the table aliased
 // r, with one value bound), keyed by id, with their groups.
 bool selectStored(QSqlDatabase db, const QString &condition, const QVariant &value, QList<StoredRecord> *out,
@@ -300,6 +254,57 @@ QString recordsWaitText(int pending)
 
 } // namespace
 
+namespace registerstore {
+
+// Inserts stored records with their groups, each statement prepared once
+// for all of them (on the shared register, once per connection). Named, not
+// file-local: the store's Impl keeps one.
+class StoredInserter
+{
+public:
+    StoredInserter(QSqlDatabase db, bool server) : m_record(db), m_group(db)
+    {
+        m_prepared = m_record.prepare(recordInsertSql(server)) && m_group.prepare(groupInsertSql(server));
+    }
+
+    // `inserted` tells whether the database took the record (false: the
+    // server held it already).
+    bool insert(const StoredRecord &stored, bool *inserted, QString *error)
+    {
+        if (!m_prepared) {
+            if (error)
+                *error = storeErrorText(m_record.lastError().isValid() ? m_record.lastError() : m_group.lastError());
+            return false;
+        }
+        for (qsizetype c = 0; c < stored.values.size(); ++c)
+            m_record.bindValue(int(c), boundText(stored.values[c]));
+        if (!execute(m_record, error))
+            return false;
+        const bool took = m_record.numRowsAffected() == 1;
+        if (inserted)
+            *inserted = took;
+        if (!took)
+            return true;
+        for (qsizetype i = 0; i < stored.groups.size(); ++i) {
+            m_group.bindValue(0, boundText(stored.values.value(0)));
+            m_group.bindValue(1, int(i));
+            m_group.bindValue(2, boundText(stored.groups[i].name));
+            m_group.bindValue(3, boundText(stored.groups[i].verdict));
+            m_group.bindValue(4, boundText(stored.groups[i].reason));
+            if (!execute(m_group, error))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QSqlQuery m_record;
+    QSqlQuery m_group;
+    bool m_prepared = false;
+};
+
+} // namespace registerstore
+
 struct RegisterStore::Impl
 {
     QString localName = newConnectionName("local");
@@ -315,6 +320,8 @@ struct RegisterStore::Impl
         Failed,      // connected, and the statements failed
     };
     ServerTrouble trouble = ServerTrouble::Unreachable;
+    // The shared register's prepared inserts, kept with its connection.
+    std::unique_ptr<registerstore::StoredInserter> serverInserter;
 
     QSqlDatabase local() const { return QSqlDatabase::database(localName, false); }
     QSqlDatabase shared() const { return QSqlDatabase::database(serverName, false); }
@@ -380,12 +387,20 @@ struct RegisterStore::Impl
         return true;
     }
 
+    // Closes the connection to the shared register. Its driver goes first,
+    // so that its prepared statements go with it instead of being freed on
+    // a connection that may be dead.
     void dropServer()
     {
         serverReady = false;
-        QSqlDatabase db = shared();
-        if (db.isValid())
-            db.close();
+        if (QSqlDatabase::contains(serverName)) {
+            {
+                QSqlDatabase db = shared();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(serverName);
+        }
+        serverInserter.reset();
     }
 
     // Runs `work` on the shared register. A connection kept from before
@@ -562,19 +577,13 @@ QString RegisterStore::openLocalFile(const QString &localPath)
 
 void RegisterStore::close()
 {
+    d->dropServer();
     if (QSqlDatabase::contains(d->localName)) {
         {
             QSqlDatabase db = d->local();
             db.close();
         }
         QSqlDatabase::removeDatabase(d->localName);
-    }
-    if (QSqlDatabase::contains(d->serverName)) {
-        {
-            QSqlDatabase db = d->shared();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(d->serverName);
     }
     d->opened = false;
     d->serverReady = false;
@@ -617,7 +626,7 @@ AppendResult RegisterStore::append(RegisterRecord record)
     QString error;
     const bool committed = d->localTransaction(
         [&](QSqlDatabase db, QString *why) {
-            if (!StoredInserter(db, false).insert(stored, nullptr, why))
+            if (!registerstore::StoredInserter(db, false).insert(stored, nullptr, why))
                 return false;
             if (!shared)
                 return true;
@@ -705,13 +714,12 @@ FlushResult RegisterStore::flush()
                     *why = storeErrorText(db.lastError());
                     return false;
                 }
-                {
-                    StoredInserter inserter(db, true);
-                    for (const StoredRecord &stored : std::as_const(batch)) {
-                        if (!inserter.insert(stored, nullptr, why)) {
-                            db.rollback();
-                            return false;
-                        }
+                if (!d->serverInserter)
+                    d->serverInserter = std::make_unique<registerstore::StoredInserter>(db, true);
+                for (const StoredRecord &stored : std::as_const(batch)) {
+                    if (!d->serverInserter->insert(stored, nullptr, why)) {
+                        db.rollback();
+                        return false;
                     }
                 }
                 if (!db.commit()) {

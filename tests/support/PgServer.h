@@ -38,7 +38,14 @@ class PgServer
 {
 public:
     PgServer() = default;
-    ~PgServer() { stop(); }
+    // The data goes with the folder: an immediate shutdown, no checkpoint.
+    ~PgServer()
+    {
+        if (isRunning()) {
+            ::kill(pid_t(m_server->processId()), SIGQUIT);
+            m_server->waitForFinished(30000);
+        }
+    }
     PgServer(const PgServer &) = delete;
     PgServer &operator=(const PgServer &) = delete;
 
