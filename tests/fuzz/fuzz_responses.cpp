@@ -13,7 +13,9 @@
 // sentences), and, as bytes from the port, through the receive framing
 // whose captured texts reach the session as the serial line hands them on.
 // The text is read as a serial port's lock file too.
-// The GIS reader has a target of its own (fuzz_gis_main.cpp).
+// The rest of the input also goes to the device register's readers: its
+// connection text and a record's stored row (fuzz_register_texts.cpp). The
+// GIS reader has a target of its own (fuzz_gis_main.cpp).
 
 #include "device/ChangeIndicators.h"
 #include "device/FieldParsers.h"
@@ -59,6 +61,8 @@
 
 // fuzz_map_text_files.cpp
 void fuzzMapTextFiles(const std::uint8_t *data, std::size_t size);
+// fuzz_register_texts.cpp
+int fuzzRegisterTexts(const std::uint8_t *data, std::size_t size);
 
 namespace {
 
@@ -411,6 +415,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     fuzzSettingsFile(QByteArray(bytes, length));
     fuzzMapTextFiles(data + 1, size - 1);
+    (void)fuzzRegisterTexts(data + 1, size - 1);
     fuzzTrack(text, QByteArray(bytes, length), selector);
     fuzzFraming(QByteArray(bytes, length), selector, *line, session);
 

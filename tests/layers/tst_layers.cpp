@@ -146,12 +146,15 @@ const QList<Layer> &allowedLayers()
         {"tools", {"domain", "link", "device", "exchange"}},
         {"map", {"domain", "track"}},
         {"session", {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map"}},
+        // The device register: records, its stores and queries; plain values, no device session.
+        {"register", {}},
         {"ui", {}},
         {"windows",
-         {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "ui"}},
+         {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "register",
+          "ui"}},
         {"main",
-         {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "ui",
-          "windows"}},
+         {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "register",
+          "ui", "windows"}},
         // The programs beside the tool: the region data generator and the simulated device.
         {"data", {"domain", "map"}},
         {"sim", {"link"}},
@@ -161,7 +164,7 @@ const QList<Layer> &allowedLayers()
 
 // The folders below the windows: plain logic, no GUI module.
 constexpr const char *kLogicLayers[] = {"domain",   "link",  "device", "exchange", "track",
-                                        "firmware", "tools", "map",    "session"};
+                                        "firmware", "tools", "map",    "session",  "register"};
 
 // The windows' own headers, and the sources that make up each window: a
 // window's header is included by its own parts, by the program that puts the
