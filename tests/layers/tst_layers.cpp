@@ -146,6 +146,8 @@ const QList<Layer> &allowedLayers()
         {"tools", {"domain", "link", "device", "exchange"}},
         {"map", {"domain", "track"}},
         {"session", {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map"}},
+        // The production line: what a run of several devices reads, records and reports.
+        {"line", {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session"}},
         {"ui", {}},
         {"windows",
          {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "ui"}},
@@ -161,7 +163,7 @@ const QList<Layer> &allowedLayers()
 
 // The folders below the windows: plain logic, no GUI module.
 constexpr const char *kLogicLayers[] = {"domain",   "link",  "device", "exchange", "track",
-                                        "firmware", "tools", "map",    "session"};
+                                        "firmware", "tools", "map",    "session",  "line"};
 
 // The windows' own headers, and the sources that make up each window: a
 // window's header is included by its own parts, by the program that puts the
