@@ -74,14 +74,14 @@ Comparison compare(const QString &updateVersion, const QString &deviceVersion)
                         .arg(update, device)};
         if (un != dn) {
             if (un > dn)
-                return {Order::Newer, QStringLiteral("The update %1 is newer than the device's software %2.")
-                                          .arg(update, device)};
-            return {Order::Older, QStringLiteral("The device's software %1 is newer than the update %2.")
-                                      .arg(device, update)};
+                return {Order::Newer,
+                        QStringLiteral("The update %1 is newer than the device's software %2.").arg(update, device)};
+            return {Order::Older,
+                    QStringLiteral("The device's software %1 is newer than the update %2.").arg(device, update)};
         }
     }
-    return {Order::Same, QStringLiteral("The device has the update's version %1 already (it reports %2).")
-                             .arg(update, device)};
+    return {Order::Same,
+            QStringLiteral("The device has the update's version %1 already (it reports %2).").arg(update, device)};
 }
 
 } // namespace firmwareversion

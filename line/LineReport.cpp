@@ -38,7 +38,8 @@ QString verdictText(LineVerdict verdict)
 Judgement judge(const LineDeviceReport &device)
 {
     const auto because = [](const LineStepRow &row, const QString &reason) {
-        return reason.isEmpty() ? QLatin1String(row.caption) : QLatin1String(row.caption) + QStringLiteral(": ") + reason;
+        return reason.isEmpty() ? QLatin1String(row.caption)
+                                : QLatin1String(row.caption) + QStringLiteral(": ") + reason;
     };
     for (const LineStepRow &row : lineSteps())
         if (device.step(row.step).outcome == StepOutcome::Failed)

@@ -39,9 +39,9 @@ struct LineStepResult
 struct LineDeviceReport
 {
     QString port;
-    QString unitId;                // as read out
-    QString serial;                // empty when unknown
-    QString mmsiBefore, mmsiAfter; // as the device reported them before the write and after it
+    QString unitId;                      // as read out
+    QString serial;                      // empty when unknown
+    QString mmsiBefore, mmsiAfter;       // as the device reported them before the write and after it
     QString versionBefore, versionAfter; // software versions the device reported
     std::optional<std::array<int, WirePageCount>> checksumsExpected; // of the profile's map
     std::optional<std::array<int, WirePageCount>> checksumsReported; // by the device after programming

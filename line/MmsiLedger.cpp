@@ -146,8 +146,8 @@ MmsiLedger::Reserved MmsiLedger::reserve(const LineDevice &device)
     for (const QString &mmsi : m_mmsis) {
         if (read->state.used(mmsi))
             continue;
-        const MmsiLedgerEvent event{m_clock().toUTC(), MmsiState::Sent, mmsi, device.port, device.unitId,
-                                    device.serial, QString()};
+        const MmsiLedgerEvent event{m_clock().toUTC(), MmsiState::Sent, mmsi,     device.port,
+                                    device.unitId,     device.serial,   QString()};
         if (append(*read, event, &out.error))
             out.mmsi = mmsi;
         return out;

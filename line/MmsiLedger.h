@@ -38,7 +38,7 @@ public:
     std::optional<QString> assignedTo(const QString &unitId) const;
 
 private:
-    QList<MmsiLedgerEvent> m_last;   // one per MMSI, in the order of its last event
+    QList<MmsiLedgerEvent> m_last;  // one per MMSI, in the order of its last event
     QHash<QString, qsizetype> m_of; // MMSI -> its place in m_last
 };
 

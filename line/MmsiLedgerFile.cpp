@@ -75,7 +75,8 @@ std::optional<MmsiLedgerEvent> eventOf(QByteArrayView line, QString *problem)
         }
     }
     if (fields.size() != kFieldCount) {
-        *problem = QStringLiteral("the line has %1 fields separated by \";\", not %2").arg(fields.size()).arg(kFieldCount);
+        *problem =
+            QStringLiteral("the line has %1 fields separated by \";\", not %2").arg(fields.size()).arg(kFieldCount);
         return std::nullopt;
     }
     MmsiLedgerEvent event;
@@ -95,7 +96,8 @@ std::optional<MmsiLedgerEvent> eventOf(QByteArrayView line, QString *problem)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         texts[i] = unescaped(fields[qsizetype(i) + 2]);
         if (!texts[i]) {
-            *problem = QStringLiteral("field %1 holds a \"%\" that is not followed by two hexadecimal digits").arg(i + 3);
+            *problem =
+                QStringLiteral("field %1 holds a \"%\" that is not followed by two hexadecimal digits").arg(i + 3);
             return std::nullopt;
         }
     }
@@ -141,8 +143,12 @@ std::optional<MmsiState> stateFromText(QStringView text)
 
 QByteArray lineOf(const MmsiLedgerEvent &e)
 {
-    const QByteArrayList fields{timeText(e.time).toLatin1(), stateText(e.state).toLatin1(), escaped(e.mmsi),
-                                escaped(e.port),             escaped(e.unitId),               escaped(e.serial),
+    const QByteArrayList fields{timeText(e.time).toLatin1(),
+                                stateText(e.state).toLatin1(),
+                                escaped(e.mmsi),
+                                escaped(e.port),
+                                escaped(e.unitId),
+                                escaped(e.serial),
                                 escaped(e.note)};
     return fields.join(';') + "\r\n";
 }

@@ -85,7 +85,9 @@ TMmsiListRead load(const QString &path)
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refused(shown, 0, QStringLiteral("the MMSI list cannot be read (%1). Check the path in the profile.").arg(file.errorString()));
+        return refused(shown, 0,
+                       QStringLiteral("the MMSI list cannot be read (%1). Check the path in the profile.")
+                           .arg(file.errorString()));
     if (file.size() > kMaxFileSize)
         return refused(shown, 0,
                        QStringLiteral("the MMSI list is larger than %1 MB: this is no list of MMSIs.")

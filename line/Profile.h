@@ -6,6 +6,7 @@
 #include "domain/MapContent.h"
 #include "domain/RegionCatalogue.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,15 +20,16 @@ struct ProfileMap
     TCountry country = cyAfrica;
     TMapContent content;
     TMapReference pages{};
-    QString reference; // the 59 characters the device reports once it holds the map
+    QString reference;                          // the 59 characters the device reports once it holds the map
     std::array<int, WirePageCount> checksums{}; // the page checksums it reports then (low 16 bits)
 };
 
 // The update every device is brought to.
 struct ProfileUpdate
 {
-    QString path;    // the .kvx file (absolute)
-    QString version; // its "SWver: " line, a version firmwareversion::parse reads
+    QString path;     // the .kvx file (absolute)
+    QString version;  // its "SWver: " line, a version firmwareversion::parse reads
+    QByteArray bytes; // the whole file as it was checked (UpdateFile::open over a QBuffer of it)
 };
 
 // A checked production profile (ProfileCheck.h): everything a run puts
@@ -37,10 +39,10 @@ struct Profile
 {
     QString path; // the profile file (absolute)
 
-    QString settingsPath;  // the user settings file (absolute)
-    TDeviceData settings;  // as loaded from it
-    TFormValues form;      // the settings as the window shows them, with the map's name and reference
-    QString stagingNote;   // what staging changed and says (a coastal zone widened for Msg.27), or empty
+    QString settingsPath; // the user settings file (absolute)
+    TDeviceData settings; // as loaded from it
+    TFormValues form;     // the settings as the window shows them, with the map's name and reference
+    QString stagingNote;  // what staging changed and says (a coastal zone widened for Msg.27), or empty
 
     ProfileMap map;
     std::optional<ProfileUpdate> update;

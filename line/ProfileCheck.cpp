@@ -11,6 +11,7 @@
 #include "map/MapDocument.h"
 #include "map/RegionMapFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +22,17 @@ namespace {
 
 using profilefile::Key;
 
+// No update file is larger (a firmware image is some hundred KB).
+constexpr qint64 kMaxUpdateSize = 64 * 1024 * 1024;
+
 class ProfileChecker
 {
 public:
     ProfileChecker(const QString &path, const QString &dataFolder)
-        : m_path(QFileInfo(path).absoluteFilePath()), m_shown(QDir::toNativeSeparators(path)),
-          m_folder(QFileInfo(m_path).absolutePath()), m_dataFolder(dataFolder)
+        : m_path(QFileInfo(path).absoluteFilePath()),
+          m_shown(QDir::toNativeSeparators(path)),
+          m_folder(QFileInfo(m_path).absolutePath()),
+          m_dataFolder(dataFolder)
     {}
 
     ProfileRead run()
@@ -120,9 +126,9 @@ private:
             stageForDevice(m_profile, QStringLiteral("000000000"), mmsi, QString::fromLatin1(kDefaultAdminId),
                            programmingDateText(QDateTime::currentDateTime()));
         if (!staged.ok) {
-            fail(line, QStringLiteral("the settings file \"%1\" holds what the device cannot take: %2")
-                           .arg(file, staged.error.isEmpty() ? QStringLiteral("staging refused a value.")
-                                                             : staged.error));
+            fail(line,
+                 QStringLiteral("the settings file \"%1\" holds what the device cannot take: %2")
+                     .arg(file, staged.error.isEmpty() ? QStringLiteral("staging refused a value.") : staged.error));
             return false;
         }
         m_profile.stagingNote = staged.msg27Note;
@@ -202,27 +208,42 @@ private:
             return false;
         const QString path = pathOf(Key::Update);
         const int line = lineOf(Key::Update);
-        const QString file = QFileInfo(path).fileName();
+        const QString name = QFileInfo(path).fileName();
+        // Read once: the run sends these bytes, whatever becomes of the file.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(line, QStringLiteral("the update file \"%1\" cannot be read (%2).").arg(name, file.errorString()));
+            return false;
+        }
+        if (file.size() > kMaxUpdateSize) {
+            fail(line, QStringLiteral("\"%1\" is larger than %2 MB: this is no update file.")
+                           .arg(name)
+                           .arg(kMaxUpdateSize / (1024 * 1024)));
+            return false;
+        }
+        QByteArray bytes = file.readAll();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
         UpdateFile update;
-        const UpdateFile::Error error = update.open(path);
+        const UpdateFile::Error error = update.open(&buffer);
         if (error != UpdateFile::Error::None) {
-            fail(line, QStringLiteral("\"%1\" is no update file: %2").arg(file, update.errorText(error)));
+            fail(line, QStringLiteral("\"%1\" is no update file: %2").arg(name, update.errorText(error)));
             return false;
         }
         const UpdateFile::Header &header = update.header();
         if (!header.hasVersion) {
             fail(line, QStringLiteral("the update file \"%1\" names no version (no line \"SWver: \" in its "
                                       "header): whether a device needs it cannot be told.")
-                           .arg(file));
+                           .arg(name));
             return false;
         }
         if (!firmwareversion::parse(header.version)) {
             fail(line, QStringLiteral("the update file \"%1\" names the version \"%2\", which is no version such as "
                                       "4.08: whether a device needs it cannot be told.")
-                           .arg(file, header.version));
+                           .arg(name, header.version));
             return false;
         }
-        m_profile.update = ProfileUpdate{path, header.version.trimmed()};
+        m_profile.update = ProfileUpdate{path, header.version.trimmed(), bytes};
         return true;
     }
 
@@ -244,9 +265,9 @@ private:
         mmsiledgerfile::TLedgerRead ledger;
         if (ledgerFile.exists()) {
             if (!ledgerFile.open(QIODevice::ReadOnly)) {
-                m_read.problems.append({QDir::toNativeSeparators(ledgerPath), 0,
-                                        QStringLiteral("the MMSI ledger cannot be read (%1).")
-                                            .arg(ledgerFile.errorString())});
+                m_read.problems.append(
+                    {QDir::toNativeSeparators(ledgerPath), 0,
+                     QStringLiteral("the MMSI ledger cannot be read (%1).").arg(ledgerFile.errorString())});
                 return false;
             }
             ledger = mmsiledgerfile::parse(ledgerFile.readAll(), QDir::toNativeSeparators(ledgerPath));

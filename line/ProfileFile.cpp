@@ -53,9 +53,8 @@ TProfileText parse(const QByteArray &bytes, const QString &fileName)
             if (e.entry.key == QLatin1String(r.name))
                 found = &r;
         if (!found) {
-            problem(e.line,
-                    QStringLiteral("\"%1\" is no key of a profile; the keys are %2 (letter case as shown).")
-                        .arg(e.entry.key, keyNames()));
+            problem(e.line, QStringLiteral("\"%1\" is no key of a profile; the keys are %2 (letter case as shown).")
+                                .arg(e.entry.key, keyNames()));
             continue;
         }
         std::optional<TValue> &slot = text.values[std::size_t(found->key)];
@@ -85,8 +84,9 @@ TProfileText parse(const QByteArray &bytes, const QString &fileName)
     if (const std::optional<TValue> &identify = text.value(Key::Identify)) {
         const std::optional<bool> truth = usersettings::readTruth(identify->text);
         if (!truth)
-            problem(identify->line, QStringLiteral("Identify is \"%1\", no truth value: write -1 (yes) or 0 (no).")
-                                        .arg(identify->text));
+            problem(
+                identify->line,
+                QStringLiteral("Identify is \"%1\", no truth value: write -1 (yes) or 0 (no).").arg(identify->text));
         else
             text.identify = *truth;
     }

@@ -143,8 +143,8 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
         QStringLiteral("sw-version"),
         QStringLiteral("Software version of a new device, up to nine letters, digits and dots (default 4.07)."),
         QStringLiteral("VERSION"));
-    p.addOptions({help, name, variant, gprmc, latency, lineRate, drop, corrupt, silent, delay, seed, state, log,
-                  imageSize, updateVersion, bootFault, unitId, mmsi, serial, swVersion});
+    p.addOptions({help, name,  variant, gprmc,     latency,       lineRate,  drop,   corrupt, silent, delay,
+                  seed, state, log,     imageSize, updateVersion, bootFault, unitId, mmsi,    serial, swVersion});
 
     if (helpRequested)
         *helpRequested = false;
@@ -247,8 +247,8 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
     if (p.isSet(serial)) {
         static const QRegularExpression re(QStringLiteral("^[0-9A-Za-z]{9}$"));
         if (!re.match(p.value(serial)).hasMatch()) {
-            *error = QStringLiteral("--serial needs nine letters or digits (such as 210000124): %1")
-                         .arg(p.value(serial));
+            *error =
+                QStringLiteral("--serial needs nine letters or digits (such as 210000124): %1").arg(p.value(serial));
             return std::nullopt;
         }
         o.serialNumber = p.value(serial).toLatin1();

@@ -27,28 +27,46 @@ void TestFirmwareVersion::compare_data()
     QTest::addColumn<int>("order");
     QTest::addColumn<QString>("says"); // a part of the reason
 
-    QTest::newRow("the next version") << "4.08" << "4.07" << int(Order::Newer) << "newer than the device's software 4.07";
-    QTest::newRow("the same") << "4.08" << "4.08" << int(Order::Same) << "already";
-    QTest::newRow("an older update") << "4.07" << "4.08" << int(Order::Older) << "newer than the update 4.07";
-    QTest::newRow("the identity answer's V") << "4.08" << "V3.72" << int(Order::Newer) << "V3.72";
-    QTest::newRow("the greeting's SW:") << "4.08" << "SW:4.08" << int(Order::Same) << "4.08";
-    QTest::newRow("SW without colon") << "4.08" << "SW4.09" << int(Order::Older) << "SW4.09";
-    QTest::newRow("blanks around the header's version") << " 4.08 " << "4.07" << int(Order::Newer) << "4.08";
-    QTest::newRow("minor numbers as numbers") << "4.10" << "4.09" << int(Order::Newer) << "4.10";
-    QTest::newRow("major numbers as numbers, not text") << "10.00" << "9.99" << int(Order::Newer) << "10.00";
-    QTest::newRow("the major number decides before digit counts")
-        << "5.1" << "4.07" << int(Order::Newer) << "5.1";
-    QTest::newRow("a third number") << "4.08.1" << "4.08" << int(Order::Newer) << "4.08.1";
-    QTest::newRow("a third number of 0") << "4.08" << "4.08.0" << int(Order::Same) << "4.08.0";
-    QTest::newRow("4.7 or 4.07: not told") << "4.7" << "4.07" << int(Order::Unknown) << "different numbers of digits";
-    QTest::newRow("4.1 or 4.10: not told") << "4.10" << "4.1" << int(Order::Unknown) << "different numbers of digits";
-    QTest::newRow("the device reported none") << "4.08" << "" << int(Order::Unknown) << "reported no software version";
-    QTest::newRow("the update names none") << "" << "4.07" << int(Order::Unknown) << "names no software version";
-    QTest::newRow("a device version with letters") << "4.08" << "4.07b" << int(Order::Unknown) << "\"4.07b\"";
-    QTest::newRow("an update version with a word") << "4.08 beta" << "4.07" << int(Order::Unknown)
-                                                   << "\"4.08 beta\"";
-    QTest::newRow("one number only") << "4" << "4.07" << int(Order::Unknown) << "\"4\"";
-    QTest::newRow("a date, not a version") << "2024-06-15" << "4.07" << int(Order::Unknown) << "2024-06-15";
+    QTest::newRow("the next version") << "4.08"
+                                      << "4.07" << int(Order::Newer) << "newer than the device's software 4.07";
+    QTest::newRow("the same") << "4.08"
+                              << "4.08" << int(Order::Same) << "already";
+    QTest::newRow("an older update") << "4.07"
+                                     << "4.08" << int(Order::Older) << "newer than the update 4.07";
+    QTest::newRow("the identity answer's V") << "4.08"
+                                             << "V3.72" << int(Order::Newer) << "V3.72";
+    QTest::newRow("the greeting's SW:") << "4.08"
+                                        << "SW:4.08" << int(Order::Same) << "4.08";
+    QTest::newRow("SW without colon") << "4.08"
+                                      << "SW4.09" << int(Order::Older) << "SW4.09";
+    QTest::newRow("blanks around the header's version") << " 4.08 "
+                                                        << "4.07" << int(Order::Newer) << "4.08";
+    QTest::newRow("minor numbers as numbers") << "4.10"
+                                              << "4.09" << int(Order::Newer) << "4.10";
+    QTest::newRow("major numbers as numbers, not text") << "10.00"
+                                                        << "9.99" << int(Order::Newer) << "10.00";
+    QTest::newRow("the major number decides before digit counts") << "5.1"
+                                                                  << "4.07" << int(Order::Newer) << "5.1";
+    QTest::newRow("a third number") << "4.08.1"
+                                    << "4.08" << int(Order::Newer) << "4.08.1";
+    QTest::newRow("a third number of 0") << "4.08"
+                                         << "4.08.0" << int(Order::Same) << "4.08.0";
+    QTest::newRow("4.7 or 4.07: not told") << "4.7"
+                                           << "4.07" << int(Order::Unknown) << "different numbers of digits";
+    QTest::newRow("4.1 or 4.10: not told") << "4.10"
+                                           << "4.1" << int(Order::Unknown) << "different numbers of digits";
+    QTest::newRow("the device reported none") << "4.08"
+                                              << "" << int(Order::Unknown) << "reported no software version";
+    QTest::newRow("the update names none") << ""
+                                           << "4.07" << int(Order::Unknown) << "names no software version";
+    QTest::newRow("a device version with letters") << "4.08"
+                                                   << "4.07b" << int(Order::Unknown) << "\"4.07b\"";
+    QTest::newRow("an update version with a word") << "4.08 beta"
+                                                   << "4.07" << int(Order::Unknown) << "\"4.08 beta\"";
+    QTest::newRow("one number only") << "4"
+                                     << "4.07" << int(Order::Unknown) << "\"4\"";
+    QTest::newRow("a date, not a version") << "2024-06-15"
+                                           << "4.07" << int(Order::Unknown) << "2024-06-15";
 }
 
 void TestFirmwareVersion::compare()

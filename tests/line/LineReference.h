@@ -42,7 +42,6 @@ inline QStringList shownLines(const QByteArray &bytes)
         if (line_reference_expected_ != line_reference_actual_) \
             QFAIL(qPrintable( \
                 QStringLiteral("differs from tests/data/line/%1 (KORVEX_UPDATE_GOLDEN=1 renews it):\n%2") \
-                    .arg(line_reference_name_, \
-                         golden::diff(linereference::shownLines(line_reference_expected_), \
-                                      linereference::shownLines(line_reference_actual_))))); \
+                    .arg(line_reference_name_, golden::diff(linereference::shownLines(line_reference_expected_), \
+                                                            linereference::shownLines(line_reference_actual_))))); \
     } while (false)

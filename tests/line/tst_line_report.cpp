@@ -71,9 +71,10 @@ LineReport exampleReport()
     refused.step(LineStep::Identify) = step(StepOutcome::Skipped, 0, QStringLiteral("not asked for"));
     refused.step(LineStep::Update) =
         step(StepOutcome::Skipped, 0, QStringLiteral("The device has the update's version 4.08 already."));
-    refused.step(LineStep::Write) = step(
-        StepOutcome::Failed, 6580,
-        QStringLiteral("MMSI not confirmed: the device reported \"887210002\", not 211000002,\r\nits identity is locked"));
+    refused.step(LineStep::Write) =
+        step(StepOutcome::Failed, 6580,
+             QStringLiteral(
+                 "MMSI not confirmed: the device reported \"887210002\", not 211000002,\r\nits identity is locked"));
     refused.step(LineStep::Report) = step(StepOutcome::Passed, 2);
     const linereport::Judgement judged = linereport::judge(refused);
     refused.verdict = judged.verdict;
@@ -167,8 +168,8 @@ void TestLineReport::verdictFollowsTheSteps_data()
             l << int(x);
         return l;
     };
-    QTest::newRow("every step passed")
-        << row({O::Passed, O::Passed, O::Passed, O::Passed, O::Passed, O::NotRun}) << int(LineVerdict::Passed) << "";
+    QTest::newRow("every step passed") << row({O::Passed, O::Passed, O::Passed, O::Passed, O::Passed, O::NotRun})
+                                       << int(LineVerdict::Passed) << "";
     QTest::newRow("identify and update skipped")
         << row({O::Passed, O::Skipped, O::Skipped, O::Passed, O::Passed, O::Passed}) << int(LineVerdict::Passed) << "";
     QTest::newRow("a failure names its step and reason")
@@ -225,8 +226,8 @@ void TestLineReport::csvReadsBackFieldByField()
     // A reason with commas, quotes and a line break is one field, as it was.
     QCOMPARE(cell(1, "write_reason"), report.devices.at(1).step(LineStep::Write).reason);
     QCOMPARE(cell(1, "verdict"), QStringLiteral("failed"));
-    QCOMPARE(cell(1, "verdict_reason"), QStringLiteral("Write and read-back: ")
-                                            + report.devices.at(1).step(LineStep::Write).reason);
+    QCOMPARE(cell(1, "verdict_reason"),
+             QStringLiteral("Write and read-back: ") + report.devices.at(1).step(LineStep::Write).reason);
     QCOMPARE(cell(0, "map_checksums_expected"), QStringLiteral("FFFF,0257,FFFF,4185,FFFF,FFFF"));
     QCOMPARE(cell(1, "map_checksums_reported"), QString());
     QCOMPARE(cell(0, "update_ms"), QStringLiteral("118350"));
@@ -268,8 +269,14 @@ void TestLineReport::jsonReadsBack()
     const QJsonArray expected = devices.at(0).toObject().value(QStringLiteral("mapChecksumsExpected")).toArray();
     QCOMPARE(expected.size(), WirePageCount);
     QCOMPARE(expected.at(1).toString(), QStringLiteral("0257"));
-    QVERIFY(devices.at(2).toObject().value(QStringLiteral("steps")).toArray().at(5).toObject().value(
-        QStringLiteral("durationMs")).isNull());
+    QVERIFY(devices.at(2)
+                .toObject()
+                .value(QStringLiteral("steps"))
+                .toArray()
+                .at(5)
+                .toObject()
+                .value(QStringLiteral("durationMs"))
+                .isNull());
 }
 
 void TestLineReport::columnsFollowTheStepTable()
@@ -279,8 +286,8 @@ void TestLineReport::columnsFollowTheStepTable()
     QVERIFY(at > 0);
     for (const LineStepRow &row : lineSteps()) {
         const QString column = QLatin1String(row.column);
-        QCOMPARE(columns.mid(at + 1, 3), (QStringList{column, column + QStringLiteral("_reason"),
-                                                      column + QStringLiteral("_ms")}));
+        QCOMPARE(columns.mid(at + 1, 3),
+                 (QStringList{column, column + QStringLiteral("_reason"), column + QStringLiteral("_ms")}));
         at += 3;
     }
     QCOMPARE(at, columns.size() - 1);

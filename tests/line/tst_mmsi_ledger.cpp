@@ -91,7 +91,8 @@ void TestMmsiLedger::fileIsItsReference()
     // A port name with the separator and a line break in it stays one field.
     const LineDevice odd{QStringLiteral("SIM;2\r\n%"), QStringLiteral("970210002"), QString()};
     QCOMPARE(ledger.reserve(odd).mmsi, std::optional<QString>(QStringLiteral("211000002")));
-    QVERIFY2(ledger.recordOutcome(QStringLiteral("211000001"), ledgertest::kPort0, true, QString(), &error), qPrintable(error));
+    QVERIFY2(ledger.recordOutcome(QStringLiteral("211000001"), ledgertest::kPort0, true, QString(), &error),
+             qPrintable(error));
     QVERIFY2(ledger.recordOutcome(QStringLiteral("211000002"), odd, false,
                                   QStringLiteral("the device reported 887210001; its identity is locked"), &error),
              qPrintable(error));
@@ -100,18 +101,23 @@ void TestMmsiLedger::fileIsItsReference()
              qPrintable(error));
     // Released: the MMSI is the first free one again.
     QCOMPARE(ledger.reserve(ledgertest::kPort1).mmsi, std::optional<QString>(QStringLiteral("211000002")));
-    KORVEX_COMPARE_LINE_REFERENCE(QStringLiteral("ledgertest::fleet-mmsi.txt.ledger"), readAll(f.ledger()));
+    KORVEX_COMPARE_LINE_REFERENCE(QStringLiteral("fleet-mmsi.txt.ledger"), readAll(f.ledger()));
 }
 
 void TestMmsiLedger::linesReadBackAsWritten_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("note");
-    QTest::newRow("plain") << "ttyUSB0" << "";
-    QTest::newRow("separator and escape sign") << "a;b%c" << "50% done; then lost";
-    QTest::newRow("line breaks and tabs") << "COM3" << "first\r\nsecond\tthird";
-    QTest::newRow("beyond ASCII") << "Hafen-Süd" << "Überprüft €";
-    QTest::newRow("what looks like an escape") << "%3B" << "%%41";
+    QTest::newRow("plain") << "ttyUSB0"
+                           << "";
+    QTest::newRow("separator and escape sign") << "a;b%c"
+                                               << "50% done; then lost";
+    QTest::newRow("line breaks and tabs") << "COM3"
+                                          << "first\r\nsecond\tthird";
+    QTest::newRow("beyond ASCII") << "Hafen-Süd"
+                                  << "Überprüft €";
+    QTest::newRow("what looks like an escape") << "%3B"
+                                               << "%%41";
 }
 
 void TestMmsiLedger::linesReadBackAsWritten()
@@ -146,10 +152,10 @@ void TestMmsiLedger::brokenLinesAreNamed_data()
                                   << "UTC time";
     QTest::newRow("unknown state") << QByteArray("2026-12-14T10:15:02.123Z;lost;211000001;ttyUSB0;970210001;;")
                                    << "state";
-    QTest::newRow("MMSI of eight digits") << QByteArray("2026-12-14T10:15:02.123Z;sent;21100001;ttyUSB0;;;")
-                                          << "nine digits";
-    QTest::newRow("escape without digits") << QByteArray("2026-12-14T10:15:02.123Z;sent;211000001;tty%G1;;;")
-                                           << "hexadecimal";
+    QTest::newRow("MMSI of eight digits")
+        << QByteArray("2026-12-14T10:15:02.123Z;sent;21100001;ttyUSB0;;;") << "nine digits";
+    QTest::newRow("escape without digits")
+        << QByteArray("2026-12-14T10:15:02.123Z;sent;211000001;tty%G1;;;") << "hexadecimal";
     QTest::newRow("escape cut short") << QByteArray("2026-12-14T10:15:02.123Z;sent;211000001;;;;50%") << "hexadecimal";
 }
 
@@ -177,7 +183,8 @@ void TestMmsiLedger::sentIsNeverHandedOutAgain()
     MmsiLedger second(f.list(), ledgertest::fleet());
     QCOMPARE(second.reserve(ledgertest::kPort1).mmsi, std::optional<QString>(QStringLiteral("211000002")));
     QString error;
-    QVERIFY(second.recordOutcome(QStringLiteral("211000002"), ledgertest::kPort1, false, QStringLiteral("no read-back"), &error));
+    QVERIFY(second.recordOutcome(QStringLiteral("211000002"), ledgertest::kPort1, false, QStringLiteral("no read-back"),
+                                 &error));
     // Neither is handed out again, whatever came of it.
     MmsiLedger third(f.list(), ledgertest::fleet());
     QCOMPARE(third.reserve(ledgertest::kPort0).mmsi, std::optional<QString>(QStringLiteral("211000003")));
@@ -189,13 +196,14 @@ void TestMmsiLedger::aPersonDecidesWhatWasNotConfirmed()
     ledgertest::ListFolder f;
     MmsiLedger ledger(f.list(), ledgertest::fleet(), ledgertest::steppingClock());
     QString error;
-    ledger.reserve(ledgertest::kPort0);                                               // 211000001, cut off
-    ledger.reserve(ledgertest::kPort1);                                               // 211000002, not confirmed
+    ledger.reserve(ledgertest::kPort0);                                                  // 211000001, cut off
+    ledger.reserve(ledgertest::kPort1);                                                  // 211000002, not confirmed
     ledger.reserve({QStringLiteral("ttyUSB2"), QStringLiteral("970210003"), QString()}); // 211000003, assigned
-    QVERIFY(ledger.recordOutcome(QStringLiteral("211000002"), ledgertest::kPort1, false, QStringLiteral("locked"), &error));
-    QVERIFY(ledger.recordOutcome(QStringLiteral("211000003"), {QStringLiteral("ttyUSB2"), QStringLiteral("970210003"),
-                                                               QString()},
-                                 true, QString(), &error));
+    QVERIFY(
+        ledger.recordOutcome(QStringLiteral("211000002"), ledgertest::kPort1, false, QStringLiteral("locked"), &error));
+    QVERIFY(ledger.recordOutcome(QStringLiteral("211000003"),
+                                 {QStringLiteral("ttyUSB2"), QStringLiteral("970210003"), QString()}, true, QString(),
+                                 &error));
 
     const std::optional<QList<MmsiLedgerEvent>> open = ledger.undecided(&error);
     QVERIFY2(open, qPrintable(error));
@@ -214,12 +222,13 @@ void TestMmsiLedger::aPersonDecidesWhatWasNotConfirmed()
              std::optional<QString>(QStringLiteral("211000003")));
 
     // Decided: one held by its device, the other free again.
-    QVERIFY(ledger.decide(QStringLiteral("211000001"), MmsiLedger::Decision::Assigned, QStringLiteral("read out"),
-                          &error));
-    QVERIFY(ledger.decide(QStringLiteral("211000002"), MmsiLedger::Decision::Released, QStringLiteral("not held"),
-                          &error));
+    QVERIFY(
+        ledger.decide(QStringLiteral("211000001"), MmsiLedger::Decision::Assigned, QStringLiteral("read out"), &error));
+    QVERIFY(
+        ledger.decide(QStringLiteral("211000002"), MmsiLedger::Decision::Released, QStringLiteral("not held"), &error));
     QCOMPARE(ledger.undecided(&error)->size(), 0);
-    QCOMPARE(ledger.state(&error)->assignedTo(ledgertest::kPort0.unitId), std::optional<QString>(QStringLiteral("211000001")));
+    QCOMPARE(ledger.state(&error)->assignedTo(ledgertest::kPort0.unitId),
+             std::optional<QString>(QStringLiteral("211000001")));
     QCOMPARE(ledger.reserve(ledgertest::kPort1).mmsi, std::optional<QString>(QStringLiteral("211000002")));
     // Nothing waits for a decision about an assigned MMSI.
     QVERIFY(!ledger.decide(QStringLiteral("211000003"), MmsiLedger::Decision::Released, QString(), &error));
@@ -239,7 +248,8 @@ void TestMmsiLedger::outcomeOnlyOfWhatWasSentThere()
     QVERIFY2(error.contains(QStringLiteral("ttyUSB1")), qPrintable(error));
     QVERIFY(ledger.recordOutcome(QStringLiteral("211000001"), ledgertest::kPort0, true, QString(), &error));
     // Once the outcome is recorded there is none to record.
-    QVERIFY(!ledger.recordOutcome(QStringLiteral("211000001"), ledgertest::kPort0, false, QStringLiteral("again"), &error));
+    QVERIFY(
+        !ledger.recordOutcome(QStringLiteral("211000001"), ledgertest::kPort0, false, QStringLiteral("again"), &error));
     // The refused ones recorded nothing: the sending and its one outcome.
     const mmsiledgerfile::TLedgerRead read = mmsiledgerfile::parse(readAll(f.ledger()), f.ledger());
     QVERIFY(readAll(f.ledger()).startsWith(before));
@@ -251,7 +261,8 @@ void TestMmsiLedger::processKilledAfterTheRecordLeavesItUsed()
 {
     ledgertest::ListFolder f;
     QProcess probe;
-    ledgertest::startProbe(probe, {f.list(), QStringLiteral("reserve"), QStringLiteral("ttyUSB7"), QStringLiteral("970210007")});
+    ledgertest::startProbe(
+        probe, {f.list(), QStringLiteral("reserve"), QStringLiteral("ttyUSB7"), QStringLiteral("970210007")});
     QVERIFY(probe.waitForReadyRead(20000));
     const QString sent = QString::fromLatin1(probe.readLine()).trimmed();
     QCOMPARE(sent, QStringLiteral("211000001"));
@@ -282,9 +293,9 @@ void TestMmsiLedger::twoProcessesAtOnceNeverShareAnMmsi()
     constexpr int kEach = 25;
     QProcess a, b;
     ledgertest::startProbe(a, {f.list(), QStringLiteral("race"), QStringLiteral("ttyUSB0"), QStringLiteral("970210001"),
-                   QString::number(kEach)});
+                               QString::number(kEach)});
     ledgertest::startProbe(b, {f.list(), QStringLiteral("race"), QStringLiteral("ttyUSB1"), QStringLiteral("970210002"),
-                   QString::number(kEach)});
+                               QString::number(kEach)});
     a.write("go\n");
     b.write("go\n");
     QVERIFY(a.waitForFinished(60000));
@@ -339,8 +350,7 @@ void TestMmsiLedger::aLastEventWithoutLineEndCounts()
     QVERIFY(writeAll(f.ledger(), written));
     MmsiLedger ledger(f.list(), ledgertest::fleet(), ledgertest::steppingClock());
     QCOMPARE(ledger.reserve(ledgertest::kPort1).mmsi, std::optional<QString>(QStringLiteral("211000002")));
-    QCOMPARE(readAll(f.ledger()),
-             written + "\r\n" + "2026-12-14T10:15:00.000Z;sent;211000002;ttyUSB1;970210002;;\r\n");
+    QCOMPARE(readAll(f.ledger()), written + "\r\n" + "2026-12-14T10:15:00.000Z;sent;211000002;ttyUSB1;970210002;;\r\n");
 }
 
 void TestMmsiLedger::aLedgerLockedElsewhereIsWaitedFor()

@@ -134,7 +134,8 @@ void apply(Fault fault, const linefolder::LineFolder &f)
         break;
     case Fault::LedgerMalformed:
         QVERIFY(writeAll(f.path("fleet-mmsi.txt.ledger"),
-                         mmsiledgerfile::headerLine() + "2026-12-14T10:15:02.123Z;sent;211000001;ttyUSB0;970210001;;\r\n"
+                         mmsiledgerfile::headerLine()
+                             + "2026-12-14T10:15:02.123Z;sent;211000001;ttyUSB0;970210001;;\r\n"
                              + "2026-12-14T10:16:02.123Z;lost;211000002;ttyUSB1;970210002;;\r\n"));
         break;
     case Fault::LedgerAllUsed: {
@@ -189,6 +190,7 @@ void TestProfile::aGoodProfileGivesWhatTheRunUses()
     QVERIFY(p.update);
     QCOMPARE(p.update->path, f.path("Demo_Update_4.08.kvx"));
     QCOMPARE(p.update->version, QStringLiteral("4.08"));
+    QCOMPARE(p.update->bytes, readAll(f.path("Demo_Update_4.08.kvx")));
     QVERIFY(p.identify);
     QCOMPARE(p.mmsiListPath, f.path("fleet-mmsi.txt"));
     QCOMPARE(p.mmsis, linefolder::mmsis());
@@ -247,27 +249,29 @@ void TestProfile::faultsAreRefusedAtTheirLine_data()
     const QString profile = QStringLiteral("line.ini"), list = QStringLiteral("fleet-mmsi.txt"),
                   ledger = QStringLiteral("fleet-mmsi.txt.ledger");
     QTest::newRow("no settings file named") << int(Fault::NoSettingsKey) << profile << 0 << "names no Settings";
-    QTest::newRow("settings file named empty") << int(Fault::EmptySettings) << profile << linefolder::kSettingsLine
-                                               << "Settings is empty";
+    QTest::newRow("settings file named empty")
+        << int(Fault::EmptySettings) << profile << linefolder::kSettingsLine << "Settings is empty";
     QTest::newRow("settings file missing")
         << int(Fault::SettingsMissing) << profile << linefolder::kSettingsLine << "\"Fleet.ini\"";
     QTest::newRow("settings file that does not load")
         << int(Fault::SettingsUnreadableValue) << profile << linefolder::kSettingsLine << "maybe";
     QTest::newRow("settings staging refuses: a reserved character")
-        << int(Fault::SettingsReservedCharacter) << profile << linefolder::kSettingsLine << "ShipName in the settings file";
+        << int(Fault::SettingsReservedCharacter) << profile << linefolder::kSettingsLine
+        << "ShipName in the settings file";
     QTest::newRow("settings staging refuses: a channel the device has not")
         << int(Fault::SettingsUnknownChannel) << profile << linefolder::kSettingsLine << "\"Channel 1\"";
     QTest::newRow("map file missing") << int(Fault::MapMissing) << profile << linefolder::kMapLine << "\"Cape.za\"";
     QTest::newRow("map file of no region") << int(Fault::MapOfNoRegion) << profile << linefolder::kMapLine << "\".qq\"";
-    QTest::newRow("map file that is no map file") << int(Fault::MapNotAMapFile) << profile << linefolder::kMapLine
-                                                  << "is no map file";
+    QTest::newRow("map file that is no map file")
+        << int(Fault::MapNotAMapFile) << profile << linefolder::kMapLine << "is no map file";
     QTest::newRow("map file of another region's pages")
         << int(Fault::MapOfAnotherRegion) << profile << linefolder::kMapLine << "Singapore";
     QTest::newRow("map list that does not load")
         << int(Fault::MapListMalformed) << profile << linefolder::kMapLine << "Cape_GeoFence_C1.dat";
     QTest::newRow("map the device cannot hold")
         << int(Fault::MapTooManyMarks) << profile << linefolder::kMapLine << "Cape_Map_0.dat";
-    QTest::newRow("region data missing") << int(Fault::RegionDataMissing) << profile << linefolder::kMapLine << "Africa";
+    QTest::newRow("region data missing") << int(Fault::RegionDataMissing) << profile << linefolder::kMapLine
+                                         << "Africa";
     QTest::newRow("update file missing") << int(Fault::UpdateMissing) << profile << linefolder::kUpdateLine
                                          << "\"Demo_Update_4.08.kvx\"";
     QTest::newRow("update file without end of header")
@@ -280,8 +284,10 @@ void TestProfile::faultsAreRefusedAtTheirLine_data()
         << int(Fault::IdentifyNoTruth) << profile << linefolder::kIdentifyLine << "sometimes";
     QTest::newRow("unknown key") << int(Fault::UnknownKey) << profile << linefolder::kUpdateLine << "\"Upadte\"";
     QTest::newRow("key outside the section") << int(Fault::KeyOutsideTheSection) << profile << 1 << "[Profile]";
-    QTest::newRow("key given twice") << int(Fault::KeyTwice) << profile << linefolder::kIdentifyLine + 1 << "line 5 already";
-    QTest::newRow("MMSI list missing") << int(Fault::ListMissing) << profile << linefolder::kMmsiListLine << "\"fleet-mmsi.txt\"";
+    QTest::newRow("key given twice") << int(Fault::KeyTwice) << profile << linefolder::kIdentifyLine + 1
+                                     << "line 5 already";
+    QTest::newRow("MMSI list missing") << int(Fault::ListMissing) << profile << linefolder::kMmsiListLine
+                                       << "\"fleet-mmsi.txt\"";
     QTest::newRow("MMSI of eight digits") << int(Fault::ListMmsiShort) << list << 3 << "\"21100002\"";
     QTest::newRow("MMSI with a letter") << int(Fault::ListMmsiWithLetter) << list << 3 << "\"21100000O\"";
     QTest::newRow("MMSI twice in the list") << int(Fault::ListDuplicate) << list << 4 << "on line 2 already";
@@ -310,10 +316,9 @@ void TestProfile::faultsAreRefusedAtTheirLine()
     const FileProblem &problem = read.problems.first();
     QCOMPARE(problem.file, QDir::toNativeSeparators(f.path(file.toUtf8().constData())));
     QCOMPARE(problem.line, line);
-    qInfo("%s", qPrintable(problem.message())); // TEMP
     QVERIFY2(problem.text.contains(says), qPrintable(problem.text));
-    QVERIFY2(problem.message().startsWith(problem.file + (line > 0 ? QStringLiteral(", line %1: ").arg(line)
-                                                                   : QStringLiteral(": "))),
+    QVERIFY2(problem.message().startsWith(
+                 problem.file + (line > 0 ? QStringLiteral(", line %1: ").arg(line) : QStringLiteral(": "))),
              qPrintable(problem.message()));
     // Refused before anything started: not a file was written.
     QCOMPARE(filesBelow(f.dir.path()), before);

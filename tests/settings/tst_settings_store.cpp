@@ -79,8 +79,8 @@ void TestSettingsStore::readerAcceptsIniVariants_data()
     QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << TSettingEntries{{"S", "k", ""}} << QList<int>{2};
     QTest::newRow("lines without = are skipped")
         << QByteArray("[S]\r\ngarbage\r\n=orphan\r\nk=v\r\n") << TSettingEntries{{"S", "k", "v"}} << QList<int>{4};
-    QTest::newRow("key before any section") << QByteArray("k=v\r\n[S]\r\na=1\r\n")
-                                            << TSettingEntries{{"", "k", "v"}, {"S", "a", "1"}} << QList<int>{1, 3};
+    QTest::newRow("key before any section")
+        << QByteArray("k=v\r\n[S]\r\na=1\r\n") << TSettingEntries{{"", "k", "v"}, {"S", "a", "1"}} << QList<int>{1, 3};
     QTest::newRow("duplicates and sections again, in file order")
         << QByteArray("[A]\r\nk=1\r\n[B]\r\nk=2\r\n[A]\r\nk=3\r\n")
         << TSettingEntries{{"A", "k", "1"}, {"B", "k", "2"}, {"A", "k", "3"}} << QList<int>{2, 4, 6};

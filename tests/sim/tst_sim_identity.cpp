@@ -63,16 +63,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("error"); // empty: accepted
-        QTest::newRow("all four") << QStringList{"--unit-id", "970210002", "--mmsi", "211000002", "--serial",
-                                                 "210000124", "--sw-version", "4.08"}
+        QTest::newRow("all four") << QStringList{"--unit-id", "970210002", "--mmsi",       "211000002",
+                                                 "--serial",  "210000124", "--sw-version", "4.08"}
                                   << "";
         QTest::newRow("MMSI of zeros") << QStringList{"--mmsi", "000000000"} << "";
         QTest::newRow("MMSI of eight digits") << QStringList{"--mmsi", "21100000"} << "--mmsi needs nine digits";
         QTest::newRow("MMSI of ten digits") << QStringList{"--mmsi", "2110000001"} << "--mmsi needs nine digits";
         QTest::newRow("MMSI with a sign") << QStringList{"--mmsi", "+21100000"} << "--mmsi needs nine digits";
         QTest::newRow("MMSI with blanks") << QStringList{"--mmsi", " 211000001"} << "--mmsi needs nine digits";
-        QTest::newRow("unit ID with a letter") << QStringList{"--unit-id", "97021000A"}
-                                               << "--unit-id needs nine digits";
+        QTest::newRow("unit ID with a letter")
+            << QStringList{"--unit-id", "97021000A"} << "--unit-id needs nine digits";
         QTest::newRow("unit ID empty") << QStringList{"--unit-id", ""} << "--unit-id needs nine digits";
         QTest::newRow("serial of letters and digits") << QStringList{"--serial", "KVX000124"} << "";
         QTest::newRow("serial too short") << QStringList{"--serial", "21000012"} << "--serial needs nine";
@@ -91,7 +91,7 @@ private slots:
         QString told;
         const std::optional<SimOptions> o = parseSimOptions(args, &told);
         QCOMPARE(o.has_value(), error.isEmpty());
-        QVERIFY2(told.startsWith(error), qPrintable(told));
+        QVERIFY2(error.isEmpty() ? told.isEmpty() : told.startsWith(error), qPrintable(told));
         // The message shows what was given.
         if (!o)
             QVERIFY2(told.endsWith(args.last()), qPrintable(told));
@@ -99,10 +99,10 @@ private slots:
 
     void devicesSideBySideReportTheirOwn()
     {
-        SimDevice first(simidentity::identity({"--unit-id", "970210002", "--mmsi", "211000002", "--serial",
-                                               "210000124", "--sw-version", "4.07"}));
-        SimDevice second(simidentity::identity({"--unit-id", "970210003", "--mmsi", "211000003", "--serial",
-                                                "KVX000125", "--sw-version", "4.08"}));
+        SimDevice first(simidentity::identity(
+            {"--unit-id", "970210002", "--mmsi", "211000002", "--serial", "210000124", "--sw-version", "4.07"}));
+        SimDevice second(simidentity::identity(
+            {"--unit-id", "970210003", "--mmsi", "211000003", "--serial", "KVX000125", "--sw-version", "4.08"}));
         const simidentity::Reported a = simidentity::reportedBy(first);
         const simidentity::Reported b = simidentity::reportedBy(second);
         QCOMPARE(a.unitId, QStringLiteral("970210002"));
@@ -132,8 +132,8 @@ private slots:
 
     void theIdentityOutlivesAFactoryReset()
     {
-        SimDevice device(simidentity::identity({"--unit-id", "970210004", "--mmsi", "211000004", "--sw-version",
-                                                "4.07"}));
+        SimDevice device(
+            simidentity::identity({"--unit-id", "970210004", "--mmsi", "211000004", "--sw-version", "4.07"}));
         simtest::ask(device, QStringLiteral("PKVX,SET,FACTORY"));
         QCOMPARE(device.liveConfig().unitId, 970210004);
         QCOMPARE(device.liveConfig().mmsi, 211000004);
@@ -143,8 +143,8 @@ private slots:
     void anExistingStateFileKeepsItsIdentity()
     {
         QTemporaryDir dir;
-        SimOptions first = simidentity::identity({"--unit-id", "970210005", "--mmsi", "211000005", "--serial",
-                                                  "210000126", "--sw-version", "4.07"});
+        SimOptions first = simidentity::identity(
+            {"--unit-id", "970210005", "--mmsi", "211000005", "--serial", "210000126", "--sw-version", "4.07"});
         first.stateFile = dir.filePath(QStringLiteral("device.json"));
         {
             // A new state file: the device is made with the options' identity and kept so.
@@ -154,16 +154,16 @@ private slots:
             pty.device().receive(simtest::line(QStringLiteral("PKVX,SET,OTMMSI,211000099")));
             pty.device().receive(simtest::line(QStringLiteral("PKVX,VEND,W")));
         }
-        SimOptions again = simidentity::identity({"--unit-id", "970210006", "--mmsi", "211000006", "--serial",
-                                                  "210000127", "--sw-version", "4.09"});
+        SimOptions again = simidentity::identity(
+            {"--unit-id", "970210006", "--mmsi", "211000006", "--serial", "210000127", "--sw-version", "4.09"});
         again.stateFile = first.stateFile;
         PtyDevice pty(again);
         QVERIFY2(pty.start(), qPrintable(pty.errorString()));
-        const simidentity::Reported r = simidentity::reportedBy(pty.device());
-        QCOMPARE(r.unitId, QStringLiteral("970210005"));
-        QCOMPARE(r.mmsi, QStringLiteral("211000099")); // what the tool wrote, kept
-        QCOMPARE(r.version, QStringLiteral("4.07"));
-        QCOMPARE(r.serial, QStringLiteral("210000126"));
+        const SimDevice &device = pty.device();
+        QCOMPARE(device.liveConfig().unitId, 970210005);
+        QCOMPARE(device.liveConfig().mmsi, 211000099); // what the tool wrote, kept
+        QCOMPARE(device.firmwareVersion(), QStringLiteral("4.07"));
+        QCOMPARE(pty.device().productionRecord().serialNumber, QByteArray("210000126"));
     }
 
     void theProgramSaysWhichIdentityItKeeps()
@@ -177,7 +177,7 @@ private slots:
             sim.setProcessEnvironment(env);
             sim.start(QStringLiteral(KORVEX_SIM_BINARY),
                       QStringList{"--name", "SIM-ID", "--line-rate", "0", "--state", state} + extra);
-            if (!sim.waitForStarted() || !sim.waitForReadyReadStandardOutput(10000))
+            if (!sim.waitForStarted() || !sim.waitForReadyRead(10000))
                 return QStringLiteral("<not started>");
             sim.terminate();
             sim.waitForFinished(10000);
