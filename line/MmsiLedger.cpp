@@ -47,9 +47,12 @@ QList<MmsiLedgerEvent> MmsiLedgerState::undecided() const
 
 std::optional<QString> MmsiLedgerState::assignedTo(const QString &unitId) const
 {
+    // A device without a unit ID ("000000000") is not told apart from others.
+    if (unitId.isEmpty() || unitId == QLatin1String("000000000"))
+        return std::nullopt;
     std::optional<QString> found;
     for (const MmsiLedgerEvent &e : m_last)
-        if (e.state == MmsiState::Assigned && !unitId.isEmpty() && e.unitId == unitId)
+        if (e.state == MmsiState::Assigned && e.unitId == unitId)
             found = e.mmsi;
     return found;
 }
@@ -146,6 +149,8 @@ MmsiLedger::Reserved MmsiLedger::reserve(const LineDevice &device)
     for (const QString &mmsi : m_mmsis) {
         if (read->state.used(mmsi))
             continue;
+        if (m_turnHook)
+            m_turnHook();
         const MmsiLedgerEvent event{m_clock().toUTC(), MmsiState::Sent, mmsi,     device.port,
                                     device.unitId,     device.serial,   QString()};
         if (append(*read, event, &out.error))

@@ -34,7 +34,8 @@ public:
     // cut off) or not confirmed by the device. Their last events, in ledger
     // order.
     QList<MmsiLedgerEvent> undecided() const;
-    // The MMSI last assigned to the device with `unitId`, if any.
+    // The MMSI last assigned to the device with `unitId`, if any (none for
+    // a device without a unit ID, "000000000").
     std::optional<QString> assignedTo(const QString &unitId) const;
 
 private:
@@ -63,6 +64,9 @@ public:
     QString path() const { return m_path; }
     // How long to wait for another program's turn before giving up.
     void setLockTimeoutMs(int ms) { m_lockTimeoutMs = ms; }
+    // Called in each turn of reserve() after the ledger was read and before
+    // the MMSI is recorded (the tests widen the turn with it).
+    void setTurnHook(std::function<void()> hook) { m_turnHook = std::move(hook); }
 
     struct Reserved
     {
@@ -108,4 +112,5 @@ private:
     QStringList m_mmsis;
     std::function<QDateTime()> m_clock;
     int m_lockTimeoutMs = 10000;
+    std::function<void()> m_turnHook;
 };

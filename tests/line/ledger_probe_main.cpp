@@ -3,14 +3,17 @@
 //   korvex-ledger-probe LIST reserve PORT UNIT
 //       reserves one MMSI, prints it and waits (until its input ends or it
 //       is killed)
-//   korvex-ledger-probe LIST race PORT UNIT COUNT
-//       waits for a line on its input, then reserves COUNT MMSIs as fast as
-//       it can, printing each, and ends
+//   korvex-ledger-probe LIST race PORT UNIT COUNT HOLD
+//       waits for a line on its input, then reserves COUNT MMSIs one after
+//       the other, printing each, and ends; each turn holds the ledger HOLD
+//       ms between reading it and recording the MMSI, so that two probes'
+//       turns overlap unless the ledger's lock keeps them apart
 
 #include "line/MmsiLedger.h"
 #include "line/MmsiList.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <iostream>
@@ -20,8 +23,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() < 4 || (args.at(1) == QLatin1String("race") && args.size() < 5)) {
-        std::fprintf(stderr, "usage: korvex-ledger-probe LIST reserve|race PORT UNIT [COUNT]\n");
+    if (args.size() < 4 || (args.at(1) == QLatin1String("race") && args.size() < 6)) {
+        std::fprintf(stderr, "usage: korvex-ledger-probe LIST reserve|race PORT UNIT [COUNT HOLD]\n");
         return 2;
     }
     const mmsilist::TMmsiListRead list = mmsilist::load(args.at(0));
@@ -33,6 +36,10 @@ int main(int argc, char *argv[])
     const LineDevice device{args.at(2), args.at(3), QString()};
     const bool race = args.at(1) == QLatin1String("race");
     const int count = race ? args.at(4).toInt() : 1;
+    if (race) {
+        const unsigned long hold = args.at(5).toULong();
+        ledger.setTurnHook([hold] { QThread::msleep(hold); });
+    }
     if (race) {
         std::string go;
         std::getline(std::cin, go);

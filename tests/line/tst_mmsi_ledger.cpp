@@ -220,6 +220,12 @@ void TestMmsiLedger::aPersonDecidesWhatWasNotConfirmed()
     QCOMPARE(open->at(1).note, QStringLiteral("locked"));
     QCOMPARE(ledger.state(&error)->assignedTo(QStringLiteral("970210003")),
              std::optional<QString>(QStringLiteral("211000003")));
+    QVERIFY(!ledger.state(&error)->assignedTo(QStringLiteral("970210002"))); // not confirmed
+    // Devices without a unit ID are not told apart.
+    const MmsiLedgerState unnamed(
+        {{QDateTime(QDate(2026, 12, 14), QTime(10, 0), Qt::UTC), MmsiState::Assigned, QStringLiteral("211000004"),
+          QStringLiteral("ttyUSB3"), QStringLiteral("000000000"), QString(), QString()}});
+    QVERIFY(!unnamed.assignedTo(QStringLiteral("000000000")));
 
     // Decided: one held by its device, the other free again.
     QVERIFY(
@@ -290,14 +296,21 @@ void TestMmsiLedger::twoProcessesAtOnceNeverShareAnMmsi()
     for (int i = 0; i < 60; ++i)
         many << QStringLiteral("2110001%1").arg(i, 2, 10, QLatin1Char('0'));
     ledgertest::ListFolder f(many);
-    constexpr int kEach = 25;
+    // Each turn holds the ledger 20 ms between reading it and recording
+    // the MMSI: without the lock the two probes' turns overlap and both
+    // take the same free MMSI.
+    constexpr int kEach = 12;
+    const QString hold = QStringLiteral("20");
     QProcess a, b;
     ledgertest::startProbe(a, {f.list(), QStringLiteral("race"), QStringLiteral("ttyUSB0"), QStringLiteral("970210001"),
-                               QString::number(kEach)});
+                               QString::number(kEach), hold});
     ledgertest::startProbe(b, {f.list(), QStringLiteral("race"), QStringLiteral("ttyUSB1"), QStringLiteral("970210002"),
-                               QString::number(kEach)});
+                               QString::number(kEach), hold});
+    // Both start at once (written out now, not when each is waited for).
     a.write("go\n");
     b.write("go\n");
+    QVERIFY(a.waitForBytesWritten(10000));
+    QVERIFY(b.waitForBytesWritten(10000));
     QVERIFY(a.waitForFinished(60000));
     QVERIFY(b.waitForFinished(60000));
     QCOMPARE(a.exitCode(), 0);
@@ -314,7 +327,7 @@ void TestMmsiLedger::twoProcessesAtOnceNeverShareAnMmsi()
     QCOMPARE(read.events.size(), 2 * kEach);
     for (const MmsiLedgerEvent &e : read.events)
         QVERIFY(e.port == QLatin1String("ttyUSB0") ? fromA.contains(e.mmsi) : fromB.contains(e.mmsi));
-    // Handed out in list order: the first fifty of the list.
+    // Handed out in list order: the first of the list.
     QCOMPARE(all, QSet<QString>(many.cbegin(), many.cbegin() + 2 * kEach));
 }
 
