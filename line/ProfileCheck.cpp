@@ -2,7 +2,6 @@
 
 #include "config/Settings.h"
 #include "config/UserSettings.h"
-#include "exchange/MapTransferSequence.h"
 #include "firmware/FirmwareVersion.h"
 #include "firmware/UpdateFile.h"
 #include "line/MmsiLedger.h"
@@ -188,7 +187,9 @@ private:
         const TMapReference pages = document.region().file().MapReference;
         const std::optional<TMapChecksums> sums = CalcMap_CheckSum(document.content, pages);
         if (!sums) {
-            fail(line, QStringLiteral("the map \"%1\": %2").arg(file, MapTransferSequence::unencodableMessage()));
+            fail(line, QStringLiteral("the map \"%1\" cannot be encoded: it holds a position that is not a valid "
+                                      "number. Correct or delete that object in the map window and save the map.")
+                           .arg(file));
             return false;
         }
         m_profile.map.path = path;
