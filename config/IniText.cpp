@@ -30,10 +30,20 @@ bool hasLineBreak(const QString &text)
 TSettingEntries read(const QByteArray &bytes)
 {
     TSettingEntries entries;
+    for (TLineEntry &e : readLines(bytes))
+        entries.append(std::move(e.entry));
+    return entries;
+}
+
+QList<TLineEntry> readLines(const QByteArray &bytes)
+{
+    QList<TLineEntry> entries;
     const QString text = decodeText(bytes);
     QString section;
     qsizetype pos = 0;
+    int lineNumber = 0;
     while (pos <= text.size()) {
+        ++lineNumber;
         qsizetype end = pos;
         while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
             ++end;
@@ -59,7 +69,7 @@ TSettingEntries read(const QByteArray &bytes)
         const QStringView key = line.left(eq).trimmed();
         if (key.isEmpty())
             continue;
-        entries.append({section, key.toString(), line.mid(eq + 1).trimmed().toString()});
+        entries.append({{section, key.toString(), line.mid(eq + 1).trimmed().toString()}, lineNumber});
     }
     return entries;
 }

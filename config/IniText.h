@@ -17,6 +17,19 @@ namespace ini {
 // file order, duplicates kept.
 TSettingEntries read(const QByteArray &bytes);
 
+// An entry and the line it stands on (from 1; CR LF is one line end, a
+// lone CR or LF each one).
+struct TLineEntry
+{
+    TSettingEntry entry;
+    int line = 0;
+
+    bool operator==(const TLineEntry &) const = default;
+};
+
+// As read(), with the line of each entry, for readers whose messages name it.
+QList<TLineEntry> readLines(const QByteArray &bytes);
+
 // Why `entries` cannot be written so that read() gives them back; empty
 // when they can. A key must be non-empty, without line breaks, "=" or
 // surrounding blanks, and must not start like a header or a comment; a

@@ -713,6 +713,13 @@ QString SimDevice::fixReportBody() const
 void SimDevice::resetToFactoryState()
 {
     m_live = SimConfig{};
+    // The identity this device was given (a line of devices, each its own).
+    if (m_options.unitId)
+        m_live.unitId = *m_options.unitId;
+    if (m_options.mmsi)
+        m_live.mmsi = *m_options.mmsi;
+    if (!m_options.softwareVersion.isEmpty())
+        m_live.softwareVersion = m_options.softwareVersion;
     m_history[0] = m_live;
     m_history[1] = m_live;
     m_history[1].progDate = QStringLiteral("15.06.2024 08:55:31");
@@ -729,7 +736,9 @@ void SimDevice::resetToFactoryState()
     m_motherships.fill(QStringLiteral("000000000"));
     m_battery = SimBattery{};
     m_production = ProductionRecord{};
-    m_firmwareVersion = QStringLiteral("4.07");
+    if (m_options.serialNumber)
+        m_production.serialNumber = *m_options.serialNumber;
+    m_firmwareVersion = m_live.softwareVersion;
 }
 
 QJsonObject SimDevice::stateToJson() const

@@ -1,6 +1,7 @@
 #include "sim/SimOptions.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
@@ -26,6 +27,15 @@ bool parseProbability(const QString &text, double &out)
         return false;
     out = p;
     return true;
+}
+
+// Nine digits, as the device keeps a unit ID or an MMSI.
+std::optional<int> nineDigits(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{9}$"));
+    if (!re.match(text).hasMatch())
+        return std::nullopt;
+    return text.toInt();
 }
 
 bool parseInt(const QString &text, int min, int max, int &out)
@@ -119,8 +129,22 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
         QStringLiteral("The bootloader fails after N accepted blocks: restart:N says \"Restarting\" and restarts the "
                        "old firmware, silent:N stops answering."),
         QStringLiteral("KIND:N"));
-    p.addOptions({help, name, variant, gprmc, latency, lineRate, drop, corrupt, silent, delay, seed, state, log,
-                  imageSize, updateVersion, bootFault});
+    const QCommandLineOption unitId(QStringLiteral("unit-id"),
+                                    QStringLiteral("Unit ID of a new device, nine digits (default 970210001)."),
+                                    QStringLiteral("DIGITS"));
+    const QCommandLineOption mmsi(QStringLiteral("mmsi"),
+                                  QStringLiteral("MMSI of a new device, nine digits (default 887210001)."),
+                                  QStringLiteral("DIGITS"));
+    const QCommandLineOption serial(
+        QStringLiteral("serial"),
+        QStringLiteral("Serial number of a new device, nine letters or digits (default 210000123)."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption swVersion(
+        QStringLiteral("sw-version"),
+        QStringLiteral("Software version of a new device, up to nine letters, digits and dots (default 4.07)."),
+        QStringLiteral("VERSION"));
+    p.addOptions({help, name,  variant, gprmc,     latency,       lineRate,  drop,   corrupt, silent, delay,
+                  seed, state, log,     imageSize, updateVersion, bootFault, unitId, mmsi,    serial, swVersion});
 
     if (helpRequested)
         *helpRequested = false;
@@ -207,6 +231,36 @@ std::optional<SimOptions> parseSimOptions(const QStringList &arguments, QString 
             *error = QStringLiteral("--seed needs a whole number");
             return std::nullopt;
         }
+    }
+    for (const auto &[option, target] :
+         {std::pair{&unitId, &SimOptions::unitId}, std::pair{&mmsi, &SimOptions::mmsi}}) {
+        if (!p.isSet(*option))
+            continue;
+        const std::optional<int> digits = nineDigits(p.value(*option));
+        if (!digits) {
+            *error = QStringLiteral("--%1 needs nine digits (such as 211000001): %2")
+                         .arg(option->names().constFirst(), p.value(*option));
+            return std::nullopt;
+        }
+        o.*target = *digits;
+    }
+    if (p.isSet(serial)) {
+        static const QRegularExpression re(QStringLiteral("^[0-9A-Za-z]{9}$"));
+        if (!re.match(p.value(serial)).hasMatch()) {
+            *error =
+                QStringLiteral("--serial needs nine letters or digits (such as 210000124): %1").arg(p.value(serial));
+            return std::nullopt;
+        }
+        o.serialNumber = p.value(serial).toLatin1();
+    }
+    if (p.isSet(swVersion)) {
+        static const QRegularExpression re(QStringLiteral("^[0-9A-Za-z.]{1,9}$"));
+        if (!re.match(p.value(swVersion)).hasMatch()) {
+            *error = QStringLiteral("--sw-version needs one to nine letters, digits and dots (such as 4.07): %1")
+                         .arg(p.value(swVersion));
+            return std::nullopt;
+        }
+        o.softwareVersion = p.value(swVersion);
     }
     o.stateFile = p.value(state);
     o.log = p.isSet(log);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QList>
@@ -44,6 +45,15 @@ struct SimOptions
     // delay in milliseconds, added to the latency.
     QList<QPair<QString, int>> delayed;
     quint64 seed = 1;
+
+    // The identity of a new device: a line of devices side by side, each
+    // with its own. A state file that exists holds the device's own identity
+    // (what the tool wrote into it included) and wins over these.
+    std::optional<int> unitId;              // the unit ID; unset = 970210001
+    std::optional<int> mmsi;                // the MMSI; unset = 887210001
+    std::optional<QByteArray> serialNumber; // the production record's nine characters; unset = 210000123
+    QString softwareVersion;                // reported until an update; empty = 4.07
+    bool setsIdentity() const { return unitId || mmsi || serialNumber || !softwareVersion.isEmpty(); }
 
     QString stateFile; // JSON state kept across runs; empty = none
     bool log = false;  // print every sentence with a time stamp

@@ -5,6 +5,7 @@
 #include "sim/SimOptions.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -64,6 +65,13 @@ int main(int argc, char *argv[])
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+
+    // A device's state file holds its identity: the options name a new one's.
+    if (options->setsIdentity() && !options->stateFile.isEmpty() && QFileInfo::exists(options->stateFile))
+        std::fprintf(stderr,
+                     "korvex-sim: %s holds the device's state, its identity included, which it keeps: --unit-id, "
+                     "--mmsi, --serial and --sw-version set a new device's only\n",
+                     qPrintable(options->stateFile));
 
     PtyDevice pty(*options);
     if (!pty.start()) {

@@ -10,7 +10,8 @@
 // Input: first byte = response status and decoding choice, rest = text.
 // The same bytes also go, as a file, to the INI reader and the user
 // settings loader (and what it loads through staging to the write's
-// sentences), and, as bytes from the port, through the receive framing
+// sentences), to the readers of the production line's profile, MMSI list
+// and MMSI ledger, and, as bytes from the port, through the receive framing
 // whose captured texts reach the session as the serial line hands them on.
 // The text is read as a serial port's lock file too.
 // The rest of the input also goes to the device register's readers: its
@@ -48,6 +49,8 @@
 #include "track/TrackResponse.h"
 
 #include "support/SessionProbe.h"
+
+#include "FuzzLineFiles.h"
 
 #include <QBuffer>
 
@@ -416,6 +419,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzSettingsFile(QByteArray(bytes, length));
     fuzzMapTextFiles(data + 1, size - 1);
     (void)fuzzRegisterTexts(data + 1, size - 1);
+    fuzzLineFiles(data + 1, size - 1);
     fuzzTrack(text, QByteArray(bytes, length), selector);
     fuzzFraming(QByteArray(bytes, length), selector, *line, session);
 

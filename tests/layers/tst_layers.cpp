@@ -148,13 +148,17 @@ const QList<Layer> &allowedLayers()
         {"session", {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map"}},
         // The device register: records, its stores and queries; plain values, no device session.
         {"register", {}},
+        // The production line: what a run of several devices reads, records and reports.
+        {"line",
+         {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session",
+          "register"}},
         {"ui", {}},
         {"windows",
          {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "register",
-          "ui"}},
+          "line", "ui"}},
         {"main",
          {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "register",
-          "ui", "windows"}},
+          "line", "ui", "windows"}},
         // The programs beside the tool: the region data generator and the simulated device.
         {"data", {"domain", "map"}},
         {"sim", {"link"}},
@@ -163,8 +167,8 @@ const QList<Layer> &allowedLayers()
 }
 
 // The folders below the windows: plain logic, no GUI module.
-constexpr const char *kLogicLayers[] = {"domain",   "link",  "device", "exchange", "track",
-                                        "firmware", "tools", "map",    "session",  "register"};
+constexpr const char *kLogicLayers[] = {"domain", "link", "device",  "exchange", "track", "firmware",
+                                        "tools",  "map",  "session", "register", "line"};
 
 // The windows' own headers, and the sources that make up each window: a
 // window's header is included by its own parts, by the program that puts the

@@ -59,37 +59,48 @@ void TestSettingsStore::readerAcceptsIniVariants_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<TSettingEntries>("expected");
+    QTest::addColumn<QList<int>>("lines"); // the line of each entry, from 1
 
     const TSettingEntries ab = {{"S", "a", "1"}, {"S", "b", "x y"}};
-    QTest::newRow("CR LF") << QByteArray("[S]\r\na=1\r\nb=x y\r\n") << ab;
-    QTest::newRow("LF") << QByteArray("[S]\na=1\nb=x y\n") << ab;
-    QTest::newRow("CR") << QByteArray("[S]\ra=1\rb=x y") << ab;
+    QTest::newRow("CR LF") << QByteArray("[S]\r\na=1\r\nb=x y\r\n") << ab << QList<int>{2, 3};
+    QTest::newRow("LF") << QByteArray("[S]\na=1\nb=x y\n") << ab << QList<int>{2, 3};
+    QTest::newRow("CR") << QByteArray("[S]\ra=1\rb=x y") << ab << QList<int>{2, 3};
     QTest::newRow("blanks around names, = and values")
-        << QByteArray("  [ S ]  \r\n  a   =   1  \r\n\tb\t=\tx y\t\r\n") << ab;
+        << QByteArray("  [ S ]  \r\n  a   =   1  \r\n\tb\t=\tx y\t\r\n") << ab << QList<int>{2, 3};
     QTest::newRow("comments and blank lines")
-        << QByteArray("; head\r\n\r\n[S]\r\n# note\r\n   ; indented note\r\na=1\r\n\r\n\r\nb=x y\r\n") << ab;
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[S]\r\na=1\r\nb=x y\r\n") << ab;
-    QTest::newRow("no final line end") << QByteArray("[S]\r\na=1\r\nb=x y") << ab;
-    QTest::newRow("= inside the value") << QByteArray("[S]\r\nk=a=b\r\n") << TSettingEntries{{"S", "k", "a=b"}};
-    QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << TSettingEntries{{"S", "k", ""}};
+        << QByteArray("; head\r\n\r\n[S]\r\n# note\r\n   ; indented note\r\na=1\r\n\r\n\r\nb=x y\r\n") << ab
+        << QList<int>{6, 9};
+    QTest::newRow("blank lines of every line end")
+        << QByteArray("[S]\r\n\n\r\r\na=1\n\rb=x y") << ab << QList<int>{5, 7};
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[S]\r\na=1\r\nb=x y\r\n") << ab << QList<int>{2, 3};
+    QTest::newRow("no final line end") << QByteArray("[S]\r\na=1\r\nb=x y") << ab << QList<int>{2, 3};
+    QTest::newRow("= inside the value") << QByteArray("[S]\r\nk=a=b\r\n") << TSettingEntries{{"S", "k", "a=b"}}
+                                        << QList<int>{2};
+    QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << TSettingEntries{{"S", "k", ""}} << QList<int>{2};
     QTest::newRow("lines without = are skipped")
-        << QByteArray("[S]\r\ngarbage\r\n=orphan\r\nk=v\r\n") << TSettingEntries{{"S", "k", "v"}};
+        << QByteArray("[S]\r\ngarbage\r\n=orphan\r\nk=v\r\n") << TSettingEntries{{"S", "k", "v"}} << QList<int>{4};
     QTest::newRow("key before any section")
-        << QByteArray("k=v\r\n[S]\r\na=1\r\n") << TSettingEntries{{"", "k", "v"}, {"S", "a", "1"}};
+        << QByteArray("k=v\r\n[S]\r\na=1\r\n") << TSettingEntries{{"", "k", "v"}, {"S", "a", "1"}} << QList<int>{1, 3};
     QTest::newRow("duplicates and sections again, in file order")
         << QByteArray("[A]\r\nk=1\r\n[B]\r\nk=2\r\n[A]\r\nk=3\r\n")
-        << TSettingEntries{{"A", "k", "1"}, {"B", "k", "2"}, {"A", "k", "3"}};
+        << TSettingEntries{{"A", "k", "1"}, {"B", "k", "2"}, {"A", "k", "3"}} << QList<int>{2, 4, 6};
     QTest::newRow("UTF-8") << QByteArray("[S]\r\nn=K\xC3\xB6nig\r\n")
-                           << TSettingEntries{{"S", "n", QStringLiteral("K\u00F6nig")}};
+                           << TSettingEntries{{"S", "n", QStringLiteral("K\u00F6nig")}} << QList<int>{2};
     QTest::newRow("Windows-1252") << QByteArray("[S]\r\nn=K\xF6nig \x80\r\n")
-                                  << TSettingEntries{{"S", "n", QStringLiteral("K\u00F6nig \u20AC")}};
+                                  << TSettingEntries{{"S", "n", QStringLiteral("K\u00F6nig \u20AC")}} << QList<int>{2};
 }
 
 void TestSettingsStore::readerAcceptsIniVariants()
 {
     QFETCH(QByteArray, text);
     QFETCH(TSettingEntries, expected);
+    QFETCH(QList<int>, lines);
     QCOMPARE(ini::read(text), expected);
+    // The same entries with the lines they stand on.
+    QList<ini::TLineEntry> withLines;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        withLines.append({expected.at(i), lines.value(i)});
+    QCOMPARE(ini::readLines(text), withLines);
 }
 
 void TestSettingsStore::firstEntryWinsAndKeysAreExact()
