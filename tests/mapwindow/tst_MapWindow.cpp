@@ -91,6 +91,8 @@ private slots:
     void addManual_data();
     void addManual();
     void zoneWidthBoxesFollowTheMainWindow();
+    void radiusTheDeviceDoesNotTakeIsRefused_data();
+    void radiusTheDeviceDoesNotTakeIsRefused();
     void googleEarthWritesTheTrackKmlAndOpensIt();
     void googleEarthTellsWhenTheFileCannotBeMade();
     void exportMapKml();
@@ -779,6 +781,65 @@ void TestMapWindow::zoneWidthBoxesFollowTheMainWindow()
     f.form->BitBtn_RedrawClick();
     QCOMPARE(f.messages.size(), 1);
     QVERIFY2(f.messages[0].contains(QStringLiteral("\"abc\"")), qPrintable(f.messages[0]));
+}
+
+// "Radius:" takes what the device takes when editing ends: 0, or 0.1 nm
+// (the tenth staging keeps) to below 100 nm. Anything else is refused with
+// its value and the limits, and the box (and the main window) get back the
+// last good text.
+void TestMapWindow::radiusTheDeviceDoesNotTakeIsRefused_data()
+{
+    QTest::addColumn<bool>("coast"); // Edit_Rad_Map, else Edit_GeoCir
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("coastal zone 0.00001") << true << "0.00001" << true;
+    QTest::newRow("coastal zone 0.09: staged as 0") << true << "0.09" << true;
+    QTest::newRow("coastal zone 0.1") << true << "0.1" << false;
+    QTest::newRow("coastal zone 0") << true << "0" << false;
+    QTest::newRow("coastal zone 100") << true << "100" << true;
+    QTest::newRow("geofence 0.00001") << false << "0.00001" << true;
+    QTest::newRow("geofence 99.99") << false << "99.99" << false;
+    QTest::newRow("geofence 1e12") << false << "1e12" << true;
+    QTest::newRow("geofence 2.57") << false << "2.57" << false;
+    QTest::newRow("no number: told where it is used") << false << "abc" << false;
+}
+
+void TestMapWindow::radiusTheDeviceDoesNotTakeIsRefused()
+{
+    QFETCH(bool, coast);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QLineEdit *box = coast ? f.ui().Edit_Rad_Map : f.ui().Edit_GeoCir;
+    const QString name = coast ? QStringLiteral("coastal zone") : QStringLiteral("geofence");
+    const QString link = coast ? QStringLiteral("coast ") : QStringLiteral("geofence ");
+    f.messages.clear();
+
+    // A good width first: it is what a refusal goes back to.
+    box->setFocus();
+    box->setText(QStringLiteral("2.5"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+    box->setText(typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    if (!refused) {
+        QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(f.zoneEdits.last(), link + typed);
+        return;
+    }
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Error: The %1 radius %2 nm is outside what the device takes: 0, or 0.1 to "
+                                        "99.9 nm. The radius stays 2.5 nm.")
+                             .arg(name, typed)});
+    QCOMPARE(box->text(), QStringLiteral("2.5"));
+    QCOMPARE(f.zoneEdits.last(), link + QStringLiteral("2.5"));
+    // Leaving the box unchanged asks nothing again.
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.messages.size(), 1);
 }
 
 void TestMapWindow::googleEarthWritesTheTrackKmlAndOpensIt()
