@@ -132,6 +132,7 @@ QString MapDocument::loadMap()
     GeoListsLoaded = true;
     m_contentName = m_mapName;
     m_contentChosen = m_mapFileChosen;
+    emit contentReplaced();
     return {};
 }
 
@@ -192,6 +193,7 @@ void MapDocument::forgetMapFile()
     TrackLoaded = false;
     MapDrawn = false;
     emit mapNameChanged(m_mapName);
+    emit contentReplaced();
 }
 
 #include "moc_MapDocument.cpp"

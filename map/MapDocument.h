@@ -91,6 +91,9 @@ public:
 
 signals:
     void mapNameChanged(const QString &path);
+    // The content was replaced as a whole (a map loaded, or the map file
+    // forgotten): what was edited before is no longer this map's.
+    void contentReplaced();
 
 private:
     // Why the map file MapName cannot be the map of the loaded region, or

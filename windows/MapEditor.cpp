@@ -6,7 +6,10 @@
 
 TMapEditor::TMapEditor(DeviceSession &session, MapDocument &document)
     : m_session(session), m_document(document), m_history(document.content), m_region(session.mapCountry())
-{}
+{
+    // Undo never brings back the objects of a map (or a region) before.
+    QObject::connect(&m_document, &MapDocument::contentReplaced, &m_history, &TMapEditHistory::clear);
+}
 
 void TMapEditor::shown()
 {

@@ -62,6 +62,8 @@ private slots:
     void discardEditsRestoresTheFilesAndTheHistory();
     void regionChosen_data();
     void regionChosen();
+    void contentReplacedEndsTheHistory_data();
+    void contentReplacedEndsTheHistory();
 };
 
 void TestMapEditor::loadStartsAHistoryAndSetsTheExpectedReference()
@@ -210,6 +212,39 @@ void TestMapEditor::regionChosen()
     f.document.setMapName(f.path(QStringLiteral("Next.za")), true);
     QVERIFY(!f.editor->regionChosen(TCountry(country)));
     QVERIFY(f.document.mapFileChosen());
+}
+
+// Whatever replaces the map as a whole ends its history: undo never brings
+// back the objects of the map or the region before (after another region,
+// the file choice that follows was cancelled and the map stays empty).
+void TestMapEditor::contentReplacedEndsTheHistory_data()
+{
+    QTest::addColumn<QString>("replaced");
+    QTest::newRow("another region") << "region";
+    QTest::newRow("the map loaded by Program or Verify Map") << "load";
+}
+
+void TestMapEditor::contentReplacedEndsTheHistory()
+{
+    QFETCH(QString, replaced);
+
+    Fixture f;
+    QVERIFY(f.addCircle().error.isEmpty());
+    QVERIFY(f.save(QStringLiteral("Saved.za")));
+    QVERIFY(f.addCircle(QStringLiteral("17")).error.isEmpty());
+    QVERIFY(f.editor->history().canUndo());
+    TMapContent expected;
+    if (replaced == QLatin1String("region")) {
+        QVERIFY(f.editor->regionChosen(cySingapore));
+    } else {
+        QCOMPARE(f.document.loadMap(), QString());
+        expected = f.document.content;
+        QVERIFY(expected != TMapContent{});
+    }
+    QVERIFY(!f.editor->history().canUndo());
+    QVERIFY(!f.editor->history().canRedo());
+    QVERIFY(!f.editor->undo());
+    QCOMPARE(f.document.content, expected);
 }
 
 KORVEX_TEST_MAIN(tst_map_editor, TestMapEditor)

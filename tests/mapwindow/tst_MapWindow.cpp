@@ -105,6 +105,7 @@ private slots:
     void hugeRadiusDrawsWithoutOverflow();
     void mapOfAnotherRegionIsRefused();
     void undoAndRedoEveryEdit();
+    void undoNeverReachesIntoTheRegionBefore();
     void undoBackToTheSavedMapNeedsNoSave();
 };
 
@@ -1151,6 +1152,33 @@ void TestMapWindow::undoAndRedoEveryEdit()
 
 // Saved, edited, undone back to the saved map: closing does not ask; redone
 // again, it asks.
+// Two circles placed and saved in Singapore's map; then Malaysia is chosen and
+// its map file choice cancelled: Ctrl+Z finds nothing to undo and the map
+// stays empty.
+void TestMapWindow::undoNeverReachesIntoTheRegionBefore()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.ui().RadioButton_GeoCir->click();
+    f.click(f.pixelOf(110.0, 7.0));
+    f.click(f.pixelOf(112.0, 7.0));
+    QVERIFY(f.ui().BitBtn_Undo->isEnabled());
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    f.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    QVERIFY(f.form->BitBtn_SaveClick());
+    f.close();
+
+    f.session->setMapCountry(cyMalaysia);
+    QVERIFY(!f.ui().BitBtn_Undo->isEnabled());
+    f.openChoice.clear();
+    f.open();
+    QCOMPARE(f.document.content, TMapContent{});
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.document.content, TMapContent{});
+    f.ui().BitBtn_Undo->click();
+    QCOMPARE(f.document.content, TMapContent{});
+}
+
 void TestMapWindow::undoBackToTheSavedMapNeedsNoSave()
 {
     MapWindowFixture f;
