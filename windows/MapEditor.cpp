@@ -16,6 +16,8 @@ void TMapEditor::shown()
     m_document.MapDrawn = false;
     m_document.MapChange = false;
     m_document.MapSaved = true;
+    m_opened = m_document.content;
+    m_openedByLoad = false;
 }
 
 QString TMapEditor::loadRegion()
@@ -47,13 +49,23 @@ TMapLoading TMapEditor::load()
         return loaded;
     m_session.setExpectedMapReference(m_document.reference());
     m_history.clear();
+    if (loaded.listError.isEmpty() && !m_openedByLoad) {
+        m_opened = m_document.content;
+        m_openedByLoad = true;
+    }
+    followChanges();
     return loaded;
 }
 
 void TMapEditor::changed()
 {
-    m_document.MapChange = true;
+    followChanges();
     m_document.MapSaved = false;
+}
+
+void TMapEditor::followChanges()
+{
+    m_document.MapChange = m_document.content != m_opened;
 }
 
 bool TMapEditor::undo()
@@ -76,7 +88,7 @@ bool TMapEditor::redo()
 
 void TMapEditor::restored()
 {
-    m_document.MapChange = true;
+    followChanges();
     m_document.MapSaved = m_history.isClean();
 }
 
@@ -108,6 +120,7 @@ QString TMapEditor::discardEdits()
 {
     const QString error = mapclosing::discardEdits(m_document);
     m_history.clear();
+    followChanges();
     return error;
 }
 

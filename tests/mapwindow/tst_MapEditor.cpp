@@ -94,7 +94,8 @@ void TestMapEditor::loadThatStopsKeepsHistoryAndReference()
 void TestMapEditor::unsavedAfterEachStep_data()
 {
     // Steps: a = add a circle, s = save, u = undo, r = redo, c = an edit
-    // with the mouse (the canvas reports it), d = discard.
+    // with the mouse (a mark; the canvas reports it), n = a gesture the
+    // canvas reports that changed nothing, d = discard.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<bool>("saved");   // MapSaved after the steps
     QTest::addColumn<bool>("changed"); // MapChange after the steps
@@ -102,15 +103,18 @@ void TestMapEditor::unsavedAfterEachStep_data()
     QTest::newRow("nothing yet") << "" << true << false;
     QTest::newRow("an added circle") << "a" << false << true;
     QTest::newRow("an edit with the mouse") << "c" << false << true;
+    QTest::newRow("an edit with the mouse that changed nothing") << "n" << false << false;
     QTest::newRow("added and saved") << "as" << true << true;
-    QTest::newRow("added and undone: back where it was loaded") << "au" << true << true;
+    QTest::newRow("added and undone: back where it was loaded") << "au" << true << false;
+    QTest::newRow("added twice, both undone") << "aauu" << true << false;
     QTest::newRow("undone and redone") << "aur" << false << true;
     QTest::newRow("saved, added, undone: back where it was saved") << "asau" << true << true;
-    QTest::newRow("saved, undone past the save") << "aasuu" << false << true;
+    QTest::newRow("saved, undone past the save: back where it was loaded") << "aasuu" << false << false;
     QTest::newRow("saved, undone past the save, redone short of it") << "aasuur" << false << true;
     QTest::newRow("saved, undone past the save, redone to it") << "aasuurr" << true << true;
     QTest::newRow("nothing to undo") << "u" << true << false;
     QTest::newRow("discarded") << "aad" << true << false;
+    QTest::newRow("saved, undone, discarded: the files hold the saved map") << "asud" << true << true;
 }
 
 void TestMapEditor::unsavedAfterEachStep()
@@ -137,6 +141,10 @@ void TestMapEditor::unsavedAfterEachStep()
             QVERIFY(f.editor->redo());
             break;
         case 'c':
+            f.document.content.marks[0].append(TKoord{-34.0, 18.0});
+            f.editor->changed();
+            break;
+        case 'n':
             f.editor->changed();
             break;
         case 'd':

@@ -99,6 +99,8 @@ private slots:
     void kmlWithoutAViewerNamesTheFile_data();
     void kmlWithoutAViewerNamesTheFile();
     void editorNoteAfterAChange();
+    void editorNoteFollowsTheMap_data();
+    void editorNoteFollowsTheMap();
     void anotherRegionForgetsTheMapFile();
     void anotherRegionNeverShowsOrSavesThePagesBefore();
     void circleDraggedOffTheAreaEndsAtItsEdge();
@@ -946,6 +948,71 @@ void TestMapWindow::editorNoteAfterAChange()
     QTimer::singleShot(0, f.form.get(), [&f] { QTimer::singleShot(0, f.form.get(), [&f] { f.form->close(); }); });
     f.form->openEditor();
     QVERIFY(f.messages.isEmpty());
+}
+
+// The note after the editor closes says whether the map on disk differs
+// from the map as it was opened: not after every edit was undone, still
+// after a save (the device has yet to be programmed).
+void TestMapWindow::editorNoteFollowsTheMap_data()
+{
+    // Steps: c = a circle by click, u = Undo, r = Redo, s = Save Map.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("closeAnswer"); // to the close question, when asked
+    QTest::addColumn<bool>("note");
+    QTest::newRow("a circle undone") << "cu" << int(QMessageBox::NoButton) << false;
+    QTest::newRow("two circles undone") << "ccuu" << int(QMessageBox::NoButton) << false;
+    QTest::newRow("a circle, undone and redone, saved at closing") << "cur" << int(QMessageBox::Yes) << true;
+    QTest::newRow("a circle, undone and redone, discarded at closing") << "cur" << int(QMessageBox::No) << false;
+    QTest::newRow("a circle saved, then undone and saved at closing") << "csu" << int(QMessageBox::Yes) << false;
+    QTest::newRow("a circle saved, then undone and discarded at closing") << "csu" << int(QMessageBox::No) << true;
+}
+
+void TestMapWindow::editorNoteFollowsTheMap()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, closeAnswer);
+    QFETCH(bool, note);
+
+    MapWindowFixture f;
+    f.document.setMapName(f.mapPath(QStringLiteral("Trip.sg")), true);
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    QTimer::singleShot(0, f.form.get(), [&] {
+        // Once the window has loaded.
+        QTimer::singleShot(0, f.form.get(), [&] {
+            f.ui().RadioButton_GeoCir->click();
+            double lon = 110.0;
+            for (const QChar step : steps) {
+                switch (step.toLatin1()) {
+                case 'c':
+                    f.click(f.pixelOf(lon, 7.0));
+                    lon += 2.0;
+                    break;
+                case 'u':
+                    f.ui().BitBtn_Undo->click();
+                    break;
+                case 'r':
+                    f.ui().BitBtn_Redo->click();
+                    break;
+                case 's':
+                    f.answers = {QMessageBox::Yes, QMessageBox::Yes};
+                    QVERIFY(f.form->BitBtn_SaveClick());
+                    break;
+                }
+            }
+            f.answers.clear();
+            if (closeAnswer != QMessageBox::NoButton)
+                f.answers = {QMessageBox::StandardButton(closeAnswer), QMessageBox::Yes, QMessageBox::Yes};
+            f.form->close();
+        });
+    });
+    f.form->openEditor();
+    QVERIFY(!f.form->isVisible());
+    const bool asked = std::any_of(f.questions.begin(), f.questions.end(), [](const RecordingPrompts::Call &q) {
+        return q.text == QLatin1String("Map was changed. Do you want to save the Map on HDD ?");
+    });
+    QCOMPARE(asked, closeAnswer != QMessageBox::NoButton);
+    const QString noteText = QStringLiteral("Information: ") + QString::fromLatin1(TForm_Map::MapMayHaveChanged);
+    QVERIFY2(f.messages.contains(noteText) == note, qPrintable(f.messages.join(u'\n')));
 }
 
 void TestMapWindow::anotherRegionForgetsTheMapFile()
