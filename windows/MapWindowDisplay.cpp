@@ -2,6 +2,7 @@
 
 #include "ui_Unit_Map.h"
 
+#include "domain/MapLimits.h"
 #include "domain/MapNumberText.h"
 #include "map/CoastBand.h"
 #include "map/MapMemory.h"
@@ -20,6 +21,8 @@ MapWindowDisplay::MapWindowDisplay(Ui::TForm_Map &form) : ui(form)
     ui.Shape_LegendCircle->setPixmap(QPixmap::fromImage(mappaint::legendCircle(false, 16)));
     ui.Shape_LegendRegion->setPixmap(QPixmap::fromImage(mappaint::legendRegion(16)));
     ui.Shape_LegendMark->setPixmap(QPixmap::fromImage(mappaint::legendCircle(true, 16)));
+    ui.Shape_LegendUnholdable->setPixmap(QPixmap::fromImage(mappaint::legendUnholdable(16)));
+    ui.Label_Unholdable->setText(QStringLiteral("Beyond what a map word can hold: ") + maplimits::reachText());
     // The radius boxes have the window's face colour.
     for (QLineEdit *box : {ui.Edit_GeoCir, ui.Edit_Rad_Map}) {
         QPalette pal = box->palette();
@@ -92,6 +95,12 @@ void MapWindowDisplay::showHistoryState(const TMapEditHistory &history)
                                                  : QStringLiteral("Undo the last map edit (Ctrl+Z)"));
     ui.BitBtn_Redo->setToolTip(history.canRedo() ? QStringLiteral("Redo: %1 (Ctrl+Shift+Z)").arg(history.redoText())
                                                  : QStringLiteral("Redo the map edit undone last (Ctrl+Shift+Z)"));
+}
+
+void MapWindowDisplay::showUnholdableLegend(bool shown)
+{
+    ui.Shape_LegendUnholdable->setVisible(shown);
+    ui.Label_Unholdable->setVisible(shown);
 }
 
 void MapWindowDisplay::showMapName(const QString &name)

@@ -337,6 +337,7 @@ void TForm_Map::BitBtn_RedrawClick()
 void TForm_Map::drawn(bool objects)
 {
     m_display->showEdges(canvas().view.GeoMap);
+    m_display->showUnholdableLegend(canvas().regionHasUnholdable());
     if (objects)
         updateGauges();
     ui->ProgressBar_Map->setValue(0);

@@ -7,6 +7,7 @@
 #include "MapWindowFixture.h"
 #include "support/TestCase.h"
 #include "support/TripMapFiles.h"
+#include "maptransfer/MapExamples.h"
 
 #include "map/MapFiles.h"
 #include "domain/MapNumberText.h"
@@ -105,6 +106,7 @@ private slots:
     void anotherRegionNeverShowsOrSavesThePagesBefore();
     void circleDraggedOffTheAreaEndsAtItsEdge();
     void hugeRadiusDrawsWithoutOverflow();
+    void hatchedPartNamesTheLimit();
     void mapOfAnotherRegionIsRefused();
     void undoAndRedoEveryEdit();
     void undoNeverReachesIntoTheRegionBefore();
@@ -1127,6 +1129,56 @@ void TestMapWindow::hugeRadiusDrawsWithoutOverflow()
 
 // A map file of another region, chosen in the dialog: refused with a
 // message, and the map shown stays.
+// Kuwait's pages reach further north than a map word (27.0583 N): that part
+// is hatched, the legend names a word's reach, and over it the pointer's
+// tool tip names the limit. Singapore's pages have no such part.
+void TestMapWindow::hatchedPartNamesTheLimit()
+{
+    QTemporaryDir data;
+    QVERIFY(mapexample::writeRegionData(data.path(), cyKuwait));
+    const QString mapName = QDir(data.path()).filePath(QStringLiteral("Gulf.ku"));
+    QVERIFY(mapexample::saveMap(mapName, cyKuwait, TMapContent{}));
+    DeviceSession session(std::make_unique<FakeLine>(), std::make_unique<FakeSequencerTimer>());
+    session.setMapCountry(cyKuwait);
+    MapDocument document;
+    document.setDataFolder(data.path());
+    document.setMapName(mapName, true);
+    RecordingPrompts prompts;
+    TForm_Map form(session, document);
+    form.setPrompts(prompts);
+    form.show();
+    QCoreApplication::processEvents();
+    QVERIFY2(document.GeoListsLoaded, qPrintable(prompts.messages.join(u'\n')));
+
+    const QString reach =
+        QStringLiteral("more than 17.06\u00B0 north or 34.13\u00B0 east of its page's south-west corner");
+    QVERIFY(!form.ui->Shape_LegendUnholdable->isHidden());
+    QVERIFY(!form.ui->Label_Unholdable->isHidden());
+    QCOMPARE(form.ui->Label_Unholdable->text(), QStringLiteral("Beyond what a map word can hold: ") + reach);
+    QVERIFY(!form.ui->Shape_LegendUnholdable->pixmap().isNull());
+
+    const TMapProjection projection = form.canvas().view.projection();
+    const QPoint kuwaitCity(projection.x(48.0), projection.y(29.4));
+    int hatched = 0; // the hatching's lines near the city
+    for (int dx = -20; dx <= 20; ++dx)
+        hatched +=
+            (form.picture().pixel(kuwaitCity.x() + dx, kuwaitCity.y()) | 0xFF000000u) == mappaint::UnholdableColour;
+    QVERIFY(hatched > 0);
+    form.canvas().move(kuwaitCity);
+    QCOMPARE(form.canvas().toolTip(), QStringLiteral("Beyond what a map word can hold (") + reach
+                                          + QStringLiteral("): the northmost latitude page 2 can hold is 27.0583 N."));
+    form.canvas().move(QPoint(projection.x(48.0), projection.y(26.0)));
+    QVERIFY(form.canvas().toolTip().isEmpty());
+    form.close();
+
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.ui().Label_Unholdable->isHidden());
+    QVERIFY(f.ui().Shape_LegendUnholdable->isHidden());
+    f.form->canvas().move(f.pixelOf(110.0, 7.0));
+    QVERIFY(f.form->canvas().toolTip().isEmpty());
+}
+
 void TestMapWindow::mapOfAnotherRegionIsRefused()
 {
     MapWindowFixture f;
