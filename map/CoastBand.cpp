@@ -190,8 +190,13 @@ public:
         }
         QList<double> at{0.0};
         at.reserve(stretch.size());
-        for (qsizetype i = 1; i < stretch.size(); ++i)
+        TKoord southWest = stretch.front();
+        TKoord northEast = stretch.front();
+        for (qsizetype i = 1; i < stretch.size(); ++i) {
             at.append(at.back() + coastband::distanceNm(stretch[i - 1], stretch[i]));
+            southWest = TKoord{std::min(southWest.Lat, stretch[i].Lat), std::min(southWest.Lon, stretch[i].Lon)};
+            northEast = TKoord{std::max(northEast.Lat, stretch[i].Lat), std::max(northEast.Lon, stretch[i].Lon)};
+        }
         const double length = at.back();
         const double steps = std::floor(length / m_step);
         const double offset = (length - steps * m_step) / 2.0;
@@ -209,6 +214,18 @@ public:
                 --k;
             return k;
         };
+
+        // A stretch that lies in one page all along (its bounding box does)
+        // where nothing can be laid is counted at once.
+        if (const std::optional<int> page = pageAllAlong(southWest, northEast)) {
+            qsizetype e = 0;
+            while (e + 2 < stretch.size() && at[e + 1] < distance(0))
+                ++e;
+            const double span = at[e + 1] - at[e];
+            const double t = span > 0.0 ? std::clamp((distance(0) - at[e]) / span, 0.0, 1.0) : 0.0;
+            if (countUnlaid(page, southWest, northEast, along(stretch[e], stretch[e + 1], t), count + 1))
+                return;
+        }
 
         qint64 k = 0;
         for (qsizetype e = 0; e + 1 < stretch.size() && k <= count; ++e) {
@@ -303,12 +320,13 @@ private:
         return mapedit::pageOf(m_map, a);
     }
 
-    // The `n` steps of the edge a-b from `first` on, when none of them can
-    // be laid: counted, and true. So when the edge lies in one page all
-    // along (`page`) and either beyond what the page's words hold (both its
-    // ends more than a grid unit beyond the same edge of that area) or the
-    // page is full; and when every page is full (the steps are then counted
-    // in the page of the first).
+    // The `n` steps of the edge a-b (or of a stretch within the box from a
+    // to b) from `first` on, when none of them can be laid: counted, and
+    // true. So when the edge lies in one page all along (`page`) and either
+    // beyond what the page's words hold (both its ends more than a grid unit
+    // beyond the same edge of that area) or the page is full; and when
+    // every page is full (the steps are then counted in the page of the
+    // first).
     bool countUnlaid(std::optional<int> page, const TKoord &a, const TKoord &b, const TKoord &first, qint64 n)
     {
         if (page) {

@@ -125,6 +125,8 @@ private slots:
     void aTinyRadiusStopsWhenThePagesAreFull_data();
     void aTinyRadiusStopsWhenThePagesAreFull();
     void aTinyRadiusBeyondTheWordsIsCounted();
+    void shoreWhereNothingCanBeLaidIsCountedWhole_data();
+    void shoreWhereNothingCanBeLaidIsCountedWhole();
     void applyStoresEachMarkInItsPage();
     void summaryLines();
 };
@@ -374,6 +376,46 @@ void TestCoastBand::aTinyRadiusBeyondTheWordsIsCounted()
     QVERIFY2(std::abs(qint64(plan.added[1]) + plan.notAdded[1] + plan.notHeld - stepsAlongShore(shore, step)) <= 1,
              qPrintable(QStringLiteral("%1 + %2 + %3").arg(plan.added[1]).arg(plan.notAdded[1]).arg(plan.notHeld)));
     QVERIFY(plan.firstNotHeld->contains(QStringLiteral("the northmost latitude page 1 can hold is 27.0583 N")));
+}
+
+// A shore that lies wholly in a full page, or wholly beyond what its page's
+// words hold, is counted whole: as many steps as the band would lay, the
+// first named.
+void TestCoastBand::shoreWhereNothingCanBeLaidIsCountedWhole_data()
+{
+    QTest::addColumn<bool>("beyond"); // else in a full page
+    QTest::newRow("a full page") << false;
+    QTest::newRow("beyond the northmost latitude") << true;
+}
+
+void TestCoastBand::shoreWhereNothingCanBeLaidIsCountedWhole()
+{
+    QFETCH(bool, beyond);
+    const TMapPages pages = pagesOfRegion(beyond ? cyKuwait : cyNorway);
+    const maplimits::THoldableArea area = maplimits::holdableArea(pages.pages, beyond ? 1 : 0);
+    const TKoord start = beyond ? TKoord{area.North + 0.5, (area.West + area.East) / 2.0} : inPage0(1.0, 1.0);
+    const TCoastLine coast{meridianShore(start, 60.0)};
+    TMapContent content;
+    if (!beyond)
+        content.marks[0] = TCircleF(maplimits::MarksPerPage, inPage0(5.0, 5.0));
+    // The first step: as far from the shore's start as the last from its end.
+    const double step = coastband::spacing(Radius);
+    const TKoord first{start.Lat + (60.0 - 11 * step) / 2.0 / 60.0, start.Lon};
+
+    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, content, pages);
+    QVERIFY(plan.marks.isEmpty());
+    QCOMPARE(plan.stretches, 1);
+    if (beyond) {
+        QCOMPARE(plan.notHeld, 12);
+        QCOMPARE(plan.added[1] + plan.notAdded[1], 0);
+        QVERIFY2(plan.firstNotHeld->startsWith(maplimits::objectText(maplimits::TObjectKind::Mark, first)),
+                 qPrintable(*plan.firstNotHeld));
+        QVERIFY(plan.firstNotHeld->contains(QStringLiteral("the northmost latitude page 1 can hold is 27.0583 N")));
+    } else {
+        QCOMPARE(plan.notAdded[0], 12);
+        QCOMPARE(plan.notHeld, 0);
+        QVERIFY(coastband::distanceNm(*plan.stoppedAt[0], first) < 1e-6);
+    }
 }
 
 void TestCoastBand::applyStoresEachMarkInItsPage()
