@@ -94,6 +94,7 @@ private slots:
     void zoneWidthBoxesFollowTheMainWindow();
     void radiusTheDeviceDoesNotTakeIsRefused_data();
     void radiusTheDeviceDoesNotTakeIsRefused();
+    void refusalWhileClickingTheMapStartsNoGesture();
     void googleEarthWritesTheTrackKmlAndOpensIt();
     void googleEarthTellsWhenTheFileCannotBeMade();
     void exportMapKml();
@@ -845,6 +846,44 @@ void TestMapWindow::radiusTheDeviceDoesNotTakeIsRefused()
     // Leaving the box unchanged asks nothing again.
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(f.messages.size(), 1);
+}
+
+// A click on the map ends the editing of a radius box that holds a width
+// the device does not take: the refusal's message box takes the button's
+// release, and the press that moved the focus starts no mark that would
+// follow the pointer until the next click.
+void TestMapWindow::refusalWhileClickingTheMapStartsNoGesture()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.ui().RadioButton_Map->click();
+    QLineEdit *box = f.ui().Edit_Rad_Map;
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->setText(QStringLiteral("0.00001"));
+    f.messages.clear();
+    // The user lets the button go on the message box.
+    f.prompts.onCall = [&f](const RecordingPrompts::Call &call) {
+        if (call.kind == RecordingPrompts::Kind::Message)
+            QTest::mouseRelease(f.ui().Panel_MapName, Qt::LeftButton);
+    };
+    QTest::mousePress(f.ui().PaintBox_Map, Qt::LeftButton, Qt::NoModifier, f.pixelOf(110.0, 7.0));
+    f.prompts.onCall = nullptr;
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QStringLiteral("0.00001 nm is outside what the device takes")),
+             qPrintable(f.messages[0]));
+    QCOMPARE(box->text(), QStringLiteral("3"));
+    QVERIFY(!f.form->canvas().editing());
+    QTest::mouseMove(f.ui().PaintBox_Map, f.pixelOf(112.0, 6.0));
+    QVERIFY(!f.form->canvas().editing());
+    QCOMPARE(markCount(f.document.content), 0);
+
+    // The next click lays its mark as ever.
+    QTest::mouseClick(f.ui().PaintBox_Map, Qt::LeftButton, Qt::NoModifier, f.pixelOf(112.0, 6.0));
+    QCOMPARE(markCount(f.document.content), 1);
+    QVERIFY(!f.form->canvas().editing());
 }
 
 void TestMapWindow::googleEarthWritesTheTrackKmlAndOpensIt()
