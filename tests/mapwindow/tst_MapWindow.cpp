@@ -1193,7 +1193,10 @@ void TestMapWindow::hatchedPartNamesTheLimit()
         QStringLiteral("more than 17.06\u00B0 north or 34.13\u00B0 east of its page's south-west corner");
     QVERIFY(!form.ui->Shape_LegendUnholdable->isHidden());
     QVERIFY(!form.ui->Label_Unholdable->isHidden());
-    QCOMPARE(form.ui->Label_Unholdable->text(), QStringLiteral("Beyond what a map word can hold: ") + reach);
+    QCOMPARE(form.ui->Label_Unholdable->text(),
+             QStringLiteral("Beyond a map word's reach: over 17.06\u00B0 N or 34.13\u00B0 E of the page's SW corner"));
+    QCOMPARE(form.ui->Label_Unholdable->toolTip(), QStringLiteral("Beyond what a map word can hold: ") + reach);
+    QCOMPARE(form.ui->Shape_LegendUnholdable->toolTip(), form.ui->Label_Unholdable->toolTip());
     QVERIFY(!form.ui->Shape_LegendUnholdable->pixmap().isNull());
 
     const TMapProjection projection = form.canvas().view.projection();
