@@ -1,8 +1,10 @@
 // Measures laying coast-line marks in a band over a whole region: the
 // region's coast-line file is loaded once, then the marks of a band over the
-// region's whole view are planned (nothing stored) in several runs. Prints
-// the median time against the 200 ms a user may wait for the preview, and
-// a single pass over the points (the least any plan must do) for scale.
+// region's whole view are planned (nothing stored) in several runs, at the
+// radius asked for and at the smallest coastal zone width the device takes
+// (the most steps along the shore). Prints for each the median time against
+// the 200 ms a user may wait for the preview, and a single pass over the
+// points (the least any plan must do) for scale.
 //
 //   build/korvex-bench-coastband FILE [--region NAME] [--radius NM] [--runs N]
 //
@@ -12,6 +14,7 @@
 #include "Benchmarks.h"
 #include "map/CoastBand.h"
 #include "map/CoastLineFile.h"
+#include "config/ZoneWidth.h"
 #include "domain/RegionCatalogue.h"
 
 #include <QElapsedTimer>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace benchcoastband {
@@ -89,33 +93,40 @@ int run(int argc, char *argv[])
     band.Bottom = view.Bottom;
     const TMapPages map{*country, region::pages(*country)};
 
-    std::vector<double> planMs;
-    std::vector<double> passMs;
-    TCoastBandPlan plan;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        double sum = 0.0;
-        for (const TSegment &s : load.coastLine)
-            for (const TKoord &p : s.Curve)
-                sum += p.Lat + p.Lon;
-        passMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (sum == 0.123)
-            std::printf(" ");
-        timer.restart();
-        plan = coastband::plan(load.coastLine, band, radius, {}, map);
-        planMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    // The smallest width above 0 that the device takes (staging keeps tenths).
+    const double smallest = zonewidth::StepHundredths / 100.0;
+    std::printf("%s: %lld points in %lld polylines, band over the whole region\n", qPrintable(regionName),
+                static_cast<long long>(points), static_cast<long long>(load.coastLine.size()));
+    bool withinBudget = true;
+    for (const auto &[r, what] :
+         {std::pair{radius, "radius asked for"}, std::pair{smallest, "smallest radius the device takes"}}) {
+        std::vector<double> planMs;
+        std::vector<double> passMs;
+        TCoastBandPlan plan;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            double sum = 0.0;
+            for (const TSegment &s : load.coastLine)
+                for (const TKoord &p : s.Curve)
+                    sum += p.Lat + p.Lon;
+            passMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (sum == 0.123)
+                std::printf(" ");
+            timer.restart();
+            plan = coastband::plan(load.coastLine, band, r, {}, map);
+            planMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const double measured = median(planMs);
+        std::printf("%s: radius %.1f nm (step %.2f nm)\n", what, r, coastband::spacing(r));
+        for (const QString &line : plan.summary())
+            std::printf("  %s\n", qPrintable(line));
+        std::printf("coast band plan   measured %8.1f ms   budget %6.1f ms   ratio %.2f   (median of %d runs; one pass "
+                    "over the points %.1f ms)\n",
+                    measured, BudgetMs, measured / BudgetMs, runs, median(passMs));
+        withinBudget = withinBudget && measured <= BudgetMs;
     }
-    const double measured = median(planMs);
-    std::printf("%s: %lld points in %lld polylines, band over the whole region, radius %.1f nm (step %.2f nm)\n",
-                qPrintable(regionName), static_cast<long long>(points), static_cast<long long>(load.coastLine.size()),
-                radius, coastband::spacing(radius));
-    for (const QString &line : plan.summary())
-        std::printf("  %s\n", qPrintable(line));
-    std::printf("coast band plan   measured %8.1f ms   budget %6.1f ms   ratio %.2f   (median of %d runs; one pass "
-                "over the points %.1f ms)\n",
-                measured, BudgetMs, measured / BudgetMs, runs, median(passMs));
-    return measured <= BudgetMs ? 0 : 1;
+    return withinBudget ? 0 : 1;
 }
 
 } // namespace benchcoastband

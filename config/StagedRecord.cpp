@@ -5,23 +5,14 @@
 #include "device/NumberText.h"
 #include "exchange/WriteCommands.h"
 #include "config/SentenceText.h"
+#include "config/ZoneWidth.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr qint64 kIdMax = 999999999;
-constexpr int kZoneLimit = 9999;    // hundredths of a nautical mile
 constexpr int kMsg27MinZone = 2000; // 20 nm
-
-// A zone width in nautical miles as hundredths, truncated to tenths.
-std::optional<int> zoneHundredths(const QString &text)
-{
-    const auto h = numtext::parseHundredths(text);
-    if (!h)
-        return std::nullopt;
-    return *h / 10 * 10;
-}
 
 QString chooseMessage(const char *list)
 {
@@ -218,7 +209,7 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     r.Prox_en = true;
 
     // 8. Coastal zone width.
-    const auto prox = zoneHundredths(form.proxRadius);
+    const auto prox = zonewidth::staged(form.proxRadius);
     if (!prox)
         return zoneFail("Coast-Zone", " is not a number !");
     r.Prox_rad = *prox;
@@ -227,9 +218,9 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
         out.shown.proxRadius = QStringLiteral("20");
         out.msg27Note = QStringLiteral("Coast-Zone is set to 20 nm, because of Msg.27!");
     }
-    if (r.Prox_rad > kZoneLimit)
+    if (r.Prox_rad > zonewidth::MaxHundredths)
         return zoneFail("Coast-Zone", " must be < 100 nm!");
-    if (r.Prox_rad < 0)
+    if (r.Prox_rad < zonewidth::MinHundredths)
         return zoneFail("Coast-Zone", " must not be negative!");
 
     // 9.
@@ -244,13 +235,13 @@ StageResult stageRecord(const TFormValues &form, TDeviceData base, const QString
     r.Geof_en = true;
 
     // 10. Geofence width.
-    const auto geof = zoneHundredths(form.geoRadius);
+    const auto geof = zonewidth::staged(form.geoRadius);
     if (!geof)
         return zoneFail("Geofence-Zone", " is not a number !");
     r.Geof_rad = *geof;
-    if (r.Geof_rad > kZoneLimit)
+    if (r.Geof_rad > zonewidth::MaxHundredths)
         return zoneFail("Geofence-Zone", " must be < 100 nm!");
-    if (r.Geof_rad < 0)
+    if (r.Geof_rad < zonewidth::MinHundredths)
         return zoneFail("Geofence-Zone", " must not be negative!");
 
     // 11.

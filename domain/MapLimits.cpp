@@ -110,6 +110,31 @@ THoldableArea holdableArea(const TMapReference &pages, int page)
     return h;
 }
 
+QString reachText()
+{
+    const auto degrees = [](int units) {
+        return QString::number(units / UnitsPerDegree, 'f', 2) + QChar(0x00B0); // degree sign
+    };
+    return QStringLiteral("more than %1 north or %2 east of its page's south-west corner")
+        .arg(degrees(LatitudeUnits), degrees(LongitudeUnits));
+}
+
+std::optional<TBeyondReach> beyondReach(const TMapReference &pages, const TKoord &point)
+{
+    for (int p = 0; p < MapPageCount; ++p) {
+        const THoldableArea held = holdableArea(pages, p);
+        const TPage page = mapref::page(pages, p);
+        const bool inPage =
+            point.Lat >= page.South && point.Lat <= page.North && point.Lon >= page.West && point.Lon <= page.East;
+        const bool beyond = (held.cutNorth && point.Lat > held.North) || (held.cutEast && point.Lon > held.East);
+        if (!inPage || !beyond)
+            continue;
+        if (std::optional<QString> limit = pointFault(pages, p, point))
+            return TBeyondReach{p, *limit};
+    }
+    return std::nullopt;
+}
+
 QString kindName(TObjectKind kind)
 {
     switch (kind) {

@@ -48,6 +48,22 @@ struct THoldableArea
 
 THoldableArea holdableArea(const TMapReference &pages, int page);
 
+// How far a map word reaches from its page's south-west corner, as the map
+// window names it beside the hatched parts of a page beyond that reach:
+// "more than 17.06° north or 34.13° east of its page's south-west corner".
+QString reachText();
+
+// The part of a page beyond what its words can hold (hatched on the map)
+// that holds `point`: the page and the limit the point passes ("the
+// northmost latitude page 2 can hold is 27.0583 N"). Nothing where no such
+// part lies.
+struct TBeyondReach
+{
+    int page = 0;
+    QString limit;
+};
+std::optional<TBeyondReach> beyondReach(const TMapReference &pages, const TKoord &point);
+
 // The object kinds of the map, as messages name them.
 enum class TObjectKind { Mark, Circle, Region };
 

@@ -25,6 +25,12 @@
 // two shores of a narrow sound). A mark goes to the page it lies in and is
 // left out where the device cannot hold it there (MapLimits.h) or the page
 // is full; the plan says where each page's marks stop.
+//
+// The work is bounded by what the pages hold, whatever the radius: the
+// steps along the shore are visited one by one only where a mark may still
+// be laid. Along shore that lies in a full page, or beyond what its page's
+// words can hold, the steps are counted from the shore's length (as marks
+// that did not fit, or that the device cannot hold) without being built.
 
 // One mark of the plan.
 struct TBandMark

@@ -132,6 +132,7 @@ QString MapDocument::loadMap()
     GeoListsLoaded = true;
     m_contentName = m_mapName;
     m_contentChosen = m_mapFileChosen;
+    emit contentReplaced();
     return {};
 }
 
@@ -155,13 +156,18 @@ QString MapDocument::faultListing(const maplimits::TMapCheck &faults) const
     return maplimits::faultLines(faults, fileOf).join(QStringLiteral("\r\n"));
 }
 
-QString MapDocument::faultMessage(const maplimits::TMapCheck &faults) const
+QString MapDocument::faultMessage(const maplimits::TMapCheck &faults, FaultAdvice advice) const
 {
+    const QString whatToDo =
+        advice == FaultAdvice::InEditor
+            ? QStringLiteral("These objects are crossed out on the map. Delete them here: press \"Delete\" and drag a "
+                             "band around them (or place them within the limits), then save the map: \"Program Map\" "
+                             "sends nothing until then.")
+            : QStringLiteral("These objects are crossed out on the map. Delete them with \"Edit Map-Data  (HDD)\" (or "
+                             "place them within the limits) and save the map: \"Program Map\" sends nothing until "
+                             "then.");
     return QStringLiteral("The map \"%1\" holds what the device cannot hold:\r\n").arg(QFileInfo(m_mapName).fileName())
-         + faultListing(faults)
-         + QStringLiteral("\r\nThese objects are crossed out on the map. Delete them with \"Edit Map-Data  (HDD)\" "
-                          "(or place them within the limits) and save the map: \"Program Map\" sends nothing until "
-                          "then.");
+         + faultListing(faults) + QStringLiteral("\r\n") + whatToDo;
 }
 
 void MapDocument::mapSaved(const QString &path)
@@ -192,6 +198,7 @@ void MapDocument::forgetMapFile()
     TrackLoaded = false;
     MapDrawn = false;
     emit mapNameChanged(m_mapName);
+    emit contentReplaced();
 }
 
 #include "moc_MapDocument.cpp"

@@ -61,9 +61,12 @@ public:
     maplimits::TMapCheck check() const;
     // One line per fault, naming the list file of MapName and the line.
     QString faultListing(const maplimits::TMapCheck &faults) const;
+    // Where the message of a map with faults is shown: in the map editor it
+    // says what to do there; elsewhere it sends the user to the editor.
+    enum class FaultAdvice { OutsideEditor, InEditor };
     // The message of a map loaded with faults: the map file, the listing and
     // what to do.
-    QString faultMessage(const maplimits::TMapCheck &faults) const;
+    QString faultMessage(const maplimits::TMapCheck &faults, FaultAdvice advice = FaultAdvice::OutsideEditor) const;
 
     // "Save Map" wrote the content as `path`: it is the map's name from now
     // on, also for a load that fails later.
@@ -91,6 +94,9 @@ public:
 
 signals:
     void mapNameChanged(const QString &path);
+    // The content was replaced as a whole (a map loaded, or the map file
+    // forgotten): what was edited before is no longer this map's.
+    void contentReplaced();
 
 private:
     // Why the map file MapName cannot be the map of the loaded region, or

@@ -19,7 +19,7 @@ TMapLoading load(MapDocument &document, TCountry country)
     if (loading.listError.isEmpty()) {
         const maplimits::TMapCheck faults = document.check();
         if (!faults.ok())
-            loading.faults = document.faultMessage(faults);
+            loading.faults = document.faultMessage(faults, MapDocument::FaultAdvice::InEditor);
     }
     return loading;
 }

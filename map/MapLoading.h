@@ -11,7 +11,7 @@ class MapDocument;
 // track of the map file chosen. Each kind of fault has its own answer: the
 // window stops on a missing region or coast-line file, draws what was read
 // after a fault in the map's files, and names what the device cannot hold
-// of a map that was read whole.
+// of a map that was read whole (with what to do about it in the editor).
 struct TMapLoading
 {
     QString stop;      // the region map file or the coast line cannot be read: nothing to draw

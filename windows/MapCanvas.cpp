@@ -7,6 +7,7 @@
 #include "windows/MapPainter.h"
 
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -402,8 +403,36 @@ void MapCanvas::move(const QPoint &at)
     }
     if (mapview::hasExtent(view.GeoMap)) {
         const TMapProjection projection = view.projection();
+        showUnholdableTip(projection.lon(at.x()), projection.lat(at.y()));
         emit pointerAt(projection.lon(at.x()), projection.lat(at.y()));
     }
+}
+
+bool MapCanvas::regionHasUnholdable() const
+{
+    if (!regionLoaded())
+        return false;
+    for (int page = 0; page < MapPageCount; ++page) {
+        const maplimits::THoldableArea held = maplimits::holdableArea(pages(), page);
+        if (held.cutNorth || held.cutEast)
+            return true;
+    }
+    return false;
+}
+
+void MapCanvas::showUnholdableTip(double lon, double lat)
+{
+    QString tip;
+    if (regionLoaded()) {
+        if (const auto beyond = maplimits::beyondReach(pages(), TKoord{lat, lon}))
+            tip =
+                QStringLiteral("Beyond what a map word can hold (%1): %2.").arg(maplimits::reachText(), beyond->limit);
+    }
+    if (tip == toolTip())
+        return;
+    setToolTip(tip);
+    if (tip.isEmpty())
+        QToolTip::hideText();
 }
 
 void MapCanvas::release(const QPoint &at, Qt::MouseButton)

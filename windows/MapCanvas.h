@@ -68,6 +68,10 @@ public:
     void armZoom();
     // A figure of an edit is on the picture (the mouse button is down).
     bool editing() const { return edit.figure().kind != TEditGesture::Figure::None; }
+    // The region's pages reach beyond what their words can hold: the
+    // picture hatches those parts, and the pointer over one shows the limit
+    // as the canvas's tool tip.
+    bool regionHasUnholdable() const;
 
     // ---- mouse (picture pixels) -------------------------------------------------------
 
@@ -115,6 +119,7 @@ private:
     void planBand(const TGeoMap &band);
     void endBandPreview();
     void zoomToBand();
+    void showUnholdableTip(double lon, double lat);
     int waterFlagAt(const TMapProjection &target, int x, int y);
     const QImage &regionFullView();
 

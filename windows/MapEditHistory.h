@@ -10,8 +10,9 @@
 // content before and after the edit, so undo and redo restore the lists
 // exactly, whatever the edit did: a mark, a circle, a region with its
 // pieces, a deletion band, "Add manual", a coast band or an import is one
-// step each. Loading a map clears the history; saving marks the clean
-// state, which tells whether the map has unsaved changes.
+// step each. Whatever replaces the content as a whole (loading a map,
+// another region, discarding the edits) clears the history; saving marks
+// the clean state, which tells whether the map has unsaved changes.
 class TMapEditHistory : public QObject
 {
     Q_OBJECT

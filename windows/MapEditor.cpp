@@ -6,13 +6,18 @@
 
 TMapEditor::TMapEditor(DeviceSession &session, MapDocument &document)
     : m_session(session), m_document(document), m_history(document.content), m_region(session.mapCountry())
-{}
+{
+    // Undo never brings back the objects of a map (or a region) before.
+    QObject::connect(&m_document, &MapDocument::contentReplaced, &m_history, &TMapEditHistory::clear);
+}
 
 void TMapEditor::shown()
 {
     m_document.MapDrawn = false;
     m_document.MapChange = false;
     m_document.MapSaved = true;
+    m_opened = m_document.content;
+    m_openedByLoad = false;
 }
 
 QString TMapEditor::loadRegion()
@@ -44,13 +49,23 @@ TMapLoading TMapEditor::load()
         return loaded;
     m_session.setExpectedMapReference(m_document.reference());
     m_history.clear();
+    if (loaded.listError.isEmpty() && !m_openedByLoad) {
+        m_opened = m_document.content;
+        m_openedByLoad = true;
+    }
+    followChanges();
     return loaded;
 }
 
 void TMapEditor::changed()
 {
-    m_document.MapChange = true;
+    followChanges();
     m_document.MapSaved = false;
+}
+
+void TMapEditor::followChanges()
+{
+    m_document.MapChange = m_document.content != m_opened;
 }
 
 bool TMapEditor::undo()
@@ -73,7 +88,7 @@ bool TMapEditor::redo()
 
 void TMapEditor::restored()
 {
-    m_document.MapChange = true;
+    followChanges();
     m_document.MapSaved = m_history.isClean();
 }
 
@@ -105,6 +120,7 @@ QString TMapEditor::discardEdits()
 {
     const QString error = mapclosing::discardEdits(m_document);
     m_history.clear();
+    followChanges();
     return error;
 }
 

@@ -1,5 +1,6 @@
 #include "windows/MapPaintBox.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -28,6 +29,11 @@ void MapPaintBox::paintEvent(QPaintEvent *event)
 
 void MapPaintBox::mousePressEvent(QMouseEvent *event)
 {
+    // A press whose button was let go before it got here starts nothing: a
+    // message box opened while the press moved the focus here (a radius box
+    // refused its text) and took the release, so no release would end it.
+    if (!(QGuiApplication::mouseButtons() & event->button()))
+        return;
     emit pressed(event->position().toPoint(), event->button());
 }
 

@@ -474,4 +474,17 @@ QImage legendRegion(int size)
     return image;
 }
 
+QImage legendUnholdable(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    const QRect square(0, 0, size - 1, size - 1);
+    p.fillRect(square, QBrush(QColor::fromRgb(UnholdableColour), Qt::BDiagPattern));
+    p.setPen(QPen(QColor::fromRgb(UnholdableColour), 1, Qt::SolidLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(square);
+    return image;
+}
+
 } // namespace mappaint

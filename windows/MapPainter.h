@@ -143,5 +143,8 @@ void invertAnchorDot(QImage &picture, const QPoint &at);
 // Small pictures of the legend beside the object kinds.
 QImage legendCircle(bool mark, int size);
 QImage legendRegion(int size);
+// The legend of the part of a page beyond what its words can hold: hatched
+// grey with a grey frame, as paintUnholdable draws it.
+QImage legendUnholdable(int size);
 
 } // namespace mappaint

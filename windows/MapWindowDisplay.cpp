@@ -2,6 +2,7 @@
 
 #include "ui_Unit_Map.h"
 
+#include "domain/MapLimits.h"
 #include "domain/MapNumberText.h"
 #include "map/CoastBand.h"
 #include "map/MapMemory.h"
@@ -20,6 +21,18 @@ MapWindowDisplay::MapWindowDisplay(Ui::TForm_Map &form) : ui(form)
     ui.Shape_LegendCircle->setPixmap(QPixmap::fromImage(mappaint::legendCircle(false, 16)));
     ui.Shape_LegendRegion->setPixmap(QPixmap::fromImage(mappaint::legendRegion(16)));
     ui.Shape_LegendMark->setPixmap(QPixmap::fromImage(mappaint::legendCircle(true, 16)));
+    ui.Shape_LegendUnholdable->setPixmap(QPixmap::fromImage(mappaint::legendUnholdable(16)));
+    // Two lines beside the square; the whole sentence as its tool tip.
+    const auto degrees = [](int units) {
+        return QString::number(units / maplimits::UnitsPerDegree, 'f', 2) + QChar(0x00B0); // degree sign
+    };
+    ui.Label_Unholdable->setText(QStringLiteral("Beyond a map word's reach: over %1 N or %2 E of the page's SW corner")
+                                     .arg(degrees(maplimits::LatitudeUnits), degrees(maplimits::LongitudeUnits)));
+    // Its two lines keep their room when the legend appears in a full column.
+    ui.Label_Unholdable->setMinimumHeight(2 * ui.Label_Unholdable->fontMetrics().lineSpacing() + 2);
+    const QString whole = QStringLiteral("Beyond what a map word can hold: ") + maplimits::reachText();
+    ui.Label_Unholdable->setToolTip(whole);
+    ui.Shape_LegendUnholdable->setToolTip(whole);
     // The radius boxes have the window's face colour.
     for (QLineEdit *box : {ui.Edit_GeoCir, ui.Edit_Rad_Map}) {
         QPalette pal = box->palette();
@@ -92,6 +105,12 @@ void MapWindowDisplay::showHistoryState(const TMapEditHistory &history)
                                                  : QStringLiteral("Undo the last map edit (Ctrl+Z)"));
     ui.BitBtn_Redo->setToolTip(history.canRedo() ? QStringLiteral("Redo: %1 (Ctrl+Shift+Z)").arg(history.redoText())
                                                  : QStringLiteral("Redo the map edit undone last (Ctrl+Shift+Z)"));
+}
+
+void MapWindowDisplay::showUnholdableLegend(bool shown)
+{
+    ui.Shape_LegendUnholdable->setVisible(shown);
+    ui.Label_Unholdable->setVisible(shown);
 }
 
 void MapWindowDisplay::showMapName(const QString &name)

@@ -29,6 +29,9 @@ public:
     void hideBandPreview();
     void showHistoryState(const TMapEditHistory &history);
     void showMapName(const QString &name);
+    // The legend of the hatched parts beyond what a map word can hold:
+    // shown while the region's pages have such parts.
+    void showUnholdableLegend(bool shown);
 
 private:
     Ui::TForm_Map &ui;

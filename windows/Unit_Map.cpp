@@ -4,9 +4,11 @@
 
 #include "ui_Unit_Map.h"
 
+#include "config/ZoneWidth.h"
 #include "map/KmlExport.h"
 #include "map/MapClosing.h"
 #include "map/MapDocument.h"
+#include "map/MapTextFields.h"
 #include "map/ZoneRadii.h"
 #include "session/DeviceSession.h"
 #include "ui/WidgetPrompts.h"
@@ -101,6 +103,12 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
         if (!m_copyingZones && m_links.coastZoneEdited)
             m_links.coastZoneEdited(value);
     });
+    m_goodGeofenceText = ui->Edit_GeoCir->text();
+    m_goodCoastText = ui->Edit_Rad_Map->text();
+    connect(ui->Edit_GeoCir, &QLineEdit::editingFinished, this,
+            [this] { zoneEditingFinished(ui->Edit_GeoCir, m_goodGeofenceText, "geofence"); });
+    connect(ui->Edit_Rad_Map, &QLineEdit::editingFinished, this,
+            [this] { zoneEditingFinished(ui->Edit_Rad_Map, m_goodCoastText, "coastal zone"); });
 
     connect(&map, &MapCanvas::drawn, this, &TForm_Map::drawn);
     connect(&map, &MapCanvas::waterFlagsChanged, this, &TForm_Map::colourSquares);
@@ -329,6 +337,7 @@ void TForm_Map::BitBtn_RedrawClick()
 void TForm_Map::drawn(bool objects)
 {
     m_display->showEdges(canvas().view.GeoMap);
+    m_display->showUnholdableLegend(canvas().regionHasUnholdable());
     if (objects)
         updateGauges();
     ui->ProgressBar_Map->setValue(0);
@@ -458,6 +467,26 @@ void TForm_Map::showZoneWidths()
     if (m_links.coastZone)
         ui->Edit_Rad_Map->setText(m_links.coastZone());
     m_copyingZones = false;
+    m_goodGeofenceText = ui->Edit_GeoCir->text();
+    m_goodCoastText = ui->Edit_Rad_Map->text();
+}
+
+void TForm_Map::zoneEditingFinished(QLineEdit *box, QString &good, const char *name)
+{
+    const QString typed = box->text();
+    if (typed == good)
+        return;
+    // A text that is no number is told where the radius is used.
+    double nm = 0.0;
+    if (!maptext::parseDecimal(QStringView(typed), nm))
+        return;
+    if (zonewidth::takes(nm)) {
+        good = typed;
+        return;
+    }
+    box->setText(good);
+    showError(QStringLiteral("The %1 radius %2 nm is outside what the device takes: %3. The radius stays %4 nm.")
+                  .arg(QLatin1String(name), typed.trimmed(), zonewidth::rangeText(), good));
 }
 
 void TForm_Map::BitBtn_AddManClick()

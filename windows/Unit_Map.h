@@ -17,6 +17,7 @@ class MapCanvas;
 class MapWindowDisplay;
 class MapDocument;
 class QLabel;
+class QLineEdit;
 struct TCoastBandPlan;
 struct TKmlExport;
 class WidgetPrompts;
@@ -132,6 +133,9 @@ private:
     void showKml(const TKmlExport &written);
     void showZoneWidths();
     void zoneTextsChanged();
+    // Editing of a radius box ended: a width the device does not take is
+    // refused, and the box gets back its last good text.
+    void zoneEditingFinished(QLineEdit *box, QString &good, const char *name);
     void kindChosen();
     void modeChosen();
     void edited(bool changed, const QStringList &errors, const QStringList &messages);
@@ -148,5 +152,8 @@ private:
     std::unique_ptr<MapWindowDisplay> m_display;
 
     bool m_copyingZones = false; // the radius boxes are being set from the main window
+    // The texts of the radius boxes last shown or accepted.
+    QString m_goodGeofenceText;
+    QString m_goodCoastText;
     bool m_activatePending = false;
 };

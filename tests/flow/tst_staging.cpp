@@ -1,6 +1,7 @@
 #include "exchange/WriteCommands.h"
 #include "exchange/WriteSequence.h"
 #include "config/StagedRecord.h"
+#include "config/ZoneWidth.h"
 #include "support/TestCase.h"
 
 #include <QRegularExpression>
@@ -55,6 +56,8 @@ private slots:
     void defaultsStageToTheDefaultBodies();
     void zoneWidths_data();
     void zoneWidths();
+    void widthsTheMapRadiusTakes_data();
+    void widthsTheMapRadiusTakes();
     void msg27ForcesTwentyMiles_data();
     void msg27ForcesTwentyMiles();
     void tamperModes_data();
@@ -156,6 +159,39 @@ void TestStaging::zoneWidths()
     QCOMPARE(r.error, error);
     if (ok)
         QCOMPARE(r.record.Prox_rad, staged);
+}
+
+// The map window's radius boxes take a width when staging keeps it as it
+// is meant: within the limits, and not a width above 0 that the truncation
+// to tenths makes 0.
+void TestStaging::widthsTheMapRadiusTakes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("takes");
+    QTest::newRow("0") << "0" << true;
+    QTest::newRow("0.00001: staged as 0") << "0.00001" << false;
+    QTest::newRow("0.09: staged as 0") << "0.09" << false;
+    QTest::newRow("0.1") << "0.1" << true;
+    QTest::newRow("2.57") << "2.57" << true;
+    QTest::newRow("99.99") << "99.99" << true;
+    QTest::newRow("100") << "100" << false;
+    QTest::newRow("negative") << "-1" << false;
+}
+
+void TestStaging::widthsTheMapRadiusTakes()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, takes);
+    QCOMPARE(zonewidth::takes(typed.toDouble()), takes);
+    QCOMPARE(zonewidth::rangeText(), QStringLiteral("0, or 0.1 to 99.9 nm"));
+    TFormValues v = defaultsShown();
+    v.proxRadius = typed;
+    v.geoRadius = typed;
+    const StageResult r = stage(v);
+    const bool keptAsMeant = r.ok && (typed.toDouble() == 0.0) == (r.record.Prox_rad == 0);
+    QCOMPARE(keptAsMeant, takes);
+    if (r.ok)
+        QCOMPARE(r.record.Geof_rad, r.record.Prox_rad);
 }
 
 void TestStaging::msg27ForcesTwentyMiles_data()

@@ -8,11 +8,35 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+
+namespace {
+
+// Records the tabs a tab bar draws: their captions and places.
+class TabDrawings final : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_TabBarTab || element == CE_TabBarTabLabel) {
+            if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option))
+                drawn.append({tab->text, tab->rect});
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    mutable QList<std::pair<QString, QRect>> drawn;
+};
+
+} // namespace
 
 // The window as it stands after creation: pages, captions, lists, limits,
 // hidden controls, accessible names, the history grid and the indicators.
@@ -77,6 +101,49 @@ private slots:
         }
         QCOMPARE(f->form->centralWidget()->width(), 792);
         QCOMPARE(f->form->centralWidget()->height(), 540);
+    }
+
+    // "Create Map" and "Parameters" are reached by their buttons while their
+    // tabs stay hidden: a hidden tab is then the current one, and the tab
+    // bar must draw nothing of it (a squeezed piece of its caption showed at
+    // the bar's left end).
+    void hiddenCurrentTabIsNotDrawn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Create Map") << "BitBtn_CreateMap"
+                                    << "TabSheet_Map";
+        QTest::newRow("Set Parameters") << "BitBtn_MapSetup"
+                                        << "TabSheet_SetupMap";
+    }
+
+    void hiddenCurrentTabIsNotDrawn()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, page);
+        MainWindowFixture own;
+        own.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(own.form.get()));
+        auto *pages = own.w<QTabWidget>("PageControl");
+        TabDrawings style;
+        pages->tabBar()->setStyle(&style);
+        own.w<QAbstractButton>(qPrintable(button))->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(pages->currentWidget()->objectName(), page);
+        QVERIFY(!pages->isTabVisible(pages->currentIndex()));
+
+        style.drawn.clear();
+        pages->tabBar()->repaint();
+        QVERIFY(!style.drawn.isEmpty());
+        QStringList hidden;
+        for (int i = 0; i < pages->count(); ++i)
+            if (!pages->isTabVisible(i))
+                hidden << pages->tabText(i);
+        for (const auto &[text, rect] : style.drawn) {
+            QVERIFY2(!hidden.contains(text), qPrintable(text));
+            QVERIFY2(!text.isEmpty() || rect.isEmpty(), "a tab without caption drawn in a place");
+        }
+        pages->tabBar()->setStyle(nullptr);
     }
 
     void pagesInTabOrder()

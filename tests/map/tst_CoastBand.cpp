@@ -1,12 +1,13 @@
 // Coast-line marks laid along the shore inside a band: spacing along a
 // straight and a curved shore, no gap, no mark beside an existing one, an
 // islet's one mark, the band's edges, a page that fills up and positions the
-// device cannot hold.
+// device cannot hold; a tiny radius costs no more than the pages hold.
 
 #include "map/CoastBand.h"
 #include "domain/MapLimits.h"
 #include "support/TestCase.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cmath>
@@ -93,6 +94,19 @@ double widestGap(const TSegment &shore, const QList<TKoord> &marks)
     return widest;
 }
 
+// The steps along a shore the band lays out: one more than whole steps fit
+// in its length.
+qint64 stepsAlongShore(const TSegment &shore, double step)
+{
+    double length = 0.0;
+    for (qsizetype i = 1; i < shore.Curve.size(); ++i)
+        length += coastband::distanceNm(shore.Curve[i - 1], shore.Curve[i]);
+    return static_cast<qint64>(std::floor(length / step)) + 1;
+}
+
+// A plan that must not take long: far less than visiting every step.
+constexpr qint64 TinyRadiusBudgetMs = 2000;
+
 } // namespace
 
 class TestCoastBand : public QObject
@@ -108,6 +122,11 @@ private slots:
     void bothShoresOfANarrowSoundShareMarks();
     void aFullPageStopsTheMarks();
     void positionsTheDeviceCannotHoldAreLeftOut();
+    void aTinyRadiusStopsWhenThePagesAreFull_data();
+    void aTinyRadiusStopsWhenThePagesAreFull();
+    void aTinyRadiusBeyondTheWordsIsCounted();
+    void shoreWhereNothingCanBeLaidIsCountedWhole_data();
+    void shoreWhereNothingCanBeLaidIsCountedWhole();
     void applyStoresEachMarkInItsPage();
     void summaryLines();
 };
@@ -268,6 +287,135 @@ void TestCoastBand::positionsTheDeviceCannotHoldAreLeftOut()
     for (const TBandMark &m : plan.marks)
         QVERIFY(m.position.Lat <= area.North);
     QVERIFY(plan.firstNotHeld->contains(QStringLiteral("the northmost latitude page 1 can hold is 27.0583 N")));
+}
+
+// 12 nm of shore in each of Norway's pages at radii that make tens of
+// millions of steps: each page takes its 511 marks from the shore's start,
+// a step apart, and the rest of the shore is counted as not fitting, from
+// its length, quickly.
+void TestCoastBand::aTinyRadiusStopsWhenThePagesAreFull_data()
+{
+    QTest::addColumn<double>("radius"); // nm
+    QTest::newRow("0.00001 nm") << 0.00001;
+    QTest::newRow("0.0000001 nm") << 0.0000001;
+}
+
+void TestCoastBand::aTinyRadiusStopsWhenThePagesAreFull()
+{
+    QFETCH(double, radius);
+    const TMapPages norway = pagesOfRegion(cyNorway);
+    TCoastLine coast;
+    for (int page = 0; page < MapPageCount; ++page) {
+        const maplimits::THoldableArea area = maplimits::holdableArea(norway.pages, page);
+        coast.append(meridianShore(TKoord{area.South + 0.2, area.West + 0.3}, 12.0));
+    }
+    const double step = coastband::spacing(radius);
+
+    QElapsedTimer timer;
+    timer.start();
+    const TCoastBandPlan plan = coastband::plan(coast, geoRect(90, -180, 180, -90), radius, {}, norway);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed < TinyRadiusBudgetMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+
+    QCOMPARE(plan.stretches, MapPageCount);
+    QCOMPARE(plan.marks.size(), MapPageCount * maplimits::MarksPerPage);
+    for (int page = 0; page < MapPageCount; ++page) {
+        const auto at = size_t(page);
+        QCOMPARE(plan.added[at], maplimits::MarksPerPage);
+        QCOMPARE(plan.wordsLeft[at], 0);
+        // Every step of the shore is laid or counted.
+        const qint64 steps = stepsAlongShore(coast[page], step);
+        QVERIFY2(std::abs(qint64(plan.added[at]) + plan.notAdded[at] - steps) <= 1,
+                 qPrintable(QStringLiteral("page %1: %2 + %3 of %4 steps")
+                                .arg(page)
+                                .arg(plan.added[at])
+                                .arg(plan.notAdded[at])
+                                .arg(steps)));
+        // The marks follow the shore a step apart; the first that did not
+        // fit is the next step.
+        const QList<TBandMark> marks = plan.marks.mid(page * maplimits::MarksPerPage, maplimits::MarksPerPage);
+        for (qsizetype i = 1; i < marks.size(); ++i) {
+            QCOMPARE(marks[i].page, page);
+            QVERIFY(std::abs(coastband::distanceNm(marks[i - 1].position, marks[i].position) - step) < step * 1e-3);
+        }
+        QVERIFY(plan.stoppedAt[at].has_value());
+        QVERIFY(std::abs(coastband::distanceNm(marks.back().position, *plan.stoppedAt[at]) - step) < step * 1e-3);
+    }
+    QCOMPARE(plan.notHeld, 0);
+    QCOMPARE(plan.nearExisting, 0);
+}
+
+// A tiny radius over shore of which most lies north of what Kuwait's page 1
+// can hold: the page takes its marks south of the limit, the steps beyond it
+// are counted as positions the device cannot hold, and the first is named.
+void TestCoastBand::aTinyRadiusBeyondTheWordsIsCounted()
+{
+    const TMapPages kuwait = pagesOfRegion(cyKuwait);
+    const maplimits::THoldableArea area = maplimits::holdableArea(kuwait.pages, 1);
+    QVERIFY(area.cutNorth);
+    // 6 nm south of the limit, 54 nm beyond it.
+    const TSegment shore = meridianShore(TKoord{area.North - 0.1, (area.West + area.East) / 2.0}, 60.0, 600);
+    const double radius = 0.00001;
+    const double step = coastband::spacing(radius);
+
+    QElapsedTimer timer;
+    timer.start();
+    const TCoastBandPlan plan = coastband::plan({shore}, around({shore}), radius, {}, kuwait);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed < TinyRadiusBudgetMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+
+    QCOMPARE(plan.added[1], maplimits::MarksPerPage);
+    for (const TBandMark &m : plan.marks)
+        QVERIFY(m.position.Lat <= area.North);
+    // The steps beyond the limit, give or take the edges within a grid
+    // unit (half a nautical mile) of it, counted as not fitting.
+    const double beyondSteps = 54.0 / step;
+    const double nearLimit = (0.5 + 2 * 0.1) / step;
+    QVERIFY2(std::abs(plan.notHeld - beyondSteps) <= nearLimit,
+             qPrintable(QStringLiteral("%1 of %2").arg(plan.notHeld).arg(beyondSteps)));
+    QVERIFY2(std::abs(qint64(plan.added[1]) + plan.notAdded[1] + plan.notHeld - stepsAlongShore(shore, step)) <= 1,
+             qPrintable(QStringLiteral("%1 + %2 + %3").arg(plan.added[1]).arg(plan.notAdded[1]).arg(plan.notHeld)));
+    QVERIFY(plan.firstNotHeld->contains(QStringLiteral("the northmost latitude page 1 can hold is 27.0583 N")));
+}
+
+// A shore that lies wholly in a full page, or wholly beyond what its page's
+// words hold, is counted whole: as many steps as the band would lay, the
+// first named.
+void TestCoastBand::shoreWhereNothingCanBeLaidIsCountedWhole_data()
+{
+    QTest::addColumn<bool>("beyond"); // else in a full page
+    QTest::newRow("a full page") << false;
+    QTest::newRow("beyond the northmost latitude") << true;
+}
+
+void TestCoastBand::shoreWhereNothingCanBeLaidIsCountedWhole()
+{
+    QFETCH(bool, beyond);
+    const TMapPages pages = pagesOfRegion(beyond ? cyKuwait : cyNorway);
+    const maplimits::THoldableArea area = maplimits::holdableArea(pages.pages, beyond ? 1 : 0);
+    const TKoord start = beyond ? TKoord{area.North + 0.5, (area.West + area.East) / 2.0} : inPage0(1.0, 1.0);
+    const TCoastLine coast{meridianShore(start, 60.0)};
+    TMapContent content;
+    if (!beyond)
+        content.marks[0] = TCircleF(maplimits::MarksPerPage, inPage0(5.0, 5.0));
+    // The first step: as far from the shore's start as the last from its end.
+    const double step = coastband::spacing(Radius);
+    const TKoord first{start.Lat + (60.0 - 11 * step) / 2.0 / 60.0, start.Lon};
+
+    const TCoastBandPlan plan = coastband::plan(coast, around(coast), Radius, content, pages);
+    QVERIFY(plan.marks.isEmpty());
+    QCOMPARE(plan.stretches, 1);
+    if (beyond) {
+        QCOMPARE(plan.notHeld, 12);
+        QCOMPARE(plan.added[1] + plan.notAdded[1], 0);
+        QVERIFY2(plan.firstNotHeld->startsWith(maplimits::objectText(maplimits::TObjectKind::Mark, first)),
+                 qPrintable(*plan.firstNotHeld));
+        QVERIFY(plan.firstNotHeld->contains(QStringLiteral("the northmost latitude page 1 can hold is 27.0583 N")));
+    } else {
+        QCOMPARE(plan.notAdded[0], 12);
+        QCOMPARE(plan.notHeld, 0);
+        QVERIFY(coastband::distanceNm(*plan.stoppedAt[0], first) < 1e-6);
+    }
 }
 
 void TestCoastBand::applyStoresEachMarkInItsPage()

@@ -171,6 +171,15 @@ void TestMapDocument::mapTheDeviceCannotHoldStillLoads()
                        "page 2 can hold is 27.0583 N.\r\n"
                        "These objects are crossed out on the map. Delete them with \"Edit Map-Data  (HDD)\" (or "
                        "place them within the limits) and save the map: \"Program Map\" sends nothing until then."));
+    // In the map editor the message says what to do there.
+    QCOMPARE(
+        document.faultMessage(faults, MapDocument::FaultAdvice::InEditor),
+        QStringLiteral("The map \"Gulf.ku\" holds what the device cannot hold:\r\n"
+                       "Gulf_Map_2.dat, line 2: coast-line mark at 29.4000 N, 48.0000 E; the northmost latitude "
+                       "page 2 can hold is 27.0583 N.\r\n"
+                       "These objects are crossed out on the map. Delete them here: press \"Delete\" and drag a band "
+                       "around them (or place them within the limits), then save the map: \"Program Map\" sends "
+                       "nothing until then."));
 }
 
 void TestMapDocument::overCapacityFileLoadsAndIsNamed()

@@ -1,5 +1,6 @@
 // What the device can hold of a map: every catalogue page against the map
-// word's fields, the limits of single objects, and the capacity of a page.
+// word's fields, the limits of single objects, the capacity of a page, and
+// the parts of a page beyond a word's reach that the map window names.
 
 #include "domain/MapLimits.h"
 #include "domain/MapWord.h"
@@ -34,6 +35,8 @@ private slots:
     void capacity_data();
     void capacity();
     void faultLinesNameFileLineAndLimit();
+    void partBeyondTheReach_data();
+    void partBeyondTheReach();
 };
 
 // The three taller pages can hold 2047/120 degree north of their south edge;
@@ -267,6 +270,41 @@ void TestMapLimits::faultLinesNameFileLineAndLimit()
              (QStringList{"page 0 holds 512 geofence circles and 0 geofence regions, 512 map words; the device holds "
                           "at most 511 geofence words a page (a circle takes one, a region two).",
                           "... and 2 more."}));
+}
+
+void TestMapLimits::partBeyondTheReach_data()
+{
+    QTest::addColumn<TCountry>("country");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<int>("page"); // -1: no part beyond the reach holds it
+    QTest::addColumn<QString>("limit");
+
+    QTest::newRow("Kuwait City") << cyKuwait << 29.4 << 48.0 << 2
+                                 << "the northmost latitude page 2 can hold is 27.0583 N";
+    QTest::newRow("Kuwait south of the limit") << cyKuwait << 26.0 << 48.0 << -1 << QString();
+    QTest::newRow("Kuwait north of its pages") << cyKuwait << 89.0 << 48.0 << -1 << QString();
+    QTest::newRow("Norway: no part beyond") << cyNorway << 70.0 << 20.0 << -1 << QString();
+}
+
+// The hatched part of a page beyond what its words hold, and the figures
+// the map window gives for it.
+void TestMapLimits::partBeyondTheReach()
+{
+    QFETCH(TCountry, country);
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QFETCH(int, page);
+    QFETCH(QString, limit);
+
+    const std::optional<maplimits::TBeyondReach> beyond = maplimits::beyondReach(region::pages(country), {lat, lon});
+    QCOMPARE(beyond.has_value(), page >= 0);
+    if (beyond) {
+        QCOMPARE(beyond->page, page);
+        QCOMPARE(beyond->limit, limit);
+    }
+    QCOMPARE(maplimits::reachText(),
+             QStringLiteral("more than 17.06\u00B0 north or 34.13\u00B0 east of its page's south-west corner"));
 }
 
 KORVEX_TEST_APPLESS_MAIN(tst_map_limits, TestMapLimits)

@@ -108,6 +108,9 @@ void TestMapLoading::load()
     QVERIFY2(names(loaded.stop, stop), qPrintable(loaded.stop));
     QVERIFY2(names(loaded.listError, listError), qPrintable(loaded.listError));
     QVERIFY2(names(loaded.faults, faults), qPrintable(loaded.faults));
+    // The editor loads the map: its message does not send the user there.
+    QVERIFY2(!loaded.faults.contains(QStringLiteral("Edit Map-Data")), qPrintable(loaded.faults));
+    QCOMPARE(loaded.faults.contains(QStringLiteral("Delete them here: press \"Delete\"")), !faults.isEmpty());
     // Read: the lists as the files hold them (on the map grid).
     TMapContent onDisk;
     if (contentRead)

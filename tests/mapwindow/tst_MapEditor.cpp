@@ -62,6 +62,8 @@ private slots:
     void discardEditsRestoresTheFilesAndTheHistory();
     void regionChosen_data();
     void regionChosen();
+    void contentReplacedEndsTheHistory_data();
+    void contentReplacedEndsTheHistory();
 };
 
 void TestMapEditor::loadStartsAHistoryAndSetsTheExpectedReference()
@@ -92,7 +94,8 @@ void TestMapEditor::loadThatStopsKeepsHistoryAndReference()
 void TestMapEditor::unsavedAfterEachStep_data()
 {
     // Steps: a = add a circle, s = save, u = undo, r = redo, c = an edit
-    // with the mouse (the canvas reports it), d = discard.
+    // with the mouse (a mark; the canvas reports it), n = a gesture the
+    // canvas reports that changed nothing, d = discard.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<bool>("saved");   // MapSaved after the steps
     QTest::addColumn<bool>("changed"); // MapChange after the steps
@@ -100,15 +103,18 @@ void TestMapEditor::unsavedAfterEachStep_data()
     QTest::newRow("nothing yet") << "" << true << false;
     QTest::newRow("an added circle") << "a" << false << true;
     QTest::newRow("an edit with the mouse") << "c" << false << true;
+    QTest::newRow("an edit with the mouse that changed nothing") << "n" << false << false;
     QTest::newRow("added and saved") << "as" << true << true;
-    QTest::newRow("added and undone: back where it was loaded") << "au" << true << true;
+    QTest::newRow("added and undone: back where it was loaded") << "au" << true << false;
+    QTest::newRow("added twice, both undone") << "aauu" << true << false;
     QTest::newRow("undone and redone") << "aur" << false << true;
     QTest::newRow("saved, added, undone: back where it was saved") << "asau" << true << true;
-    QTest::newRow("saved, undone past the save") << "aasuu" << false << true;
+    QTest::newRow("saved, undone past the save: back where it was loaded") << "aasuu" << false << false;
     QTest::newRow("saved, undone past the save, redone short of it") << "aasuur" << false << true;
     QTest::newRow("saved, undone past the save, redone to it") << "aasuurr" << true << true;
     QTest::newRow("nothing to undo") << "u" << true << false;
     QTest::newRow("discarded") << "aad" << true << false;
+    QTest::newRow("saved, undone, discarded: the files hold the saved map") << "asud" << true << true;
 }
 
 void TestMapEditor::unsavedAfterEachStep()
@@ -135,6 +141,10 @@ void TestMapEditor::unsavedAfterEachStep()
             QVERIFY(f.editor->redo());
             break;
         case 'c':
+            f.document.content.marks[0].append(TKoord{-34.0, 18.0});
+            f.editor->changed();
+            break;
+        case 'n':
             f.editor->changed();
             break;
         case 'd':
@@ -210,6 +220,39 @@ void TestMapEditor::regionChosen()
     f.document.setMapName(f.path(QStringLiteral("Next.za")), true);
     QVERIFY(!f.editor->regionChosen(TCountry(country)));
     QVERIFY(f.document.mapFileChosen());
+}
+
+// Whatever replaces the map as a whole ends its history: undo never brings
+// back the objects of the map or the region before (after another region,
+// the file choice that follows was cancelled and the map stays empty).
+void TestMapEditor::contentReplacedEndsTheHistory_data()
+{
+    QTest::addColumn<QString>("replaced");
+    QTest::newRow("another region") << "region";
+    QTest::newRow("the map loaded by Program or Verify Map") << "load";
+}
+
+void TestMapEditor::contentReplacedEndsTheHistory()
+{
+    QFETCH(QString, replaced);
+
+    Fixture f;
+    QVERIFY(f.addCircle().error.isEmpty());
+    QVERIFY(f.save(QStringLiteral("Saved.za")));
+    QVERIFY(f.addCircle(QStringLiteral("17")).error.isEmpty());
+    QVERIFY(f.editor->history().canUndo());
+    TMapContent expected;
+    if (replaced == QLatin1String("region")) {
+        QVERIFY(f.editor->regionChosen(cySingapore));
+    } else {
+        QCOMPARE(f.document.loadMap(), QString());
+        expected = f.document.content;
+        QVERIFY(expected != TMapContent{});
+    }
+    QVERIFY(!f.editor->history().canUndo());
+    QVERIFY(!f.editor->history().canRedo());
+    QVERIFY(!f.editor->undo());
+    QCOMPARE(f.document.content, expected);
 }
 
 KORVEX_TEST_MAIN(tst_map_editor, TestMapEditor)

@@ -7,6 +7,7 @@
 #include "MapWindowFixture.h"
 #include "support/TestCase.h"
 #include "support/TripMapFiles.h"
+#include "maptransfer/MapExamples.h"
 
 #include "map/MapFiles.h"
 #include "domain/MapNumberText.h"
@@ -91,18 +92,25 @@ private slots:
     void addManual_data();
     void addManual();
     void zoneWidthBoxesFollowTheMainWindow();
+    void radiusTheDeviceDoesNotTakeIsRefused_data();
+    void radiusTheDeviceDoesNotTakeIsRefused();
+    void refusalWhileClickingTheMapStartsNoGesture();
     void googleEarthWritesTheTrackKmlAndOpensIt();
     void googleEarthTellsWhenTheFileCannotBeMade();
     void exportMapKml();
     void kmlWithoutAViewerNamesTheFile_data();
     void kmlWithoutAViewerNamesTheFile();
     void editorNoteAfterAChange();
+    void editorNoteFollowsTheMap_data();
+    void editorNoteFollowsTheMap();
     void anotherRegionForgetsTheMapFile();
     void anotherRegionNeverShowsOrSavesThePagesBefore();
     void circleDraggedOffTheAreaEndsAtItsEdge();
     void hugeRadiusDrawsWithoutOverflow();
+    void hatchedPartNamesTheLimit();
     void mapOfAnotherRegionIsRefused();
     void undoAndRedoEveryEdit();
+    void undoNeverReachesIntoTheRegionBefore();
     void undoBackToTheSavedMapNeedsNoSave();
 };
 
@@ -781,6 +789,103 @@ void TestMapWindow::zoneWidthBoxesFollowTheMainWindow()
     QVERIFY2(f.messages[0].contains(QStringLiteral("\"abc\"")), qPrintable(f.messages[0]));
 }
 
+// "Radius:" takes what the device takes when editing ends: 0, or 0.1 nm
+// (the tenth staging keeps) to below 100 nm. Anything else is refused with
+// its value and the limits, and the box (and the main window) get back the
+// last good text.
+void TestMapWindow::radiusTheDeviceDoesNotTakeIsRefused_data()
+{
+    QTest::addColumn<bool>("coast"); // Edit_Rad_Map, else Edit_GeoCir
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("coastal zone 0.00001") << true << "0.00001" << true;
+    QTest::newRow("coastal zone 0.09: staged as 0") << true << "0.09" << true;
+    QTest::newRow("coastal zone 0.1") << true << "0.1" << false;
+    QTest::newRow("coastal zone 0") << true << "0" << false;
+    QTest::newRow("coastal zone 100") << true << "100" << true;
+    QTest::newRow("geofence 0.00001") << false << "0.00001" << true;
+    QTest::newRow("geofence 99.99") << false << "99.99" << false;
+    QTest::newRow("geofence 1e12") << false << "1e12" << true;
+    QTest::newRow("geofence 2.57") << false << "2.57" << false;
+    QTest::newRow("no number: told where it is used") << false << "abc" << false;
+}
+
+void TestMapWindow::radiusTheDeviceDoesNotTakeIsRefused()
+{
+    QFETCH(bool, coast);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QLineEdit *box = coast ? f.ui().Edit_Rad_Map : f.ui().Edit_GeoCir;
+    const QString name = coast ? QStringLiteral("coastal zone") : QStringLiteral("geofence");
+    const QString link = coast ? QStringLiteral("coast ") : QStringLiteral("geofence ");
+    f.messages.clear();
+
+    // A good width first: it is what a refusal goes back to.
+    box->setFocus();
+    box->setText(QStringLiteral("2.5"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+    box->setText(typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    if (!refused) {
+        QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(f.zoneEdits.last(), link + typed);
+        return;
+    }
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Error: The %1 radius %2 nm is outside what the device takes: 0, or 0.1 to "
+                                        "99.9 nm. The radius stays 2.5 nm.")
+                             .arg(name, typed)});
+    QCOMPARE(box->text(), QStringLiteral("2.5"));
+    QCOMPARE(f.zoneEdits.last(), link + QStringLiteral("2.5"));
+    // Leaving the box unchanged asks nothing again.
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.messages.size(), 1);
+}
+
+// A click on the map ends the editing of a radius box that holds a width
+// the device does not take: the refusal's message box takes the button's
+// release, and the press that moved the focus starts no mark that would
+// follow the pointer until the next click.
+void TestMapWindow::refusalWhileClickingTheMapStartsNoGesture()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.ui().RadioButton_Map->click();
+    QLineEdit *box = f.ui().Edit_Rad_Map;
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->setText(QStringLiteral("0.00001"));
+    f.messages.clear();
+    // The user lets the button go on the message box.
+    f.prompts.onCall = [&f](const RecordingPrompts::Call &call) {
+        if (call.kind == RecordingPrompts::Kind::Message)
+            QTest::mouseRelease(f.ui().Panel_MapName, Qt::LeftButton);
+    };
+    QTest::mousePress(f.ui().PaintBox_Map, Qt::LeftButton, Qt::NoModifier, f.pixelOf(110.0, 7.0));
+    f.prompts.onCall = nullptr;
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QStringLiteral("0.00001 nm is outside what the device takes")),
+             qPrintable(f.messages[0]));
+    QCOMPARE(box->text(), QStringLiteral("3"));
+    QVERIFY(!f.form->canvas().editing());
+    QTest::mouseMove(f.ui().PaintBox_Map, f.pixelOf(112.0, 6.0));
+    QVERIFY(!f.form->canvas().editing());
+    QCOMPARE(markCount(f.document.content), 0);
+
+    // The next click lays its mark as ever.
+    QTest::mouseClick(f.ui().PaintBox_Map, Qt::LeftButton, Qt::NoModifier, f.pixelOf(112.0, 6.0));
+    QCOMPARE(markCount(f.document.content), 1);
+    QVERIFY(!f.form->canvas().editing());
+}
+
 void TestMapWindow::googleEarthWritesTheTrackKmlAndOpensIt()
 {
     MapWindowFixture f;
@@ -884,6 +989,71 @@ void TestMapWindow::editorNoteAfterAChange()
     QTimer::singleShot(0, f.form.get(), [&f] { QTimer::singleShot(0, f.form.get(), [&f] { f.form->close(); }); });
     f.form->openEditor();
     QVERIFY(f.messages.isEmpty());
+}
+
+// The note after the editor closes says whether the map on disk differs
+// from the map as it was opened: not after every edit was undone, still
+// after a save (the device has yet to be programmed).
+void TestMapWindow::editorNoteFollowsTheMap_data()
+{
+    // Steps: c = a circle by click, u = Undo, r = Redo, s = Save Map.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("closeAnswer"); // to the close question, when asked
+    QTest::addColumn<bool>("note");
+    QTest::newRow("a circle undone") << "cu" << int(QMessageBox::NoButton) << false;
+    QTest::newRow("two circles undone") << "ccuu" << int(QMessageBox::NoButton) << false;
+    QTest::newRow("a circle, undone and redone, saved at closing") << "cur" << int(QMessageBox::Yes) << true;
+    QTest::newRow("a circle, undone and redone, discarded at closing") << "cur" << int(QMessageBox::No) << false;
+    QTest::newRow("a circle saved, then undone and saved at closing") << "csu" << int(QMessageBox::Yes) << false;
+    QTest::newRow("a circle saved, then undone and discarded at closing") << "csu" << int(QMessageBox::No) << true;
+}
+
+void TestMapWindow::editorNoteFollowsTheMap()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, closeAnswer);
+    QFETCH(bool, note);
+
+    MapWindowFixture f;
+    f.document.setMapName(f.mapPath(QStringLiteral("Trip.sg")), true);
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    QTimer::singleShot(0, f.form.get(), [&] {
+        // Once the window has loaded.
+        QTimer::singleShot(0, f.form.get(), [&] {
+            f.ui().RadioButton_GeoCir->click();
+            double lon = 110.0;
+            for (const QChar step : steps) {
+                switch (step.toLatin1()) {
+                case 'c':
+                    f.click(f.pixelOf(lon, 7.0));
+                    lon += 2.0;
+                    break;
+                case 'u':
+                    f.ui().BitBtn_Undo->click();
+                    break;
+                case 'r':
+                    f.ui().BitBtn_Redo->click();
+                    break;
+                case 's':
+                    f.answers = {QMessageBox::Yes, QMessageBox::Yes};
+                    QVERIFY(f.form->BitBtn_SaveClick());
+                    break;
+                }
+            }
+            f.answers.clear();
+            if (closeAnswer != QMessageBox::NoButton)
+                f.answers = {QMessageBox::StandardButton(closeAnswer), QMessageBox::Yes, QMessageBox::Yes};
+            f.form->close();
+        });
+    });
+    f.form->openEditor();
+    QVERIFY(!f.form->isVisible());
+    const bool asked = std::any_of(f.questions.begin(), f.questions.end(), [](const RecordingPrompts::Call &q) {
+        return q.text == QLatin1String("Map was changed. Do you want to save the Map on HDD ?");
+    });
+    QCOMPARE(asked, closeAnswer != QMessageBox::NoButton);
+    const QString noteText = QStringLiteral("Information: ") + QString::fromLatin1(TForm_Map::MapMayHaveChanged);
+    QVERIFY2(f.messages.contains(noteText) == note, qPrintable(f.messages.join(u'\n')));
 }
 
 void TestMapWindow::anotherRegionForgetsTheMapFile()
@@ -998,6 +1168,59 @@ void TestMapWindow::hugeRadiusDrawsWithoutOverflow()
 
 // A map file of another region, chosen in the dialog: refused with a
 // message, and the map shown stays.
+// Kuwait's pages reach further north than a map word (27.0583 N): that part
+// is hatched, the legend names a word's reach, and over it the pointer's
+// tool tip names the limit. Singapore's pages have no such part.
+void TestMapWindow::hatchedPartNamesTheLimit()
+{
+    QTemporaryDir data;
+    QVERIFY(mapexample::writeRegionData(data.path(), cyKuwait));
+    const QString mapName = QDir(data.path()).filePath(QStringLiteral("Gulf.ku"));
+    QVERIFY(mapexample::saveMap(mapName, cyKuwait, TMapContent{}));
+    DeviceSession session(std::make_unique<FakeLine>(), std::make_unique<FakeSequencerTimer>());
+    session.setMapCountry(cyKuwait);
+    MapDocument document;
+    document.setDataFolder(data.path());
+    document.setMapName(mapName, true);
+    RecordingPrompts prompts;
+    TForm_Map form(session, document);
+    form.setPrompts(prompts);
+    form.show();
+    QCoreApplication::processEvents();
+    QVERIFY2(document.GeoListsLoaded, qPrintable(prompts.messages.join(u'\n')));
+
+    const QString reach =
+        QStringLiteral("more than 17.06\u00B0 north or 34.13\u00B0 east of its page's south-west corner");
+    QVERIFY(!form.ui->Shape_LegendUnholdable->isHidden());
+    QVERIFY(!form.ui->Label_Unholdable->isHidden());
+    QCOMPARE(form.ui->Label_Unholdable->text(),
+             QStringLiteral("Beyond a map word's reach: over 17.06\u00B0 N or 34.13\u00B0 E of the page's SW corner"));
+    QCOMPARE(form.ui->Label_Unholdable->toolTip(), QStringLiteral("Beyond what a map word can hold: ") + reach);
+    QCOMPARE(form.ui->Shape_LegendUnholdable->toolTip(), form.ui->Label_Unholdable->toolTip());
+    QVERIFY(!form.ui->Shape_LegendUnholdable->pixmap().isNull());
+
+    const TMapProjection projection = form.canvas().view.projection();
+    const QPoint kuwaitCity(projection.x(48.0), projection.y(29.4));
+    int hatched = 0; // the hatching's lines near the city
+    for (int dx = -20; dx <= 20; ++dx)
+        hatched +=
+            (form.picture().pixel(kuwaitCity.x() + dx, kuwaitCity.y()) | 0xFF000000u) == mappaint::UnholdableColour;
+    QVERIFY(hatched > 0);
+    form.canvas().move(kuwaitCity);
+    QCOMPARE(form.canvas().toolTip(), QStringLiteral("Beyond what a map word can hold (") + reach
+                                          + QStringLiteral("): the northmost latitude page 2 can hold is 27.0583 N."));
+    form.canvas().move(QPoint(projection.x(48.0), projection.y(26.0)));
+    QVERIFY(form.canvas().toolTip().isEmpty());
+    form.close();
+
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    QVERIFY(f.ui().Label_Unholdable->isHidden());
+    QVERIFY(f.ui().Shape_LegendUnholdable->isHidden());
+    f.form->canvas().move(f.pixelOf(110.0, 7.0));
+    QVERIFY(f.form->canvas().toolTip().isEmpty());
+}
+
 void TestMapWindow::mapOfAnotherRegionIsRefused()
 {
     MapWindowFixture f;
@@ -1090,6 +1313,33 @@ void TestMapWindow::undoAndRedoEveryEdit()
 
 // Saved, edited, undone back to the saved map: closing does not ask; redone
 // again, it asks.
+// Two circles placed and saved in Singapore's map; then Malaysia is chosen and
+// its map file choice cancelled: Ctrl+Z finds nothing to undo and the map
+// stays empty.
+void TestMapWindow::undoNeverReachesIntoTheRegionBefore()
+{
+    MapWindowFixture f;
+    f.openMap(QStringLiteral("Trip.sg"));
+    f.ui().RadioButton_GeoCir->click();
+    f.click(f.pixelOf(110.0, 7.0));
+    f.click(f.pixelOf(112.0, 7.0));
+    QVERIFY(f.ui().BitBtn_Undo->isEnabled());
+    f.saveChoice = f.mapPath(QStringLiteral("Trip.sg"));
+    f.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    QVERIFY(f.form->BitBtn_SaveClick());
+    f.close();
+
+    f.session->setMapCountry(cyMalaysia);
+    QVERIFY(!f.ui().BitBtn_Undo->isEnabled());
+    f.openChoice.clear();
+    f.open();
+    QCOMPARE(f.document.content, TMapContent{});
+    QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.document.content, TMapContent{});
+    f.ui().BitBtn_Undo->click();
+    QCOMPARE(f.document.content, TMapContent{});
+}
+
 void TestMapWindow::undoBackToTheSavedMapNeedsNoSave()
 {
     MapWindowFixture f;
