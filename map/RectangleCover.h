@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // Covering a polygon (a zone read from a GIS file) with at most N geofence
 // regions, which the device holds as rectangles of latitude and longitude.
 //
@@ -37,8 +39,14 @@ double area(const TPolygon &polygon);
 // The area of the polygon inside an axis-parallel rectangle.
 double areaInside(const TPolygon &polygon, const TGeoMap &rectangle);
 
+// Hears how far a cover got (0..1) and returns false when it is no longer
+// wanted.
+using TCoverProgress = std::function<bool(double)>;
+
 // A cover by at most `maxRectangles` rectangles (at least 1); an empty cover
-// for a polygon without area.
-TRectangleCover cover(const TPolygon &polygon, int maxRectangles);
+// for a polygon without area, and for one stopped by `progress`. A polygon
+// of many corners chooses its cuts on a thinned copy of itself; each
+// rectangle is still the bounding box of the polygon's part in it.
+TRectangleCover cover(const TPolygon &polygon, int maxRectangles, const TCoverProgress &progress = {});
 
 } // namespace rectcover
