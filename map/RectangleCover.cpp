@@ -292,6 +292,14 @@ double areaInside(const TPolygon &polygon, const TGeoMap &rectangle)
     return std::max(0.0, a);
 }
 
+TPolygon clipped(const TPolygon &polygon, const TGeoMap &rectangle)
+{
+    TPolygon part;
+    for (const QList<TKoord> &ring : polygon.rings)
+        part.rings.append(clipRing(open(ring), rectangle));
+    return part;
+}
+
 TRectangleCover cover(const TPolygon &polygon, int maxRectangles, const TCoverProgress &progress)
 {
     TRectangleCover result;
@@ -354,7 +362,8 @@ TRectangleCover cover(const TPolygon &polygon, int maxRectangles, const TCoverPr
         double a = ringArea(clipRing(rings[i], r));
         for (qsizetype h = 1; h < polygon.rings.size(); ++h)
             a -= ringArea(clipRing(open(polygon.rings[h]), r));
-        inside += std::max(0.0, a);
+        result.inside.append(std::max(0.0, a));
+        inside += result.inside.back();
     }
     result.rectangles = rects;
     result.polygonCovered = std::min(1.0, inside / polygonArea);
