@@ -48,8 +48,8 @@ void TImportPlanRunner::launch()
                 },
                 Qt::QueuedConnection);
         };
-        const TImportPlan plan = importplan::plan(request.objects, request.skipped, request.options, request.content,
-                                                  request.map, watch);
+        const TImportPlan plan =
+            importplan::plan(request.objects, request.skipped, request.options, request.content, request.map, watch);
         QMetaObject::invokeMethod(
             this, [this, generation, plan] { finished(generation, plan); }, Qt::QueuedConnection);
     });
