@@ -318,20 +318,25 @@ public:
         : m_options(options), m_map(map), m_work(content), m_before(content), m_progress(progress)
     {}
 
-    // Coordinates of a layer without a reference system that cannot be
-    // degrees: listed as such instead of as outside the region.
+    // Coordinates that cannot be degrees: of a layer without a reference
+    // system, listed as such instead of as outside the region; of any other
+    // layer, as not on the earth. Either way the object is left out whole.
     bool refusedAsNotDegrees(const TGisObject &object)
     {
-        if (!object.unreferenced)
-            return false;
         const std::optional<TKoord> first = notDegrees(object);
         if (!first)
             return false;
-        leaveOut(object, QStringLiteral("its layer \"%1\" has no reference system, and its coordinates (the first: "
-                                        "x %2, y %3) are not degrees of longitude and latitude; please save the "
-                                        "file with its reference system (a Shapefile with its .prj file) or in "
-                                        "WGS 84, and import it again")
-                             .arg(object.layer, coordinate(first->Lon), coordinate(first->Lat)));
+        if (object.unreferenced)
+            leaveOut(object, QStringLiteral("its layer \"%1\" has no reference system, and its coordinates (the "
+                                            "first: x %2, y %3) are not degrees of longitude and latitude; please "
+                                            "save the file with its reference system (a Shapefile with its .prj "
+                                            "file) or in WGS 84, and import it again")
+                                 .arg(object.layer, coordinate(first->Lon), coordinate(first->Lat)));
+        else
+            leaveOut(object, QStringLiteral("it does not lie on the earth: the first of its coordinates beyond 90 "
+                                            "degrees of latitude or 180 of longitude is x %1, y %2; please check "
+                                            "the file in a GIS program")
+                                 .arg(coordinate(first->Lon), coordinate(first->Lat)));
         return true;
     }
 

@@ -25,8 +25,10 @@
 // out; the part of a line or a polygon outside the pages is cut off and
 // listed. Nothing is moved or wrapped to make it fit. A polygon goes in
 // whole or not at all; of a line, the marks the device can hold go in and
-// the line is listed with the marks it lost. An object of a layer without a
-// reference system whose coordinates cannot be degrees is listed as such.
+// the line is listed with the marks it lost. An object with a coordinate
+// that cannot be degrees (beyond 90 degrees of latitude or 180 of
+// longitude) is left out whole: from a layer without a reference system it
+// is listed as such, from any other as not on the earth.
 
 enum class TPointsAs { Marks, Circles };
 

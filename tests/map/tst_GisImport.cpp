@@ -333,6 +333,7 @@ private slots:
     void polygonIsCutToThePages_data();
     void polygonIsCutToThePages();
     void layerWithoutReferenceSystemIsNamed();
+    void coordinatesOffTheEarthAreNamed();
 };
 
 void TestGisImport::readsEachFormat_data()
@@ -809,6 +810,25 @@ void TestGisImport::layerWithoutReferenceSystemIsNamed()
 
     // The same points with their reference system are no concern of this.
     QVERIFY(!gisimport::read(writeFixture(dir, TWriter::Shapefile)).objects.front().unreferenced);
+}
+
+// A KML file is in WGS 84, whatever its numbers: a latitude that lost its
+// decimal point, or a line from 1e308 degrees east to as far west across
+// the region, cannot be placed and are left out whole with what to check.
+void TestGisImport::coordinatesOffTheEarthAreNamed()
+{
+    const TImportPlan plan = planFor({polygonObject("Needle", {{62999999999963.0, 12}, {63, 13}, {64, 13}, {64, 12}}),
+                                      lineObject("Across", {{60.0, 1e308}, {60.0, -1e308}}),
+                                      pointObject("Pole", {90.5, 5.0}), pointObject("Harbour", Harbour)});
+    QCOMPARE(plan.added.marks[0], TCircleF{Harbour});
+    QCOMPARE(plan.objects.size(), 1);
+    QCOMPARE(plan.leftOut.size(), 3);
+    const QString reason = QStringLiteral("it does not lie on the earth: the first of its coordinates beyond 90 "
+                                          "degrees of latitude or 180 of longitude is x %1, y %2; please check the "
+                                          "file in a GIS program");
+    QCOMPARE(plan.leftOut[0].reason, reason.arg(QStringLiteral("12"), QStringLiteral("6.3e+13")));
+    QCOMPARE(plan.leftOut[1].reason, reason.arg(QStringLiteral("1e+308"), QStringLiteral("60")));
+    QCOMPARE(plan.leftOut[2].reason, reason.arg(QStringLiteral("5"), QStringLiteral("90.5")));
 }
 
 KORVEX_TEST_GUILESS_MAIN(tst_gis_import, TestGisImport)
