@@ -120,57 +120,77 @@ std::optional<TGeoMap> TImportPreview::objectsExtent() const
     return r;
 }
 
+namespace {
+
+// A degree of longitude on the picture, in degrees of latitude, as in the
+// map window.
+double lonShrink(const TGeoMap &r)
+{
+    return std::max(0.05, std::cos((r.Top + r.Bottom) / 2.0 * std::numbers::pi / 180.0));
+}
+
+} // namespace
+
 TGeoMap TImportPreview::view() const
 {
-    TGeoMap r;
+    const TViewEdges edges = region::initialView(m_map.country, m_map.pages);
+    const TGeoMap full = geoRect(edges.Top, edges.Left, edges.Right, edges.Bottom);
+    TGeoMap r = full;
     if (const std::optional<TGeoMap> extent = objectsExtent()) {
         r = *extent;
         const double margin = std::max({0.01, (r.Top - r.Bottom) * 0.05, (r.Right - r.Left) * 0.05});
-        r.Top += margin;
-        r.Bottom -= margin;
-        r.Left -= margin;
-        r.Right += margin;
-    } else {
-        // Nothing inside: the region's pages.
-        r = geoRect(-90.0, 180.0, -180.0, 90.0);
-        for (int page = 0; page < MapPageCount; ++page) {
-            const TPage p = mapref::page(m_map.pages, page);
-            r.Top = std::max(r.Top, p.North);
-            r.Bottom = std::min(r.Bottom, p.South);
-            r.Left = std::min(r.Left, p.West);
-            r.Right = std::max(r.Right, p.East);
-        }
+        r.Top = std::min(full.Top, r.Top + margin);
+        r.Bottom = std::max(full.Bottom, r.Bottom - margin);
+        r.Left = std::max(full.Left, r.Left - margin);
+        r.Right = std::min(full.Right, r.Right + margin);
+        if (!(r.Top > r.Bottom) || !(r.Right > r.Left))
+            r = full;
     }
-    // A degree of longitude is the cosine of the middle latitude times a
-    // degree of latitude long, as in the map window: widen or heighten
-    // around the middle to the widget's proportion.
-    const double c = std::max(0.05, std::cos((r.Top + r.Bottom) / 2.0 * std::numbers::pi / 180.0));
-    const double w = std::max(1e-6, r.Right - r.Left);
-    const double h = std::max(1e-6, r.Top - r.Bottom);
+    // Widened or heightened around its middle to the widget's proportion,
+    // as far as the full view reaches.
+    const double c = lonShrink(r);
     const double aspect = double(std::max(1, width())) / double(std::max(1, height()));
-    double needW = w;
-    double needH = h;
+    const auto grow = [](double &low, double &high, double size, double lowest, double highest) {
+        size = std::min(size, highest - lowest);
+        const double middle = std::clamp((low + high) / 2.0, lowest + size / 2.0, highest - size / 2.0);
+        low = middle - size / 2.0;
+        high = middle + size / 2.0;
+    };
+    const double w = r.Right - r.Left;
+    const double h = r.Top - r.Bottom;
     if (w * c / h < aspect)
-        needW = h * aspect / c;
+        grow(r.Left, r.Right, h * aspect / c, full.Left, full.Right);
     else
-        needH = w * c / aspect;
-    const double lon = (r.Left + r.Right) / 2.0;
-    const double lat = (r.Top + r.Bottom) / 2.0;
-    return geoRect(lat + needH / 2.0, lon - needW / 2.0, lon + needW / 2.0, lat - needH / 2.0);
+        grow(r.Bottom, r.Top, w * c / aspect, full.Bottom, full.Top);
+    return r;
 }
 
-const QImage &TImportPreview::background(const TGeoMap &view)
+QRect TImportPreview::pictureRect() const
 {
-    const auto key = std::make_pair(view, size());
+    const TGeoMap r = view();
+    const double shape = (r.Right - r.Left) * lonShrink(r) / (r.Top - r.Bottom);
+    const double aspect = double(std::max(1, width())) / double(std::max(1, height()));
+    QSize size = this->size();
+    if (shape > aspect * 1.001)
+        size.setHeight(std::max(1, int(width() / shape)));
+    else if (shape < aspect / 1.001)
+        size.setWidth(std::max(1, int(height() * shape)));
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+const QImage &TImportPreview::background(const TGeoMap &view, const QSize &size)
+{
+    const auto key = std::make_pair(view, size);
     if (m_backgroundKey == key)
         return m_background;
     m_backgroundKey = key;
     const TRegion &region = region::of(m_map.country);
     if (!m_regionFile) {
-        m_background = mappaint::blankPicture(width(), height());
+        m_background = mappaint::blankPicture(size.width(), size.height());
         m_background.fill(QColor::fromRgb(mappaint::WaterColour));
-        const TMapProjection projection(view, width(), height());
-        mappaint::paintPageBoundaries(m_background, m_map.country, m_map.pages, projection, palette().color(QPalette::Window));
+        const TMapProjection projection(view, size.width(), size.height());
+        mappaint::paintPageBoundaries(m_background, m_map.country, m_map.pages, projection,
+                                      palette().color(QPalette::Window));
         mappaint::paintUnholdable(m_background, m_map.pages, projection);
         return m_background;
     }
@@ -185,14 +205,15 @@ const QImage &TImportPreview::background(const TGeoMap &view)
     full.colour = true;
     full.face = palette().color(QPalette::Window);
     full.waterSeeds = &m_regionFile->WaterSeeds;
-    mappaint::paintZoomedBackground(m_background, full, view, width(), height(), m_scratch);
+    mappaint::paintZoomedBackground(m_background, full, view, size.width(), size.height(), m_scratch);
     return m_background;
 }
 
 void TImportPreview::paintEvent(QPaintEvent *)
 {
     const TGeoMap shown = view();
-    QImage picture = background(shown);
+    const QRect at = pictureRect();
+    QImage picture = background(shown, at.size());
     const TMapProjection projection(shown, picture.width(), picture.height());
     {
         QPainter painter(&picture);
@@ -210,5 +231,7 @@ void TImportPreview::paintEvent(QPaintEvent *)
     style.circleRadius = 4;
     style.markRadius = std::max(3, projection.radiusPixels(m_markRadiusNm));
     mappaint::paintContent(picture, projection, m_added, style);
-    QPainter(this).drawImage(0, 0, picture);
+    QPainter widget(this);
+    widget.fillRect(rect(), palette().color(QPalette::Window));
+    widget.drawImage(at.topLeft(), picture);
 }

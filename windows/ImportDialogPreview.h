@@ -32,15 +32,19 @@ public:
 
     // The rectangle the picture shows (degrees; after the widget's size is
     // known): the objects inside the pages and what is added, a little
-    // wider, in the proportion of the map window.
+    // wider, in the proportion of the map window, within the region's full
+    // view (the coast line ends there: beyond, water would run onto land).
     TGeoMap view() const;
+    // Where the picture of view() lies in the widget: all of it, or less
+    // where the region's full view is too narrow or too low for its shape.
+    QRect pictureRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     std::optional<TGeoMap> objectsExtent() const;
-    const QImage &background(const TGeoMap &view);
+    const QImage &background(const TGeoMap &view, const QSize &size);
 
     TMapPages m_map;
     TCoastLine m_coastLine;

@@ -282,7 +282,8 @@ void TestImportDialog::previewDrawsTheCoastUnderTheObjects()
     auto *preview = dynamic_cast<TImportPreview *>(dialog.findChild<QWidget *>(QStringLiteral("Widget_Preview")));
     QVERIFY(preview);
     QCOMPARE(preview->accessibleName(), QStringLiteral("Preview"));
-    const QImage picture = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect at = preview->pictureRect();
+    const QImage picture = preview->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
     const TMapProjection projection(preview->view(), picture.width(), picture.height());
     const auto colourAt = [&](const TKoord &k) { return picture.pixel(projection.x(k.Lon), projection.y(k.Lat)); };
     QCOMPARE(colourAt({62.25, 6.5}), mappaint::LandColour);
