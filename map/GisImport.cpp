@@ -81,7 +81,9 @@ QString failure(const QString &path, const QString &layer, const QString &cause)
 class TLayerReader
 {
 public:
-    TLayerReader(TGisRead &out, const QString &layer) : m_out(out), m_layer(layer) {}
+    TLayerReader(TGisRead &out, const QString &layer, bool unreferenced)
+        : m_out(out), m_layer(layer), m_unreferenced(unreferenced)
+    {}
 
     // Adds the objects of one feature's geometry (already in WGS 84).
     void add(const OGRGeometry &geometry, const QString &name)
@@ -108,6 +110,7 @@ public:
             TGisObject object = m_parts[i];
             object.name = m_parts.size() == 1 ? name : QStringLiteral("%1 (part %2)").arg(name).arg(i + 1);
             object.layer = m_layer;
+            object.unreferenced = m_unreferenced;
             m_out.objects.append(object);
         }
     }
@@ -184,6 +187,7 @@ private:
 
     TGisRead &m_out;
     QString m_layer;
+    bool m_unreferenced = false;
     QString m_name;
     QList<TGisObject> m_parts;
 };
@@ -271,11 +275,12 @@ TGisRead read(const QString &path)
         if (repeatsVertices(*dataset, layerName))
             continue;
         QString transformError;
-        const std::optional<TTransform> transform = toWgs84(layer->GetSpatialRef(), transformError);
+        const OGRSpatialReference *reference = layer->GetSpatialRef();
+        const std::optional<TTransform> transform = toWgs84(reference, transformError);
         if (!transform)
             return fail(layerName, transformError);
 
-        TLayerReader reader(result, layerName);
+        TLayerReader reader(result, layerName, reference == nullptr);
         layer->ResetReading();
         CPLErrorReset();
         qint64 ordinal = 0;

@@ -11,7 +11,9 @@
 // ESRI Shapefile or GeoPackage, through GDAL/OGR. Every layer and every
 // feature is read; coordinates in another reference system are transformed
 // to WGS 84 (latitude and longitude in degrees). A layer without a
-// reference system is taken as WGS 84, as KML, GPX and GeoJSON always are.
+// reference system is taken as WGS 84, as KML, GPX and GeoJSON always are;
+// its objects say so, for coordinates that cannot be degrees (a Shapefile
+// in metres without its .prj file).
 // Multi-part geometries give one object per part; curves are followed by
 // short straight steps.
 
@@ -20,10 +22,11 @@ struct TGisObject
     enum class Kind { Point, Line, Polygon };
 
     Kind kind = Kind::Point;
-    QString name;         // the feature's name field, or its layer and number ("roads #3")
-    QString layer;        // the layer it was read from
-    QList<TKoord> points; // the point (one), or the line's vertices
-    TPolygon polygon;     // for a polygon: outer ring, then holes
+    QString name;              // the feature's name field, or its layer and number ("roads #3")
+    QString layer;             // the layer it was read from
+    QList<TKoord> points;      // the point (one), or the line's vertices
+    TPolygon polygon;          // for a polygon: outer ring, then holes
+    bool unreferenced = false; // its layer has no reference system: the coordinates are as the file holds them
 };
 
 struct TGisRead

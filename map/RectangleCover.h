@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // Covering a polygon (a zone read from a GIS file) with at most N geofence
 // regions, which the device holds as rectangles of latitude and longitude.
 //
@@ -25,6 +27,7 @@ struct TPolygon
 struct TRectangleCover
 {
     QList<TGeoMap> rectangles;   // Top, Left, Right, Bottom; water flags 0
+    QList<double> inside;        // the polygon's area in each rectangle
     double polygonCovered = 0.0; // share of the polygon's area inside the cover, 0..1
     double coverOutside = 0.0;   // share of the cover's area outside the polygon, 0..1
 };
@@ -37,8 +40,19 @@ double area(const TPolygon &polygon);
 // The area of the polygon inside an axis-parallel rectangle.
 double areaInside(const TPolygon &polygon, const TGeoMap &rectangle);
 
+// The polygon's part inside an axis-parallel rectangle: each ring clipped
+// to it. Where the polygon leaves the rectangle and comes back, the ring
+// runs along the rectangle's edge, with no area there.
+TPolygon clipped(const TPolygon &polygon, const TGeoMap &rectangle);
+
+// Hears how far a cover got (0..1) and returns false when it is no longer
+// wanted.
+using TCoverProgress = std::function<bool(double)>;
+
 // A cover by at most `maxRectangles` rectangles (at least 1); an empty cover
-// for a polygon without area.
-TRectangleCover cover(const TPolygon &polygon, int maxRectangles);
+// for a polygon without area, and for one stopped by `progress`. A polygon
+// of many corners chooses its cuts on a thinned copy of itself; each
+// rectangle is still the bounding box of the polygon's part in it.
+TRectangleCover cover(const TPolygon &polygon, int maxRectangles, const TCoverProgress &progress = {});
 
 } // namespace rectcover

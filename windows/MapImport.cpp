@@ -51,8 +51,10 @@ bool importFile(const TMapImport &import, const QString &path)
         return false;
     }
     TImportDialog dialog(path, read, *import.content, import.map, import.markRadiusNm, import.parent);
+    if (import.coastLine && import.regionFile)
+        dialog.showCoast(*import.coastLine, *import.regionFile);
     const bool accepted = import.showDialog ? import.showDialog(dialog) : dialog.exec() == QDialog::Accepted;
-    if (!accepted || dialog.plan().empty())
+    if (!accepted || dialog.planning() || dialog.plan().empty())
         return false;
     const TImportPlan plan = dialog.plan();
     return import.history->edit(QStringLiteral("Import %1").arg(QFileInfo(path).fileName()),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/ImportPlan.h"
+#include "map/RegionMapFile.h"
 
 #include <QString>
 
@@ -22,8 +23,12 @@ struct TMapImport
     TMapEditHistory *history = nullptr;   // of the map's content: the step goes here
     const TMapContent *content = nullptr; // the content the history edits
     TMapPages map;                        // the region's pages
-    double markRadiusNm = 3.0;            // the coastal zone width of "Radius:"
-    QString folder;                       // where the open dialog starts; empty: the working folder
+    // The region's coast line and region map file, drawn under the preview;
+    // null: the preview shows plain water.
+    const TCoastLine *coastLine = nullptr;
+    const TRegionMapFile *regionFile = nullptr;
+    double markRadiusNm = 3.0; // the coastal zone width of "Radius:"
+    QString folder;            // where the open dialog starts; empty: the working folder
     // Shows the preview and returns whether it was accepted; by default the
     // dialog runs modally. Tests answer it themselves.
     std::function<bool(TImportDialog &)> showDialog;

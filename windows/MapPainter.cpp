@@ -232,6 +232,57 @@ void paintBackground(QImage &picture, const TBackground &scene, TPixelPolylines 
     paintUnholdable(picture, scene.pages, projection);
 }
 
+void paintZoomedBackground(QImage &picture, const TBackground &full, const TGeoMap &view, int width, int height,
+                           TPixelPolylines &scratch)
+{
+    TBackground scene = full;
+    scene.colour = true;
+    QImage before;
+    paintBackground(before, scene, scratch);
+    TGeoMap shown = full.view;
+    const double wanted[2] = {view.Right - view.Left, view.Top - view.Bottom};
+    // Within `low` to `high` where there is room, else `v` as it is.
+    const auto inside = [](double v, double low, double high) { return low <= high ? std::clamp(v, low, high) : v; };
+    for (int step = 0; step < 32; ++step) {
+        // The next view: `view`, or one ZoomStep times narrower than the one
+        // shown, around the middle of `view` and inside the one shown.
+        const double width0 = shown.Right - shown.Left;
+        const double height0 = shown.Top - shown.Bottom;
+        const double w = std::max(wanted[0], width0 / ZoomStep);
+        const double h = std::max(wanted[1], height0 / ZoomStep);
+        const bool last = w <= wanted[0] * (1.0 + 1e-9) && h <= wanted[1] * (1.0 + 1e-9);
+        TGeoMap next = view;
+        if (!last) {
+            const double lon = inside((view.Left + view.Right) / 2.0, shown.Left + w / 2.0, shown.Right - w / 2.0);
+            const double lat = inside((view.Top + view.Bottom) / 2.0, shown.Bottom + h / 2.0, shown.Top - h / 2.0);
+            next = geoRect(lat + h / 2.0, lon - w / 2.0, lon + w / 2.0, lat - h / 2.0);
+        }
+        const TMapProjection projection(shown, before.width(), before.height());
+        const TCanvasMap band{projection.y(next.Top), projection.x(next.Left), projection.x(next.Right),
+                              projection.y(next.Bottom)};
+        const TWaterFlags flags =
+            mapwater::flagsFromPicture(band, [&before](int x, int y) { return pixelKind(before, x, y); });
+        next.Col_TL = flags[0];
+        next.Col_TR = flags[1];
+        next.Col_BR = flags[2];
+        next.Col_BL = flags[3];
+        next.Col_MM = flags[4];
+        scene.view = next;
+        if (last) {
+            scene.width = width;
+            scene.height = height;
+            paintBackground(picture, scene, scratch);
+            return;
+        }
+        paintBackground(before, scene, scratch);
+        shown = next;
+    }
+    scene.width = width;
+    scene.height = height;
+    scene.view = view;
+    paintBackground(picture, scene, scratch);
+}
+
 mapwater::TPixelKind pixelKind(const QImage &picture, int x, int y)
 {
     if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())

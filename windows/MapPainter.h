@@ -90,6 +90,19 @@ void paintPageBoundaries(QImage &picture, TCountry country, const TMapReference 
 // before an object is placed there. The last step of paintBackground.
 void paintUnholdable(QImage &picture, const TMapReference &pages, const TMapProjection &projection);
 
+// How many times a band zoom of paintZoomedBackground narrows the view at
+// most.
+inline constexpr double ZoomStep = 6.0;
+
+// The background of another view as the map window shows it after band
+// zooms from the region's full view (`full`: its view, picture size, water
+// flags, coast line and seeds; "Color" ticked): each zoom narrows the view
+// at most ZoomStep times and reads its water flags from the picture before,
+// as a zoom of the window does; the last paints `view` on `picture`
+// (`width` x `height` pixels).
+void paintZoomedBackground(QImage &picture, const TBackground &full, const TGeoMap &view, int width, int height,
+                           TPixelPolylines &scratch);
+
 // What a pixel of the picture shows.
 mapwater::TPixelKind pixelKind(const QImage &picture, int x, int y);
 

@@ -573,6 +573,11 @@ void TForm_Map::BitBtn_ImportClick()
     import.history = &m_editor.history();
     import.content = &m_document.content;
     import.map = m_editor.pages();
+    // The preview draws the region's coast line under the objects.
+    if (m_editor.loadRegionView().isEmpty()) {
+        import.coastLine = &m_document.coastLine();
+        import.regionFile = &m_document.region().file();
+    }
     import.markRadiusNm = radii->coastNm;
     if (!m_document.mapName().isEmpty())
         import.folder = QFileInfo(m_document.mapName()).absolutePath();

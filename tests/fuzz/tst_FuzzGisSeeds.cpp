@@ -31,6 +31,11 @@ void TestFuzzGisSeeds::seedReads_data()
     QTest::newRow("GeoJSON") << "gis-geojson" << 3; // the feature without geometry is skipped
     QTest::newRow("Shapefile") << "gis-shapefile" << 1;
     QTest::newRow("GeoPackage") << "gis-geopackage" << 2;
+    // A polygon whose first latitude lost its decimal point (6.3e13 degrees),
+    // which once overran the cover's list of cuts; its harbour is no point.
+    QTest::newRow("KML needle") << "gis-kml-needle" << 4;
+    // A line and a polygon from 1e308 degrees to -1e308 across the region.
+    QTest::newRow("KML off the earth") << "gis-kml-off-the-earth" << 2;
 }
 
 void TestFuzzGisSeeds::seedReads()

@@ -2,13 +2,15 @@
 // the test writes, a projected Shapefile back in latitude and longitude,
 // files that cannot be read, and the import plan made from what was read:
 // points as marks or circles, lines as spaced marks, polygons as a cover by
-// at most N rectangles, and what is left out with its name.
+// at most N rectangles in pieces per page, lines and polygons cut to the
+// region's pages, and what is left out with its name.
 
 #include "map/CoastBand.h"
 #include "map/GisImport.h"
 #include "map/ImportPlan.h"
 #include "domain/MapLimits.h"
 #include "support/TestCase.h"
+#include "support/TestMetaTypes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,7 +52,7 @@ struct TFeature
 };
 
 // Writes a layer with OGR's driver `driver` (a Shapefile or a GeoPackage),
-// in the reference system `epsg`.
+// in the reference system `epsg`, or in none for 0.
 bool writeWithOgr(const QString &path, const char *driver, const QList<TFeature> &features, int epsg = 4326,
                   OGRwkbGeometryType type = wkbUnknown)
 {
@@ -62,8 +64,9 @@ bool writeWithOgr(const QString &path, const char *driver, const QList<TFeature>
     if (!dataset)
         return false;
     OGRSpatialReference srs;
-    srs.importFromEPSG(epsg);
-    OGRLayer *layer = dataset->CreateLayer("zones", &srs, type, nullptr);
+    if (epsg != 0)
+        srs.importFromEPSG(epsg);
+    OGRLayer *layer = dataset->CreateLayer("zones", epsg == 0 ? nullptr : &srs, type, nullptr);
     if (!layer)
         return false;
     OGRFieldDefn field("name", OFTString);
@@ -286,6 +289,21 @@ const TLeftOut *leftOut(const TImportPlan &plan, const QString &name)
     return nullptr;
 }
 
+// The regions a plan adds, page by page: "page 2: 61 N 30 E to 60 N 35 E".
+QString regionsText(const TImportPlan &plan)
+{
+    QStringList pages;
+    for (int page = 0; page < MapPageCount; ++page)
+        for (const TGeoMap &r : plan.added.regions[static_cast<size_t>(page)])
+            pages.append(QStringLiteral("page %1: %2 N %3 E to %4 N %5 E")
+                             .arg(page)
+                             .arg(r.Top)
+                             .arg(r.Left)
+                             .arg(r.Bottom)
+                             .arg(r.Right));
+    return pages.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 class TestGisImport : public QObject
@@ -311,6 +329,11 @@ private slots:
     void polygonAcrossPagesIsCut();
     void polygonWithoutRoomIsLeftOutWhole();
     void applyAppendsThePlan();
+    void lineAcrossTheRegionIsCutToThePages();
+    void polygonIsCutToThePages_data();
+    void polygonIsCutToThePages();
+    void layerWithoutReferenceSystemIsNamed();
+    void coordinatesOffTheEarthAreNamed();
 };
 
 void TestGisImport::readsEachFormat_data()
@@ -627,6 +650,12 @@ void TestGisImport::polygonAcrossPagesIsCut()
     QVERIFY2(plan.objects[0].text.startsWith(
                  QStringLiteral("1 geofence region in pages 0, 1 (100.0 % of the polygon covered")),
              qPrintable(plan.objects[0].text));
+    // The rectangle goes to the device as two pieces, and the text counts them.
+    QCOMPARE(plan.objects[0].text, QStringLiteral("1 geofence region in pages 0, 1 (100.0 % of the polygon covered, "
+                                                  "0.0 % of the cover outside it), stored as 2 pieces (4 geofence "
+                                                  "words): cut at page boundaries"));
+    QCOMPARE(plan.geofenceWordsLeft[0], 509);
+    QCOMPARE(plan.geofenceWordsLeft[1], 509);
 }
 
 void TestGisImport::polygonWithoutRoomIsLeftOutWhole()
@@ -662,6 +691,144 @@ void TestGisImport::applyAppendsThePlan()
                                          "left); page 1: 1 geofence region (511 mark words and 507 geofence words "
                                          "left)."),
                           QStringLiteral("The rectangles cover 100.0 % of the polygon and lie 25.0 % outside it.")}));
+}
+
+// A line from 2 E to 36 E along 62 N: both its corners lie outside
+// Norway's pages (3 E to 35 E), most of it inside. Its marks follow the part
+// inside, across all three pages; the part outside is listed.
+void TestGisImport::lineAcrossTheRegionIsCutToThePages()
+{
+    const TImportPlan plan = planFor({lineObject("Parallel", {{62.0, 2.0}, {62.0, 36.0}})});
+    const double step = std::sqrt(3.0) * 3.0;
+    const double inside = 32.0 * 60.0 * std::cos(62.0 * std::numbers::pi / 180.0);
+    int marks = 0;
+    for (int page = 0; page < MapPageCount; ++page) {
+        QVERIFY(!plan.added.marks[static_cast<size_t>(page)].isEmpty());
+        for (const TKoord &m : plan.added.marks[static_cast<size_t>(page)]) {
+            QCOMPARE(m.Lat, 62.0);
+            QVERIFY2(m.Lon >= 3.0 && m.Lon <= 35.0, qPrintable(QString::number(m.Lon)));
+            ++marks;
+        }
+    }
+    QCOMPARE(marks, int(std::floor(inside / step)) + 1);
+    QCOMPARE(plan.objects.size(), 1);
+    QCOMPARE(plan.objects[0].text, QStringLiteral("%1 coast-line marks along it in pages 0, 1, 2; 901.4 of its 957.7 "
+                                                  "nm lie inside the pages")
+                                       .arg(marks));
+    QCOMPARE(plan.leftOut.size(), 1);
+    QCOMPARE(plan.leftOut[0].reason, QStringLiteral("the part that lies outside the pages of the region Norway"));
+
+    // One that misses the pages altogether stays outside.
+    const TImportPlan south = planFor({lineObject("South", {{56.0, 2.0}, {56.0, 36.0}})});
+    QVERIFY(south.empty());
+    QCOMPARE(south.leftOut.size(), 1);
+    QCOMPARE(south.leftOut[0].reason, QStringLiteral("lies outside the pages of the region Norway"));
+}
+
+// Polygons across the edge of the region's pages, with N = 1: the cover of
+// the part inside, in one piece per page; the share cut off is listed.
+void TestGisImport::polygonIsCutToThePages_data()
+{
+    QTest::addColumn<TCountry>("country");
+    QTest::addColumn<QList<TKoord>>("ring");
+    QTest::addColumn<QString>("regions");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cutOff");
+    QTest::newRow("half beyond the east edge")
+        << cyNorway << QList<TKoord>{{60, 30}, {60, 40}, {61, 40}, {61, 30}} << "page 2: 61 N 30 E to 60 N 35 E"
+        << "1 geofence region in page 2 (100.0 % of its part inside the pages covered, 0.0 % of the cover outside "
+           "it)"
+        << "the part that lies outside the pages of the region Norway: 50.0 % of its area";
+    QTest::newRow("no corner inside")
+        << cyNorway << QList<TKoord>{{56, 34.5}, {56, 36}, {73, 36}, {73, 34.5}} << "page 2: 72 N 34.5 E to 57 N 35 E"
+        << "1 geofence region in page 2 (100.0 % of its part inside the pages covered, 0.0 % of the cover outside "
+           "it)"
+        << "the part that lies outside the pages of the region Norway: 70.6 % of its area";
+    QTest::newRow("across three pages")
+        << cyNorway << QList<TKoord>{{60, 10}, {60, 21}, {61, 21}, {61, 10}}
+        << "page 0: 61 N 10 E to 60 N 11 E; page 1: 61 N 11 E to 60 N 20 E; page 2: 61 N 20 E to 60 N 21 E"
+        << "1 geofence region in pages 0, 1, 2 (100.0 % of the polygon covered, 0.0 % of the cover outside it), "
+           "stored as 3 pieces (6 geofence words): cut at page boundaries"
+        << "";
+    // Page 2 of Indonesia-W reaches 10 degrees further south than page 1:
+    // the cover's south-west corner lies in no page.
+    QTest::newRow("into the corner of two pages")
+        << cyIndonesia_W << QList<TKoord>{{-12, 108}, {-12, 112}, {-5, 112}, {-5, 108}}
+        << "page 1: -5 N 108 E to -9 N 110 E; page 2: -5 N 110 E to -12 N 112 E"
+        << "1 geofence region in pages 1, 2 (100.0 % of its part inside the pages covered, 0.0 % of the cover "
+           "outside it), stored as 2 pieces (4 geofence words): cut at page boundaries"
+        << "the part that lies outside the pages of the region Indonesia-W: 21.4 % of its area";
+}
+
+void TestGisImport::polygonIsCutToThePages()
+{
+    QFETCH(TCountry, country);
+    QFETCH(QList<TKoord>, ring);
+    QFETCH(QString, regions);
+    QFETCH(QString, text);
+    QFETCH(QString, cutOff);
+    const TMapPages map{country, region::pages(country)};
+    TImportOptions options;
+    options.maxRectangles = 1;
+    const TImportPlan plan = importplan::plan({polygonObject("Zone", ring)}, {}, options, {}, map);
+    QCOMPARE(regionsText(plan), regions);
+    QCOMPARE(plan.objects.size(), 1);
+    QCOMPARE(plan.objects[0].text, text);
+    QCOMPARE(plan.leftOut.size(), cutOff.isEmpty() ? 0 : 1);
+    if (!cutOff.isEmpty())
+        QCOMPARE(plan.leftOut[0].reason, cutOff);
+    TMapContent content;
+    importplan::apply(content, plan);
+    QVERIFY(maplimits::check(content, map.pages).ok());
+}
+
+// A Shapefile without its .prj file: coordinates in metres cannot be
+// degrees, and the list says why instead of calling them outside the
+// region; ones that can be degrees are taken as such.
+void TestGisImport::layerWithoutReferenceSystemIsNamed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nowhere.shp"));
+    QVERIFY(writeWithOgr(path, "ESRI Shapefile",
+                         {{"Quay", QStringLiteral("POINT (297000.5 6602000)")}, {"Harbour", pointWkt(Harbour)}}, 0,
+                         wkbPoint));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("nowhere.prj"))));
+    const TGisRead read = gisimport::read(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.objects.size(), 2);
+    QVERIFY(read.objects[0].unreferenced);
+
+    const TImportPlan plan = planFor(read.objects);
+    QCOMPARE(plan.added.marks[0], TCircleF{Harbour});
+    QCOMPARE(plan.leftOut.size(), 1);
+    QCOMPARE(plan.leftOut[0].name, QStringLiteral("Quay"));
+    QCOMPARE(plan.leftOut[0].reason,
+             QStringLiteral("its layer \"nowhere\" has no reference system, and its coordinates (the first: x "
+                            "297000.5, y 6602000) are not degrees of longitude and latitude; please save the file "
+                            "with its reference system (a Shapefile with its .prj file) or in WGS 84, and import it "
+                            "again"));
+
+    // The same points with their reference system are no concern of this.
+    QVERIFY(!gisimport::read(writeFixture(dir, TWriter::Shapefile)).objects.front().unreferenced);
+}
+
+// A KML file is in WGS 84, whatever its numbers: a latitude that lost its
+// decimal point, or a line from 1e308 degrees east to as far west across
+// the region, cannot be placed and are left out whole with what to check.
+void TestGisImport::coordinatesOffTheEarthAreNamed()
+{
+    const TImportPlan plan = planFor({polygonObject("Needle", {{62999999999963.0, 12}, {63, 13}, {64, 13}, {64, 12}}),
+                                      lineObject("Across", {{60.0, 1e308}, {60.0, -1e308}}),
+                                      pointObject("Pole", {90.5, 5.0}), pointObject("Harbour", Harbour)});
+    QCOMPARE(plan.added.marks[0], TCircleF{Harbour});
+    QCOMPARE(plan.objects.size(), 1);
+    QCOMPARE(plan.leftOut.size(), 3);
+    const QString reason = QStringLiteral("it does not lie on the earth: the first of its coordinates beyond 90 "
+                                          "degrees of latitude or 180 of longitude is x %1, y %2; please check the "
+                                          "file in a GIS program");
+    QCOMPARE(plan.leftOut[0].reason, reason.arg(QStringLiteral("12"), QStringLiteral("6.3e+13")));
+    QCOMPARE(plan.leftOut[1].reason, reason.arg(QStringLiteral("1e+308"), QStringLiteral("60")));
+    QCOMPARE(plan.leftOut[2].reason, reason.arg(QStringLiteral("5"), QStringLiteral("90.5")));
 }
 
 KORVEX_TEST_GUILESS_MAIN(tst_gis_import, TestGisImport)

@@ -1,8 +1,13 @@
 // "Import…" from the file choice to the map: the preview shows what goes
-// in and what is left out, its choices change the plan, "Accept" adds the
-// plan as one undo step, "Cancel" and an unreadable file add nothing.
+// in and what is left out over the region's coast, its choices change the
+// plan (worked out away from the window's thread, a newer choice
+// superseding the one being worked out), "Accept" adds the plan as one undo
+// step, "Cancel" and an unreadable file add nothing.
 
+#include "map/MapProjection.h"
 #include "windows/ImportDialog.h"
+#include "windows/ImportDialogPreview.h"
+#include "windows/MapPainter.h"
 #include "windows/MapEditHistory.h"
 #include "windows/MapImport.h"
 #include "support/RecordingPrompts.h"
@@ -14,10 +19,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -43,6 +53,16 @@ QStringList items(const QListWidget *list)
 template<typename W> W *child(QWidget &dialog, const char *name)
 {
     return dialog.findChild<W *>(QLatin1String(name));
+}
+
+// Waits for the plan of the choices shown: it is worked out on a thread of
+// its own. Long enough for some thousand corners under the sanitizers.
+bool planShown(TImportDialog &dialog)
+{
+    if (!dialog.planning())
+        return true;
+    QSignalSpy shown(&dialog, &TImportDialog::planShown);
+    return shown.wait(120000) && !dialog.planning();
 }
 
 struct TFixture
@@ -84,6 +104,8 @@ private slots:
     void cancelAddsNothing();
     void unreadableFileAddsNothing();
     void noFileChosenAddsNothing();
+    void previewDrawsTheCoastUnderTheObjects();
+    void newerChoiceSupersedesThePlanBeingWorkedOut();
 };
 
 void TestImportDialog::controlsNameTheirCaptions_data()
@@ -135,6 +157,8 @@ void TestImportDialog::acceptAddsOneUndoStep()
         ++shown;
         child<QRadioButton>(dialog, "RadioButton_PointsAsCircles")->click();
         child<QSpinBox>(dialog, "SpinBox_Rectangles")->setValue(1);
+        if (!planShown(dialog))
+            return false;
         QTest::mouseClick(child<QAbstractButton>(dialog, "BitBtn_Accept"), Qt::LeftButton);
         return dialog.result() == QDialog::Accepted;
     };
@@ -167,6 +191,7 @@ void TestImportDialog::choicesChangeThePlan()
     auto *leftOut = child<QListWidget>(dialog, "ListBox_LeftOut");
     auto *shares = child<QLabel>(dialog, "Label_Shares");
     auto *words = child<QLabel>(dialog, "Label_WordsLeft");
+    QVERIFY(planShown(dialog));
 
     QCOMPARE(items(leftOut), QStringList{QStringLiteral("Faraway: lies outside the pages of the region Norway")});
     QCOMPARE(items(added).first(), QStringLiteral("Harbour (zones): coast-line mark at 59.5000 N, 5.2500 E in page 0"));
@@ -176,12 +201,14 @@ void TestImportDialog::choicesChangeThePlan()
                                            "511 geofence words."));
 
     child<QSpinBox>(dialog, "SpinBox_Rectangles")->setValue(1);
+    QVERIFY(planShown(dialog));
     QCOMPARE(shares->text(), QStringLiteral("Polygon covered: 100.0 %; cover outside the polygon: 25.0 %."));
     QVERIFY(words->text().contains(QStringLiteral("page 1: 511 mark words, 509 geofence words")));
     QCOMPARE(dialog.plan().added.regions[1].size(), 1);
 
     child<QRadioButton>(dialog, "RadioButton_PointsAsCircles")->click();
     QCOMPARE(dialog.options().points, TPointsAs::Circles);
+    QVERIFY(planShown(dialog));
     QVERIFY(words->text().contains(QStringLiteral("page 0: 510 mark words, 510 geofence words")));
     QCOMPARE(dialog.plan().added.circles[0].size(), 1);
     QVERIFY(dialog.plan().added.marks[0].isEmpty());
@@ -233,6 +260,93 @@ void TestImportDialog::noFileChosenAddsNothing()
     QVERIFY(!mapimport::run(f.import));
     QVERIFY(!f.history.canUndo());
     QVERIFY(f.prompts.messages.isEmpty());
+}
+
+// An island from 6 E to 7 E and 62 N to 62.5 N in a sea that the region's
+// water flags call water all round: the preview shows it as the map window
+// does, land white inside the black coast line, the sea aqua.
+void TestImportDialog::previewDrawsTheCoastUnderTheObjects()
+{
+    TFixture f;
+    TImportDialog dialog(f.path, gisimport::read(f.path), f.content, NorwayPages, 3.0);
+    const TCoastLine coast{TSegment{0, {{62.0, 6.0}, {62.0, 7.0}, {62.5, 7.0}, {62.5, 6.0}, {62.0, 6.0}}}};
+    TRegionMapFile region;
+    region.MapReference = NorwayPages.pages;
+    region.MapWaterKoord = {1, 1, 1, 1, 1};
+    dialog.showCoast(coast, region);
+    dialog.resize(820, 560);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(planShown(dialog));
+
+    auto *preview = dynamic_cast<TImportPreview *>(dialog.findChild<QWidget *>(QStringLiteral("Widget_Preview")));
+    QVERIFY(preview);
+    QCOMPARE(preview->accessibleName(), QStringLiteral("Preview"));
+    const QRect at = preview->pictureRect();
+    const QImage picture = preview->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+    const TMapProjection projection(preview->view(), picture.width(), picture.height());
+    const auto colourAt = [&](const TKoord &k) { return picture.pixel(projection.x(k.Lon), projection.y(k.Lat)); };
+    QCOMPARE(colourAt({62.25, 6.5}), mappaint::LandColour);
+    QCOMPARE(colourAt({60.5, 8.0}), mappaint::WaterColour);
+    QCOMPARE(colourAt({61.5, 6.5}), mappaint::WaterColour);
+    // The coast line's south edge, two pixels wide.
+    const int x = projection.x(6.5);
+    const int y = projection.y(62.0);
+    bool coastSeen = false;
+    for (int dy = -2; dy <= 2; ++dy)
+        coastSeen = coastSeen || picture.pixel(x, y + dy) == mappaint::CoastColour;
+    QVERIFY(coastSeen);
+}
+
+// A zone of 4000 corners: each step of the spin box returns to the window at
+// once, its plan being worked out; the steps that follow supersede it, and
+// only the plan of the last is shown, with the progress on the way.
+void TestImportDialog::newerChoiceSupersedesThePlanBeingWorkedOut()
+{
+    TGisObject zone;
+    zone.kind = TGisObject::Kind::Polygon;
+    zone.name = QStringLiteral("Wavy");
+    zone.layer = QStringLiteral("zones");
+    QList<TKoord> ring;
+    constexpr int Corners = 4000;
+    for (int i = 0; i < Corners; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / Corners;
+        const double r = 1.0 + 0.3 * std::sin(7.0 * a) + 0.05 * std::sin(131.0 * a);
+        ring.append(TKoord{62.0 + 0.5 * r * std::sin(a), 15.0 + r * std::cos(a)});
+    }
+    zone.polygon.rings = {ring};
+    TGisRead read;
+    read.objects = {zone};
+    const TMapContent content;
+    TImportDialog dialog(QStringLiteral("wavy.geojson"), read, content, NorwayPages, 3.0);
+    QVERIFY(planShown(dialog));
+
+    auto *spin = child<QSpinBox>(dialog, "SpinBox_Rectangles");
+    auto *accept = child<QAbstractButton>(dialog, "BitBtn_Accept");
+    auto *progress = child<QProgressBar>(dialog, "ProgressBar_Import");
+    auto *summary = child<QLabel>(dialog, "Label_Summary");
+    QVERIFY(accept->isEnabled());
+    QVERIFY(progress->isHidden());
+    QList<int> percents;
+    connect(progress, &QProgressBar::valueChanged, this, [&](int v) { percents.append(v); });
+    QSignalSpy shown(&dialog, &TImportDialog::planShown);
+    for (const int n : {5, 6, 7, 8}) {
+        spin->setValue(n);
+        QVERIFY(dialog.planning());
+        QVERIFY(!accept->isEnabled());
+        QVERIFY(!progress->isHidden());
+        QVERIFY2(summary->text().startsWith(QLatin1String("Working out the import")), qPrintable(summary->text()));
+        QCOMPARE(summary->accessibleName(), summary->text());
+    }
+    QVERIFY(shown.wait(120000));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!dialog.planning());
+    QCOMPARE(dialog.options().maxRectangles, 8);
+    QCOMPARE(dialog.plan().added.regions[1].size(), 8);
+    QVERIFY(accept->isEnabled());
+    QVERIFY(progress->isHidden());
+    QVERIFY2(std::any_of(percents.begin(), percents.end(), [](int v) { return v > 0 && v < 100; }),
+             qPrintable(QString::number(percents.size())));
 }
 
 KORVEX_TEST_MAIN(tst_import_dialog, TestImportDialog)

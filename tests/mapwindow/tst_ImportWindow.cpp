@@ -23,8 +23,8 @@ const QByteArray Points = R"gis({"type": "FeatureCollection", "features": [
 ]}
 )gis";
 
-// Answers the preview when it shows: presses the button `button` of the
-// dialog and keeps the texts of its "Left out" list.
+// Answers the preview when it shows and its plan has arrived: presses the
+// button `button` of the dialog and keeps the texts of its "Left out" list.
 struct PreviewAnswer
 {
     const char *button;
@@ -42,6 +42,11 @@ struct PreviewAnswer
             auto *dialog = qobject_cast<TImportDialog *>(w);
             if (!dialog || !dialog->isVisible())
                 continue;
+            if (dialog->planning()) {
+                QObject::connect(
+                    dialog, &TImportDialog::planShown, dialog, [this] { answer(); }, Qt::SingleShotConnection);
+                return;
+            }
             shown = true;
             if (const QString screens = qEnvironmentVariable("KORVEX_SCREENS"); !screens.isEmpty()) {
                 QDir().mkpath(screens);
