@@ -334,5 +334,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(device_indicators, TestChangeIndicators)
+KORVEX_TEST_GUILESS_MAIN(tst_change_indicators, TestChangeIndicators)
 #include "tst_changeindicators.moc"

@@ -807,5 +807,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(device_parsers, TestFieldParsers)
+KORVEX_TEST_GUILESS_MAIN(tst_field_parsers, TestFieldParsers)
 #include "tst_fieldparsers.moc"

@@ -243,5 +243,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(device_lists, TestFixedLists)
+KORVEX_TEST_GUILESS_MAIN(tst_fixed_lists, TestFixedLists)
 #include "tst_fixedlists.moc"

@@ -255,5 +255,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(device_recognition, TestRecognition)
+KORVEX_TEST_GUILESS_MAIN(tst_recognition, TestRecognition)
 #include "tst_recognition.moc"

@@ -107,5 +107,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(device_write_verdict, TestWriteVerdict)
+KORVEX_TEST_GUILESS_MAIN(tst_write_verdict, TestWriteVerdict)
 #include "tst_write_verdict.moc"

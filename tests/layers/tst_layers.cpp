@@ -167,8 +167,8 @@ const QList<Layer> &allowedLayers()
 }
 
 // The folders below the windows: plain logic, no GUI module.
-constexpr const char *kLogicLayers[] = {"domain", "link", "device",  "exchange", "track", "firmware",
-                                        "tools",  "map",  "session", "register", "line"};
+constexpr const char *kLogicLayers[] = {"domain",   "link",  "device", "exchange", "config",   "track",
+                                        "firmware", "tools", "map",    "session",  "register", "line"};
 
 // The windows' own headers, and the sources that make up each window: a
 // window's header is included by its own parts, by the program that puts the

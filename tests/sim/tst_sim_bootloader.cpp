@@ -321,5 +321,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(test_sim_bootloader, TestSimBootloader)
+KORVEX_TEST_GUILESS_MAIN(tst_sim_bootloader, TestSimBootloader)
 #include "tst_sim_bootloader.moc"

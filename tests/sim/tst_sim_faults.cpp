@@ -274,5 +274,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(test_sim_faults, TestSimFaults)
+KORVEX_TEST_GUILESS_MAIN(tst_sim_faults, TestSimFaults)
 #include "tst_sim_faults.moc"

@@ -186,5 +186,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(test_sim_history, TestSimHistory)
+KORVEX_TEST_GUILESS_MAIN(tst_sim_history, TestSimHistory)
 #include "tst_sim_history.moc"

@@ -193,5 +193,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(test_sim_identity, TestSimIdentity)
+KORVEX_TEST_GUILESS_MAIN(tst_sim_identity, TestSimIdentity)
 #include "tst_sim_identity.moc"

@@ -127,5 +127,5 @@ private:
     SerialLink m_link;
 };
 
-KORVEX_TEST_GUILESS_MAIN(test_sim_link, TestSimLink)
+KORVEX_TEST_GUILESS_MAIN(tst_sim_link, TestSimLink)
 #include "tst_sim_link.moc"

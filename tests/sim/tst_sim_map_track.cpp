@@ -263,5 +263,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(test_sim_map_track, TestSimMapTrack)
+KORVEX_TEST_GUILESS_MAIN(tst_sim_map_track, TestSimMapTrack)
 #include "tst_sim_map_track.moc"

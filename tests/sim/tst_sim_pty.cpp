@@ -183,5 +183,5 @@ private slots:
     }
 };
 
-KORVEX_TEST_GUILESS_MAIN(test_sim_pty, TestSimPty)
+KORVEX_TEST_GUILESS_MAIN(tst_sim_pty, TestSimPty)
 #include "tst_sim_pty.moc"

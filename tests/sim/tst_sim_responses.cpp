@@ -305,5 +305,5 @@ private:
     std::unique_ptr<SimDevice> m_device;
 };
 
-KORVEX_TEST_GUILESS_MAIN(test_sim_responses, TestSimResponses)
+KORVEX_TEST_GUILESS_MAIN(tst_sim_responses, TestSimResponses)
 #include "tst_sim_responses.moc"
