@@ -13,7 +13,7 @@
 class ISequencerTimer;
 class ExchangeSequencer;
 
-// What the step machine needs from the device session that hosts it.
+// What the step machine needs from whoever runs it (DeviceExchanges).
 class ISequencerHost
 {
 public:
@@ -85,10 +85,14 @@ struct CommonStep
     std::function<void()> answerOverride;
 };
 
+// The timer-driven step machine. Its state (the step, the response status
+// and the sends left) is its own: the exchanges change it through the calls
+// below, everyone else reads it.
 class ExchangeSequencer
 {
 public:
     static constexpr int kProgressMaximum = 30;
+    static constexpr int kSends = 3;
 
     ExchangeSequencer(ISequencerTimer &timer, ISequencerHost &host);
     ~ExchangeSequencer();
@@ -96,19 +100,21 @@ public:
     ExchangeSequencer(const ExchangeSequencer &) = delete;
     ExchangeSequencer &operator=(const ExchangeSequencer &) = delete;
 
-    int ExchangeStep = 0;
-    int RetryCount = 0;
-    quint8 ResponseStatus = rs::Start;
-    int ConnectTries = 0;
-    bool VerifyAfterWrite = false;
-    int HistIndex = 0;
+    // ExchangeStep: the current step, 0 when idle.
+    int step() const { return m_step; }
+    // ResponseStatus: what the current step waits for, or what happened.
+    quint8 status() const { return m_status; }
+    // RetryCount: sends left for the current step.
+    int retries() const { return m_retries; }
 
-    // Shows the progress bars at step modulo 30 (hidden at step 0), sets
-    // the status and starts the timer.
+    // ArmSequencer: shows the progress bars at step modulo 30 (hidden at
+    // step 0), sets the status and starts the timer.
     void ArmSequencer(int intervalMs, quint8 status);
+    // HaltSequencer: stops the timer.
     void HaltSequencer();
 
-    // Starts an exchange at `firstStep`.
+    // Starts an exchange at `firstStep`; also a jump within an exchange to
+    // `firstStep` with the same arm.
     void start(int firstStep, int intervalMs, quint8 status = rs::Start);
 
     // Ends the running exchange: step 0, status "finished".
@@ -116,6 +122,22 @@ public:
 
     // Moves on to the next step.
     void advance();
+
+    // Ends the running exchange at once: the timer stopped, step 0; the
+    // status stays as it is unless `status` is given.
+    void abandon();
+    void abandon(quint8 status);
+
+    // Sets the status without arming: what an answer that arrives now is
+    // taken as (a greeting expected after a restart, a failed handshake).
+    void expect(quint8 status) { m_status = status; }
+
+    // RetryCount after a send that is not to be repeated more than
+    // `sends` times in all.
+    void setRetries(int sends) { m_retries = sends; }
+    // One timeout: the sends left go down by one. True while the command
+    // may go out again.
+    bool spendRetry() { return --m_retries > 0; }
 
     // A parser or the dispatcher saw the awaited answer.
     void reportAnswer(int armMs = 1) { ArmSequencer(armMs, rs::Answered); }
@@ -152,7 +174,13 @@ public:
     ISequencerTimer &timer() { return m_timer; }
 
 private:
+    friend struct SequencerProbe; // tests set up a state the steps leave behind
+
     ISequencerTimer &m_timer;
     ISequencerHost &m_host;
     std::vector<std::shared_ptr<IExchange>> m_exchanges;
+
+    int m_step = 0;
+    int m_retries = 0;
+    quint8 m_status = rs::Start;
 };

@@ -175,9 +175,9 @@ void MapTransferSequence::startMapEditor(ExchangeSequencer &seq)
 
 void MapTransferSequence::tick(ExchangeSequencer &seq)
 {
-    switch (seq.ExchangeStep) {
+    switch (seq.step()) {
     case kFirstStep:
-        if (seq.ResponseStatus == rs::Start && !beginProgramming(seq))
+        if (seq.status() == rs::Start && !beginProgramming(seq))
             return;
         confirmationStep(seq);
         return;
@@ -189,7 +189,7 @@ void MapTransferSequence::tick(ExchangeSequencer &seq)
         mapSentenceStep(seq);
         return;
     case kVerifyStep:
-        if (seq.ResponseStatus == rs::Start && !beginVerification(seq))
+        if (seq.status() == rs::Start && !beginVerification(seq))
             return;
         verificationStep(seq);
         return;
@@ -210,20 +210,19 @@ void MapTransferSequence::tick(ExchangeSequencer &seq)
 // tells what the device really holds.
 void MapTransferSequence::confirmationStep(ExchangeSequencer &seq)
 {
-    const int step = seq.ExchangeStep;
+    const int step = seq.step();
     const MapStepRow &row = mapStepRowFor(step);
     // A resend repeats exactly what went out first.
-    if (seq.ResponseStatus == rs::Start)
+    if (seq.status() == rs::Start)
         m_command = step == kAdminStep
                       ? QStringLiteral("PKVX,SET,ADM,") + m_host.adminId() + QLatin1Char(',') + m_host.progDate()
                       : QString::fromLatin1(row.command);
-    CommonStep c = commonFor(row, seq.ResponseStatus, m_command);
+    CommonStep c = commonFor(row, seq.status(), m_command);
     c.busyCursorOnFirstSend = step == kFirstStep;
     if (step == kMapVendWStep) {
         auto verify = [this, &seq] {
             m_verifyAfterProgramming = true;
-            seq.ExchangeStep = kVerifyStep;
-            seq.ArmSequencer(100, rs::Start);
+            seq.start(kVerifyStep, 100, rs::Start);
         };
         c.answerOverride = [&seq, verify] {
             seq.host().showInformation(programmedMessage());
@@ -268,7 +267,7 @@ void MapTransferSequence::mapSentenceStep(ExchangeSequencer &seq)
         staleAckTick(seq);
         return;
     }
-    const quint8 status = seq.ResponseStatus;
+    const quint8 status = seq.status();
     if (status == rs::Start) {
         const bool reference = m_builder.status().MapDataType == dtRef;
         const std::optional<TMapSentence> sentence = m_builder.MakeMapSendStr();
@@ -280,7 +279,7 @@ void MapTransferSequence::mapSentenceStep(ExchangeSequencer &seq)
             m_host.setExpectedReference(m_builder.reference());
         m_host.showPageProgress(sentence->progress);
         m_sends = 1;
-    } else if (status == rs::WaitMapAck && seq.RetryCount > 1) {
+    } else if (status == rs::WaitMapAck && seq.retries() > 1) {
         ++m_sends; // the resend that goes out in this tick
     }
     CommonStep c = commonFor(mapStepRowFor(kMapStep), status, m_builder.status().SendStr);
@@ -301,9 +300,9 @@ void MapTransferSequence::mapSentenceStep(ExchangeSequencer &seq)
 
 void MapTransferSequence::staleAckTick(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus == rs::Answered)
+    if (seq.status() == rs::Answered)
         --m_staleAcks; // absorbed: it belongs to the sentence already acknowledged
-    else if (seq.ResponseStatus == rs::WaitMapAck)
+    else if (seq.status() == rs::WaitMapAck)
         m_staleAcks = 0; // waited long enough
     else
         return;
@@ -320,9 +319,9 @@ void MapTransferSequence::staleAckTick(ExchangeSequencer &seq)
 // page checksums decide; a device that does not report them gets no verdict.
 void MapTransferSequence::verificationStep(ExchangeSequencer &seq)
 {
-    const int step = seq.ExchangeStep;
+    const int step = seq.step();
     const MapStepRow &row = mapStepRowFor(step);
-    CommonStep c = commonFor(row, seq.ResponseStatus, QString::fromLatin1(row.command));
+    CommonStep c = commonFor(row, seq.status(), QString::fromLatin1(row.command));
     if (step == kChecksumStep) {
         c.answerOverride = [this, &seq] {
             m_host.showVerdict(m_host.mapVerifyResult() ? MapVerdict::Same : MapVerdict::Different);
@@ -347,7 +346,7 @@ void MapTransferSequence::verificationStep(ExchangeSequencer &seq)
 // closing it starts a verification of its own.
 void MapTransferSequence::openEditorStep(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus != rs::OpenMapEditor)
+    if (seq.status() != rs::OpenMapEditor)
         return;
     seq.finish(10);
     m_host.openMapEditor();

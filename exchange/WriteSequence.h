@@ -21,6 +21,10 @@ public:
     // A step went unanswered after its sends and was skipped: the device
     // has not confirmed these groups, whatever it reports afterwards.
     virtual void writeStepUnanswered(std::span<const IndicatorId> indicators) = 0;
+    // PKVX,VEND,W was answered, or went unanswered after its sends: the
+    // write has ended at step 127. The read-back follows at once (step 2,
+    // 10 ms, status 0), as the same exchange for whoever started the write.
+    virtual void writeSent() = 0;
 };
 
 // Steps 100..127: one command per setting group between PKVX,VEND,X and

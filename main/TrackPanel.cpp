@@ -13,7 +13,6 @@
 
 #include "ui/StatusText.h"
 #include "main/UnitMain.h"
-#include "track/TrackDelete.h"
 #include "track/TrackFile.h"
 #include "track/TrackOverwrite.h"
 #include "track/TrackPages.h"

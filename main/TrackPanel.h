@@ -6,7 +6,7 @@
 #include "domain/RegionCatalogue.h"
 #include "windows/MapFileDialogs.h"
 #include "track/TTrack.h"
-#include "track/TrackDownloadResult.h"
+#include "exchange/TrackDownloadResult.h"
 
 #include <QDate>
 #include <QObject>

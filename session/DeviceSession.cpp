@@ -2,26 +2,24 @@
 
 #include "device/ResponseDispatcher.h"
 #include "device/WriteVerdict.h"
-#include "exchange/CommandList.h"
+#include "exchange/AdminEntrySequence.h"
 #include "exchange/ConnectHandshake.h"
-#include "exchange/ExchangeSequencer.h"
+#include "exchange/DeviceExchanges.h"
 #include "exchange/MapTransferSequence.h"
+#include "exchange/MothershipExchanges.h"
 #include "exchange/ReadOutSequence.h"
 #include "exchange/SequencerTimer.h"
+#include "exchange/TrackDelete.h"
+#include "exchange/TrackDownloadSequence.h"
 #include "exchange/WriteSequence.h"
-#include "firmware/AdminEntrySequence.h"
-#include "session/SessionBootloaderLine.h"
 #include "link/CaptureRouting.h"
 #include "link/NmeaCodec.h"
 #include "map/MapVerification.h"
-#include "tools/MothershipExchanges.h"
-#include "track/TrackDelete.h"
-#include "track/TrackDownloadSequence.h"
+#include "session/SessionBootloaderLine.h"
 
 #include <QDate>
 
 #include <algorithm>
-#include <deque>
 
 namespace {
 
@@ -69,11 +67,12 @@ class SessionTrackHost final : public ITrackDownloadHost
 public:
     explicit SessionTrackHost(DeviceSession &session) : q(session) {}
 
-    const TrackDownloadSequence *download = nullptr;
+    const DeviceExchanges *exchanges = nullptr;
 
     void trackDownloadEnded(const TrackDownloadResult &result) override
     {
-        emit q.trackDownloadEnded(result, download ? download->track() : TTrack{});
+        emit q.trackDownloadEnded(result, exchanges ? const_cast<DeviceExchanges *>(exchanges)->trackDownload().track()
+                                                    : TTrack{});
     }
     void openMapEditor(const QString &mapPath) override { emit q.trackMapEditorRequested(mapPath); }
 
@@ -85,7 +84,8 @@ private:
 
 // The step machine, the exchanges the session runs and the bootloader run,
 // with the session's side of each one's host interface.
-class DeviceSession::Impl final : private ISequencerHost,
+class DeviceSession::Impl final : private IExchangeHost,
+                                  private ISequencerHost,
                                   private IConnectHost,
                                   private IReadOutHost,
                                   private IWriteHost,
@@ -96,11 +96,12 @@ class DeviceSession::Impl final : private ISequencerHost,
 public:
     Impl(DeviceSession &session, std::function<qint64()> clockMs)
         : q(session),
-          seq(*q.m_timer, static_cast<ISequencerHost &>(*this)),
+          exchanges(*q.m_timer, static_cast<IExchangeHost &>(*this), q.m_motherships),
           bootLine(q),
           boot(*q.m_timer, bootLine, static_cast<IBootloaderHost &>(*this), std::move(clockMs))
     {
         bootLine.attach(&boot);
+        trackHost.exchanges = &exchanges;
         // One timer: the bootloader run takes its ticks while it runs (the
         // administrator entry waits for the update window meanwhile, with
         // the step machine stopped), the step machine all the others.
@@ -108,20 +109,8 @@ public:
             if (boot.isRunning())
                 boot.tick();
             else
-                seq.tick();
+                exchanges.tick();
         });
-        seq.addExchange(std::make_shared<ConnectHandshake>(static_cast<IConnectHost &>(*this)));
-        seq.addExchange(std::make_shared<ReadOutSequence>(static_cast<IReadOutHost &>(*this)));
-        seq.addExchange(std::make_shared<WriteSequence>(static_cast<IWriteHost &>(*this)));
-        commandList = std::make_shared<CommandListSequence>(
-            commands, [this](int percent) { emit q.commandListProgress(percent); });
-        seq.addExchange(commandList);
-        seq.addExchange(queries);
-        seq.addExchange(settings);
-        seq.addExchange(adminEntry);
-        trackHost.download = trackDownload.get();
-        seq.addExchange(mapTransfer);
-        seq.addExchange(trackDownload);
     }
 
     ~Impl() override
@@ -131,39 +120,31 @@ public:
     }
 
     DeviceSession &q;
-    ExchangeSequencer seq;
-    QStringList commands;
-    std::shared_ptr<CommandListSequence> commandList;
-    std::shared_ptr<MothershipQueries> queries =
-        std::make_shared<MothershipQueries>(q.m_motherships, static_cast<IMothershipHost &>(*this));
-    std::shared_ptr<MothershipSettings> settings =
-        std::make_shared<MothershipSettings>(q.m_motherships, static_cast<IMothershipHost &>(*this));
-    std::shared_ptr<AdminEntrySequence> adminEntry =
-        std::make_shared<AdminEntrySequence>(static_cast<IAdminEntryHost &>(*this));
     SessionMapHost mapHost{q};
-    std::shared_ptr<MapTransferSequence> mapTransfer = std::make_shared<MapTransferSequence>(mapHost);
     SessionTrackHost trackHost{q};
-    std::shared_ptr<TrackDownloadSequence> trackDownload = std::make_shared<TrackDownloadSequence>(trackHost);
+    DeviceExchanges exchanges;
     SessionBootloaderLine bootLine;
     BootloaderRun boot;
 
-    struct PendingStart
-    {
-        int step;
-        int intervalMs;
-        quint8 status;
-    };
-    // Exchanges that wait for the running one, in the order they were asked for.
-    std::deque<PendingStart> pending;
-
 private:
+    // IExchangeHost
+    ISequencerHost &sequencerHost() override { return *this; }
+    IConnectHost &connectHost() override { return *this; }
+    IReadOutHost &readOutHost() override { return *this; }
+    IWriteHost &writeHost() override { return *this; }
+    IMothershipHost &mothershipHost() override { return *this; }
+    IAdminEntryHost &adminEntryHost() override { return *this; }
+    IMapTransferHost &mapTransferHost() override { return mapHost; }
+    ITrackDownloadHost &trackDownloadHost() override { return trackHost; }
+    void commandListProgress(int percent) override { emit q.commandListProgress(percent); }
+
     // ISequencerHost
     void sendNMEA(const QString &body) override { q.sendNMEA(body); }
     void showProgress(bool visible, int value) override
     {
         // Called at every arm: a new step (status 0) starts its message
         // count afresh, and the busy state follows the step.
-        if (seq.ResponseStatus == rs::Start)
+        if (exchanges.responseStatus() == rs::Start)
             q.m_failureShownThisStep = false;
         emit q.progressChanged(visible, value);
         q.updateBusy();
@@ -171,15 +152,6 @@ private:
     void setBusyCursor(bool) override
     {
         // The busy state follows the running exchange (updateBusy).
-    }
-    void sequencerIdle() override
-    {
-        // An exchange that waited for the one before it starts now.
-        if (pending.empty() || seq.ExchangeStep != 0)
-            return;
-        const PendingStart start = pending.front();
-        pending.pop_front();
-        seq.start(start.step, start.intervalMs, start.status);
     }
     void showError(const QString &text) override { emit q.message(MessageKind::Error, QStringLiteral("Error"), text); }
     void showInformation(const QString &text) override
@@ -203,20 +175,21 @@ private:
     }
     void abortConnection() override { q.abortConnection(); }
     void showConnected() override { q.setState(ConnectionState::Connected); }
+    void startReadOutAfterHandshake() override {}
 
     // IReadOutHost
-    void readPassStarted() override
+    void readPassStarted(int entry, bool readBack) override
     {
-        if (seq.HistIndex > 0)
+        if (entry > 0)
             q.m_olderProgrammingShown = true;
         q.m_report = DeviceReport{};
-        if (seq.VerifyAfterWrite)
+        if (readBack)
             for (IndicatorState &state : q.m_indicators)
                 state.confirmed = false;
     }
-    void readPassCompleted() override
+    void readPassCompleted(int entry) override
     {
-        if (seq.HistIndex == 0)
+        if (entry == 0)
             q.m_olderProgrammingShown = false;
     }
     void updateIndicators(std::span<const IndicatorId> ids) override
@@ -256,6 +229,7 @@ private:
         for (IndicatorId id : indicators)
             q.m_writeUnanswered[std::size_t(id)] = true;
     }
+    void writeSent() override {}
 
     // IMothershipHost
     void showMothershipSlots(const mothership::Slots &values, const mothership::ReadSlots &read) override
@@ -310,19 +284,19 @@ bool DeviceSession::isOpen() const
     return m_line->isOpen();
 }
 
-ExchangeSequencer &DeviceSession::sequencer()
+DeviceExchanges &DeviceSession::exchanges()
 {
-    return d->seq;
+    return d->exchanges;
 }
 
 int DeviceSession::exchangeStep() const
 {
-    return d->seq.ExchangeStep;
+    return d->exchanges.step();
 }
 
 quint8 DeviceSession::responseStatus() const
 {
-    return d->seq.ResponseStatus;
+    return d->exchanges.responseStatus();
 }
 
 // ---- the connection --------------------------------------------------------
@@ -338,7 +312,7 @@ bool DeviceSession::connectPort(const QString &portName, const QString &location
         emit message(MessageKind::Error, QStringLiteral("Error"), error);
         return false;
     }
-    d->seq.start(ConnectHandshake::kStep, 1000, rs::Start);
+    d->exchanges.startConnect();
     setState(ConnectionState::Connecting);
     return true;
 }
@@ -363,10 +337,6 @@ void DeviceSession::resetConnection()
 {
     // Without a line no bootloader owns it.
     m_bootloaderActive = false;
-    d->seq.VerifyAfterWrite = false;
-    // The next connect reads the device's actual programming, whatever
-    // history entry a read that gave up was at.
-    d->seq.HistIndex = 0;
     static constexpr IndicatorId kDisabledAtDisconnect[] = {
         IndicatorId::ShipName, IndicatorId::ID,     IndicatorId::Type,   IndicatorId::Destination, IndicatorId::Freq1,
         IndicatorId::Freq2,    IndicatorId::Tamper, IndicatorId::Secure, IndicatorId::Prox,        IndicatorId::Geof,
@@ -381,12 +351,9 @@ void DeviceSession::resetConnection()
 
 void DeviceSession::endExchange()
 {
-    d->pending.clear();
-    d->seq.HaltSequencer();
     // Also after an exchange that ended by itself: a failed handshake leaves
     // its status behind, and the next abort would report it again.
-    d->seq.ExchangeStep = 0;
-    d->seq.ResponseStatus = rs::Finished;
+    d->exchanges.endAll();
     updateBusy();
 }
 
@@ -412,62 +379,44 @@ void DeviceSession::setState(ConnectionState state)
 
 void DeviceSession::abortConnection()
 {
-    d->pending.clear();
-    d->seq.HaltSequencer();
     // The handshake is over; nothing runs any more.
-    d->seq.ExchangeStep = 0;
-    d->seq.HistIndex = 0;
+    d->exchanges.abandonAll();
     m_line->close();
     setState(ConnectionState::Disconnected);
     emit progressChanged(false, 0);
     updateBusy();
-    if (d->seq.ResponseStatus == rs::ConnectFailed)
+    if (d->exchanges.responseStatus() == rs::ConnectFailed)
         emit message(MessageKind::Error, QStringLiteral("Error"), QStringLiteral("Connection failed."));
 }
 
 // ---- exchanges -------------------------------------------------------------
 
-bool DeviceSession::isQueued(int firstStep) const
+bool DeviceSession::isQueued(ExchangeKind kind) const
 {
-    return std::any_of(d->pending.begin(), d->pending.end(),
-                       [firstStep](const Impl::PendingStart &p) { return p.step == firstStep; });
-}
-
-bool DeviceSession::startExchange(int firstStep, int intervalMs, quint8 status, StartWhen when)
-{
-    if (m_busy || !d->pending.empty()) {
-        // Those that wait go first, also in the moment between the end of
-        // one exchange and the start of the next.
-        if (when == StartWhen::Now)
-            return false;
-        d->pending.push_back(Impl::PendingStart{firstStep, intervalMs, status});
-        updateBusy();
-        return true;
-    }
-    d->seq.start(firstStep, intervalMs, status);
-    return true;
+    return d->exchanges.isWaiting(kind);
 }
 
 // ---- the map transfer and the track download ----------------------------------
 
 MapTransferSequence &DeviceSession::mapTransfer()
 {
-    return *d->mapTransfer;
+    return d->exchanges.mapTransfer();
 }
 
 TrackDownloadSequence &DeviceSession::trackDownload()
 {
-    return *d->trackDownload;
+    return d->exchanges.trackDownload();
 }
 
 bool DeviceSession::programMap(const MapSnapshot &map)
 {
     // Asked for twice while another exchange runs: it runs once.
-    if (isQueued(MapTransferSequence::kFirstStep))
+    if (isQueued(ExchangeKind::MapProgramming))
         return true;
     d->mapHost.programming = map;
-    return startExchange(MapTransferSequence::kFirstStep, MapTransferSequence::kProgrammingStartMs, rs::Start,
-                         StartWhen::AfterRunning);
+    const bool started = d->exchanges.startMapProgramming();
+    updateBusy();
+    return started;
 }
 
 bool DeviceSession::verifyMap(const MapSnapshot &map)
@@ -475,51 +424,47 @@ bool DeviceSession::verifyMap(const MapSnapshot &map)
     // A verification of its own compares with the map it was asked for
     // with, also when it waits for another exchange.
     d->mapHost.verification = map;
-    d->mapTransfer->verificationRequested();
-    return startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs, rs::Start,
-                         StartWhen::AfterRunning);
+    const bool started = d->exchanges.startMapVerification();
+    updateBusy();
+    return started;
 }
 
 bool DeviceSession::mapRunQueued() const
 {
-    return isQueued(MapTransferSequence::kFirstStep) || isQueued(MapTransferSequence::kVerifyStep);
+    return isQueued(ExchangeKind::MapProgramming) || isQueued(ExchangeKind::MapVerification);
 }
 
 bool DeviceSession::expectMap(const MapSnapshot &map)
 {
-    return d->mapTransfer->setExpectations(map);
+    return d->exchanges.mapTransfer().setExpectations(map);
 }
 
 bool DeviceSession::downloadTrack(const QString &mapPath, const TMapReference &pages)
 {
     // Refused before anything changes: a running download keeps its files.
-    if (m_busy || !d->pending.empty())
+    if (d->exchanges.busy())
         return false;
-    d->trackDownload->prepare(mapPath, pages);
-    return startExchange(TrackDownloadSequence::kStep, 10, rs::Start, StartWhen::Now);
+    d->exchanges.trackDownload().prepare(mapPath, pages);
+    return d->exchanges.startTrackDownload();
 }
 
 const TTrack &DeviceSession::downloadedTrack() const
 {
-    return d->trackDownload->track();
+    return d->exchanges.trackDownload().track();
 }
 
-bool DeviceSession::startReadOut()
+bool DeviceSession::startReadOut(StartWhen when)
 {
-    if (m_busy)
-        return false;
-    d->seq.VerifyAfterWrite = false;
-    d->seq.HistIndex = 0;
-    return startExchange(ReadOutSequence::kFirstStep, 100);
+    const bool started = d->exchanges.startReadOut(DeviceExchanges::StartWhen(when));
+    updateBusy();
+    return started;
 }
 
-bool DeviceSession::startHistoryRead()
+bool DeviceSession::startHistoryRead(StartWhen when)
 {
-    if (m_busy)
-        return false;
-    d->seq.VerifyAfterWrite = false;
-    d->seq.HistIndex = 2;
-    return startExchange(ReadOutSequence::kFirstStep, 100);
+    const bool started = d->exchanges.startHistoryRead(DeviceExchanges::StartWhen(when));
+    updateBusy();
+    return started;
 }
 
 std::optional<QString> DeviceSession::writeRefusal() const
@@ -533,7 +478,7 @@ std::optional<QString> DeviceSession::writeRefusal() const
 
 bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inputs)
 {
-    if (m_busy)
+    if (d->exchanges.busy())
         return false;
     if (const auto why = writeRefusal()) {
         emit message(MessageKind::Error, QStringLiteral("Error"), *why);
@@ -548,29 +493,22 @@ bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inp
     m_adminId = inputs.adminId;
     m_progDate = inputs.progDate;
     setAllIndicatorsEnabled(false);
-    d->seq.HistIndex = 0;
-    return startExchange(WriteSequence::kFirstStep, 100);
+    return d->exchanges.startWrite();
 }
 
 bool DeviceSession::startCommandList(const QStringList &commands)
 {
-    if (m_busy)
-        return false;
-    d->commands = commands;
-    d->commandList->restart();
-    return startExchange(CommandListSequence::kStep, 100);
+    return d->exchanges.startCommandList(commands);
 }
 
 bool DeviceSession::readMotherships()
 {
-    return startExchange(mothershipstep::FirstQuery, 10);
+    return d->exchanges.startMothershipRead();
 }
 
 bool DeviceSession::writeMotherships(const mothership::Slots &fields, const mothership::ReadSlots &read)
 {
-    if (m_busy)
-        return false;
-    return d->settings->begin(d->seq, fields, read);
+    return d->exchanges.startMothershipWrite(fields, read);
 }
 
 bool DeviceSession::deleteTrack()
@@ -594,16 +532,16 @@ bool DeviceSession::factoryReset()
 
 bool DeviceSession::startAdminEntry(const QString &progDate)
 {
-    if (m_busy)
+    if (d->exchanges.busy())
         return false;
     m_progDate = progDate;
-    return startExchange(AdminEntrySequence::kVendStep, AdminEntrySequence::kStartMs);
+    return d->exchanges.startAdminEntry();
 }
 
 void DeviceSession::updateWindowClosed()
 {
     d->boot.windowClosed();
-    d->adminEntry->updateWindowClosed(d->seq);
+    d->exchanges.endAdminEntry();
 }
 
 BootloaderRun::StartResult DeviceSession::startUpdate(const QString &path)
@@ -621,18 +559,13 @@ bool DeviceSession::readConfiguration()
     if (d->boot.isRunning())
         return false;
     // The greeting after the restart goes to the response dispatcher.
-    expectResponse(rs::WaitBooDev);
+    d->exchanges.expectGreeting();
     return d->boot.readConfiguration();
-}
-
-void DeviceSession::expectResponse(quint8 status)
-{
-    d->seq.ResponseStatus = status;
 }
 
 void DeviceSession::requestDeviceInfo()
 {
-    expectResponse(rs::WaitBooDev);
+    d->exchanges.expectGreeting();
     sendNMEA(QStringLiteral("PKVX,SET,RESET"));
 }
 
@@ -658,7 +591,7 @@ void DeviceSession::sendRaw(const QByteArray &bytes)
 void DeviceSession::updateBusy()
 {
     // An exchange that waits keeps the tool busy until it has started.
-    const bool busy = d->seq.ExchangeStep != 0 || !d->pending.empty();
+    const bool busy = d->exchanges.busy();
     if (busy == m_busy)
         return;
     m_busy = busy;
@@ -669,8 +602,8 @@ void DeviceSession::updateBusy()
 
 void DeviceSession::onCaptured(const QString &text)
 {
-    const ExchangeSequencer::Arrival arrival(d->seq);
-    const CaptureReceiver receiver = routeCapture(m_bootloaderActive, d->seq.ResponseStatus);
+    const AnswerArrival arrival(*m_timer);
+    const CaptureReceiver receiver = routeCapture(m_bootloaderActive, d->exchanges.responseStatus());
     if (receiver == CaptureReceiver::Bootloader) {
         emit bootloaderText(text);
         return;
@@ -686,11 +619,9 @@ void DeviceSession::onCaptured(const QString &text)
 
 void DeviceSession::handleResponse(const QString &text)
 {
-    ExchangeSequencer &seq = d->seq;
-    const DispatchResult result = dispatchResponse(seq.ResponseStatus, text);
+    const DispatchResult result = dispatchResponse(d->exchanges.responseStatus(), text);
     if (!result.recognised()) {
-        if (auto *consumer = dynamic_cast<IResponseConsumer *>(seq.exchangeFor(seq.ExchangeStep)))
-            consumer->takeUnrecognised(text, seq);
+        d->exchanges.takeUnrecognised(text);
         return;
     }
     if (!result.parsed()) {
@@ -700,10 +631,7 @@ void DeviceSession::handleResponse(const QString &text)
     }
     const RecognitionRow &row = *result.row;
     applyAnswer(row.kind, *result.values);
-    if (seq.reportRecognised(row.arm) || row.arm != ArmAfter::Exchange)
-        return;
-    if (auto *consumer = dynamic_cast<IResponseConsumer *>(seq.exchangeFor(seq.ExchangeStep)))
-        consumer->takeResponse(row.kind, text, seq);
+    d->exchanges.takeRecognised(row, text);
 }
 
 void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
@@ -734,7 +662,7 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
     default:
         break;
     }
-    emit answered(DeviceAnswer{kind, values, d->seq.HistIndex + 1});
+    emit answered(DeviceAnswer{kind, values, d->exchanges.historyEntry() + 1});
 }
 
 void DeviceSession::reportParseFailure(const ParseFailure &failure)
@@ -743,7 +671,7 @@ void DeviceSession::reportParseFailure(const ParseFailure &failure)
     // one conversion message however often the device repeats it.
     if (failure.reason == ParseFailure::Reason::TooShort || failure.message.isEmpty() || m_failureShownThisStep)
         return;
-    m_failureShownThisStep = d->seq.ExchangeStep != 0;
+    m_failureShownThisStep = d->exchanges.step() != 0;
     emit message(MessageKind::Error, QString::fromLatin1(kConversionErrorCaption), failure.message);
 }
 

@@ -6,6 +6,7 @@
 #include "device/ResponseStatus.h"
 #include "device/UnitDeviceData.h"
 #include "device/UnsolicitedAnswer.h"
+#include "exchange/ExchangeKind.h"
 #include "exchange/OptionalGroup.h"
 #include "exchange/SequencerTimer.h"
 #include "exchange/WriteCommands.h"
@@ -17,9 +18,9 @@
 #include "domain/MapSnapshot.h"
 #include "domain/MapVerdict.h"
 #include "domain/RegionCatalogue.h"
+#include "exchange/TrackDownloadResult.h"
 #include "tools/MothershipMmsis.h"
 #include "track/TTrack.h"
-#include "track/TrackDownloadResult.h"
 
 #include <QObject>
 #include <QString>
@@ -30,7 +31,7 @@
 #include <memory>
 #include <span>
 
-class ExchangeSequencer;
+class DeviceExchanges;
 class MapTransferSequence;
 class TrackDownloadSequence;
 
@@ -104,9 +105,9 @@ public:
     quint8 responseStatus() const;
 
     // "Read-out Device": reads the device's configuration.
-    bool startReadOut();
+    bool startReadOut(StartWhen when = StartWhen::Now);
     // "Read History": the same read of history entry 2, into its column.
-    bool startHistoryRead();
+    bool startHistoryRead(StartWhen when = StartWhen::Now);
     // "Save to Device": writes `record` and reads it back (writeJudged).
     // Refused, with a message, while writeRefusal() says why.
     bool startWrite(const TDeviceData &record, const WriteInputs &inputs);
@@ -308,20 +309,15 @@ private:
     friend class SessionBootloaderLine;
     class Impl;
 
-    // The step machine (for the probe of the tests).
-    ExchangeSequencer &sequencer();
+    // The exchanges and their step machine (for the probe of the tests).
+    DeviceExchanges &exchanges();
     MapTransferSequence &mapTransfer();
     TrackDownloadSequence &trackDownload();
-    // Starts the exchange whose first step is `firstStep`, or lets it wait
-    // for the running one (`when`); `status` is the response status of its
-    // first tick.
-    bool startExchange(int firstStep, int intervalMs, quint8 status = rs::Start, StartWhen when = StartWhen::Now);
-    // Whether an exchange starting at `firstStep` waits for the running one.
-    bool isQueued(int firstStep) const;
+    // Whether an exchange of `kind` waits for the running one.
+    bool isQueued(ExchangeKind kind) const;
     void sendNMEA(const QString &body);
     void sendRaw(const QByteArray &bytes);
     void setBootloaderActive(bool active) { m_bootloaderActive = active; }
-    void expectResponse(quint8 status);
     void onCaptured(const QString &text);
     void onLineLost(const QString &reason);
     void handleResponse(const QString &text);

@@ -1,4 +1,5 @@
 #include "support/FakeSequencerTimer.h"
+#include "support/SequencerProbe.h"
 #include "support/TestCase.h"
 
 #include "device/ResponseDispatcher.h"
@@ -47,10 +48,12 @@ public:
     {
         ++aborts;
         panel = QStringLiteral("Disconnected");
-        if (seq && seq->ResponseStatus == rs::ConnectFailed)
+        if (seq && seq->status() == rs::ConnectFailed)
             errors << QStringLiteral("Connection failed.");
     }
     void showConnected() override { panel = QStringLiteral("Connected"); }
+    // As the session's exchanges do: the read-out at step 2, 10 ms.
+    void startReadOutAfterHandshake() override { seq->start(2, 10); }
 
     FakeSequencerTimer &timer;
     ExchangeSequencer *seq = nullptr;
@@ -80,7 +83,7 @@ public:
 // the current status, parse it and report it as its row says.
 bool dispatch(ExchangeSequencer &seq, const QString &text)
 {
-    const DispatchResult result = dispatchResponse(seq.ResponseStatus, text);
+    const DispatchResult result = dispatchResponse(seq.status(), text);
     if (!result.recognised() || !result.parsed())
         return false;
     seq.reportRecognised(result.row->arm);
@@ -131,8 +134,8 @@ void TestSequencer::silentStepGivesUpAfterThreeSends()
     for (const Sent &s : host.sent)
         QCOMPARE(s.body, QStringLiteral("PKVX,GET,ACCU"));
     QCOMPARE(host.errors, QStringList{step.giveUpMessage});
-    QCOMPARE(seq.ExchangeStep, 0);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(seq.step(), 0);
+    QCOMPARE(seq.status(), quint8(rs::Finished));
     QVERIFY(!host.progressVisible); // the last arm at step 0 hides the bars
 }
 
@@ -157,8 +160,8 @@ void TestSequencer::silentStepSkipsAfterThreeSends()
     timer.advance(10);
     QVERIFY(hidden);
     QVERIFY(host.errors.isEmpty());
-    QCOMPARE(seq.ExchangeStep, 6);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::Start));
+    QCOMPARE(seq.step(), 6);
+    QCOMPARE(seq.status(), quint8(rs::Start));
 }
 
 void TestSequencer::answeredStepAdvances()
@@ -174,11 +177,11 @@ void TestSequencer::answeredStepAdvances()
     seq.addExchange(std::make_shared<OneStep>(step));
     seq.start(5, 10);
     timer.advance(10);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::WaitRR));
+    QCOMPARE(seq.status(), quint8(rs::WaitRR));
     seq.reportAnswer(1);
     timer.advance(1);
     QCOMPARE(followUps, 1);
-    QCOMPARE(seq.ExchangeStep, 6);
+    QCOMPARE(seq.step(), 6);
     QCOMPARE(timer.interval(), 10);
     QCOMPARE(host.sent.size(), size_t(1));
 }
@@ -227,7 +230,7 @@ void TestSequencer::pacesRunFromTheirEventWaitsFromTheSend()
     QCOMPARE(timer.due(), 34 + 1);
     timer.advance(1);
     QCOMPARE(followUps, 1);
-    QCOMPARE(seq.ExchangeStep, 6);
+    QCOMPARE(seq.step(), 6);
     QCOMPARE(timer.due(), 35 + 10); // from the tick's due time, not from 38
     // Outside any event a wait starts now.
     timer.elapse(50);
@@ -263,7 +266,7 @@ void TestSequencer::answerInsideTheSend()
     seq.addExchange(std::make_shared<OneStep>(step));
     seq.start(5, 10);
     timer.advance(20);
-    QCOMPARE(seq.ExchangeStep, stepAfter);
+    QCOMPARE(seq.step(), stepAfter);
 }
 
 void TestSequencer::progressShowsStepModulo30_data()
@@ -285,8 +288,7 @@ void TestSequencer::progressShowsStepModulo30()
     FakeSequencerTimer timer;
     SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
-    seq.ExchangeStep = step;
-    seq.ArmSequencer(10, rs::Start);
+    seq.start(step, 10, rs::Start);
     QCOMPARE(host.progressVisible, visible);
     QCOMPARE(host.progress, value);
 }
@@ -300,14 +302,12 @@ void TestSequencer::unexpectedStatusLeavesTimerStopped()
     step.command = QStringLiteral("PKVX,GET,RR");
     step.waitStatus = rs::WaitRR;
     seq.addExchange(std::make_shared<OneStep>(step));
-    seq.ExchangeStep = 5;
-    seq.ArmSequencer(10, rs::WaitGeof);
+    seq.start(5, 10, rs::WaitGeof);
     timer.advance(10);
     QVERIFY(!timer.isActive());
     QVERIFY(host.sent.empty());
     // An unknown step number does nothing either.
-    seq.ExchangeStep = 77;
-    seq.ArmSequencer(10, rs::Start);
+    seq.start(77, 10, rs::Start);
     timer.advance(10);
     QVERIFY(!timer.isActive());
 }
@@ -324,7 +324,7 @@ void TestSequencer::keepRetryCountForClosingQuery()
     step.giveUpArmMs = 100;
     step.giveUpMessage = QStringLiteral("No MMSI response from KORVEX (R210/215).\r\nTry to connect again.");
     seq.addExchange(std::make_shared<OneStep>(step));
-    seq.RetryCount = 1; // what the step before left
+    SequencerProbe::setRetries(seq, 1); // what the step before left
     seq.start(5, 10);
     timer.advance(10 + 1000);
     QCOMPARE(host.sent.size(), size_t(1));
@@ -348,7 +348,7 @@ void TestSequencer::handshakeSilentPeerFails()
     QCOMPARE(host.sent[1].at - 1000, 1100); // and 1.1 s
     QCOMPARE(host.errors, QStringList{QStringLiteral("Connection failed.")});
     QCOMPARE(host.aborts, 1);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::ConnectFailed));
+    QCOMPARE(seq.status(), quint8(rs::ConnectFailed));
 }
 
 void TestSequencer::handshakeAnsweredAtFirstTick()
@@ -364,7 +364,7 @@ void TestSequencer::handshakeAnsweredAtFirstTick()
     QVERIFY(dispatch(seq, QStringLiteral("GPRMC,120000,A*00\r")));
     timer.advance(1);
     QCOMPARE(host.panel, QStringLiteral("Connected"));
-    QCOMPARE(seq.ExchangeStep, 2);
+    QCOMPARE(seq.step(), 2);
     QVERIFY(host.sent.empty());
     QVERIFY(!host.busy);
 }
@@ -380,7 +380,7 @@ void TestSequencer::handshakeReopenFailureAbortsOnce()
     seq.start(ConnectHandshake::kStep, 1000);
     timer.advance(1100);
     QCOMPARE(host.reopens, 1);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::ConnectFailed));
+    QCOMPARE(seq.status(), quint8(rs::ConnectFailed));
     QVERIFY(!timer.isActive());
     QCOMPARE(host.aborts, 0); // the failed reopen reports itself
 }

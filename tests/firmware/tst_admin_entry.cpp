@@ -5,7 +5,7 @@
 #include "support/FakeSequencerTimer.h"
 #include "support/TestCase.h"
 
-#include "firmware/AdminEntrySequence.h"
+#include "exchange/AdminEntrySequence.h"
 
 #include <QTest>
 
@@ -86,10 +86,10 @@ private slots:
         r.timer.advance(10);
         QVERIFY(r.host.busy);
         QCOMPARE(r.host.bodies(), QStringList{kEntryVendX});
-        QCOMPARE(r.seq.ResponseStatus, quint8(rs::WaitAck));
+        QCOMPARE(r.seq.status(), quint8(rs::WaitAck));
         r.seq.reportAnswer();
         r.timer.advance(20);
-        QCOMPARE(r.seq.ExchangeStep, AdminEntrySequence::kAdminStep);
+        QCOMPARE(r.seq.step(), AdminEntrySequence::kAdminStep);
         QCOMPARE(r.host.bodies(), (QStringList{kEntryVendX, kAdm}));
         QCOMPARE(r.host.windowOpened, 0);
         r.seq.reportAnswer();
@@ -98,20 +98,20 @@ private slots:
 
         // The exchange waits for the window as long as it is open.
         r.timer.advance(60000);
-        QCOMPARE(r.seq.ExchangeStep, AdminEntrySequence::kAdminStep);
+        QCOMPARE(r.seq.step(), AdminEntrySequence::kAdminStep);
         QCOMPARE(r.host.sent.size(), std::size_t(2));
         QCOMPARE(r.host.windowOpened, 1);
         QVERIFY(r.entry->updateWindowOpen());
 
         r.entry->updateWindowClosed(r.seq);
-        QCOMPARE(r.seq.ExchangeStep, 0);
-        QCOMPARE(r.seq.ResponseStatus, quint8(rs::Finished));
+        QCOMPARE(r.seq.step(), 0);
+        QCOMPARE(r.seq.status(), quint8(rs::Finished));
         r.timer.advance(10);
         QVERIFY(!r.host.busy);
         QVERIFY(r.host.errors.isEmpty());
         // A second report of the closing changes nothing.
         r.entry->updateWindowClosed(r.seq);
-        QCOMPARE(r.seq.ExchangeStep, 0);
+        QCOMPARE(r.seq.step(), 0);
     }
 
     // A silent device: each command three times 200 ms apart, no message,
@@ -140,8 +140,8 @@ private slots:
         r.seq.reportAnswer();
         r.timer.advance(1);
         QCOMPARE(r.host.windowOpened, 1);
-        QCOMPARE(r.seq.ExchangeStep, 0);
-        QCOMPARE(r.seq.ResponseStatus, quint8(rs::Finished));
+        QCOMPARE(r.seq.step(), 0);
+        QCOMPARE(r.seq.status(), quint8(rs::Finished));
         r.timer.advance(100);
         QVERIFY(!r.entry->updateWindowOpen());
         QCOMPARE(r.host.windowOpened, 1);

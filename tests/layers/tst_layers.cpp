@@ -139,13 +139,13 @@ const QList<Layer> &allowedLayers()
         {"domain", {}},
         {"link", {}},
         {"device", {"domain", "link"}},
-        {"exchange", {"domain", "link", "device"}},
+        {"track", {"domain", "link", "device"}},
+        {"tools", {"domain", "link", "device"}},
+        {"exchange", {"domain", "link", "device", "track", "tools"}},
         {"config", {"domain", "link", "device", "exchange"}},
-        {"track", {"domain", "link", "device", "exchange"}},
         {"firmware", {"domain", "link", "device", "exchange"}},
-        {"tools", {"domain", "link", "device", "exchange"}},
         {"map", {"domain", "track"}},
-        {"session", {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map"}},
+        {"session", {"domain", "link", "device", "track", "tools", "exchange", "firmware", "map"}},
         {"ui", {}},
         {"windows",
          {"domain", "link", "device", "exchange", "config", "track", "firmware", "tools", "map", "session", "ui"}},
@@ -160,8 +160,8 @@ const QList<Layer> &allowedLayers()
 }
 
 // The folders below the windows: plain logic, no GUI module.
-constexpr const char *kLogicLayers[] = {"domain",   "link",  "device", "exchange", "track",
-                                        "firmware", "tools", "map",    "session"};
+constexpr const char *kLogicLayers[] = {"domain",   "link",   "device",   "track", "tools",
+                                        "exchange", "config", "firmware", "map",   "session"};
 
 // The windows' own headers, and the sources that make up each window: a
 // window's header is included by its own parts, by the program that puts the
@@ -207,10 +207,10 @@ QString folderOf(const QString &include)
 // The step machine and the exchanges the device session runs itself:
 // windows start them by the session's named methods, never through these.
 constexpr const char *kSessionInternals[] = {
-    "exchange/ExchangeSequencer.h",  "exchange/ConnectHandshake.h",     "exchange/ReadOutSequence.h",
-    "exchange/WriteSequence.h",      "exchange/CommandList.h",          "firmware/AdminEntrySequence.h",
-    "tools/MothershipExchanges.h",   "session/SessionBootloaderLine.h", "exchange/MapTransferSequence.h",
-    "track/TrackDownloadSequence.h",
+    "exchange/ExchangeSequencer.h",   "exchange/ConnectHandshake.h",      "exchange/ReadOutSequence.h",
+    "exchange/WriteSequence.h",       "exchange/CommandList.h",           "exchange/AdminEntrySequence.h",
+    "exchange/MothershipExchanges.h", "exchange/DeviceExchanges.h",       "session/SessionBootloaderLine.h",
+    "exchange/MapTransferSequence.h", "exchange/TrackDownloadSequence.h",
 };
 
 bool isSessionInternal(const QString &path)
@@ -534,7 +534,7 @@ private slots:
         QSet<QString> seen;
         // An exchange's source reaches it through its own header.
         const QString chain =
-            chainTo(sourceFile("tools/MothershipExchanges.cpp"), sourceFile("exchange/ExchangeSequencer.h"), seen);
+            chainTo(sourceFile("exchange/MothershipExchanges.cpp"), sourceFile("exchange/ExchangeSequencer.h"), seen);
         QVERIFY2(chain.endsWith(QLatin1String("exchange/ExchangeSequencer.h")), qPrintable(chain));
         QVERIFY2(chain.count(QLatin1String(" -> ")) >= 2, qPrintable(chain));
         seen.clear();

@@ -165,7 +165,7 @@ private slots:
     void fullReadOutFillsHistoryColumn()
     {
         QFETCH(int, histIndex);
-        SessionProbe::sequencer(*f->session).HistIndex = histIndex;
+        SequencerProbe::placeRead(SessionProbe::readOut(*f->session), histIndex, false);
         feedAll();
         const QStringList expected = {"01.02.2026 10:11:12",
                                       "ADMIN1",
@@ -391,7 +391,7 @@ private slots:
 private:
     void feed(quint8 status, const QString &text)
     {
-        SessionProbe::sequencer(*f->session).ResponseStatus = status;
+        SessionProbe::sequencer(*f->session).expect(status);
         f->feed(text);
     }
 

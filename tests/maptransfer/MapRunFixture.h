@@ -146,7 +146,7 @@ public:
         const qint64 end = timer.now() + maxMs;
         while (timer.now() < end) {
             run(1);
-            if (seq.ExchangeStep == 0 && seq.ResponseStatus == rs::Finished && !timer.isActive() && pending.isEmpty())
+            if (seq.step() == 0 && seq.status() == rs::Finished && !timer.isActive() && pending.isEmpty())
                 return true;
         }
         return false;

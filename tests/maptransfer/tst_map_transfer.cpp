@@ -96,8 +96,8 @@ void TestMapTransfer::silentMapSentenceGivesUp()
     QCOMPARE(run.sentBodies().last(), kPage4); // nothing after it
     QVERIFY(!run.verdict());
     QVERIFY(run.infos.isEmpty());
-    QCOMPARE(run.seq.ExchangeStep, 0);
-    QCOMPARE(run.seq.ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(run.seq.step(), 0);
+    QCOMPARE(run.seq.status(), quint8(rs::Finished));
     QCOMPARE(run.timer.interval(), 100);
 }
 
@@ -348,7 +348,7 @@ void TestMapTransfer::openMapEditor()
 {
     MapRun run;
     MapTransferSequence::startMapEditor(run.seq);
-    QCOMPARE(run.seq.ResponseStatus, quint8(rs::OpenMapEditor));
+    QCOMPARE(run.seq.status(), quint8(rs::OpenMapEditor));
     run.run(99);
     QCOMPARE(run.editorOpened, 0);
     // Closing the map window verifies the map: that exchange is not undone
@@ -357,7 +357,7 @@ void TestMapTransfer::openMapEditor()
     run.device.program(mapexample::smallBodies());
     run.run(2);
     QCOMPARE(run.editorOpened, 1);
-    QCOMPARE(run.seq.ExchangeStep, MapTransferSequence::kVerifyStep);
+    QCOMPARE(run.seq.step(), MapTransferSequence::kVerifyStep);
     QVERIFY(run.runToEnd());
     QCOMPARE(run.editorOpened, 1);
     QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
@@ -371,8 +371,7 @@ void TestMapTransfer::openMapEditor()
 
     // Step 56 under any other status does nothing.
     MapRun other;
-    other.seq.ExchangeStep = MapTransferSequence::kOpenEditorStep;
-    other.seq.ArmSequencer(10, rs::Answered);
+    other.seq.start(MapTransferSequence::kOpenEditorStep, 10, rs::Answered);
     other.run(50);
     QCOMPARE(other.editorOpened, 0);
     QVERIFY(!other.timer.isActive());
@@ -390,7 +389,7 @@ void TestMapTransfer::mapThatCannotBeEncoded()
         QVERIFY(run.runToEnd());
         QCOMPARE(run.texts(run.errors), QStringList{MapTransferSequence::unencodableMessage()});
         QVERIFY(run.sent.empty());
-        QCOMPARE(run.seq.ExchangeStep, 0);
+        QCOMPARE(run.seq.step(), 0);
         QVERIFY(!run.mapVerifyActive);
         QVERIFY(!run.verdict());
     }

@@ -280,8 +280,7 @@ void TestMapTransferSim::programDuringReadOutWaits()
     QVERIFY(!m.programming.programMap()); // never twice
     QVERIFY(m.programming.verifyChosenMap());
     // Another exchange asked for after it waits its turn behind it.
-    QVERIFY(SessionProbe::startExchange(m.rig.session, ReadOutSequence::kFirstStep, 100, rs::Start,
-                                        DeviceSession::StartWhen::AfterRunning));
+    QVERIFY(m.rig.session.startReadOut(DeviceSession::StartWhen::AfterRunning));
     QCOMPARE(m.rig.session.exchangeStep(), readOutStep);
     QVERIFY(m.rig.runUntilIdle());
     const QStringList readOut = m.rig.received(from);
@@ -321,7 +320,7 @@ void TestMapTransferSim::verifyDuringProgrammingWaits()
     QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::Automatic)); // asked for again: it runs once
     QVERIFY(m.runToEnd());
     QVERIFY(m.rig.session.isBusy()
-            || SessionProbe::isQueued(m.rig.session, MapTransferSequence::kVerifyStep)); // the verification follows
+            || SessionProbe::isQueued(m.rig.session, ExchangeKind::MapVerification)); // the verification follows
     QVERIFY(m.runToEnd());
 
     const QStringList sent = m.rig.received(from);
@@ -406,7 +405,7 @@ void TestMapTransferSim::mapEditorAfterTrackDownload()
 {
     MapRig m;
     QVERIFY(m.rig.connectAndRead());
-    QVERIFY(SessionProbe::startExchange(m.rig.session, MapTransferSequence::kOpenEditorStep, 100, rs::OpenMapEditor));
+    MapTransferSequence::startMapEditor(SessionProbe::sequencer(m.rig.session));
     QVERIFY(m.runToEnd());
     QCOMPARE(m.editorOpened, 1);
     m.programming.editMap();
@@ -522,7 +521,7 @@ void TestMapTransferSim::editorClosedMidRunKeepsTheRunsExpectations()
     const std::array<int, 6> sentSums = lowChecksums(*CalcMap_CheckSum(sent, mapexample::africa()));
     QVERIFY(m.programming.programMap());
     m.rig.run(60);
-    QCOMPARE(SessionProbe::sequencer(m.rig.session).ExchangeStep, MapTransferSequence::kMapStep);
+    QCOMPARE(m.rig.session.exchangeStep(), MapTransferSequence::kMapStep);
 
     TMapContent edited = sent;
     edited.marks[0].append(mapexample::at(0, 5, 5));

@@ -332,8 +332,7 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
     const qsizetype before = rig.device.receivedBodies().size();
     // A second read-out queued behind the first runs after it.
     QSignalSpy busy(&rig.session, &DeviceSession::busyChanged);
-    QVERIFY(SessionProbe::startExchange(rig.session, ReadOutSequence::kFirstStep, 100, rs::Start,
-                                        DeviceSession::StartWhen::AfterRunning));
+    QVERIFY(rig.session.startReadOut(DeviceSession::StartWhen::AfterRunning));
     for (int ms = 0; ms < 60000 && rig.session.exchangeStep() != 0; ++ms)
         rig.run(1);
     QCOMPARE(rig.session.exchangeStep(), 0);
@@ -343,12 +342,12 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
     QVERIFY(rig.session.isBusy());
     const TDeviceData record = rig.session.deviceRecord();
     const auto indicators = rig.session.indicators();
-    const int histIndex = SessionProbe::sequencer(rig.session).HistIndex;
+    const int histIndex = SessionProbe::exchanges(rig.session).historyEntry();
     QVERIFY(!rig.session.startHistoryRead());
     const SessionWrite w = defaultsWrite(rig.session);
     QVERIFY(!rig.session.startWrite(w.record, w.inputs));
     QVERIFY(!rig.session.startCommandList(QStringList{QStringLiteral("PKVX,SET,TRACK,1,0x1,0x2")}));
-    QCOMPARE(SessionProbe::sequencer(rig.session).HistIndex, histIndex);
+    QCOMPARE(SessionProbe::exchanges(rig.session).historyEntry(), histIndex);
     QVERIFY(rig.session.deviceRecord() == record);
     QVERIFY(rig.session.indicators() == indicators);
     QVERIFY(rig.session.adminId().isEmpty());

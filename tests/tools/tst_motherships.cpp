@@ -6,8 +6,8 @@
 #include "session/DeviceSession.h"
 #include "link/NmeaCodec.h"
 #include "sim/SimDevice.h"
-#include "tools/MothershipExchanges.h"
-#include "tools/MothershipSteps.h"
+#include "exchange/MothershipExchanges.h"
+#include "exchange/MothershipSteps.h"
 
 #include <QTest>
 
@@ -483,7 +483,7 @@ void TestMotherships::rangeBoundsSendNothingForThatSlot()
 void TestMotherships::busySequencerStartsNothing()
 {
     Harness h;
-    QVERIFY(SessionProbe::startExchange(h.session, 12, 1000)); // a read-out is running
+    SessionProbe::sequencer(h.session).start(12, 1000); // a read-out is running
     QVERIFY(!h.startQueries());
     QVERIFY(!h.save(Slots{}));
     QCOMPARE(h.step(), 12);

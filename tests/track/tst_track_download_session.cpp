@@ -12,7 +12,7 @@
 
 #include "link/NmeaCodec.h"
 #include "track/TrackDecoder.h"
-#include "track/TrackDownloadSequence.h"
+#include "exchange/TrackDownloadSequence.h"
 #include "track/TrackFile.h"
 
 #include <QDir>
@@ -634,7 +634,7 @@ void TestTrackDownloadSession::corruptingLineKeepsOnlyGoodPoints()
     QCOMPARE(d.rig.messages.size(), 1);
     QVERIFY(d.rig.messages.first().startsWith(QStringLiteral("Error: Track answer %1 ").arg(damagedAt)));
     QVERIFY(d.host.editors.isEmpty());
-    QCOMPARE(SessionProbe::sequencer(d.rig.session).ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(d.rig.session.responseStatus(), quint8(rs::Finished));
 }
 
 KORVEX_TEST_GUILESS_MAIN(tst_track_download_session, TestTrackDownloadSession)

@@ -44,11 +44,11 @@ struct PanelFixture : MainWindowFixture
     // connect.
     void reportReference(std::string_view reference)
     {
-        SessionProbe::expectResponse(*session, rs::WaitRef);
+        SessionProbe::sequencer(*session).expect(rs::WaitRef);
         reply(QStringLiteral("PKVX,RES,REF,") + QString::fromLatin1(reference.data(), qsizetype(reference.size())));
         QCOMPARE(session->deviceMapReference().size(), qsizetype(reference.size()));
         SessionProbe::sequencer(*session).HaltSequencer();
-        SessionProbe::expectResponse(*session, rs::Finished);
+        SessionProbe::sequencer(*session).expect(rs::Finished);
     }
 
     void writeRegionFile(TCountry country)

@@ -3,7 +3,7 @@
 #include "exchange/ExchangeSequencer.h"
 #include "domain/RegionCatalogue.h"
 #include "track/TTrack.h"
-#include "track/TrackDownloadResult.h"
+#include "exchange/TrackDownloadResult.h"
 #include "track/TrackReceiver.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "exchange/ExchangeSequencer.h"
 #include "tools/MothershipMmsis.h"
-#include "tools/MothershipSteps.h"
+#include "exchange/MothershipSteps.h"
 
 #include <QList>
 

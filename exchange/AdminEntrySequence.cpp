@@ -1,4 +1,4 @@
-#include "firmware/AdminEntrySequence.h"
+#include "exchange/AdminEntrySequence.h"
 
 QString AdminEntrySequence::adminCommand(const QString &adminId, const QString &progDate)
 {
@@ -15,7 +15,7 @@ void AdminEntrySequence::tick(ExchangeSequencer &seq)
     common.waitStatus = rs::WaitAck;
     common.armBeforeSend = false; // send first, then wait for the acknowledgement
 
-    if (seq.ExchangeStep == kVendStep) {
+    if (seq.step() == kVendStep) {
         common.command = QStringLiteral("PKVX,VEND,X");
         common.busyCursorOnFirstSend = true;
         common.silence = CommonStep::Silence::Skip; // answered or not, go on
@@ -24,7 +24,7 @@ void AdminEntrySequence::tick(ExchangeSequencer &seq)
     }
 
     // A resend repeats exactly what went out first.
-    if (seq.ResponseStatus == rs::Start)
+    if (seq.status() == rs::Start)
         m_lastCommand = adminCommand(m_host.adminId(), m_host.progDate());
     common.command = m_lastCommand;
     common.answerOverride = [this] {
@@ -41,6 +41,6 @@ void AdminEntrySequence::updateWindowClosed(ExchangeSequencer &seq)
     if (!m_windowOpen)
         return;
     m_windowOpen = false;
-    if (seq.ExchangeStep == kAdminStep)
+    if (seq.step() == kAdminStep)
         seq.finish(10);
 }

@@ -1,4 +1,4 @@
-#include "tools/MothershipExchanges.h"
+#include "exchange/MothershipExchanges.h"
 
 namespace {
 
@@ -14,9 +14,9 @@ QString labels(const QList<int> &slotNumbers)
 
 void MothershipQueries::tick(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus != rs::Start)
+    if (seq.status() != rs::Start)
         return;
-    const int step = seq.ExchangeStep;
+    const int step = seq.step();
     if (step == mothershipstep::Fill) {
         m_host.showMothershipSlots(m_slots.values(), m_slots.reportedSlots());
         seq.finish(10);
@@ -25,9 +25,8 @@ void MothershipQueries::tick(ExchangeSequencer &seq)
     const int slot = step - mothershipstep::FirstQuery;
     m_slots.forget(slot);
     seq.host().sendNMEA(mothership::queryCommand(slot));
-    seq.ExchangeStep = step + 1;
     // Status 0 while waiting: the answers go to the second parser.
-    seq.ArmSequencer(step == mothershipstep::LastQuery ? kFillMs : kSpacingMs, rs::Start);
+    seq.start(step + 1, step == mothershipstep::LastQuery ? kFillMs : kSpacingMs, rs::Start);
 }
 
 QString MothershipSettings::unconfirmedMessage(const QList<int> &slotNumbers)
@@ -47,7 +46,7 @@ QString MothershipSettings::notReadMessage(const QList<int> &slotNumbers)
 bool MothershipSettings::begin(ExchangeSequencer &seq, const mothership::Slots &fields,
                                const mothership::ReadSlots &read)
 {
-    if (seq.ExchangeStep != 0)
+    if (seq.step() != 0)
         return false;
     mothership::WritePlan plan = mothership::planWrite(fields, read);
     if (!plan.error.isEmpty()) {
@@ -69,11 +68,11 @@ bool MothershipSettings::begin(ExchangeSequencer &seq, const mothership::Slots &
 
 void MothershipSettings::tick(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus != rs::Start)
+    if (seq.status() != rs::Start)
         return;
-    if (seq.ExchangeStep <= mothershipstep::LastSetting)
+    if (seq.step() <= mothershipstep::LastSetting)
         settingTick(seq);
-    else if (seq.ExchangeStep <= mothershipstep::LastCheck)
+    else if (seq.step() <= mothershipstep::LastCheck)
         checkTick(seq);
     else
         judge(seq);
@@ -81,7 +80,7 @@ void MothershipSettings::tick(ExchangeSequencer &seq)
 
 void MothershipSettings::settingTick(ExchangeSequencer &seq)
 {
-    const int slot = seq.ExchangeStep - mothershipstep::FirstSetting;
+    const int slot = seq.step() - mothershipstep::FirstSetting;
     const std::optional<QString> &command = m_plan.commands[std::size_t(slot)];
     if (command) {
         seq.host().sendNMEA(*command);
@@ -93,13 +92,13 @@ void MothershipSettings::settingTick(ExchangeSequencer &seq)
     }
     // No answer comes: the next command follows after the pause, the read
     // back after the last one. A slot with nothing to send keeps its pause.
-    seq.ExchangeStep = slot == mothership::kSlotCount - 1 ? mothershipstep::FirstCheck : seq.ExchangeStep + 1;
-    seq.ArmSequencer(kSpacingMs, rs::Start);
+    seq.start(slot == mothership::kSlotCount - 1 ? int(mothershipstep::FirstCheck) : seq.step() + 1, kSpacingMs,
+              rs::Start);
 }
 
 void MothershipSettings::checkTick(ExchangeSequencer &seq)
 {
-    int slot = seq.ExchangeStep - mothershipstep::FirstCheck;
+    int slot = seq.step() - mothershipstep::FirstCheck;
     while (slot < mothership::kSlotCount && !m_written[std::size_t(slot)])
         ++slot;
     if (slot == mothership::kSlotCount) {
@@ -115,8 +114,8 @@ void MothershipSettings::checkTick(ExchangeSequencer &seq)
     // Status 0 while waiting: the answers go to the second parser. The
     // slotNumbers are compared 200 ms after the last query.
     const bool last = next == mothership::kSlotCount;
-    seq.ExchangeStep = last ? int(mothershipstep::Judge) : mothershipstep::FirstCheck + next;
-    seq.ArmSequencer(last ? kJudgeMs : kCheckSpacingMs, rs::Start);
+    seq.start(last ? int(mothershipstep::Judge) : mothershipstep::FirstCheck + next, last ? kJudgeMs : kCheckSpacingMs,
+              rs::Start);
 }
 
 void MothershipSettings::judge(ExchangeSequencer &seq)

@@ -1,4 +1,4 @@
-#include "track/TrackDownloadSequence.h"
+#include "exchange/TrackDownloadSequence.h"
 
 #include "track/TrackFile.h"
 
@@ -14,15 +14,15 @@ void TrackDownloadSequence::prepare(const QString &mapPath, const TMapReference 
 
 void TrackDownloadSequence::tick(ExchangeSequencer &seq)
 {
-    if (seq.ExchangeStep == kStep)
+    if (seq.step() == kStep)
         downloadTick(seq);
-    else if (seq.ExchangeStep == kOpenEditorStep)
+    else if (seq.step() == kOpenEditorStep)
         editorTick(seq);
 }
 
 void TrackDownloadSequence::downloadTick(ExchangeSequencer &seq)
 {
-    switch (seq.ResponseStatus) {
+    switch (seq.status()) {
     case rs::Start:
         m_receiver.begin(m_pages, m_today());
         m_conversionShown = false;
@@ -56,7 +56,7 @@ void TrackDownloadSequence::downloadTick(ExchangeSequencer &seq)
 
 bool TrackDownloadSequence::waiting(const ExchangeSequencer &seq) const
 {
-    return seq.ExchangeStep == kStep && seq.ResponseStatus == rs::WaitTrack && m_receiver.receiving();
+    return seq.step() == kStep && seq.status() == rs::WaitTrack && m_receiver.receiving();
 }
 
 void TrackDownloadSequence::takeUnrecognised(const QString &captured, ExchangeSequencer &seq)
@@ -109,8 +109,7 @@ void TrackDownloadSequence::complete(ExchangeSequencer &seq)
     }
 
     if (result.points > 0) {
-        seq.ExchangeStep = kOpenEditorStep;
-        seq.ArmSequencer(kEditorDelayMs, rs::OpenMapEditor);
+        seq.start(kOpenEditorStep, kEditorDelayMs, rs::OpenMapEditor);
     } else {
         seq.finish(10);
     }
@@ -149,7 +148,7 @@ void TrackDownloadSequence::completeDamaged(ExchangeSequencer &seq)
 // The exchange ends before the editor opens: the editor is modal.
 void TrackDownloadSequence::editorTick(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus != rs::OpenMapEditor)
+    if (seq.status() != rs::OpenMapEditor)
         return;
     seq.finish(10);
     if (m_host)
