@@ -4,31 +4,38 @@ void ConnectHandshake::tick(ExchangeSequencer &seq)
 {
     switch (seq.status()) {
     case rs::Start:
-        m_host.showConnecting();
-        seq.host().setBusyCursor(true);
+        m_host.handshakeStarted();
         seq.ArmSequencer(100, rs::Handshake);
         m_tries = kTries;
         break;
-    case rs::Handshake:
+    case rs::Handshake: {
         if (--m_tries == 0) {
-            seq.expect(rs::ConnectFailed);
-            m_host.abortConnection();
-        } else if (m_host.reopenForHandshake()) {
-            seq.ArmSequencer(1000, rs::Handshake);
-        } else {
-            // The failed reopen has aborted and said why; no second box.
-            seq.expect(rs::ConnectFailed);
+            fail(seq, failedMessage());
+            break;
         }
+        QString error;
+        if (m_host.reopenForHandshake(&error))
+            seq.ArmSequencer(1000, rs::Handshake);
+        else
+            fail(seq, error); // the reason is the port's, not "Connection failed."
         break;
+    }
     case rs::Answered:
-        m_host.showConnected();
-        seq.host().setBusyCursor(false);
-        m_host.startReadOutAfterHandshake();
+        m_host.deviceAnswered();
+        m_readOut();
         break;
     case rs::ConnectFailed:
-        m_host.abortConnection();
+        fail(seq, failedMessage());
         break;
     default:
         break;
     }
+}
+
+// The status stays "connection failed", and nothing is armed.
+void ConnectHandshake::fail(ExchangeSequencer &seq, const QString &reason)
+{
+    seq.expect(rs::ConnectFailed);
+    m_host.handshakeFailed();
+    seq.giveUp(ExchangeOutcome{ExchangeEnd::NoAnswer, reason});
 }

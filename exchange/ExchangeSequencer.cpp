@@ -14,10 +14,7 @@ ExchangeSequencer::~ExchangeSequencer()
 
 void ExchangeSequencer::ArmSequencer(int intervalMs, quint8 status)
 {
-    if (m_step != 0)
-        m_host.showProgress(true, m_step % kProgressMaximum);
-    else
-        m_host.showProgress(false, 0);
+    m_host.armed(m_step);
     m_status = status;
     // A wait for an answer runs from now, from the command just sent. The
     // short waits between steps run from the event that began them (the
@@ -50,10 +47,11 @@ void ExchangeSequencer::start(int firstStep, int intervalMs, quint8 status)
     ArmSequencer(intervalMs, status);
 }
 
-void ExchangeSequencer::finish(int armMs)
+void ExchangeSequencer::finish(int armMs, const ExchangeOutcome &outcome)
 {
     m_step = 0;
     ArmSequencer(armMs, rs::Finished);
+    m_host.exchangeEnded(outcome);
 }
 
 void ExchangeSequencer::advance()
@@ -62,15 +60,17 @@ void ExchangeSequencer::advance()
     ArmSequencer(10, rs::Start);
 }
 
-void ExchangeSequencer::abandon()
+void ExchangeSequencer::giveUp(const ExchangeOutcome &outcome)
 {
     HaltSequencer();
     m_step = 0;
+    m_host.exchangeEnded(outcome);
 }
 
-void ExchangeSequencer::abandon(quint8 status)
+void ExchangeSequencer::reset(quint8 status)
 {
-    abandon();
+    HaltSequencer();
+    m_step = 0;
     m_status = status;
 }
 
@@ -111,7 +111,6 @@ void ExchangeSequencer::tick()
 {
     m_timer.stop();
     if (m_step == 0) {
-        m_host.setBusyCursor(false);
         m_host.sequencerIdle();
         return;
     }
@@ -139,8 +138,6 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
     };
     const quint8 status = m_status;
     if (status == rs::Start) {
-        if (step.busyCursorOnFirstSend)
-            m_host.setBusyCursor(true);
         if (step.resetRetries)
             m_retries = kSends;
         sendAndArm();
@@ -173,9 +170,7 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
             return;
         }
         // The exchange has ended before the user reads why.
-        finish(step.giveUpArmMs);
-        if (!step.giveUpMessage.isEmpty())
-            m_host.showError(step.giveUpMessage);
+        finish(step.giveUpArmMs, ExchangeOutcome{ExchangeEnd::NoAnswer, step.giveUpMessage});
         return;
     }
     // A status the step does not expect: ignored, the timer stays stopped.

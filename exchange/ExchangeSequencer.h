@@ -3,6 +3,7 @@
 #include "device/RecognitionTable.h"
 #include "device/ResponseKind.h"
 #include "device/ResponseStatus.h"
+#include "exchange/ExchangeOutcome.h"
 
 #include <QString>
 
@@ -24,16 +25,15 @@ public:
     // status the step armed.
     virtual void sendNMEA(const QString &body) = 0;
 
-    // The progress the session reports; called at every arm.
-    virtual void showProgress(bool visible, int value) = 0;
-    virtual void setBusyCursor(bool busy) = 0;
+    // The step machine was armed at `step` (0: at rest after an exchange).
+    virtual void armed(int step) = 0;
 
     // The tick at step 0: the step machine is at rest after an exchange.
     virtual void sequencerIdle() {}
 
-    // Messages the session passes on, caption "Error" or "Information".
-    virtual void showError(const QString &message) = 0;
-    virtual void showInformation(const QString &message) = 0;
+    // The running exchange has ended by itself (finish, giveUp): how, and
+    // why in the words the windows show.
+    virtual void exchangeEnded(const ExchangeOutcome &outcome) = 0;
 };
 
 // One exchange: the steps of one range of step numbers.
@@ -73,12 +73,11 @@ struct CommonStep
     bool armBeforeSend = true; // read-out steps arm first; write steps send first
     bool resetRetries = true;  // the closing MMSI query keeps the count it finds
     int pauseAfterFirstSendMs = 0;
-    bool busyCursorOnFirstSend = false;
     Silence silence = Silence::GiveUp;
-    QString giveUpMessage; // empty: give up without a message
+    QString giveUpMessage; // the reason of the give-up; empty: no message
     int giveUpArmMs = 10;
     std::function<void()> onAnswer; // follow-up before advancing
-    std::function<void()> onSkip;   // hides the optional feature's controls
+    std::function<void()> onSkip;   // the optional feature is missing
     // Replaces both ways of ending a silent step (the step decides).
     std::function<void()> silenceOverride;
     // Replaces the advance on answer (the step decides where to go next).
@@ -91,6 +90,7 @@ struct CommonStep
 class ExchangeSequencer
 {
 public:
+    // ProgressBar_Connect and ProgressBar_Save show the step modulo this.
     static constexpr int kProgressMaximum = 30;
     static constexpr int kSends = 3;
 
@@ -107,8 +107,8 @@ public:
     // RetryCount: sends left for the current step.
     int retries() const { return m_retries; }
 
-    // ArmSequencer: shows the progress bars at step modulo 30 (hidden at
-    // step 0), sets the status and starts the timer.
+    // ArmSequencer: reports the step (the progress bars show it modulo 30,
+    // hidden at step 0), sets the status and starts the timer.
     void ArmSequencer(int intervalMs, quint8 status);
     // HaltSequencer: stops the timer.
     void HaltSequencer();
@@ -117,16 +117,21 @@ public:
     // `firstStep` with the same arm.
     void start(int firstStep, int intervalMs, quint8 status = rs::Start);
 
-    // Ends the running exchange: step 0, status "finished".
-    void finish(int armMs = 10);
+    // Ends the running exchange: step 0, status "finished" after `armMs`;
+    // the host is told how it ended.
+    void finish(int armMs = 10, const ExchangeOutcome &outcome = {});
 
     // Moves on to the next step.
     void advance();
 
-    // Ends the running exchange at once: the timer stopped, step 0; the
-    // status stays as it is unless `status` is given.
-    void abandon();
-    void abandon(quint8 status);
+    // Ends the running exchange at once (a failed handshake): the timer
+    // stopped, step 0, the status as it is; the host is told how.
+    void giveUp(const ExchangeOutcome &outcome);
+
+    // Whoever runs the exchanges ends them from outside (a stop, a
+    // Disconnect, a lost line): the timer stopped, step 0, `status`. The
+    // host is not told: the one who stops them knows.
+    void reset(quint8 status);
 
     // Sets the status without arming: what an answer that arrives now is
     // taken as (a greeting expected after a restart, a failed handshake).

@@ -1,5 +1,7 @@
 #include "exchange/MothershipExchanges.h"
 
+#include <algorithm>
+
 namespace {
 
 QString labels(const QList<int> &slotNumbers)
@@ -12,14 +14,29 @@ QString labels(const QList<int> &slotNumbers)
 
 } // namespace
 
+void MothershipQueries::start(ExchangeSequencer &seq)
+{
+    seq.start(mothershipstep::FirstQuery, kStartMs);
+}
+
+MothershipReadResult MothershipQueries::result() const
+{
+    MothershipReadResult r;
+    r.values = m_slots.values();
+    r.read = m_slots.reportedSlots();
+    const bool any = std::find(r.read.begin(), r.read.end(), true) != r.read.end();
+    if (!any)
+        r.outcome.end = ExchangeEnd::NoAnswer;
+    return r;
+}
+
 void MothershipQueries::tick(ExchangeSequencer &seq)
 {
     if (seq.status() != rs::Start)
         return;
     const int step = seq.step();
     if (step == mothershipstep::Fill) {
-        m_host.showMothershipSlots(m_slots.values(), m_slots.reportedSlots());
-        seq.finish(10);
+        seq.finish(10, result().outcome);
         return;
     }
     const int slot = step - mothershipstep::FirstQuery;
@@ -44,13 +61,14 @@ QString MothershipSettings::notReadMessage(const QList<int> &slotNumbers)
 }
 
 bool MothershipSettings::begin(ExchangeSequencer &seq, const mothership::Slots &fields,
-                               const mothership::ReadSlots &read)
+                               const mothership::ReadSlots &read, QString *refusal)
 {
     if (seq.step() != 0)
         return false;
     mothership::WritePlan plan = mothership::planWrite(fields, read);
     if (!plan.error.isEmpty()) {
-        seq.host().showError(plan.error);
+        if (refusal)
+            *refusal = plan.error;
         return false;
     }
     m_plan = std::move(plan);
@@ -127,13 +145,9 @@ void MothershipSettings::judge(ExchangeSequencer &seq)
         if (!m_slots.reported(slot) || m_slots.values()[std::size_t(slot)] != *digits)
             m_result.unconfirmed << slot;
     }
-    seq.finish(10);
     QString text = m_result.success() ? successMessage() : unconfirmedMessage(m_result.unconfirmed);
     if (!m_result.notRead.isEmpty())
         text += QStringLiteral("\r\n") + notReadMessage(m_result.notRead);
-    if (m_result.success())
-        seq.host().showInformation(text);
-    else
-        seq.host().showError(text);
-    m_host.mothershipsWritten(m_result);
+    m_result.outcome = ExchangeOutcome{m_result.success() ? ExchangeEnd::Completed : ExchangeEnd::Refused, text};
+    seq.finish(10, m_result.outcome);
 }

@@ -129,7 +129,6 @@ void ReadOutSequence::tick(ExchangeSequencer &seq)
         common.timeoutMs = 200;
         common.waitStatus = rs::WaitAck;
         common.armBeforeSend = false;
-        common.busyCursorOnFirstSend = true;
         common.silence = CommonStep::Silence::Skip;
         common.onSkip = [this] { m_histIndex = 0; };
         if (seq.status() == rs::Start)
@@ -154,11 +153,11 @@ void ReadOutSequence::tick(ExchangeSequencer &seq)
     if (!row->hideOnSkip.empty())
         common.onSkip = [this, row] {
             for (OptionalGroup group : row->hideOnSkip)
-                m_host.setGroupVisible(group, false);
+                m_host.optionalGroupReported(group, false);
         };
     common.onAnswer = [this, row] {
         for (OptionalGroup group : row->showOnAnswer)
-            m_host.setGroupVisible(group, true);
+            m_host.optionalGroupReported(group, true);
         if (readBack() && !row->indicators.empty())
             m_host.updateIndicators(row->indicators);
     };
@@ -176,8 +175,7 @@ void ReadOutSequence::closingAnswer(ExchangeSequencer &seq)
     if (readBack()) {
         static constexpr IndicatorId kId[] = {IndicatorId::ID};
         m_host.updateIndicators(kId);
-        seq.finish(10);
-        m_host.readBackFinished();
+        seq.finish(10, m_host.judgeReadBack());
         return;
     }
     if (m_histIndex > 0) {

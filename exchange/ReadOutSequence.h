@@ -19,9 +19,12 @@ public:
     virtual void readPassCompleted(int entry) { (void)entry; }
     // Enables each indicator and sets it by its comparison (read-back only).
     virtual void updateIndicators(std::span<const IndicatorId> indicators) = 0;
-    virtual void setGroupVisible(OptionalGroup group, bool visible) = 0;
-    // The read-back after a write has read every group: judge the write.
-    virtual void readBackFinished() = 0;
+    // The device answered the query of an optional group (present), or
+    // left it unanswered (absent: the group is missing).
+    virtual void optionalGroupReported(OptionalGroup group, bool present) = 0;
+    // The read-back after a write has read every group: the write's
+    // verdict, "Programming was successful" or why it failed.
+    virtual ExchangeOutcome judgeReadBack() = 0;
 };
 
 // Steps 2..27: the history entry, then one query per setting group. Also

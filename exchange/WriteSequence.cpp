@@ -100,7 +100,6 @@ void WriteSequence::tick(ExchangeSequencer &seq)
 {
     const int step = seq.step();
     if (step == kFirstStep) {
-        seq.host().setBusyCursor(true);
         seq.start(kFirstStep + 1, 10, rs::Start);
         return;
     }
@@ -145,8 +144,8 @@ void WriteSequence::tick(ExchangeSequencer &seq)
         common.onAnswer = [this] { m_host.tamperCommandAcknowledged(); };
     if (step == kWriteVendWStep) {
         // Answered or not, the write has ended: its read-back follows.
-        common.answerOverride = [this] { m_host.writeSent(); };
-        common.silenceOverride = [this] { m_host.writeSent(); };
+        common.answerOverride = [this] { m_readBack(); };
+        common.silenceOverride = [this] { m_readBack(); };
     }
     seq.runCommonStep(common);
 }

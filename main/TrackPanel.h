@@ -52,7 +52,7 @@ public:
     const TTrack &track() const { return m_track; }
 
 private:
-    void downloadEnded(const TrackDownloadResult &result, const TTrack &track);
+    void downloadEnded(const TrackDownloadResult &result);
     std::optional<TMapReference> regionPages();
     // Asks before a download replaces a track file that holds a track;
     // true when there is none or the user agrees.

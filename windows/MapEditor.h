@@ -8,11 +8,11 @@
 
 #include <QString>
 
-class DeviceSession;
+class RegionChoice;
 class MapDocument;
 
 // The map the map window edits: the shared document, always of the
-// session's region, the undo history of its content, and whether the map
+// chosen region, the undo history of its content, and whether the map
 // has edits its files do not hold (MapChange, MapSaved). The window reads
 // its controls, calls these and shows what they return; edits made with
 // the mouse are the canvas's, recorded in history(), and reported by
@@ -20,7 +20,7 @@ class MapDocument;
 class TMapEditor
 {
 public:
-    TMapEditor(DeviceSession &session, MapDocument &document);
+    TMapEditor(RegionChoice &region, MapDocument &document);
 
     MapDocument &document() { return m_document; }
     TMapEditHistory &history() { return m_history; }
@@ -28,7 +28,7 @@ public:
     // The window is shown: no edit yet, nothing drawn yet.
     void shown();
 
-    // The region pages of the session's region; the error text, or empty.
+    // The region pages of the chosen region; the error text, or empty.
     QString loadRegion();
     // The same and the region's coast line, for a view of the whole region.
     QString loadRegionView();
@@ -54,15 +54,15 @@ public:
     // No at the close question: the map as its files hold it, a new history.
     QString discardEdits();
 
-    // The session's region became `country`. A map file belongs to its
+    // The chosen region became `country`. A map file belongs to its
     // region: true when the map file of the region before was forgotten.
     bool regionChosen(TCountry country);
 
 private:
     void restored();
 
-    DeviceSession &m_session;
+    RegionChoice &m_region;
     MapDocument &m_document;
     TMapEditHistory m_history;
-    TCountry m_region; // the region the map file was chosen for
+    TCountry m_fileRegion; // the region the map file was chosen for
 };

@@ -82,10 +82,8 @@ class NullHost : public ISequencerHost
 {
 public:
     void sendNMEA(const QString &) override {}
-    void showProgress(bool, int) override {}
-    void setBusyCursor(bool) override {}
-    void showError(const QString &) override {}
-    void showInformation(const QString &) override {}
+    void armed(int) override {}
+    void exchangeEnded(const ExchangeOutcome &) override {}
 };
 
 } // namespace

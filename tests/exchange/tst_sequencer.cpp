@@ -16,7 +16,9 @@ struct Sent
     QString body;
 };
 
-// Records what the step machine does to its window.
+const QString kReopenFailed = QStringLiteral("The port could not be opened again.");
+
+// Records what the step machine reports, as the session would show it.
 class SequencerHost : public ISequencerHost, public IConnectHost
 {
 public:
@@ -28,32 +30,34 @@ public:
         if (onSend)
             onSend(body);
     }
-    void showProgress(bool visible, int value) override
+    // The bars show the step modulo their maximum, hidden at rest.
+    void armed(int step) override
     {
-        progressVisible = visible;
-        progress = value;
+        progressVisible = step != 0;
+        progress = step % ExchangeSequencer::kProgressMaximum;
     }
-    void setBusyCursor(bool b) override { busy = b; }
-    void showError(const QString &m) override { errors << m; }
-    void showInformation(const QString &m) override { infos << m; }
+    void exchangeEnded(const ExchangeOutcome &outcome) override
+    {
+        ++ended;
+        if (!outcome.reason.isEmpty())
+            (outcome.completed() ? infos : errors) << outcome.reason;
+    }
 
-    void showConnecting() override { panel = QStringLiteral("Connecting to KORVEX (R210/215). Wait..."); }
-    bool reopenForHandshake() override
+    void handshakeStarted() override { panel = QStringLiteral("Connecting to KORVEX (R210/215). Wait..."); }
+    bool reopenForHandshake(QString *error) override
     {
         ++reopens;
         sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
+        if (!reopenWorks && error)
+            *error = kReopenFailed;
         return reopenWorks;
     }
-    void abortConnection() override
+    void handshakeFailed() override
     {
         ++aborts;
         panel = QStringLiteral("Disconnected");
-        if (seq && seq->status() == rs::ConnectFailed)
-            errors << QStringLiteral("Connection failed.");
     }
-    void showConnected() override { panel = QStringLiteral("Connected"); }
-    // As the session's exchanges do: the read-out at step 2, 10 ms.
-    void startReadOutAfterHandshake() override { seq->start(2, 10); }
+    void deviceAnswered() override { panel = QStringLiteral("Connected"); }
 
     FakeSequencerTimer &timer;
     ExchangeSequencer *seq = nullptr;
@@ -63,10 +67,10 @@ public:
     QString panel;
     bool progressVisible = false;
     int progress = -1;
-    bool busy = false;
     bool reopenWorks = true;
     int reopens = 0;
     int aborts = 0;
+    int ended = 0;
 };
 
 // A one-step exchange at step 5 built from a CommonStep.
@@ -338,7 +342,7 @@ void TestSequencer::handshakeSilentPeerFails()
     SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     host.seq = &seq;
-    seq.addExchange(std::make_shared<ConnectHandshake>(host));
+    seq.addExchange(std::make_shared<ConnectHandshake>(host, [&seq] { seq.start(2, 10); }));
     seq.start(ConnectHandshake::kStep, 1000);
     timer.advance(1000);
     QCOMPARE(host.panel, QStringLiteral("Connecting to KORVEX (R210/215). Wait..."));
@@ -357,7 +361,7 @@ void TestSequencer::handshakeAnsweredAtFirstTick()
     SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     host.seq = &seq;
-    seq.addExchange(std::make_shared<ConnectHandshake>(host));
+    seq.addExchange(std::make_shared<ConnectHandshake>(host, [&seq] { seq.start(2, 10); }));
     seq.start(ConnectHandshake::kStep, 1000);
     timer.advance(1000);
     // A device that reports fixes on its own is connected before any query.
@@ -366,7 +370,7 @@ void TestSequencer::handshakeAnsweredAtFirstTick()
     QCOMPARE(host.panel, QStringLiteral("Connected"));
     QCOMPARE(seq.step(), 2);
     QVERIFY(host.sent.empty());
-    QVERIFY(!host.busy);
+    QCOMPARE(host.ended, 0); // the read-out goes on as the same exchange
 }
 
 void TestSequencer::handshakeReopenFailureAbortsOnce()
@@ -376,13 +380,16 @@ void TestSequencer::handshakeReopenFailureAbortsOnce()
     ExchangeSequencer seq(timer, host);
     host.seq = &seq;
     host.reopenWorks = false;
-    seq.addExchange(std::make_shared<ConnectHandshake>(host));
+    seq.addExchange(std::make_shared<ConnectHandshake>(host, [&seq] { seq.start(2, 10); }));
     seq.start(ConnectHandshake::kStep, 1000);
     timer.advance(1100);
     QCOMPARE(host.reopens, 1);
     QCOMPARE(seq.status(), quint8(rs::ConnectFailed));
     QVERIFY(!timer.isActive());
-    QCOMPARE(host.aborts, 0); // the failed reopen reports itself
+    // The connect ends once, with the port's reason, not "Connection failed.".
+    QCOMPARE(host.aborts, 1);
+    QCOMPARE(host.errors, QStringList{kReopenFailed});
+    QCOMPARE(host.ended, 1);
 }
 
 KORVEX_TEST_GUILESS_MAIN(tst_sequencer, TestSequencer)

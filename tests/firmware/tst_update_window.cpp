@@ -535,14 +535,19 @@ void TestUpdateWindow::bootloaderFaultsEndWithoutSuccess()
     w.show();
     w.open(w.demoFile(image));
     QSignalSpy closed(&w.window, &TForm_BootL::closed);
-    QSignalSpy ended(&w.rig.session, &DeviceSession::bootloaderRunEnded);
+    QList<BootloaderRunResult> ended;
+    QObject::connect(&w.rig.session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &r) {
+        if (const auto *run = std::get_if<BootloaderRunResult>(&r))
+            ended << *run;
+    });
     w.window.BitBtn_SendClick();
     // The stall is given 10 s; the run never waits for ever.
     QVERIFY(w.runUntil([&] { return closed.size() == 1; }, 30000));
 
     QCOMPARE(w.messages, QStringList{message});
     QCOMPARE(ended.size(), 1);
-    const RunOutcome outcome = ended[0][0].value<RunOutcome>();
+    QVERIFY(ended[0].run);
+    const RunOutcome outcome = *ended[0].run;
     QVERIFY(outcome
             == (fault == int(SimOptions::BootFault::Restart) ? RunOutcome::RestartedEarly : RunOutcome::Stalled));
     QCOMPARE(w.rig.device.firmwareVersion(), QStringLiteral("4.07")); // the old firmware runs on
@@ -775,7 +780,7 @@ void TestUpdateWindow::updateMenuEntry()
     form.setPrompts(formPrompts);
     form.setUpdateWindow(&w.window);
     QVERIFY(w.connect());
-    w.rig.session.setAdminId(QStringLiteral("ADMIN01"));
+    form.access().setAdminId(QStringLiteral("ADMIN01"));
     const qsizetype before = w.received().size();
 
     QVERIFY(pageForms(form).window.Update1->isEnabled());
@@ -784,7 +789,7 @@ void TestUpdateWindow::updateMenuEntry()
 
     const QString progDate = pageForms(form).statics.Edit_ProgDate->text();
     QCOMPARE(pageForms(form).statics.Edit_AdminID->text(), QStringLiteral("ADMIN01"));
-    QCOMPARE(w.rig.session.progDate(), progDate);
+    QCOMPARE(form.access().progDate(), progDate);
     // The fixed numeric form a write records, whatever the user's locale.
     const QDateTime now = QDateTime::currentDateTime();
     bool recent = false;

@@ -17,14 +17,15 @@ struct SessionProbe
     // The step machine, for a test that feeds answers under a status of its
     // choice (the fuzz target, the window's answer display).
     static ExchangeSequencer &sequencer(DeviceSession &s) { return s.exchanges().sequencer(); }
-    static ReadOutSequence &readOut(DeviceSession &s) { return s.exchanges().readOut(); }
-    static MapTransferSequence &mapTransfer(DeviceSession &s) { return s.mapTransfer(); }
+    static ReadOutSequence &readOut(DeviceSession &s) { return s.exchanges().readOutState(); }
     static TrackDownloadSequence &trackDownload(DeviceSession &s) { return s.trackDownload(); }
     static bool isQueued(const DeviceSession &s, ExchangeKind kind) { return s.isQueued(kind); }
     static TDeviceData &record(DeviceSession &s) { return s.m_record; }
     static bool &trackDeleteFlag(DeviceSession &s) { return s.m_trackDeleteFlag; }
     static bool &bootloaderActive(DeviceSession &s) { return s.m_bootloaderActive; }
     static bool &mapVerifyActive(DeviceSession &s) { return s.m_mapVerifyActive; }
+    // MapVerify_Result: the last reference or checksum answer matched.
+    static bool mapVerifyResult(const DeviceSession &s) { return s.m_mapVerifyResult; }
     static MothershipSlots &motherships(DeviceSession &s) { return s.m_motherships; }
     // A sentence sent outside any exchange (as a terminal user would).
     static void sendNMEA(DeviceSession &s, const QString &body) { s.sendNMEA(body); }

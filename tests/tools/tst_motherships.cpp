@@ -38,13 +38,20 @@ public:
                          [this](MessageKind kind, const QString &, const QString &m) {
                              (kind == MessageKind::Information ? infos : errors) << m;
                          });
-        QObject::connect(&session, &DeviceSession::mothershipsRead,
-                         [this](const Slots &s, const mothership::ReadSlots &r) {
-                             shown.push_back({timer->now(), s});
-                             read = r;
-                         });
-        QObject::connect(&session, &DeviceSession::mothershipsWritten,
-                         [this](const MothershipWriteResult &r) { written.push_back(r); });
+        // The fill (a read that was not stopped) and the write's verdict,
+        // whose message the windows show.
+        QObject::connect(&session, &DeviceSession::exchangeEnded, [this](const ExchangeResult &result) {
+            if (const auto *r = std::get_if<MothershipReadResult>(&result)) {
+                if (r->outcome.end == ExchangeEnd::Interrupted || r->outcome.end == ExchangeEnd::LineLost)
+                    return;
+                shown.push_back({timer->now(), r->values});
+                read = r->read;
+            } else if (const auto *w = std::get_if<MothershipWriteResult>(&result)) {
+                if (w->outcome.told())
+                    (w->outcome.completed() ? infos : errors) << w->outcome.reason;
+                written.push_back(*w);
+            }
+        });
     }
 
     // As the mothership window opens and saves: the fields count as read
