@@ -20,7 +20,7 @@ struct ExchangeProgress
     // update the bytes of the binary part sent.
     qint64 value = 0;
     qint64 maximum = 0;
-    TPageProgress pages{};              // "Program Map": percent sent per wire page
+    TPageProgress pages{};             // "Program Map": percent sent per wire page
     std::optional<qint64> remainingMs; // the update: time still needed until the verdict
 };
 

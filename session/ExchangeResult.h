@@ -18,9 +18,9 @@
 // The one result of an exchange: plain values, the device's reported
 // values and how it ended (outcomeOf), which a window shows and a script
 // prints.
-using ExchangeResult = std::variant<ReadOutResult, WriteResult, CommandListResult, MothershipReadResult,
-                                    MothershipWriteResult, AdminEntryResult, MapRunResult, TrackDownloadResult,
-                                    ServiceCommandResult, BootloaderRunResult>;
+using ExchangeResult =
+    std::variant<ReadOutResult, WriteResult, CommandListResult, MothershipReadResult, MothershipWriteResult,
+                 AdminEntryResult, MapRunResult, TrackDownloadResult, ServiceCommandResult, BootloaderRunResult>;
 
 // The exchange the result is of.
 ExchangeKind kindOf(const ExchangeResult &result);

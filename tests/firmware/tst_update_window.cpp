@@ -328,7 +328,7 @@ void TestUpdateWindow::filesThatAreNoUpdate()
     w.run(3000);
     QCOMPARE(w.received().size(), before);
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("Failed to open ") + path));
     QVERIFY(w.ui().BitBtn_Send->isEnabled());
 }
@@ -375,7 +375,7 @@ void TestUpdateWindow::recordRefusals()
     QCOMPARE(w.received().size(), before);
     QVERIFY(w.rig.device.receivedBodies().size() == before);
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QCOMPARE(gridText(grid, 5), QString()); // no CRC of a record that was not built
     QVERIFY(w.window.isVisible());
     QVERIFY(w.ui().BitBtn_SendConfig->isEnabled());
@@ -423,12 +423,12 @@ void TestUpdateWindow::configurationRunThenReadConfig()
     const ConfigRecordResult built = buildConfigRecord({values[0], values[1], values[2], values[3]});
     QCOMPARE(gridText(grid, 5), built.record->crcText());
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(built.record->logLine()));
-    QVERIFY(SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(w.rig.session.bootloaderActive());
     QVERIFY(!w.ui().BitBtn_ReadConf->isEnabled());
 
     QVERIFY(w.runUntil([&] { return closed.size() == 1; }, 10000));
     QCOMPARE(w.messages, QStringList{QStringLiteral("Information: Config successfully finished.")});
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QCOMPARE(w.rig.device.productionRecord().serialNumber, QByteArray("ABCDEFGHI"));
 
     // "Read Config" shows what was written.
@@ -458,7 +458,7 @@ void TestUpdateWindow::updateRun()
     QSignalSpy echoed(&w.rig.session, &DeviceSession::traffic);
     const qsizetype before = w.received().size();
     w.window.BitBtn_SendClick();
-    QVERIFY(SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(w.rig.session.bootloaderActive());
     for (QWidget *button : {static_cast<QWidget *>(ui.BitBtn_Send), static_cast<QWidget *>(ui.BitBtnOpenCrypt),
                             static_cast<QWidget *>(ui.BitBtn_Info), static_cast<QWidget *>(ui.BitBtn_ReadConf)})
         QVERIFY(!button->isEnabled());
@@ -493,7 +493,7 @@ void TestUpdateWindow::updateRun()
           QStringLiteral("--> send IV and header"), QStringLiteral("--> send data block"),
           QStringLiteral("Transmission finished"), nmea::withChecksum(QStringLiteral("PKVX,BOO,Restarting"))})
         QVERIFY2(log.contains(line), qPrintable(line));
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(ui.BitBtn_Send->isEnabled());
 
     // The device's greeting reports the new version; the window shows it.
@@ -554,7 +554,7 @@ void TestUpdateWindow::bootloaderFaultsEndWithoutSuccess()
     const QString log = w.ui().Memo_Log->toPlainText();
     QVERIFY2(log.contains(logLine), qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("Transmission finished")));
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(!w.rig.timer->isActive());
     QVERIFY(w.ui().BitBtn_Send->isEnabled());
 }
@@ -652,14 +652,14 @@ void TestUpdateWindow::closingDuringAnUpdateAsks()
     QCOMPARE(w.questions.size(), 1);
     QVERIFY(w.window.isVisible());
     QVERIFY(w.window.run().isUpdateRun());
-    QVERIFY(SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(w.rig.session.bootloaderActive());
 
     w.answer = QMessageBox::Yes;
     w.window.close();
     QCOMPARE(w.questions.size(), 2);
     QVERIFY(!w.window.isVisible());
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(!w.rig.timer->isActive());
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("Update stopped by the user.")));
 }
@@ -681,7 +681,7 @@ void TestUpdateWindow::lineLostDuringAnUpdate()
     QVERIFY2(w.messages[0].startsWith(QStringLiteral("ERROR: ")), qPrintable(w.messages[0]));
     QVERIFY2(w.messages[0].contains(QStringLiteral("the update did not complete")), qPrintable(w.messages[0]));
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(!w.rig.timer->isActive());
     QCOMPARE(closed.size(), 1);
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("The connection to the device was lost.")));

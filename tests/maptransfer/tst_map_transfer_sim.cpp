@@ -325,8 +325,7 @@ void TestMapTransferSim::verifyDuringProgrammingWaits()
     m.rig.run(30);
     QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::Automatic)); // asked for again: it runs once
     QVERIFY(m.runToEnd());
-    QVERIFY(m.rig.session.isBusy()
-            || SessionProbe::isQueued(m.rig.session, ExchangeKind::MapVerification)); // the verification follows
+    QVERIFY(m.rig.session.isBusy() || m.rig.session.mapRunQueued()); // the verification follows
     QVERIFY(m.runToEnd());
 
     const QStringList sent = m.rig.received(from);

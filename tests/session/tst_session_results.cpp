@@ -64,9 +64,8 @@ struct ResultsRig : SimRig
             read.unitId = identity->unitId;
             read.mmsi = identity->mmsi;
         }
-        const StageResult staged =
-            stageRecord(displayRecord(defaultRecord(), read), TDeviceData{}, kResultsStamp.adminId,
-                        kResultsStamp.progDate);
+        const StageResult staged = stageRecord(displayRecord(defaultRecord(), read), TDeviceData{},
+                                               kResultsStamp.adminId, kResultsStamp.progDate);
         WriteInputs in;
         in.mapReferencePc = RegionChoice().expectedMapReference();
         in.adminMode = true;
@@ -137,7 +136,8 @@ QList<ResultCase> resultCases()
     const auto connect = [](ResultsRig &r) {
         return r.session.connectPort(QStringLiteral("KORVEX-SIM"), QStringLiteral("/dev/sim"));
     };
-    const QStringList commands = {QStringLiteral("PKVX,SET,TRACK,1,0x1,0x2"), QStringLiteral("PKVX,SET,TRACK,1,0x3,0x4"),
+    const QStringList commands = {QStringLiteral("PKVX,SET,TRACK,1,0x1,0x2"),
+                                  QStringLiteral("PKVX,SET,TRACK,1,0x3,0x4"),
                                   QStringLiteral("PKVX,SET,TRACK,1,0x5,0x6")};
     mothership::Slots fields;
     fields[0] = QStringLiteral("244123456");

@@ -19,10 +19,10 @@ struct SessionProbe
     static ExchangeSequencer &sequencer(DeviceSession &s) { return s.exchanges().sequencer(); }
     static ReadOutSequence &readOut(DeviceSession &s) { return s.exchanges().readOutState(); }
     static TrackDownloadSequence &trackDownload(DeviceSession &s) { return s.trackDownload(); }
-    static bool isQueued(const DeviceSession &s, ExchangeKind kind) { return s.isQueued(kind); }
     static TDeviceData &record(DeviceSession &s) { return s.m_record; }
     static bool &trackDeleteFlag(DeviceSession &s) { return s.m_trackDeleteFlag; }
-    static bool &bootloaderActive(DeviceSession &s) { return s.m_bootloaderActive; }
+    // Every captured text goes to the bootloader, as while a run goes on.
+    static void setBootloaderActive(DeviceSession &s, bool active) { s.m_bootloaderActive = active; }
     static bool &mapVerifyActive(DeviceSession &s) { return s.m_mapVerifyActive; }
     // MapVerify_Result: the last reference or checksum answer matched.
     static bool mapVerifyResult(const DeviceSession &s) { return s.m_mapVerifyResult; }

@@ -490,11 +490,11 @@ void TestMotherships::rangeBoundsSendNothingForThatSlot()
 void TestMotherships::busySequencerStartsNothing()
 {
     Harness h;
-    SessionProbe::sequencer(h.session).start(12, 1000); // a read-out is running
+    QVERIFY(h.session.startReadOut()); // a read-out is running: its first tick is 100 ms away
     QVERIFY(!h.startQueries());
     QVERIFY(!h.save(Slots{}));
-    QCOMPARE(h.step(), 12);
-    QCOMPARE(h.timer->interval(), 1000); // the read-out's own arm, nothing else
+    QCOMPARE(h.step(), 2);
+    QCOMPARE(h.timer->interval(), 100); // the read-out's own arm, nothing else
     QVERIFY(h.sent.empty());
     QVERIFY(h.line->written.isEmpty());
 }
