@@ -92,10 +92,10 @@ private:
         // A new step (status 0) starts its message count afresh.
         if (exchanges.responseStatus() == rs::Start)
             q.m_failureShownThisStep = false;
-        q.m_progress.step = step;
-        q.m_progress.kind = step == 0 ? ExchangeKind::None : q.m_progress.kind;
+        // At rest nothing runs and nothing is measured.
         if (step == 0)
             q.m_progress = ExchangeProgress{};
+        q.m_progress.step = step;
         q.emitProgress();
         q.updateBusy();
     }
@@ -716,8 +716,16 @@ BootloaderRun::StartResult DeviceSession::startConfiguration(const ConfigRecordI
 
 bool DeviceSession::readConfiguration()
 {
-    if (d->boot.isRunning() || m_readConfigPending)
+    if (d->boot.isRunning())
         return false;
+    // Pressed again before the device greeted: the earlier one has ended
+    // without its answer, the device restarts once more.
+    if (std::exchange(m_readConfigPending, false)) {
+        BootloaderRunResult r;
+        r.kind = ExchangeKind::ReadConfiguration;
+        r.outcome = ExchangeOutcome{ExchangeEnd::NoAnswer, QString()};
+        emitResult(r);
+    }
     // The greeting after the restart goes to the response dispatcher.
     d->exchanges.expectGreeting();
     if (!d->boot.readConfiguration())

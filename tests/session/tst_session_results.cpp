@@ -198,6 +198,7 @@ private slots:
     void stoppedUpdateSendsNoMoreFrames();
     void refusedStartHasNoResult();
     void factoryResetEndsAsSent();
+    void updateWindowRunsEndOnce();
     void lateDeleteAcknowledgementStillCounts();
 };
 
@@ -409,6 +410,50 @@ void TestSessionResults::factoryResetEndsAsSent()
     rig.session.stop();
     rig.run(2000);
     QCOMPARE(rig.results.size(), 1);
+}
+
+// Inside the update: "Read Config" ends with the device's greeting (pressed
+// again before it, the first ends unanswered), "Config Korvex" once the
+// record went out, and the administrator entry with the update.
+void TestSessionResults::updateWindowRunsEndOnce()
+{
+    ResultsRig rig;
+    QVERIFY(rig.connected());
+    rig.results.clear();
+    int entered = 0;
+    QObject::connect(&rig.session, &DeviceSession::vendorModeEntered, [&] { ++entered; });
+    QVERIFY(rig.session.startAdminEntry(kResultsStamp));
+    QVERIFY(rig.runUntil([&] { return entered == 1; }, 5000));
+
+    QVERIFY(rig.session.readConfiguration());
+    QVERIFY(rig.session.readConfiguration());
+    QVERIFY(rig.runUntil([&] { return rig.results.size() == 2; }, 10000));
+    const QList<BootloaderRunResult> reads = rig.resultsOf<BootloaderRunResult>();
+    QCOMPARE(reads[0].kind, ExchangeKind::ReadConfiguration);
+    QCOMPARE(reads[0].outcome.end, ExchangeEnd::NoAnswer);
+    QCOMPARE(reads[1].kind, ExchangeKind::ReadConfiguration);
+    QCOMPARE(reads[1].outcome.end, ExchangeEnd::Completed);
+    QVERIFY(reads[1].identity);
+    QCOMPARE(reads[1].identity->identity, rig.session.deviceIdentity());
+    rig.run(3000);
+
+    const ConfigRecordInput input{QStringLiteral("7"), QStringLiteral("ABCDEFGHI"), QStringLiteral("X123"),
+                                  QStringLiteral("140326")};
+    QCOMPARE(rig.session.startConfiguration(input), BootloaderRun::StartResult::Started);
+    QCOMPARE(rig.session.runningExchange(), ExchangeKind::Configuration);
+    QVERIFY(rig.runUntil([&] { return rig.results.size() == 3; }, 30000));
+    const BootloaderRunResult config = rig.resultsOf<BootloaderRunResult>().last();
+    QCOMPARE(config.kind, ExchangeKind::Configuration);
+    QCOMPARE(config.run, std::optional<RunOutcome>(RunOutcome::ConfigSent));
+    QCOMPARE(config.outcome.end, ExchangeEnd::Completed);
+    QCOMPARE(rig.device.productionRecord().serialNumber, QByteArray("ABCDEFGHI"));
+
+    rig.session.endUpdate();
+    rig.run(3000);
+    QCOMPARE(rig.results.size(), 4);
+    QCOMPARE(rig.resultsOf<AdminEntryResult>().size(), 1);
+    QCOMPARE(rig.resultsOf<AdminEntryResult>().first().outcome.end, ExchangeEnd::Completed);
+    QVERIFY(rig.resultsOf<AdminEntryResult>().first().adminAcknowledged);
 }
 
 // The device acknowledges the delete only after the exchange gave up
