@@ -13,6 +13,7 @@
 #include "Benchmarks.h"
 #include "BenchEventLoop.h"
 #include "session/DeviceSession.h"
+#include "device/ResponseStatus.h"
 #include "exchange/SequencerTimer.h"
 #include "link/SerialLink.h"
 #include "main/MainExchanges.h"

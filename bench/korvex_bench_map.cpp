@@ -17,6 +17,7 @@
 #include "Benchmarks.h"
 #include "BenchEventLoop.h"
 #include "session/DeviceSession.h"
+#include "device/ResponseStatus.h"
 #include "exchange/MapTransferSequence.h"
 #include "exchange/SequencerTimer.h"
 #include "link/SerialLink.h"
@@ -24,6 +25,7 @@
 #include "map/MapFiles.h"
 #include "windows/MapProgramming.h"
 #include "map/MapVerification.h"
+#include "map/RegionChoice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -224,7 +226,8 @@ int run(int argc, char *argv[])
     MapDocument document;
     document.setDataFolder(data.path());
     document.setMapName(mapName, true);
-    MapProgramming programming(session, document);
+    RegionChoice region;
+    MapProgramming programming(session, region, document);
     MapVerdict verdict = MapVerdict::Hidden;
     QObject::connect(&programming, &MapProgramming::verdictChanged, [&](MapVerdict v) { verdict = v; });
 

@@ -78,10 +78,10 @@ private:
 class BenchHost final : public IBootloaderHost
 {
 public:
-    void addLog(const QString &) override {}
-    void showMessage(const BootloaderMessage &m) override { messages << m.title + QStringLiteral(": ") + m.text; }
-    void showProgress(const TransferProgress &) override {}
-    void showConfigCrc(const QString &) override {}
+    void logged(const QString &) override {}
+    void noticed(const BootloaderMessage &m) override { messages << m.title + QStringLiteral(": ") + m.text; }
+    void transferProgressed(const TransferProgress &) override {}
+    void recordCrcMade(const QString &) override {}
     void runEnded(RunOutcome o) override
     {
         outcome = o;

@@ -73,6 +73,14 @@ Result fromLines(const QStringList &lines)
 
 } // namespace trackupload
 
+void CommandListSequence::start(ExchangeSequencer &seq, const QStringList &commands)
+{
+    m_commands = commands;
+    m_index = 0;
+    m_acknowledged = 0;
+    seq.start(kStep, kStartMs);
+}
+
 void CommandListSequence::tick(ExchangeSequencer &seq)
 {
     if (m_commands.isEmpty()) {
@@ -87,10 +95,11 @@ void CommandListSequence::tick(ExchangeSequencer &seq)
     common.armBeforeSend = false;
     common.silence = CommonStep::Silence::GiveUp; // without a message
     common.answerOverride = [this, &seq] {
+        ++m_acknowledged;
         if (m_index < m_commands.size() - 1) {
             ++m_index;
             if (m_progress)
-                m_progress(int(m_index * 100 / (m_commands.size() - 1)));
+                m_progress(m_index, int(m_commands.size()) - 1);
             seq.ArmSequencer(10, rs::Start);
         } else {
             seq.finish(10);

@@ -26,25 +26,33 @@ Result fromLines(const QStringList &lines);
 } // namespace trackupload
 
 // Step 200: sends a prepared list of commands one by one, each waiting for
-// its acknowledgement.
+// its acknowledgement. Unanswered after three sends, the list ends there,
+// without a message.
 class CommandListSequence final : public IExchange
 {
 public:
     static constexpr int kStep = 200;
+    static constexpr int kStartMs = 100;
 
-    // `progress` receives index x 100 / (count - 1) after each answer.
-    CommandListSequence(const QStringList &commands, std::function<void(int)> progress)
-        : m_commands(commands), m_progress(std::move(progress))
-    {}
+    // `progress` receives the command index after each answer that moves on
+    // to the next command, and the index of the last command
+    // (ProgressBar_TrackProg: index x 100 / last).
+    explicit CommandListSequence(std::function<void(int index, int last)> progress) : m_progress(std::move(progress)) {}
 
     bool handles(int step) const override { return step == kStep; }
     void tick(ExchangeSequencer &seq) override;
 
-    void restart() { m_index = 0; }
+    // Starts the list (step 200, 100 ms).
+    void start(ExchangeSequencer &seq, const QStringList &commands);
+
     int index() const { return m_index; }
+    const QStringList &commands() const { return m_commands; }
+    // The commands the device acknowledged so far.
+    int acknowledged() const { return m_acknowledged; }
 
 private:
-    const QStringList &m_commands;
-    std::function<void(int)> m_progress;
+    QStringList m_commands;
+    std::function<void(int, int)> m_progress;
     int m_index = 0;
+    int m_acknowledged = 0;
 };

@@ -2,34 +2,40 @@
 
 void ConnectHandshake::tick(ExchangeSequencer &seq)
 {
-    switch (seq.ResponseStatus) {
+    switch (seq.status()) {
     case rs::Start:
-        m_host.showConnecting();
-        seq.host().setBusyCursor(true);
+        m_host.handshakeStarted();
         seq.ArmSequencer(100, rs::Handshake);
-        seq.ConnectTries = 3;
+        m_tries = kTries;
         break;
-    case rs::Handshake:
-        --seq.ConnectTries;
-        if (seq.ConnectTries == 0) {
-            seq.ResponseStatus = rs::ConnectFailed;
-            m_host.abortConnection();
-        } else if (m_host.reopenForHandshake()) {
-            seq.ArmSequencer(1000, rs::Handshake);
-        } else {
-            // The failed reopen has aborted and said why; no second box.
-            seq.ResponseStatus = rs::ConnectFailed;
+    case rs::Handshake: {
+        if (--m_tries == 0) {
+            fail(seq, failedMessage());
+            break;
         }
+        QString error;
+        if (m_host.reopenForHandshake(&error))
+            seq.ArmSequencer(1000, rs::Handshake);
+        else
+            fail(seq, error); // the reason is the port's, not "Connection failed."
         break;
+    }
     case rs::Answered:
-        m_host.showConnected();
-        seq.host().setBusyCursor(false);
-        seq.advance();
+        m_host.deviceAnswered();
+        m_readOut();
         break;
     case rs::ConnectFailed:
-        m_host.abortConnection();
+        fail(seq, failedMessage());
         break;
     default:
         break;
     }
+}
+
+// The status stays "connection failed", and nothing is armed.
+void ConnectHandshake::fail(ExchangeSequencer &seq, const QString &reason)
+{
+    seq.expect(rs::ConnectFailed);
+    m_host.handshakeFailed();
+    seq.giveUp(ExchangeOutcome{ExchangeEnd::NoAnswer, reason});
 }

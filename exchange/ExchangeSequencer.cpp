@@ -14,11 +14,8 @@ ExchangeSequencer::~ExchangeSequencer()
 
 void ExchangeSequencer::ArmSequencer(int intervalMs, quint8 status)
 {
-    if (ExchangeStep != 0)
-        m_host.showProgress(true, ExchangeStep % kProgressMaximum);
-    else
-        m_host.showProgress(false, 0);
-    ResponseStatus = status;
+    m_host.armed(m_step);
+    m_status = status;
     // A wait for an answer runs from now, from the command just sent. The
     // short waits between steps run from the event that began them (the
     // tick's due time, the answer's arrival), so that a tick that came late
@@ -46,20 +43,35 @@ void ExchangeSequencer::HaltSequencer()
 
 void ExchangeSequencer::start(int firstStep, int intervalMs, quint8 status)
 {
-    ExchangeStep = firstStep;
+    m_step = firstStep;
     ArmSequencer(intervalMs, status);
 }
 
-void ExchangeSequencer::finish(int armMs)
+void ExchangeSequencer::finish(int armMs, const ExchangeOutcome &outcome)
 {
-    ExchangeStep = 0;
+    m_step = 0;
     ArmSequencer(armMs, rs::Finished);
+    m_host.exchangeEnded(outcome);
 }
 
 void ExchangeSequencer::advance()
 {
-    ++ExchangeStep;
+    ++m_step;
     ArmSequencer(10, rs::Start);
+}
+
+void ExchangeSequencer::giveUp(const ExchangeOutcome &outcome)
+{
+    HaltSequencer();
+    m_step = 0;
+    m_host.exchangeEnded(outcome);
+}
+
+void ExchangeSequencer::reset(quint8 status)
+{
+    HaltSequencer();
+    m_step = 0;
+    m_status = status;
 }
 
 void ExchangeSequencer::addExchange(std::shared_ptr<IExchange> exchange)
@@ -98,13 +110,12 @@ IExchange *ExchangeSequencer::exchangeFor(int step) const
 void ExchangeSequencer::tick()
 {
     m_timer.stop();
-    if (ExchangeStep == 0) {
-        m_host.setBusyCursor(false);
+    if (m_step == 0) {
         m_host.sequencerIdle();
         return;
     }
     for (const auto &exchange : m_exchanges) {
-        if (exchange->handles(ExchangeStep)) {
+        if (exchange->handles(m_step)) {
             exchange->tick(*this);
             return;
         }
@@ -125,12 +136,10 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
             ArmSequencer(step.timeoutMs, step.waitStatus);
         }
     };
-    const quint8 status = ResponseStatus;
+    const quint8 status = m_status;
     if (status == rs::Start) {
-        if (step.busyCursorOnFirstSend)
-            m_host.setBusyCursor(true);
         if (step.resetRetries)
-            RetryCount = 3;
+            m_retries = kSends;
         sendAndArm();
         if (step.pauseAfterFirstSendMs > 0)
             m_timer.pause(step.pauseAfterFirstSendMs);
@@ -146,8 +155,7 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
         return;
     }
     if (status == step.waitStatus) {
-        --RetryCount;
-        if (RetryCount > 0) {
+        if (spendRetry()) {
             sendAndArm();
             return;
         }
@@ -162,9 +170,7 @@ void ExchangeSequencer::runCommonStep(const CommonStep &step)
             return;
         }
         // The exchange has ended before the user reads why.
-        finish(step.giveUpArmMs);
-        if (!step.giveUpMessage.isEmpty())
-            m_host.showError(step.giveUpMessage);
+        finish(step.giveUpArmMs, ExchangeOutcome{ExchangeEnd::NoAnswer, step.giveUpMessage});
         return;
     }
     // A status the step does not expect: ignored, the timer stays stopped.

@@ -3,6 +3,7 @@
 #include "device/RecognitionTable.h"
 #include "device/ResponseKind.h"
 #include "device/ResponseStatus.h"
+#include "exchange/ExchangeOutcome.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@
 class ISequencerTimer;
 class ExchangeSequencer;
 
-// What the step machine needs from the device session that hosts it.
+// What the step machine needs from whoever runs it (DeviceExchanges).
 class ISequencerHost
 {
 public:
@@ -24,16 +25,15 @@ public:
     // status the step armed.
     virtual void sendNMEA(const QString &body) = 0;
 
-    // The progress the session reports; called at every arm.
-    virtual void showProgress(bool visible, int value) = 0;
-    virtual void setBusyCursor(bool busy) = 0;
+    // The step machine was armed at `step` (0: at rest after an exchange).
+    virtual void armed(int step) = 0;
 
     // The tick at step 0: the step machine is at rest after an exchange.
     virtual void sequencerIdle() {}
 
-    // Messages the session passes on, caption "Error" or "Information".
-    virtual void showError(const QString &message) = 0;
-    virtual void showInformation(const QString &message) = 0;
+    // The running exchange has ended by itself (finish, giveUp): how, and
+    // why in the words the windows show.
+    virtual void exchangeEnded(const ExchangeOutcome &outcome) = 0;
 };
 
 // One exchange: the steps of one range of step numbers.
@@ -73,22 +73,26 @@ struct CommonStep
     bool armBeforeSend = true; // read-out steps arm first; write steps send first
     bool resetRetries = true;  // the closing MMSI query keeps the count it finds
     int pauseAfterFirstSendMs = 0;
-    bool busyCursorOnFirstSend = false;
     Silence silence = Silence::GiveUp;
-    QString giveUpMessage; // empty: give up without a message
+    QString giveUpMessage; // the reason of the give-up; empty: no message
     int giveUpArmMs = 10;
     std::function<void()> onAnswer; // follow-up before advancing
-    std::function<void()> onSkip;   // hides the optional feature's controls
+    std::function<void()> onSkip;   // the optional feature is missing
     // Replaces both ways of ending a silent step (the step decides).
     std::function<void()> silenceOverride;
     // Replaces the advance on answer (the step decides where to go next).
     std::function<void()> answerOverride;
 };
 
+// The timer-driven step machine. Its state (the step, the response status
+// and the sends left) is its own: the exchanges change it through the calls
+// below, everyone else reads it.
 class ExchangeSequencer
 {
 public:
+    // ProgressBar_Connect and ProgressBar_Save show the step modulo this.
     static constexpr int kProgressMaximum = 30;
+    static constexpr int kSends = 3;
 
     ExchangeSequencer(ISequencerTimer &timer, ISequencerHost &host);
     ~ExchangeSequencer();
@@ -96,26 +100,49 @@ public:
     ExchangeSequencer(const ExchangeSequencer &) = delete;
     ExchangeSequencer &operator=(const ExchangeSequencer &) = delete;
 
-    int ExchangeStep = 0;
-    int RetryCount = 0;
-    quint8 ResponseStatus = rs::Start;
-    int ConnectTries = 0;
-    bool VerifyAfterWrite = false;
-    int HistIndex = 0;
+    // ExchangeStep: the current step, 0 when idle.
+    int step() const { return m_step; }
+    // ResponseStatus: what the current step waits for, or what happened.
+    quint8 status() const { return m_status; }
+    // RetryCount: sends left for the current step.
+    int retries() const { return m_retries; }
 
-    // Shows the progress bars at step modulo 30 (hidden at step 0), sets
-    // the status and starts the timer.
+    // ArmSequencer: reports the step (the progress bars show it modulo 30,
+    // hidden at step 0), sets the status and starts the timer.
     void ArmSequencer(int intervalMs, quint8 status);
+    // HaltSequencer: stops the timer.
     void HaltSequencer();
 
-    // Starts an exchange at `firstStep`.
+    // Starts an exchange at `firstStep`; also a jump within an exchange to
+    // `firstStep` with the same arm.
     void start(int firstStep, int intervalMs, quint8 status = rs::Start);
 
-    // Ends the running exchange: step 0, status "finished".
-    void finish(int armMs = 10);
+    // Ends the running exchange: step 0, status "finished" after `armMs`;
+    // the host is told how it ended.
+    void finish(int armMs = 10, const ExchangeOutcome &outcome = {});
 
     // Moves on to the next step.
     void advance();
+
+    // Ends the running exchange at once (a failed handshake): the timer
+    // stopped, step 0, the status as it is; the host is told how.
+    void giveUp(const ExchangeOutcome &outcome);
+
+    // Whoever runs the exchanges ends them from outside (a stop, a
+    // Disconnect, a lost line): the timer stopped, step 0, `status`. The
+    // host is not told: the one who stops them knows.
+    void reset(quint8 status);
+
+    // Sets the status without arming: what an answer that arrives now is
+    // taken as (a greeting expected after a restart, a failed handshake).
+    void expect(quint8 status) { m_status = status; }
+
+    // RetryCount after a send that is not to be repeated more than
+    // `sends` times in all.
+    void setRetries(int sends) { m_retries = sends; }
+    // One timeout: the sends left go down by one. True while the command
+    // may go out again.
+    bool spendRetry() { return --m_retries > 0; }
 
     // A parser or the dispatcher saw the awaited answer.
     void reportAnswer(int armMs = 1) { ArmSequencer(armMs, rs::Answered); }
@@ -152,7 +179,13 @@ public:
     ISequencerTimer &timer() { return m_timer; }
 
 private:
+    friend struct SequencerProbe; // tests set up a state the steps leave behind
+
     ISequencerTimer &m_timer;
     ISequencerHost &m_host;
     std::vector<std::shared_ptr<IExchange>> m_exchanges;
+
+    int m_step = 0;
+    int m_retries = 0;
+    quint8 m_status = rs::Start;
 };

@@ -97,25 +97,54 @@ QString MapTransferSequence::notHeldMessage(const maplimits::TMapCheck &faults)
         notHeldAdvice());
 }
 
-void MapTransferSequence::startProgramming(ExchangeSequencer &seq)
+void MapTransferSequence::startProgramming(ExchangeSequencer &seq, const MapSnapshot &map, const AdminStamp &stamp)
 {
+    m_programming = map;
+    m_stamp = stamp;
+    // As a write does: an administrator ID that was never set is "USER".
+    if (m_stamp.adminId.isEmpty())
+        m_stamp.adminId = QStringLiteral("USER");
     seq.start(kFirstStep, kProgrammingStartMs);
 }
 
-void MapTransferSequence::startVerification(ExchangeSequencer &seq)
+void MapTransferSequence::startVerification(ExchangeSequencer &seq, const MapSnapshot &map)
 {
-    verificationRequested();
+    m_verification = map;
+    m_verifyAfterProgramming = false;
     seq.start(kVerifyStep, kVerificationStartMs);
 }
 
-bool MapTransferSequence::setExpectations(const MapSnapshot &map)
+std::optional<MapExpectation> MapTransferSequence::expectationOf(const MapSnapshot &map)
 {
     const std::optional<TMapWords> words = encodeMapWords(map.content, map.pages);
     if (!words)
-        return false;
-    m_host.setExpectedReference(map.reference);
-    m_host.setExpectedChecksums(lowChecksums(CalcMap_CheckSum(*words)));
-    return true;
+        return std::nullopt;
+    return MapExpectation{map.reference, lowChecksums(CalcMap_CheckSum(*words))};
+}
+
+void MapTransferSequence::expect(const MapExpectation &expectation)
+{
+    m_result.expected = expectation;
+    m_host.expectReference(expectation.reference);
+    m_host.expectChecksums(expectation.checksums);
+}
+
+// A run refused at its first step: nothing was sent.
+void MapTransferSequence::refuse(ExchangeSequencer &seq, const QString &reason)
+{
+    m_result.outcome = ExchangeOutcome{ExchangeEnd::Refused, reason};
+    seq.finish(10, m_result.outcome);
+}
+
+void MapTransferSequence::verdict(ExchangeSequencer &seq, MapVerdict verdict)
+{
+    m_result.verdict = verdict;
+    m_host.verdictReached(verdict);
+    // A programming run ends as its confirmation said; a verification of
+    // its own has completed once it gave a verdict.
+    if (m_result.kind == ExchangeKind::MapVerification)
+        m_result.outcome = ExchangeOutcome{};
+    seq.finish(10, m_result.outcome);
 }
 
 // Program map's reset, at the first tick of step 50.
@@ -125,27 +154,26 @@ bool MapTransferSequence::beginProgramming(ExchangeSequencer &seq)
     m_staleAcks = 0;
     m_awaitingStale = false;
     m_verifyAfterProgramming = false;
-    const std::optional<MapSnapshot> map = m_host.mapToProgram();
-    if (!map) {
-        seq.finish(10);
-        return false;
-    }
-    if (!m_builder.start(map->content, map->pages)) {
-        seq.host().showError(unencodableMessage());
-        seq.finish(10);
+    m_referenceAnswered = false;
+    m_checksumsAnswered = false;
+    m_result = MapRunResult{};
+    m_result.kind = ExchangeKind::MapProgramming;
+    const std::optional<MapSnapshot> map = std::exchange(m_programming, std::nullopt);
+    if (!map || !m_builder.start(map->content, map->pages)) {
+        refuse(seq, unencodableMessage());
         return false;
     }
     // Nothing the device cannot hold is sent.
     if (const maplimits::TMapCheck faults = maplimits::check(map->content, map->pages); !faults.ok()) {
-        seq.host().showError(notHeldMessage(faults));
-        seq.finish(10);
+        refuse(seq, notHeldMessage(faults));
         return false;
     }
-    m_host.showVerdict(MapVerdict::Hidden);
-    m_host.showPageProgress(m_builder.progress());
+    m_host.verdictReached(MapVerdict::Hidden);
+    m_host.pageProgress(m_builder.progress());
     // The run is verified against the map it sends, not against whatever
     // was verified last.
-    m_host.setExpectedChecksums(lowChecksums(CalcMap_CheckSum(m_builder.words())));
+    m_result.expected.checksums = lowChecksums(CalcMap_CheckSum(m_builder.words()));
+    m_host.expectChecksums(m_result.expected.checksums);
     return true;
 }
 
@@ -153,19 +181,23 @@ bool MapTransferSequence::beginProgramming(ExchangeSequencer &seq)
 // map it was asked for with; after a programming run, with the map sent.
 bool MapTransferSequence::beginVerification(ExchangeSequencer &seq)
 {
+    m_referenceAnswered = false;
+    m_checksumsAnswered = false;
     if (std::exchange(m_verifyAfterProgramming, false))
         return true;
-    const std::optional<MapSnapshot> map = m_host.mapToVerify();
-    if (!map) {
-        seq.finish(10);
+    m_result = MapRunResult{};
+    m_result.kind = ExchangeKind::MapVerification;
+    // Until the checksums decide, the verification has no verdict.
+    m_result.outcome = ExchangeOutcome{ExchangeEnd::NoAnswer, QString()};
+    const std::optional<MapSnapshot> map = std::exchange(m_verification, std::nullopt);
+    const std::optional<MapExpectation> expectation = map ? expectationOf(*map) : std::nullopt;
+    if (!expectation) {
+        refuse(seq, unencodableMessage());
         return false;
     }
-    m_host.showVerdict(MapVerdict::Hidden);
-    if (setExpectations(*map))
-        return true;
-    seq.host().showError(unencodableMessage());
-    seq.finish(10);
-    return false;
+    m_host.verdictReached(MapVerdict::Hidden);
+    expect(*expectation);
+    return true;
 }
 
 void MapTransferSequence::startMapEditor(ExchangeSequencer &seq)
@@ -175,9 +207,9 @@ void MapTransferSequence::startMapEditor(ExchangeSequencer &seq)
 
 void MapTransferSequence::tick(ExchangeSequencer &seq)
 {
-    switch (seq.ExchangeStep) {
+    switch (seq.step()) {
     case kFirstStep:
-        if (seq.ResponseStatus == rs::Start && !beginProgramming(seq))
+        if (seq.status() == rs::Start && !beginProgramming(seq))
             return;
         confirmationStep(seq);
         return;
@@ -189,7 +221,7 @@ void MapTransferSequence::tick(ExchangeSequencer &seq)
         mapSentenceStep(seq);
         return;
     case kVerifyStep:
-        if (seq.ResponseStatus == rs::Start && !beginVerification(seq))
+        if (seq.status() == rs::Start && !beginVerification(seq))
             return;
         verificationStep(seq);
         return;
@@ -210,27 +242,28 @@ void MapTransferSequence::tick(ExchangeSequencer &seq)
 // tells what the device really holds.
 void MapTransferSequence::confirmationStep(ExchangeSequencer &seq)
 {
-    const int step = seq.ExchangeStep;
+    const int step = seq.step();
     const MapStepRow &row = mapStepRowFor(step);
     // A resend repeats exactly what went out first.
-    if (seq.ResponseStatus == rs::Start)
+    if (seq.status() == rs::Start)
         m_command = step == kAdminStep
-                      ? QStringLiteral("PKVX,SET,ADM,") + m_host.adminId() + QLatin1Char(',') + m_host.progDate()
+                      ? QStringLiteral("PKVX,SET,ADM,") + m_stamp.adminId + QLatin1Char(',') + m_stamp.progDate
                       : QString::fromLatin1(row.command);
-    CommonStep c = commonFor(row, seq.ResponseStatus, m_command);
-    c.busyCursorOnFirstSend = step == kFirstStep;
+    CommonStep c = commonFor(row, seq.status(), m_command);
     if (step == kMapVendWStep) {
+        // The verification follows either way; the run's outcome is what
+        // the device said to PKVX,VEND,W.
         auto verify = [this, &seq] {
             m_verifyAfterProgramming = true;
-            seq.ExchangeStep = kVerifyStep;
-            seq.ArmSequencer(100, rs::Start);
+            seq.start(kVerifyStep, 100, rs::Start);
         };
-        c.answerOverride = [&seq, verify] {
-            seq.host().showInformation(programmedMessage());
+        c.answerOverride = [this, verify] {
+            m_result.storeConfirmed = true;
+            m_result.outcome = ExchangeOutcome{ExchangeEnd::Completed, programmedMessage()};
             verify();
         };
-        c.silenceOverride = [&seq, verify] {
-            seq.host().showError(notConfirmedMessage());
+        c.silenceOverride = [this, verify] {
+            m_result.outcome = ExchangeOutcome{ExchangeEnd::Refused, notConfirmedMessage()};
             verify();
         };
     } else {
@@ -268,7 +301,7 @@ void MapTransferSequence::mapSentenceStep(ExchangeSequencer &seq)
         staleAckTick(seq);
         return;
     }
-    const quint8 status = seq.ResponseStatus;
+    const quint8 status = seq.status();
     if (status == rs::Start) {
         const bool reference = m_builder.status().MapDataType == dtRef;
         const std::optional<TMapSentence> sentence = m_builder.MakeMapSendStr();
@@ -276,15 +309,17 @@ void MapTransferSequence::mapSentenceStep(ExchangeSequencer &seq)
             seq.advance();
             return;
         }
-        if (reference)
-            m_host.setExpectedReference(m_builder.reference());
-        m_host.showPageProgress(sentence->progress);
+        if (reference) {
+            m_result.expected.reference = m_builder.reference();
+            m_host.expectReference(m_result.expected.reference);
+        }
+        m_host.pageProgress(sentence->progress);
         m_sends = 1;
-    } else if (status == rs::WaitMapAck && seq.RetryCount > 1) {
+    } else if (status == rs::WaitMapAck && seq.retries() > 1) {
         ++m_sends; // the resend that goes out in this tick
     }
     CommonStep c = commonFor(mapStepRowFor(kMapStep), status, m_builder.status().SendStr);
-    c.giveUpMessage = noMapResponseMessage();
+    c.giveUpMessage = noMapResponseMessage(); // the run ends: no verification
     c.giveUpArmMs = 100;
     c.answerOverride = [this, &seq] {
         m_staleAcks = m_sends - 1;
@@ -301,9 +336,9 @@ void MapTransferSequence::mapSentenceStep(ExchangeSequencer &seq)
 
 void MapTransferSequence::staleAckTick(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus == rs::Answered)
+    if (seq.status() == rs::Answered)
         --m_staleAcks; // absorbed: it belongs to the sentence already acknowledged
-    else if (seq.ResponseStatus == rs::WaitMapAck)
+    else if (seq.status() == rs::WaitMapAck)
         m_staleAcks = 0; // waited long enough
     else
         return;
@@ -320,24 +355,24 @@ void MapTransferSequence::staleAckTick(ExchangeSequencer &seq)
 // page checksums decide; a device that does not report them gets no verdict.
 void MapTransferSequence::verificationStep(ExchangeSequencer &seq)
 {
-    const int step = seq.ExchangeStep;
+    const int step = seq.step();
     const MapStepRow &row = mapStepRowFor(step);
-    CommonStep c = commonFor(row, seq.ResponseStatus, QString::fromLatin1(row.command));
+    CommonStep c = commonFor(row, seq.status(), QString::fromLatin1(row.command));
     if (step == kChecksumStep) {
         c.answerOverride = [this, &seq] {
-            m_host.showVerdict(m_host.mapVerifyResult() ? MapVerdict::Same : MapVerdict::Different);
-            seq.finish(10);
+            m_checksumsAnswered = true;
+            verdict(seq, m_host.deviceMatches() ? MapVerdict::Same : MapVerdict::Different);
         };
-        c.silenceOverride = [&seq] { seq.finish(10); };
+        c.silenceOverride = [this, &seq] { seq.finish(10, m_result.outcome); };
     } else {
         c.silence = CommonStep::Silence::Skip;
         c.answerOverride = [this, &seq] {
-            if (m_host.mapVerifyResult()) {
+            m_referenceAnswered = true;
+            if (m_host.deviceMatches()) {
                 seq.advance();
                 return;
             }
-            m_host.showVerdict(MapVerdict::Different);
-            seq.finish(10);
+            verdict(seq, MapVerdict::Different);
         };
     }
     seq.runCommonStep(c);
@@ -347,8 +382,8 @@ void MapTransferSequence::verificationStep(ExchangeSequencer &seq)
 // closing it starts a verification of its own.
 void MapTransferSequence::openEditorStep(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus != rs::OpenMapEditor)
+    if (seq.status() != rs::OpenMapEditor)
         return;
     seq.finish(10);
-    m_host.openMapEditor();
+    m_host.mapHandedOver();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "exchange/AdminStamp.h"
 #include "exchange/ExchangeSequencer.h"
+#include "exchange/MapRunResult.h"
 #include "domain/MapLimits.h"
 #include "domain/MapSentenceBuilder.h"
 #include "domain/MapSnapshot.h"
@@ -17,35 +19,25 @@ class IMapTransferHost
 public:
     virtual ~IMapTransferHost() = default;
 
-    // The map a programming run sends, and the map a verification of its
-    // own compares with: as they were when each run was asked for. Nothing
-    // when no map was given for it.
-    virtual std::optional<MapSnapshot> mapToProgram() = 0;
-    virtual std::optional<MapSnapshot> mapToVerify() = 0;
-
-    // AdminID and ProgDate, recorded in the device with the map.
-    virtual QString adminId() = 0;
-    virtual QString progDate() = 0;
-
-    // ProgressBar_P0..ProgressBar_P5 by wire page.
-    virtual void showPageProgress(const TPageProgress &values) = 0;
-
-    // Edit_MapReference_HDD: the reference the device should hold.
-    virtual void setExpectedReference(const QString &reference) = 0;
-
-    // The checksums the device should report (low 16 bits): into
-    // Map_CheckSum_HDD, Memo_ChkSum_HDD (checksumMemoLines) and
-    // Edit_MapVer_HDD (checksumText). From here on MapVerifyActive is set:
-    // the reference and checksum answers compare (see MapVerification.h).
-    virtual void setExpectedChecksums(const std::array<int, WirePageCount> &sums) = 0;
+    // From now on the reference and checksum answers are compared with these
+    // (MapVerifyActive; Map_CheckSum_HDD holds the checksums, low 16 bits;
+    // see MapVerification.h).
+    virtual void expectReference(const QString &reference) = 0;
+    virtual void expectChecksums(const std::array<int, WirePageCount> &sums) = 0;
 
     // MapVerify_Result as the last reference or checksum answer left it.
-    virtual bool mapVerifyResult() = 0;
+    virtual bool deviceMatches() = 0;
 
-    virtual void showVerdict(MapVerdict verdict) = 0;
+    // How much of each wire page has been sent, in percent.
+    virtual void pageProgress(const TPageProgress &values) = 0;
 
-    // Shows the map window modally (as "Edit Map-Data  (HDD)" does).
-    virtual void openMapEditor() = 0;
+    // The run's verdict: none yet (Hidden) when a run begins, Same or
+    // Different when the device's reference or checksums decide.
+    virtual void verdictReached(MapVerdict verdict) = 0;
+
+    // Step 56 ended its exchange: the map is handed over (the map window
+    // opens on it after a track download).
+    virtual void mapHandedOver() {}
 };
 
 // Steps 50..56: programming a map into the device (50 PKVX,VEND,X; 51
@@ -86,36 +78,43 @@ public:
     bool handles(int step) const override { return step >= kFirstStep && step <= kLastStep; }
     void tick(ExchangeSequencer &seq) override;
 
-    // Both take the host's map of their run when their first step runs: a
-    // run that waits behind another exchange sends the map it was asked for
-    // with, and a run in progress is never disturbed by the next one being
-    // asked for. A map that cannot be encoded ends the run at its first step
-    // with the error box, before anything is sent; without a map the run ends
-    // there silently.
+    // Both keep the map they are given and begin with it when their first
+    // step runs: a run that waits behind another exchange sends the map it
+    // was asked for with, and a run in progress is never disturbed by the
+    // next one being asked for. A map that cannot be encoded, or that the
+    // device cannot hold, ends the run at its first step, before anything
+    // is sent.
     //
-    // "Program Map": steps 50..53 with mapToProgram, then the verification
-    // against the map just sent.
-    void startProgramming(ExchangeSequencer &seq);
-    // Verify map: steps 54 and 55 against mapToVerify.
-    void startVerification(ExchangeSequencer &seq);
-    // A verification started by someone else (a session that queues it
-    // behind the running exchange): call this, then start kVerifyStep after
-    // kVerificationStartMs.
-    void verificationRequested() { m_verifyAfterProgramming = false; }
+    // "Program Map": steps 50..53 with `map`, recording `stamp` in the
+    // device (an empty AdminID is recorded as "USER", as a write does),
+    // then the verification against the map just sent.
+    void startProgramming(ExchangeSequencer &seq, const MapSnapshot &map, const AdminStamp &stamp);
+    // Verify map: steps 54 and 55 against `map`.
+    void startVerification(ExchangeSequencer &seq, const MapSnapshot &map);
 
-    // The reference and checksums the device should report for `map`
-    // (setExpectedReference, setExpectedChecksums). False, and nothing set,
-    // when the map cannot be encoded.
-    bool setExpectations(const MapSnapshot &map);
+    // The reference and checksums the device should report for `map`;
+    // nothing when the map cannot be encoded.
+    static std::optional<MapExpectation> expectationOf(const MapSnapshot &map);
 
     // After a track download: step 56 opens the map editor.
     static void startMapEditor(ExchangeSequencer &seq);
+
+    // The run as far as it got; whole once its exchange has ended. The
+    // reported values are the host's to add.
+    const MapRunResult &result() const { return m_result; }
+    // Whether the device answered the reference query and the checksum
+    // query of this run.
+    bool referenceAnswered() const { return m_referenceAnswered; }
+    bool checksumsAnswered() const { return m_checksumsAnswered; }
 
     const MapSentenceBuilder &builder() const { return m_builder; }
 
 private:
     bool beginProgramming(ExchangeSequencer &seq);
     bool beginVerification(ExchangeSequencer &seq);
+    void expect(const MapExpectation &expectation);
+    void refuse(ExchangeSequencer &seq, const QString &reason);
+    void verdict(ExchangeSequencer &seq, MapVerdict verdict);
     void confirmationStep(ExchangeSequencer &seq);
     void mapSentenceStep(ExchangeSequencer &seq);
     void staleAckTick(ExchangeSequencer &seq);
@@ -123,6 +122,12 @@ private:
     void openEditorStep(ExchangeSequencer &seq);
 
     IMapTransferHost &m_host;
+    std::optional<MapSnapshot> m_programming;
+    std::optional<MapSnapshot> m_verification;
+    AdminStamp m_stamp;
+    MapRunResult m_result;
+    bool m_referenceAnswered = false;
+    bool m_checksumsAnswered = false;
     MapSentenceBuilder m_builder;
     QString m_command;   // of steps 50, 51 and 53
     int m_sends = 0;     // sends of the current map sentence

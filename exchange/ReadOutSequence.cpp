@@ -113,20 +113,26 @@ QString ReadOutSequence::commandFor(int step, int histIndex)
     return row ? QString::fromLatin1(row->command) : QString();
 }
 
+void ReadOutSequence::start(ExchangeSequencer &seq, Mode mode, int intervalMs)
+{
+    m_mode = mode;
+    m_histIndex = mode == Mode::History ? kHistoryEntries : 0;
+    seq.start(kFirstStep, intervalMs, rs::Start);
+}
+
 void ReadOutSequence::tick(ExchangeSequencer &seq)
 {
-    const int step = seq.ExchangeStep;
+    const int step = seq.step();
     CommonStep common;
     if (step == kHistStep) {
-        common.command = commandFor(step, seq.HistIndex);
+        common.command = commandFor(step, m_histIndex);
         common.timeoutMs = 200;
         common.waitStatus = rs::WaitAck;
         common.armBeforeSend = false;
-        common.busyCursorOnFirstSend = true;
         common.silence = CommonStep::Silence::Skip;
-        common.onSkip = [&seq] { seq.HistIndex = 0; };
-        if (seq.ResponseStatus == rs::Start)
-            m_host.readPassStarted();
+        common.onSkip = [this] { m_histIndex = 0; };
+        if (seq.status() == rs::Start)
+            m_host.readPassStarted(m_histIndex, readBack());
         seq.runCommonStep(common);
         return;
     }
@@ -147,12 +153,12 @@ void ReadOutSequence::tick(ExchangeSequencer &seq)
     if (!row->hideOnSkip.empty())
         common.onSkip = [this, row] {
             for (OptionalGroup group : row->hideOnSkip)
-                m_host.setGroupVisible(group, false);
+                m_host.optionalGroupReported(group, false);
         };
-    common.onAnswer = [this, row, &seq] {
+    common.onAnswer = [this, row] {
         for (OptionalGroup group : row->showOnAnswer)
-            m_host.setGroupVisible(group, true);
-        if (seq.VerifyAfterWrite && !row->indicators.empty())
+            m_host.optionalGroupReported(group, true);
+        if (readBack() && !row->indicators.empty())
             m_host.updateIndicators(row->indicators);
     };
     if (step == kMmsiStep) {
@@ -165,18 +171,16 @@ void ReadOutSequence::tick(ExchangeSequencer &seq)
 
 void ReadOutSequence::closingAnswer(ExchangeSequencer &seq)
 {
-    m_host.readPassCompleted();
-    if (seq.VerifyAfterWrite) {
+    m_host.readPassCompleted(m_histIndex);
+    if (readBack()) {
         static constexpr IndicatorId kId[] = {IndicatorId::ID};
         m_host.updateIndicators(kId);
-        seq.finish(10);
-        m_host.readBackFinished();
+        seq.finish(10, m_host.judgeReadBack());
         return;
     }
-    if (seq.HistIndex > 0) {
-        --seq.HistIndex;
-        seq.ExchangeStep = kHistStep;
-        seq.ArmSequencer(10, rs::Start);
+    if (m_histIndex > 0) {
+        --m_histIndex;
+        seq.start(kHistStep, 10, rs::Start);
         return;
     }
     seq.finish(10);

@@ -46,6 +46,20 @@ private:
     std::function<void()> m_tick;
 };
 
+// While it lives, an answer that has just arrived is being handled: a wait
+// started on it runs from its arrival, however long the handling takes.
+class AnswerArrival
+{
+public:
+    explicit AnswerArrival(ISequencerTimer &timer) : m_timer(timer) { m_timer.beginEvent(); }
+    ~AnswerArrival() { m_timer.endEvent(); }
+    AnswerArrival(const AnswerArrival &) = delete;
+    AnswerArrival &operator=(const AnswerArrival &) = delete;
+
+private:
+    ISequencerTimer &m_timer;
+};
+
 // The real timer on the user-interface thread. A tick comes at its due
 // time, never before, and as close after it as the system allows: a
 // millisecond timer of the event loop wakes it a little early, by about as

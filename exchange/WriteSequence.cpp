@@ -98,11 +98,9 @@ QString WriteSequence::commandFor(int step, const TDeviceData &record, const Wri
 
 void WriteSequence::tick(ExchangeSequencer &seq)
 {
-    const int step = seq.ExchangeStep;
+    const int step = seq.step();
     if (step == kFirstStep) {
-        seq.host().setBusyCursor(true);
-        seq.ExchangeStep = kFirstStep + 1;
-        seq.ArmSequencer(10, rs::Start);
+        seq.start(kFirstStep + 1, 10, rs::Start);
         return;
     }
     const WriteStepRow *row = writeStepRowFor(step);
@@ -110,17 +108,17 @@ void WriteSequence::tick(ExchangeSequencer &seq)
         return;
     TDeviceData &record = m_host.writtenRecord();
 
-    if (step == kTamperStep && seq.ResponseStatus == rs::Start && !record.AdminEnabled) {
+    if (step == kTamperStep && seq.status() == rs::Start && !record.AdminEnabled) {
         seq.advance();
         return;
     }
     if (step == kSatNumberStep) {
         // Sent once and never repeated, but its acknowledgement is waited
         // for (200 ms), so that it cannot be taken for the next command's.
-        if (seq.ResponseStatus == rs::Start) {
+        if (seq.status() == rs::Start) {
             seq.ArmSequencer(kAckTimeoutMs, rs::WaitAck);
             seq.host().sendNMEA(row->body(record, m_host.writeInputs()));
-        } else if (seq.ResponseStatus == rs::Answered || seq.ResponseStatus == rs::WaitAck) {
+        } else if (seq.status() == rs::Answered || seq.status() == rs::WaitAck) {
             seq.advance();
         }
         return;
@@ -128,7 +126,7 @@ void WriteSequence::tick(ExchangeSequencer &seq)
 
     CommonStep common;
     // A resend repeats exactly what went out first.
-    if (seq.ResponseStatus == rs::Start)
+    if (seq.status() == rs::Start)
         m_lastCommand = row->body(record, m_host.writeInputs());
     common.command = m_lastCommand;
     common.timeoutMs = kAckTimeoutMs;
@@ -145,14 +143,9 @@ void WriteSequence::tick(ExchangeSequencer &seq)
     if (step == kTamperStep)
         common.onAnswer = [this] { m_host.tamperCommandAcknowledged(); };
     if (step == kWriteVendWStep) {
-        // Answered or not: read everything back and compare.
-        auto readBack = [&seq] {
-            seq.VerifyAfterWrite = true;
-            seq.ExchangeStep = 2;
-            seq.ArmSequencer(10, rs::Start);
-        };
-        common.answerOverride = readBack;
-        common.silenceOverride = readBack;
+        // Answered or not, the write has ended: its read-back follows.
+        common.answerOverride = [this] { m_readBack(); };
+        common.silenceOverride = [this] { m_readBack(); };
     }
     seq.runCommonStep(common);
 }

@@ -6,7 +6,7 @@
 
 #include <span>
 
-// What the configuration write needs from the main window.
+// What the configuration write needs from the device session.
 class IWriteHost
 {
 public:
@@ -15,8 +15,8 @@ public:
     virtual TDeviceData &writtenRecord() = 0;
     // The controls and identities read when a command is built.
     virtual WriteInputs writeInputs() = 0;
-    // The device took the bracket command: AdminEnabled is cleared here,
-    // the window shows "Please insert Korvex into desired Bracket !".
+    // The device took the bracket command: AdminEnabled is cleared here
+    // (the window then shows "Please insert Korvex into desired Bracket !").
     virtual void tamperCommandAcknowledged() = 0;
     // A step went unanswered after its sends and was skipped: the device
     // has not confirmed these groups, whatever it reports afterwards.
@@ -32,7 +32,12 @@ public:
     static constexpr int kLastStep = 127;
     static constexpr int kAckTimeoutMs = 200;
 
-    explicit WriteSequence(IWriteHost &host) : m_host(host) {}
+    // `readBack` starts the read-back that follows the write at once when
+    // PKVX,VEND,W was answered or went unanswered after its sends: the
+    // write ends at step 127, and the read-out in its read-back mode starts
+    // at step 2 (10 ms, status 0), as the same exchange for whoever started
+    // the write.
+    WriteSequence(IWriteHost &host, std::function<void()> readBack) : m_host(host), m_readBack(std::move(readBack)) {}
 
     bool handles(int step) const override { return step >= kFirstStep && step <= kLastStep; }
     void tick(ExchangeSequencer &seq) override;
@@ -43,5 +48,6 @@ public:
 
 private:
     IWriteHost &m_host;
+    std::function<void()> m_readBack;
     QString m_lastCommand;
 };

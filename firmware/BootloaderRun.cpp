@@ -77,7 +77,7 @@ BootloaderRun::StartResult BootloaderRun::startUpdate(const QString &path)
     m_frameIsBlock = false;
     m_awaitingConfirmation = false;
     m_outcome = RunOutcome::Cancelled;
-    m_host.showProgress({0, m_total, std::nullopt});
+    m_host.transferProgressed({0, m_total, std::nullopt});
 
     m_line.setBootloaderActive(true);
     send(kVendW);
@@ -96,7 +96,7 @@ BootloaderRun::StartResult BootloaderRun::startConfiguration(const ConfigRecordI
         message(Icon::Error, QStringLiteral("Error"), built.error);
         return StartResult::RecordRefused;
     }
-    m_host.showConfigCrc(built.record->crcText());
+    m_host.recordCrcMade(built.record->crcText());
     log(built.record->logLine());
     if (!m_line.isOpen())
         return refuseWithoutLine();
@@ -358,7 +358,7 @@ void BootloaderRun::stopQuietly()
     m_timer.stop();
     m_sent = 0;
     m_blocksSent = 0;
-    m_host.showProgress({0, m_total, std::nullopt});
+    m_host.transferProgressed({0, m_total, std::nullopt});
 }
 
 void BootloaderRun::endRun(RunOutcome outcome)
@@ -370,7 +370,16 @@ void BootloaderRun::endRun(RunOutcome outcome)
     m_host.runEnded(outcome);
 }
 
-void BootloaderRun::windowClosed()
+bool BootloaderRun::stop()
+{
+    if (!isRunning())
+        return false;
+    stopQuietly();
+    m_line.setBootloaderActive(false);
+    return true;
+}
+
+void BootloaderRun::updateEnded()
 {
     if (isRunning())
         stopQuietly();
@@ -391,17 +400,17 @@ void BootloaderRun::send(const QString &body)
 
 void BootloaderRun::log(const QString &line)
 {
-    m_host.addLog(line);
+    m_host.logged(line);
 }
 
 void BootloaderRun::message(BootloaderMessage::Icon icon, const QString &title, const QString &text)
 {
-    m_host.showMessage({icon, title, text});
+    m_host.noticed({icon, title, text});
 }
 
 void BootloaderRun::reportProgress()
 {
-    m_host.showProgress(progress());
+    m_host.transferProgressed(progress());
 }
 
 TransferProgress BootloaderRun::progress() const

@@ -2,6 +2,7 @@
 
 #include "firmware/BootloaderLine.h"
 #include "firmware/ConfigRecord.h"
+#include "firmware/RunOutcome.h"
 #include "firmware/UpdateFile.h"
 
 #include <QByteArray>
@@ -30,31 +31,22 @@ struct TransferProgress
     std::optional<qint64> remainingMs; // while a transfer runs
 };
 
-// How a run ended.
-enum class RunOutcome {
-    UpdateConfirmed,    // the device said "Restarting" after the last block
-    UpdateUnconfirmed,  // all sent, the device did not confirm in time
-    RestartedEarly,     // "Restarting" before the last block (a brown-out, a watchdog)
-    Stalled,            // the bootloader stopped answering in the middle of the transfer
-    ConfigSent,         // the production record went out
-    Cancelled,          // the bootloader reported an error
-    NoBootloaderAnswer, // no "Initialized" in time
-    LineLost,           // the serial line went away
-};
-
-// What the update window shows for a run.
+// What a run reports to the session that runs it (the update window shows
+// it: Memo_Log, its message boxes, ProgressBar_Trans, grid row "CRC-32").
 class IBootloaderHost
 {
 public:
     virtual ~IBootloaderHost() = default;
-    // One line of Memo_Log. A few lines carry their own CR LF at the end
-    // (a sent sentence, "ConfigStart"), which shows as an empty line after them.
-    virtual void addLog(const QString &line) = 0;
-    virtual void showMessage(const BootloaderMessage &message) = 0;
-    virtual void showProgress(const TransferProgress &progress) = 0;
-    // Grid row "CRC-32".
-    virtual void showConfigCrc(const QString &crcText) = 0;
-    // The run is over (End run): the window closes.
+    // One line of the run's log. A few lines carry their own CR LF at the
+    // end (a sent sentence, "ConfigStart"), which shows as an empty line
+    // after them.
+    virtual void logged(const QString &line) = 0;
+    // What the user is to be told, with its title and kind.
+    virtual void noticed(const BootloaderMessage &message) = 0;
+    virtual void transferProgressed(const TransferProgress &progress) = 0;
+    // The CRC-32 of the production record of a configuration run.
+    virtual void recordCrcMade(const QString &crcText) = 0;
+    // The run is over (End run).
     virtual void runEnded(RunOutcome outcome) = 0;
 };
 
@@ -150,9 +142,15 @@ public:
     // ends with a message that it did not complete.
     void lineLost();
 
-    // The window closes: a run still going is stopped, the routing released
-    // and PKVX,VEND,L sent while the leave-vendor-mode flag is set.
-    void windowClosed();
+    // The update is over (its window closes): a run still going is
+    // stopped, the routing released and PKVX,VEND,L sent while the
+    // leave-vendor-mode flag is set.
+    void updateEnded();
+
+    // A run still going stops at once, without a message and without
+    // runEnded, and the routing is released; nothing more is sent. False
+    // when no run was going.
+    bool stop();
 
     // PKVX,VEND,X went out (the administrator entry before the window
     // opened): the next close sends PKVX,VEND,L unless a run restarts the

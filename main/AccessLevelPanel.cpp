@@ -29,9 +29,8 @@ QStringList itemsOf(const QComboBox *list)
 
 } // namespace
 
-AccessLevelPanel::AccessLevelPanel(TFormMain &form, DeviceSession &session, ClickArea &passwordArea,
-                                   ClickArea &terminalArea)
-    : QObject(&form), m_form(form), m_session(session), m_terminalArea(terminalArea)
+AccessLevelPanel::AccessLevelPanel(TFormMain &form, ClickArea &passwordArea, ClickArea &terminalArea)
+    : QObject(&form), m_form(form), m_terminalArea(terminalArea)
 {
     connect(&passwordArea, &ClickArea::clicked, this, &AccessLevelPanel::showPasswordWindow);
 
@@ -77,7 +76,7 @@ void AccessLevelPanel::apply(AccessLevel level)
         tabs->setTabVisible(tabs->indexOf(page), false);
     if (e.adminId) {
         m_form.pages().statics.ui->Edit_AdminID->setText(*e.adminId);
-        m_session.setAdminId(*e.adminId);
+        m_form.access().setAdminId(*e.adminId);
     }
     if (e.enableShapeDebug)
         m_terminalArea.setEnabled(true);

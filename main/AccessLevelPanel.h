@@ -24,7 +24,7 @@ class AccessLevelPanel : public QObject
 public:
     // `passwordArea` (Shape_PassWord) opens the password window; the service
     // and trace levels enable `terminalArea` (Shape_Debug).
-    AccessLevelPanel(TFormMain &form, DeviceSession &session, ClickArea &passwordArea, ClickArea &terminalArea);
+    AccessLevelPanel(TFormMain &form, ClickArea &passwordArea, ClickArea &terminalArea);
 
     // How Shape_PassWord opens the password window (created after the main
     // window); the level the window reports comes to apply().
@@ -43,7 +43,6 @@ private:
     static std::size_t indexOf(AccessLevel level);
 
     TFormMain &m_form;
-    DeviceSession &m_session;
     ClickArea &m_terminalArea;
     std::function<void()> m_openPassword;
     std::array<AccessLevelTargets, 3> m_targets; // by level

@@ -13,12 +13,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
-CreateMapPage::CreateMapPage(DeviceSession &session, MapDocument &document, QWidget *parent)
+CreateMapPage::CreateMapPage(DeviceSession &session, RegionChoice &region, MapDocument &document, QWidget *parent)
     : QWidget(parent),
       ui(new Ui::CreateMapPage),
       m_session(session),
       m_document(document),
-      m_programming(new MapProgramming(session, document, this))
+      m_programming(new MapProgramming(session, region, document, this))
 {
     ui->setupUi(this);
     for (QLabel *status : {ui->Label_VerifyMap_OK, ui->Label_VerifyMap_Fail})

@@ -10,6 +10,7 @@ class CreateMapPage;
 }
 class DeviceSession;
 class MapDocument;
+class RegionChoice;
 struct AccessLevelWidgets;
 struct TFormValues;
 
@@ -24,7 +25,7 @@ class CreateMapPage : public QWidget
     Q_OBJECT
 
 public:
-    CreateMapPage(DeviceSession &session, MapDocument &document, QWidget *parent = nullptr);
+    CreateMapPage(DeviceSession &session, RegionChoice &region, MapDocument &document, QWidget *parent = nullptr);
     ~CreateMapPage() override;
 
     Ui::CreateMapPage *ui;

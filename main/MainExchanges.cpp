@@ -69,7 +69,12 @@ void MainExchanges::BitBtn_SaveClick()
     const StageResult staged = m_form.stageWindow(readFormValues(m_form.pages()), TDeviceData{});
     if (!staged.ok)
         return;
-    m_session.startWrite(staged.record, writeInputs(staged.adminId, staged.progDate));
+    // The write records these; the next map programming and update start
+    // from them.
+    if (m_session.startWrite(staged.record, writeInputs(staged.adminId, staged.progDate))) {
+        m_form.access().setAdminId(staged.adminId);
+        m_form.access().setProgDate(staged.progDate);
+    }
 }
 
 void MainExchanges::Button_Save_AdminClick()
@@ -153,8 +158,9 @@ void MainExchanges::showDefaults()
 {
     writeFormValues(m_form.pages(), displayRecord(defaultRecord(), readFormValues(m_form.pages())));
     // The map reference the write sends is the chosen region's.
-    m_session.setExpectedMapReference(QString::fromLatin1(region::of(m_session.mapCountry()).mapReference));
-    m_form.pages().createMap.ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+    RegionChoice &region = m_form.regionChoice();
+    region.setExpectedMapReference(region.regionReference());
+    m_form.pages().createMap.ui->Edit_MapReference_HDD->setText(region.expectedMapReference());
 }
 
 WriteInputs MainExchanges::writeInputs(const QString &adminId, const QString &progDate) const

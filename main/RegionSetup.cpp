@@ -6,19 +6,21 @@
 #include "main/StaticPage.h"
 #include "ui_StaticPage.h"
 
-#include "session/DeviceSession.h"
+#include "map/RegionChoice.h"
 #include "map/RegionDataFiles.h"
+#include "session/DeviceSession.h"
 #include "ui/WidgetPrompts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 
-RegionSetup::RegionSetup(StaticPage &page, DeviceSession &session, TForm_Country &choice, const QString &dataFolder,
-                         QObject *parent)
+RegionSetup::RegionSetup(StaticPage &page, DeviceSession &session, RegionChoice &region, TForm_Country &choice,
+                         const QString &dataFolder, QObject *parent)
     : QObject(parent),
       m_page(page),
       m_session(session),
+      m_region(region),
       m_choice(choice),
       m_dataFolder(dataFolder),
       m_ownPrompts(std::make_unique<WidgetPrompts>(page.ui->Image_Logo->window())),
@@ -37,18 +39,17 @@ void RegionSetup::chooseRegion()
 
 void RegionSetup::apply()
 {
-    const TCountry country = m_session.mapCountry();
+    const TCountry country = m_region.country();
     // An installed data folder cannot take the user's maps.
     m_presetMapDialogs(country, m_dataFolder,
                        QFileInfo(m_dataFolder).isWritable() ? QString() : datafolders::writableFolder());
     showLogo();
-    m_session.setExpectedMapReference(QString::fromLatin1(region::of(country).mapReference.data(),
-                                                          qsizetype(region::of(country).mapReference.size())));
+    m_region.setExpectedMapReference(m_region.regionReference());
 }
 
 void RegionSetup::showLogo()
 {
-    const TCountry country = m_session.mapCountry();
+    const TCountry country = m_region.country();
     const QString path = QDir(m_dataFolder).filePath(region::logoFileName(country));
     const QPixmap logo(path);
     QLabel *image = m_page.ui->Image_Logo;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class DeviceSession;
+class RegionChoice;
 class StaticPage;
 class TForm_Country;
 class WidgetPrompts;
@@ -28,9 +29,9 @@ public:
     // the program's start hands in: a dialog and a window with
     // presetDialogs(TCountry, folder) and its SaveDialog_Map.
     template<typename Choice, typename MapWindow>
-    RegionSetup(StaticPage &page, DeviceSession &session, Choice &choice, MapWindow &map, const QString &dataFolder,
-                QObject *parent = nullptr)
-        : RegionSetup(page, session, choice, dataFolder, parent)
+    RegionSetup(StaticPage &page, DeviceSession &session, RegionChoice &region, Choice &choice, MapWindow &map,
+                const QString &dataFolder, QObject *parent = nullptr)
+        : RegionSetup(page, session, region, choice, dataFolder, parent)
     {
         runChoice = [](Choice &window) { window.exec(); };
         m_presetMapDialogs = [&map](TCountry country, const QString &folder, const QString &saveFolder) {
@@ -57,11 +58,12 @@ public:
     void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
 
 private:
-    RegionSetup(StaticPage &page, DeviceSession &session, TForm_Country &choice, const QString &dataFolder,
-                QObject *parent);
+    RegionSetup(StaticPage &page, DeviceSession &session, RegionChoice &region, TForm_Country &choice,
+                const QString &dataFolder, QObject *parent);
 
     StaticPage &m_page;
     DeviceSession &m_session;
+    RegionChoice &m_region;
     TForm_Country &m_choice;
     // The map window's file dialogs for a region and its data folder; the
     // save dialog's folder when it is not the data folder.

@@ -13,7 +13,6 @@
 
 #include "ui/StatusText.h"
 #include "main/UnitMain.h"
-#include "track/TrackDelete.h"
 #include "track/TrackFile.h"
 #include "track/TrackOverwrite.h"
 #include "track/TrackPages.h"
@@ -30,10 +29,9 @@ TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map
       m_map(map)
 {
     setObjectName(QStringLiteral("TrackPanel"));
-    connect(&m_session, &DeviceSession::trackDownloadEnded, this, &TrackPanel::downloadEnded);
-    connect(&m_session, &DeviceSession::trackMapEditorRequested, this, [this](const QString &mapPath) {
-        if (openMapEditor)
-            openMapEditor(mapPath);
+    connect(&m_session, &DeviceSession::exchangeEnded, this, [this](const ExchangeResult &result) {
+        if (const auto *download = std::get_if<TrackDownloadResult>(&result))
+            downloadEnded(*download);
     });
 
     for (QLabel *status : {m_admin.ui->Label_Loading, m_admin.ui->Label_TrackData})
@@ -53,7 +51,8 @@ TrackPanel::TrackPanel(TFormMain &form, DeviceSession &session, MapDocument &map
         m_admin.ui->BitBtn_TrackDel->setEnabled(!busy);
     });
     connect(&m_session, &DeviceSession::disconnected, this, [this] {
-        // A download cut off by the disconnect ends without an outcome.
+        // A download cut off by the disconnect has ended (its result said
+        // so): "Loading..." is gone.
         if (m_loading) {
             m_loading = false;
             setShown(m_admin.ui->Label_Loading, false);
@@ -69,7 +68,7 @@ void TrackPanel::BitBtn_DownloadTrackClick()
         return;
     setShown(m_admin.ui->Label_TrackData, false);
 
-    const TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_map.dataFolder());
+    const TMapFileDialog dialog = mapdialogs::openPreset(m_form.regionChoice().country(), m_map.dataFolder());
     const QString path = m_form.prompts().openFile(dialog);
     // No, like a cancelled choice, downloads nothing: the device keeps its
     // log, and the track file its track.
@@ -87,7 +86,7 @@ void TrackPanel::BitBtn_DownloadTrackClick()
     }
     // The points lie on the pages of the map the device holds.
     const trackpages::TChoice choice =
-        trackpages::choose(m_session.deviceMapReference(), m_session.mapCountry(), *pages);
+        trackpages::choose(m_session.deviceMapReference(), m_form.regionChoice().country(), *pages);
     if (choice.notice)
         m_form.prompts().information(*choice.notice);
     setShown(m_admin.ui->Label_Loading, true);
@@ -100,11 +99,17 @@ void TrackPanel::BitBtn_DownloadTrackClick()
     }
 }
 
-void TrackPanel::downloadEnded(const TrackDownloadResult &result, const TTrack &track)
+// The download has ended: "Loading..." goes, "No Data" shows when the log
+// gave no point; a track with points written whole opens the map editor on
+// it (the exchange has already ended: the editor is modal). A download that
+// was stopped or lost its line changes nothing else.
+void TrackPanel::downloadEnded(const TrackDownloadResult &result)
 {
-    m_track = track;
     m_loading = false;
     setShown(m_admin.ui->Label_Loading, false);
+    if (result.common.end == ExchangeEnd::Interrupted || result.common.end == ExchangeEnd::LineLost)
+        return;
+    m_track = result.track;
     if (result.noData())
         setShown(m_admin.ui->Label_TrackData, true);
     const bool kept = result.outcome == TrackDownloadResult::Outcome::Damaged && result.points > 0;
@@ -114,12 +119,14 @@ void TrackPanel::downloadEnded(const TrackDownloadResult &result, const TTrack &
     m_map.setMapName(result.mapPath, true);
     if (result.points > 0)
         m_form.menu().pageControl->setCurrentWidget(&m_createMap);
+    if (result.opensEditor() && openMapEditor)
+        openMapEditor(result.mapPath);
 }
 
 std::optional<TMapReference> TrackPanel::regionPages()
 {
     // The region map file of the data folder, read once per connection.
-    const QString error = m_map.loadRegionPages(m_session.mapCountry());
+    const QString error = m_map.loadRegionPages(m_form.regionChoice().country());
     if (!error.isEmpty()) {
         showError(QStringLiteral("The pages of the region could not be read from its region map file.\r\n%1\r\n"
                                  "Put the region data into the working folder (korvex-datagen makes it), "

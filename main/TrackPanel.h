@@ -6,7 +6,7 @@
 #include "domain/RegionCatalogue.h"
 #include "windows/MapFileDialogs.h"
 #include "track/TTrack.h"
-#include "track/TrackDownloadResult.h"
+#include "exchange/TrackDownloadResult.h"
 
 #include <QDate>
 #include <QObject>
@@ -52,7 +52,7 @@ public:
     const TTrack &track() const { return m_track; }
 
 private:
-    void downloadEnded(const TrackDownloadResult &result, const TTrack &track);
+    void downloadEnded(const TrackDownloadResult &result);
     std::optional<TMapReference> regionPages();
     // Asks before a download replaces a track file that holds a track;
     // true when there is none or the user agrees.

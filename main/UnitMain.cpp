@@ -62,7 +62,7 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     m_static = new StaticPage(ui->PageControl);
     m_admin = new AdminPage(ui->PageControl);
     m_parameters = new ParametersPage(ui->PageControl);
-    m_createMapPage = new CreateMapPage(m_session, m_map, ui->PageControl);
+    m_createMapPage = new CreateMapPage(m_session, m_region, m_map, ui->PageControl);
     m_history = new HistoryPage(ui->PageControl);
     const QList<QWidget *> tabs{m_static, m_admin, m_parameters, m_createMapPage, m_history};
     for (QWidget *page : tabs)
@@ -105,9 +105,9 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     connectCouplings();
     m_exchanges = new MainExchanges(*this, m_session);
     m_trackPanel = new TrackPanel(*this, m_session, m_map);
-    m_updateMenu = new UpdateMenu(*m_static, *ui->Update1, m_session, m_busyCursor, this);
-    m_userSettings = new UserSettingsPanel(*this, m_session, datafolders::writableFolder());
-    m_accessLevels = new AccessLevelPanel(*this, m_session, m_static->passwordArea(), m_static->terminalArea());
+    m_updateMenu = new UpdateMenu(*m_static, *ui->Update1, m_session, m_access, m_busyCursor, this);
+    m_userSettings = new UserSettingsPanel(*this, datafolders::writableFolder());
+    m_accessLevels = new AccessLevelPanel(*this, m_static->passwordArea(), m_static->terminalArea());
     connect(m_accessLevels, &AccessLevelPanel::transmittedShownChanged, m_terminal,
             &TerminalPanel::setTransmittedShown);
     m_services = new ServicePanel(*this, m_session);
@@ -115,6 +115,11 @@ TFormMain::TFormMain(DeviceSession &session, MapDocument &map, QWidget *parent)
     connect(m_admin->ui->BitBtn_CreateMap, &QPushButton::clicked, m_createMapPage,
             &CreateMapPage::BitBtn_CreateMapClick);
     m_createMapPage->programming().setPrompts(*m_prompts);
+    m_createMapPage->programming().adminStamp = [this] { return m_access.adminStamp(); };
+    connect(
+        &m_createMapPage->programming(), &MapProgramming::failed, this,
+        [this](const QString &text) { showMessage(MessageKind::Error, QStringLiteral("Error"), text); },
+        Qt::QueuedConnection);
     connectSession();
 }
 
@@ -130,12 +135,16 @@ void TFormMain::connectSession()
     // Boxes open after the session's handler has returned, never inside it.
     connect(s, &DeviceSession::message, this, &TFormMain::showMessage, Qt::QueuedConnection);
     connect(s, &DeviceSession::busyChanged, this, &TFormMain::busyChanged);
-    connect(s, &DeviceSession::progressChanged, this, [this](bool visible, int value) {
+    connect(s, &DeviceSession::progress, this, [this](const ExchangeProgress &p) {
+        // The step machine's step, modulo the bars' maximum; hidden at rest.
         for (QProgressBar *bar : {m_static->ui->ProgressBar_Connect, m_admin->ui->ProgressBar_Save}) {
-            bar->setVisible(visible);
-            bar->setValue(value);
+            bar->setVisible(p.step != 0);
+            bar->setValue(p.step % bar->maximum());
         }
+        if (p.kind == ExchangeKind::CommandList && p.maximum > 0)
+            m_admin->ui->ProgressBar_TrackProg->setValue(int(p.value * 100 / p.maximum));
     });
+    connect(s, &DeviceSession::exchangeEnded, this, &TFormMain::showResult);
     connect(s, &DeviceSession::answered, this, [this](const DeviceAnswer &answer) { m_answers->show(answer); });
     connect(s, &DeviceSession::unsolicited, this, [this](const UnsolicitedAnswer &answer) { m_answers->show(answer); });
     connect(s, &DeviceSession::indicatorChanged, this, [this](IndicatorId id, const IndicatorState &state) {
@@ -143,16 +152,15 @@ void TFormMain::connectSession()
         button->setEnabled(state.enabled);
         button->setChecked(state.down);
     });
-    connect(s, &DeviceSession::groupVisibilityChanged, m_admin, &AdminPage::setGroupVisible);
-    connect(s, &DeviceSession::groupVisibilityChanged, m_parameters, &ParametersPage::setGroupVisible);
+    connect(s, &DeviceSession::optionalGroupReported, m_admin, &AdminPage::setGroupVisible);
+    connect(s, &DeviceSession::optionalGroupReported, m_parameters, &ParametersPage::setGroupVisible);
     connect(s, &DeviceSession::tamperAcknowledged, this, [this] { m_admin->ui->Label70->show(); });
-    connect(s, &DeviceSession::commandListProgress, m_admin->ui->ProgressBar_TrackProg, &QProgressBar::setValue);
-    connect(s, &DeviceSession::expectedMapReferenceChanged, m_createMapPage->ui->Edit_MapReference_HDD,
+    connect(&m_region, &RegionChoice::expectedMapReferenceChanged, m_createMapPage->ui->Edit_MapReference_HDD,
             &QLineEdit::setText);
     connect(s, &DeviceSession::disconnected, this, &TFormMain::resetDisplay);
     // The region map file is read again for the next connection.
     connect(s, &DeviceSession::disconnected, &m_map, &MapDocument::forgetRegion);
-    m_createMapPage->ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+    m_createMapPage->ui->Edit_MapReference_HDD->setText(m_region.expectedMapReference());
 }
 
 MainPages TFormMain::pages() const
@@ -226,7 +234,7 @@ void TFormMain::showEvent(QShowEvent *event)
 void TFormMain::FormShow()
 {
     m_static->ui->Edit_ProgDate->setText(nowText());
-    m_session.setProgDate(m_static->ui->Edit_ProgDate->text());
+    m_access.setProgDate(m_static->ui->Edit_ProgDate->text());
     m_terminal->place();
     m_admin->ui->GroupBox_MarPin->hide();
     m_admin->ui->GroupBox_Satellite->hide();
@@ -376,6 +384,31 @@ void TFormMain::showMessage(MessageKind kind, const QString &caption, const QStr
     }
 }
 
+void TFormMain::showResult(const ExchangeResult &result)
+{
+    const ExchangeOutcome &outcome = outcomeOf(result);
+    switch (kindOf(result)) {
+    case ExchangeKind::Update:
+    case ExchangeKind::Configuration:
+    case ExchangeKind::ReadConfiguration:
+        return;
+    default:
+        break;
+    }
+    if (!outcome.told())
+        return;
+    const bool completed = outcome.completed();
+    const QString text = outcome.reason;
+    // Boxes open after the session's handler has returned, never inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, completed, text] {
+            showMessage(completed ? MessageKind::Information : MessageKind::Error,
+                        completed ? QStringLiteral("Information") : QStringLiteral("Error"), text);
+        },
+        Qt::QueuedConnection);
+}
+
 void TFormMain::showError(const QString &text)
 {
     m_prompts->error(text);
@@ -389,7 +422,7 @@ void TFormMain::showInformation(const QString &text)
 StageResult TFormMain::stageWindow(const TFormValues &values, const TDeviceData &base)
 {
     const StageResult staged =
-        stageRecord(values, base, m_session.adminId(), programmingDateText(QDateTime::currentDateTime()),
+        stageRecord(values, base, m_access.adminId(), programmingDateText(QDateTime::currentDateTime()),
                     m_userSettings ? m_userSettings->loadedFrom() : nullptr);
     writeFormValues(pages(), staged.shown);
     if (!staged.msg27Note.isEmpty())

@@ -9,6 +9,7 @@
 #include "main/TerminalLinks.h"
 #include "config/StagedRecord.h"
 #include "map/MapDocument.h"
+#include "map/RegionChoice.h"
 #include "ui/Prompts.h"
 
 #include <QMainWindow>
@@ -90,6 +91,9 @@ public:
     }
     DeviceSession &session() { return m_session; }
     MapDocument &mapDocument() { return m_map; }
+    // The region chosen (MapCountry) and the map reference a write records
+    // for it; the map window and the region window follow it.
+    RegionChoice &regionChoice() { return m_region; }
 
     // How the window and its panels ask the user: on screen unless other
     // prompts are given (tests). The prompts given must outlive the window.
@@ -102,7 +106,8 @@ public:
     // saving a settings file alike: the staged values go back into the
     // window, the Msg27 note and any error are shown, and on success the
     // administrator ID and programming date the write would record are
-    // shown. The session's AdminID and ProgDate change only with a write.
+    // shown. The access state's AdminID and ProgDate change only with a
+    // write.
     StageResult stageWindow(const TFormValues &values, const TDeviceData &base);
 
     // The connection group of the "Static data" page.
@@ -177,6 +182,9 @@ private:
     void connectSession();
     void askToSaveChangedRadius(bool runEventLoopAgain);
     void showMessage(MessageKind kind, const QString &caption, const QString &text);
+    // The message of an exchange's result, once the session's handler has
+    // returned (the update window shows those of its runs).
+    void showResult(const ExchangeResult &result);
     void connecting();
     void busyChanged(bool busy);
     void resetDisplay();
@@ -184,6 +192,7 @@ private:
     Ui::TFormMain *ui;
     DeviceSession &m_session;
     MapDocument &m_map;
+    RegionChoice m_region;
     AccessState m_access;
     bool m_radiusChangedInMap = false;
     StaticPage *m_static = nullptr;

@@ -6,18 +6,19 @@
 
 #include "main/StaticPage.h"
 
+#include "config/StagedRecord.h"
+#include "main/AccessState.h"
 #include "session/DeviceSession.h"
 #include "ui/BusyCursor.h"
-#include "config/StagedRecord.h"
 
 #include <QDateTime>
 
-UpdateMenu::UpdateMenu(StaticPage &page, QAction &update, DeviceSession &session, BusyCursor &busyCursor,
-                       QObject *parent)
-    : QObject(parent), m_page(page), m_update(update), m_session(session), m_busyCursor(busyCursor)
+UpdateMenu::UpdateMenu(StaticPage &page, QAction &update, DeviceSession &session, AccessState &access,
+                       BusyCursor &busyCursor, QObject *parent)
+    : QObject(parent), m_page(page), m_update(update), m_session(session), m_access(access), m_busyCursor(busyCursor)
 {
     connect(&m_update, &QAction::triggered, this, &UpdateMenu::Update1Click);
-    connect(&m_session, &DeviceSession::updateWindowRequested, this, &UpdateMenu::openUpdateWindow);
+    connect(&m_session, &DeviceSession::vendorModeEntered, this, &UpdateMenu::openUpdateWindow);
     connect(&m_session, &DeviceSession::busyChanged, this, &UpdateMenu::busyChanged);
 }
 
@@ -30,16 +31,17 @@ bool UpdateMenu::Update1Click()
 {
     if (m_session.isBusy())
         return false;
-    m_page.ui->Edit_AdminID->setText(m_session.adminId());
+    m_page.ui->Edit_AdminID->setText(m_access.adminId());
     // The same fixed form a write records, so the read-out compares alike.
     m_page.ui->Edit_ProgDate->setText(programmingDateText(QDateTime::currentDateTime()));
-    return m_session.startAdminEntry(m_page.ui->Edit_ProgDate->text());
+    m_access.setProgDate(m_page.ui->Edit_ProgDate->text());
+    return m_session.startAdminEntry(m_access.adminStamp());
 }
 
 void UpdateMenu::openUpdateWindow()
 {
     if (!m_window) {
-        m_session.updateWindowClosed();
+        m_session.endUpdate();
         return;
     }
     // The exchange waits for the window, but the user works in it: no busy

@@ -18,8 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-UserSettingsPanel::UserSettingsPanel(TFormMain &form, DeviceSession &session, const QString &baseFolder)
-    : QObject(&form), m_form(form), m_session(session), m_folder(baseFolder)
+UserSettingsPanel::UserSettingsPanel(TFormMain &form, const QString &baseFolder)
+    : QObject(&form), m_form(form), m_folder(baseFolder)
 {
     const MainPages pages = m_form.pages();
     // A typed name is a name to save under, never a new list item.
@@ -89,7 +89,7 @@ void UserSettingsPanel::Button_SettingLoadClick()
         // Nothing saved under "Default": the tool's own factory settings,
         // with the chosen region's map reference as at the first showing.
         display(usersettings::loadBase());
-        m_form.pages().createMap.ui->Edit_MapReference_HDD->setText(m_session.expectedMapReference());
+        m_form.pages().createMap.ui->Edit_MapReference_HDD->setText(m_form.regionChoice().expectedMapReference());
         m_loadedFrom.reset();
         return;
     }
@@ -104,8 +104,8 @@ bool UserSettingsPanel::SaveSettings()
 {
     TFormValues values = readFormValues(m_form.pages());
     values.mapName = currentMapName ? currentMapName() : QString();
-    // A settings file records no write: the session's AdminID and ProgDate
-    // stay what the next write or map programming starts from.
+    // A settings file records no write: the access state's AdminID and
+    // ProgDate stay what the next write or map programming starts from.
     const StageResult staged = m_form.stageWindow(values, defaultRecord());
     if (!staged.ok)
         return false;

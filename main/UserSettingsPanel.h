@@ -25,7 +25,7 @@ class UserSettingsPanel : public QObject, private ISettings
 
 public:
     // `baseFolder`: the working folder at program start.
-    UserSettingsPanel(TFormMain &form, DeviceSession &session, const QString &baseFolder);
+    UserSettingsPanel(TFormMain &form, const QString &baseFolder);
     ~UserSettingsPanel() override;
 
     // "Save" (Button_SettingSave) and "Load" (Button_SettingLoad).
@@ -65,7 +65,6 @@ private:
     QString chosenName() const;
 
     TFormMain &m_form;
-    DeviceSession &m_session;
     UserSettingsFolder m_folder;
     TSettings m_settings;
     QString m_savingName;

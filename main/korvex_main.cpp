@@ -89,15 +89,16 @@ int main(int argc, char *argv[])
     TForm_BootL formBootL(session);
     formBootL.serviceMode = [&formMain] { return formMain.access().serviceMode(); };
     formMain.setUpdateWindow(&formBootL);
-    TForm_Map formMap(session, map);
+    TForm_Map formMap(formMain.regionChoice(), map);
     TFormTerminal formTerminal;
     formMain.setTerminal(&formTerminal);
     formTerminal.move(0, 0);
-    TForm_Country formCountry(session);
+    TForm_Country formCountry(formMain.regionChoice());
     TForm5 form5(session);
     formMain.setMothershipWindow(&form5);
 
-    RegionSetup regionSetup(formMain.pages().statics, session, formCountry, formMap, map.dataFolder());
+    RegionSetup regionSetup(formMain.pages().statics, session, formMain.regionChoice(), formCountry, formMap,
+                            map.dataFolder());
     // Once the main window is on screen.
     formMain.chooseRegion = [&regionSetup] { QTimer::singleShot(0, &regionSetup, &RegionSetup::chooseRegion); };
     MapEditorLink mapEditorLink(formMain, formMap);

@@ -2,126 +2,64 @@
 
 #include "device/ResponseDispatcher.h"
 #include "device/WriteVerdict.h"
+#include "exchange/AdminEntrySequence.h"
 #include "exchange/CommandList.h"
 #include "exchange/ConnectHandshake.h"
-#include "exchange/ExchangeSequencer.h"
+#include "exchange/DeviceExchanges.h"
 #include "exchange/MapTransferSequence.h"
+#include "exchange/MothershipExchanges.h"
 #include "exchange/ReadOutSequence.h"
 #include "exchange/SequencerTimer.h"
+#include "exchange/TrackDownloadSequence.h"
 #include "exchange/WriteSequence.h"
-#include "firmware/AdminEntrySequence.h"
-#include "session/SessionBootloaderLine.h"
 #include "link/CaptureRouting.h"
 #include "link/NmeaCodec.h"
 #include "map/MapVerification.h"
-#include "tools/MothershipExchanges.h"
-#include "track/TrackDelete.h"
-#include "track/TrackDownloadSequence.h"
+#include "session/SessionBootloaderLine.h"
 
 #include <QDate>
 
 #include <algorithm>
-#include <deque>
 
 namespace {
 
-const QString kFactoryCommand = QStringLiteral("PKVX,SET,FACTORY");
+const QString kStoppedReason = QStringLiteral("Stopped before the device had answered everything.");
+const QString kDisconnectedReason = QStringLiteral("Ended by \"Disconnect\".");
 
-// The session's side of the map transfer: the map of the run, the
-// administrator and date recorded with it, and its progress and verdicts
-// as the session's signals.
-class SessionMapHost final : public IMapTransferHost
-{
-public:
-    explicit SessionMapHost(DeviceSession &session) : q(session) {}
-
-    // The maps of the programming run and of the verification asked for last.
-    std::optional<MapSnapshot> programming;
-    std::optional<MapSnapshot> verification;
-
-    std::optional<MapSnapshot> mapToProgram() override { return programming; }
-    std::optional<MapSnapshot> mapToVerify() override { return verification; }
-    QString adminId() override
-    {
-        // As a write does: an administrator ID that was never set is "USER".
-        return q.adminId().isEmpty() ? QStringLiteral("USER") : q.adminId();
-    }
-    QString progDate() override { return q.progDate(); }
-    void showPageProgress(const TPageProgress &values) override { emit q.mapPageProgress(values); }
-    void setExpectedReference(const QString &reference) override { q.setExpectedMapReference(reference); }
-    void setExpectedChecksums(const std::array<int, WirePageCount> &sums) override
-    {
-        q.expectMapChecksums(sums);
-        emit q.mapChecksumsExpected(sums);
-    }
-    bool mapVerifyResult() override { return q.mapVerifyResult(); }
-    void showVerdict(MapVerdict verdict) override { emit q.mapVerdict(verdict); }
-    void openMapEditor() override { emit q.mapEditorRequested(); }
-
-private:
-    DeviceSession &q;
-};
-
-// The session's side of the track download: its end and the map editor
-// step as the session's signals.
-class SessionTrackHost final : public ITrackDownloadHost
-{
-public:
-    explicit SessionTrackHost(DeviceSession &session) : q(session) {}
-
-    const TrackDownloadSequence *download = nullptr;
-
-    void trackDownloadEnded(const TrackDownloadResult &result) override
-    {
-        emit q.trackDownloadEnded(result, download ? download->track() : TTrack{});
-    }
-    void openMapEditor(const QString &mapPath) override { emit q.trackMapEditorRequested(mapPath); }
-
-private:
-    DeviceSession &q;
-};
+// The common part of every mid-run notice the windows show in a box.
+const QString kErrorCaption = QStringLiteral("Error");
 
 } // namespace
 
-// The step machine, the exchanges the session runs and the bootloader run,
-// with the session's side of each one's host interface.
-class DeviceSession::Impl final : private ISequencerHost,
+// The exchanges and the bootloader run, with the session's side of each
+// one's host interface: what the device reported, the protocol state, and
+// the results made of both.
+class DeviceSession::Impl final : private IExchangeHost,
                                   private IConnectHost,
                                   private IReadOutHost,
                                   private IWriteHost,
-                                  private IMothershipHost,
                                   private IAdminEntryHost,
+                                  private IMapTransferHost,
+                                  private ITrackDownloadHost,
                                   private IBootloaderHost
 {
 public:
     Impl(DeviceSession &session, std::function<qint64()> clockMs)
         : q(session),
-          seq(*q.m_timer, static_cast<ISequencerHost &>(*this)),
+          exchanges(*q.m_timer, static_cast<IExchangeHost &>(*this), q.m_motherships),
           bootLine(q),
           boot(*q.m_timer, bootLine, static_cast<IBootloaderHost &>(*this), std::move(clockMs))
     {
         bootLine.attach(&boot);
         // One timer: the bootloader run takes its ticks while it runs (the
-        // administrator entry waits for the update window meanwhile, with
-        // the step machine stopped), the step machine all the others.
+        // administrator entry waits for the update meanwhile, with the step
+        // machine stopped), the step machine all the others.
         q.m_timer->setTickHandler([this] {
             if (boot.isRunning())
                 boot.tick();
             else
-                seq.tick();
+                exchanges.tick();
         });
-        seq.addExchange(std::make_shared<ConnectHandshake>(static_cast<IConnectHost &>(*this)));
-        seq.addExchange(std::make_shared<ReadOutSequence>(static_cast<IReadOutHost &>(*this)));
-        seq.addExchange(std::make_shared<WriteSequence>(static_cast<IWriteHost &>(*this)));
-        commandList = std::make_shared<CommandListSequence>(
-            commands, [this](int percent) { emit q.commandListProgress(percent); });
-        seq.addExchange(commandList);
-        seq.addExchange(queries);
-        seq.addExchange(settings);
-        seq.addExchange(adminEntry);
-        trackHost.download = trackDownload.get();
-        seq.addExchange(mapTransfer);
-        seq.addExchange(trackDownload);
     }
 
     ~Impl() override
@@ -131,92 +69,185 @@ public:
     }
 
     DeviceSession &q;
-    ExchangeSequencer seq;
-    QStringList commands;
-    std::shared_ptr<CommandListSequence> commandList;
-    std::shared_ptr<MothershipQueries> queries =
-        std::make_shared<MothershipQueries>(q.m_motherships, static_cast<IMothershipHost &>(*this));
-    std::shared_ptr<MothershipSettings> settings =
-        std::make_shared<MothershipSettings>(q.m_motherships, static_cast<IMothershipHost &>(*this));
-    std::shared_ptr<AdminEntrySequence> adminEntry =
-        std::make_shared<AdminEntrySequence>(static_cast<IAdminEntryHost &>(*this));
-    SessionMapHost mapHost{q};
-    std::shared_ptr<MapTransferSequence> mapTransfer = std::make_shared<MapTransferSequence>(mapHost);
-    SessionTrackHost trackHost{q};
-    std::shared_ptr<TrackDownloadSequence> trackDownload = std::make_shared<TrackDownloadSequence>(trackHost);
+    DeviceExchanges exchanges;
     SessionBootloaderLine bootLine;
     BootloaderRun boot;
 
-    struct PendingStart
-    {
-        int step;
-        int intervalMs;
-        quint8 status;
-    };
-    // Exchanges that wait for the running one, in the order they were asked for.
-    std::deque<PendingStart> pending;
-
 private:
-    // ISequencerHost
+    // ---- IExchangeHost
+
     void sendNMEA(const QString &body) override { q.sendNMEA(body); }
-    void showProgress(bool visible, int value) override
+
+    void exchangeStarted(ExchangeKind kind) override
     {
-        // Called at every arm: a new step (status 0) starts its message
-        // count afresh, and the busy state follows the step.
-        if (seq.ResponseStatus == rs::Start)
+        q.m_progress = ExchangeProgress{};
+        q.m_progress.kind = kind;
+        q.m_entriesRead = 0;
+        if (kind == ExchangeKind::Write)
+            q.m_tamperAcknowledged = false;
+    }
+
+    void armed(int step) override
+    {
+        // A new step (status 0) starts its message count afresh.
+        if (exchanges.responseStatus() == rs::Start)
             q.m_failureShownThisStep = false;
-        emit q.progressChanged(visible, value);
+        // At rest nothing runs and nothing is measured.
+        if (step == 0)
+            q.m_progress = ExchangeProgress{};
+        q.m_progress.step = step;
+        q.emitProgress();
         q.updateBusy();
     }
-    void setBusyCursor(bool) override
+
+    void exchangeEnded(ExchangeKind kind, const ExchangeOutcome &outcome) override
     {
-        // The busy state follows the running exchange (updateBusy).
-    }
-    void sequencerIdle() override
-    {
-        // An exchange that waited for the one before it starts now.
-        if (pending.empty() || seq.ExchangeStep != 0)
-            return;
-        const PendingStart start = pending.front();
-        pending.pop_front();
-        seq.start(start.step, start.intervalMs, start.status);
-    }
-    void showError(const QString &text) override { emit q.message(MessageKind::Error, QStringLiteral("Error"), text); }
-    void showInformation(const QString &text) override
-    {
-        emit q.message(MessageKind::Information, QStringLiteral("Information"), text);
+        q.updateBusy();
+        q.emitResult(resultOf(kind, outcome));
     }
 
-    // IConnectHost
-    void showConnecting() override { q.setState(ConnectionState::Connecting); }
-    bool reopenForHandshake() override
+    void commandListProgressed(int index, int last) override
+    {
+        q.m_progress.value = index;
+        q.m_progress.maximum = last;
+        q.emitProgress();
+    }
+
+    IConnectHost &connectHost() override { return *this; }
+    IReadOutHost &readOutHost() override { return *this; }
+    IWriteHost &writeHost() override { return *this; }
+    IAdminEntryHost &adminEntryHost() override { return *this; }
+    IMapTransferHost &mapTransferHost() override { return *this; }
+    ITrackDownloadHost &trackDownloadHost() override { return *this; }
+
+    // The typed result of the exchange of `kind` that ended so.
+    ExchangeResult resultOf(ExchangeKind kind, const ExchangeOutcome &outcome) const
+    {
+        switch (kind) {
+        case ExchangeKind::Connect:
+        case ExchangeKind::ReadOut:
+        case ExchangeKind::HistoryRead: {
+            ReadOutResult r;
+            r.kind = kind;
+            r.outcome = outcome;
+            r.connected = q.m_state == ConnectionState::Connected;
+            r.entriesRead = q.m_entriesRead;
+            r.report = q.m_report;
+            return r;
+        }
+        case ExchangeKind::Write: {
+            WriteResult r;
+            r.outcome = outcome;
+            // Only the read-back's verdict completes or refuses a write.
+            r.judged = outcome.end == ExchangeEnd::Completed || outcome.end == ExchangeEnd::Refused;
+            if (r.judged) {
+                const WriteVerdict verdict = judgeWrite(q.m_indicators);
+                r.differing = verdict.differing;
+                r.unconfirmed = verdict.unconfirmed;
+            }
+            r.indicators = q.m_indicators;
+            r.tamperAcknowledged = q.m_tamperAcknowledged;
+            r.report = q.m_report;
+            return r;
+        }
+        case ExchangeKind::CommandList: {
+            CommandListResult r;
+            r.outcome = outcome;
+            r.acknowledged = exchanges.commandList().acknowledged();
+            r.count = int(exchanges.commandList().commands().size());
+            return r;
+        }
+        case ExchangeKind::MothershipRead: {
+            MothershipReadResult r = exchanges.mothershipQueries().result();
+            r.outcome = outcome;
+            return r;
+        }
+        case ExchangeKind::MothershipWrite: {
+            MothershipWriteResult r = exchanges.mothershipSettings().result();
+            r.outcome = outcome;
+            return r;
+        }
+        case ExchangeKind::AdminEntry: {
+            AdminEntryResult r;
+            r.outcome = outcome;
+            r.vendorModeAcknowledged = exchanges.adminEntry().vendAcknowledged();
+            r.adminAcknowledged = exchanges.adminEntry().adminAcknowledged();
+            return r;
+        }
+        case ExchangeKind::MapProgramming:
+        case ExchangeKind::MapVerification: {
+            const MapTransferSequence &map = exchanges.mapTransfer();
+            MapRunResult r = map.result();
+            r.kind = kind;
+            r.outcome = outcome;
+            if (map.referenceAnswered())
+                r.reportedReference = q.m_deviceReference;
+            if (map.checksumsAnswered() && q.m_report.mapChecksums)
+                r.reportedChecksums = q.m_report.mapChecksums->words;
+            return r;
+        }
+        case ExchangeKind::TrackDownload: {
+            TrackDownloadResult r = exchanges.trackDownload().result();
+            r.common = outcome;
+            return r;
+        }
+        case ExchangeKind::TrackDelete:
+        case ExchangeKind::FactoryReset:
+        case ExchangeKind::DeviceInfo: {
+            ServiceCommandResult r;
+            r.kind = kind;
+            r.outcome = outcome;
+            if (kind == ExchangeKind::DeviceInfo && outcome.completed())
+                r.identity = greeting;
+            return r;
+        }
+        case ExchangeKind::None:
+        case ExchangeKind::Update:
+        case ExchangeKind::Configuration:
+        case ExchangeKind::ReadConfiguration:
+            break;
+        }
+        BootloaderRunResult r;
+        r.kind = kind;
+        r.outcome = outcome;
+        return r;
+    }
+
+    // ---- IConnectHost
+
+    void handshakeStarted() override { q.setState(ConnectionState::Connecting); }
+    bool reopenForHandshake(QString *error) override
     {
         q.m_line->close();
-        QString error;
-        if (!q.m_line->open(q.m_location, &error)) {
-            q.abortConnection();
-            emit q.message(MessageKind::Error, QStringLiteral("Error"), error);
+        if (!q.m_line->open(q.m_location, error))
             return false;
-        }
         q.sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
         return true;
     }
-    void abortConnection() override { q.abortConnection(); }
-    void showConnected() override { q.setState(ConnectionState::Connected); }
-
-    // IReadOutHost
-    void readPassStarted() override
+    void handshakeFailed() override
     {
-        if (seq.HistIndex > 0)
+        q.m_line->close();
+        q.setState(ConnectionState::Disconnected);
+        q.m_progress = ExchangeProgress{};
+        q.emitProgress();
+    }
+    void deviceAnswered() override { q.setState(ConnectionState::Connected); }
+
+    // ---- IReadOutHost
+
+    void readPassStarted(int entry, bool readBack) override
+    {
+        if (entry > 0)
             q.m_olderProgrammingShown = true;
         q.m_report = DeviceReport{};
-        if (seq.VerifyAfterWrite)
+        if (readBack)
             for (IndicatorState &state : q.m_indicators)
                 state.confirmed = false;
     }
-    void readPassCompleted() override
+    void readPassCompleted(int entry) override
     {
-        if (seq.HistIndex == 0)
+        ++q.m_entriesRead;
+        if (entry == 0)
             q.m_olderProgrammingShown = false;
     }
     void updateIndicators(std::span<const IndicatorId> ids) override
@@ -235,20 +266,24 @@ private:
             q.setIndicator(id, IndicatorState{true, down.value_or(true), down.has_value()});
         }
     }
-    void setGroupVisible(OptionalGroup group, bool visible) override { emit q.groupVisibilityChanged(group, visible); }
-    void readBackFinished() override
+    void optionalGroupReported(OptionalGroup group, bool present) override
+    {
+        emit q.optionalGroupReported(group, present);
+    }
+    ExchangeOutcome judgeReadBack() override
     {
         const WriteVerdict verdict = judgeWrite(q.m_indicators);
-        emit q.writeJudged(verdict.success);
-        emit q.message(verdict.success ? MessageKind::Information : MessageKind::Error, verdict.caption, verdict.text);
+        return ExchangeOutcome{verdict.success ? ExchangeEnd::Completed : ExchangeEnd::Refused, verdict.text};
     }
 
-    // IWriteHost
+    // ---- IWriteHost
+
     TDeviceData &writtenRecord() override { return q.m_record; }
     WriteInputs writeInputs() override { return q.m_writeInputs; }
     void tamperCommandAcknowledged() override
     {
         q.m_record.AdminEnabled = false;
+        q.m_tamperAcknowledged = true;
         emit q.tamperAcknowledged();
     }
     void writeStepUnanswered(std::span<const IndicatorId> indicators) override
@@ -257,29 +292,80 @@ private:
             q.m_writeUnanswered[std::size_t(id)] = true;
     }
 
-    // IMothershipHost
-    void showMothershipSlots(const mothership::Slots &values, const mothership::ReadSlots &read) override
-    {
-        emit q.mothershipsRead(values, read);
-    }
-    void mothershipsWritten(const MothershipWriteResult &result) override { emit q.mothershipsWritten(result); }
+    // ---- IAdminEntryHost
 
-    // IAdminEntryHost
-    QString adminId() override { return q.m_adminId; }
-    QString progDate() override { return q.m_progDate; }
-    void openUpdateWindow() override
+    void vendorModeEntered() override
     {
-        // Step 150 sent PKVX,VEND,X: closing the window leaves vendor mode.
+        // Step 150 sent PKVX,VEND,X: ending the update leaves vendor mode.
         boot.vendorModeEntered();
-        emit q.updateWindowRequested();
+        emit q.vendorModeEntered();
     }
 
-    // IBootloaderHost
-    void addLog(const QString &line) override { emit q.bootloaderLog(line); }
-    void showMessage(const BootloaderMessage &message) override { emit q.bootloaderMessage(message); }
-    void showProgress(const TransferProgress &progress) override { emit q.bootloaderProgress(progress); }
-    void showConfigCrc(const QString &crcText) override { emit q.bootloaderConfigCrc(crcText); }
-    void runEnded(RunOutcome outcome) override { emit q.bootloaderRunEnded(outcome); }
+    // ---- IMapTransferHost
+
+    void expectReference(const QString &reference) override { q.m_mapExpectedReference = reference; }
+    void expectChecksums(const std::array<int, WirePageCount> &sums) override
+    {
+        q.m_record.Map_CheckSum_HDD = sums;
+        q.m_mapVerifyActive = true;
+    }
+    bool deviceMatches() override { return q.m_mapVerifyResult; }
+    void pageProgress(const TPageProgress &values) override
+    {
+        q.m_progress.pages = values;
+        int sum = 0;
+        for (int percent : values)
+            sum += percent;
+        q.m_progress.value = sum / WirePageCount;
+        q.m_progress.maximum = 100;
+        q.emitProgress();
+    }
+    void verdictReached(MapVerdict) override
+    {
+        // The verdict is the run's result.
+    }
+
+    // ---- ITrackDownloadHost
+
+    void trackAnswerUnreadable(const QString &text) override
+    {
+        emit q.message(MessageKind::Error, kErrorCaption, text);
+    }
+
+    // ---- IBootloaderHost
+
+    void logged(const QString &line) override { emit q.bootloaderLog(line); }
+    void noticed(const BootloaderMessage &message) override
+    {
+        q.m_bootLastMessage = message.text;
+        emit q.bootloaderMessage(message);
+    }
+    void transferProgressed(const TransferProgress &progress) override
+    {
+        ExchangeProgress p;
+        p.kind = q.m_bootRun == ExchangeKind::None ? ExchangeKind::Update : q.m_bootRun;
+        p.step = exchanges.step();
+        p.value = progress.sent;
+        p.maximum = progress.total;
+        p.remainingMs = progress.remainingMs;
+        emit q.progress(p);
+    }
+    void recordCrcMade(const QString &crcText) override { emit q.bootloaderConfigCrc(crcText); }
+    void runEnded(RunOutcome outcome) override
+    {
+        BootloaderRunResult r;
+        r.kind = std::exchange(q.m_bootRun, ExchangeKind::None);
+        if (r.kind == ExchangeKind::None)
+            r.kind = outcome == RunOutcome::ConfigSent ? ExchangeKind::Configuration : ExchangeKind::Update;
+        r.run = outcome;
+        r.outcome = outcomeOfRun(outcome, q.m_bootLastMessage);
+        q.updateBusy();
+        q.emitResult(r);
+    }
+
+public:
+    // The identity the last greeting reported (Device Info's result).
+    DeviceIdentityValues greeting;
 };
 
 DeviceSession::DeviceSession(std::unique_ptr<IDeviceLine> line, std::unique_ptr<ISequencerTimer> timer, QObject *parent,
@@ -290,7 +376,6 @@ DeviceSession::DeviceSession(std::unique_ptr<IDeviceLine> line, std::unique_ptr<
     m_line->setParent(nullptr);
     d = std::make_unique<Impl>(*this, std::move(clockMs));
     m_bootloader = &d->boot;
-    m_expectedReference = QString::fromLatin1(region::of(m_country).mapReference);
 
     connect(m_line.get(), &IDeviceLine::captured, this, &DeviceSession::onCaptured);
     connect(m_line.get(), &IDeviceLine::lost, this, &DeviceSession::onLineLost);
@@ -310,22 +395,39 @@ bool DeviceSession::isOpen() const
     return m_line->isOpen();
 }
 
-ExchangeSequencer &DeviceSession::sequencer()
+DeviceExchanges &DeviceSession::exchanges()
 {
-    return d->seq;
+    return d->exchanges;
+}
+
+TrackDownloadSequence &DeviceSession::trackDownload()
+{
+    return d->exchanges.trackDownload();
+}
+
+ExchangeKind DeviceSession::runningExchange() const
+{
+    if (m_bootRun != ExchangeKind::None)
+        return m_bootRun;
+    return d->exchanges.running();
 }
 
 int DeviceSession::exchangeStep() const
 {
-    return d->seq.ExchangeStep;
+    return d->exchanges.step();
 }
 
 quint8 DeviceSession::responseStatus() const
 {
-    return d->seq.ResponseStatus;
+    return d->exchanges.responseStatus();
 }
 
-// ---- the connection --------------------------------------------------------
+bool DeviceSession::isQueued(ExchangeKind kind) const
+{
+    return d->exchanges.isWaiting(kind);
+}
+
+// ---- the line --------------------------------------------------------------------
 
 bool DeviceSession::connectPort(const QString &portName, const QString &location)
 {
@@ -334,13 +436,15 @@ bool DeviceSession::connectPort(const QString &portName, const QString &location
     m_location = location;
     QString error;
     if (!m_line->open(location, &error)) {
-        abortConnection();
-        emit message(MessageKind::Error, QStringLiteral("Error"), error);
+        m_line->close();
+        setState(ConnectionState::Disconnected);
+        emit message(MessageKind::Error, kErrorCaption, error);
         return false;
     }
-    d->seq.start(ConnectHandshake::kStep, 1000, rs::Start);
+    const bool started = d->exchanges.startConnect();
     setState(ConnectionState::Connecting);
-    return true;
+    updateBusy();
+    return started;
 }
 
 bool DeviceSession::openForService(const QString &portName, const QString &location, QString *error)
@@ -354,7 +458,7 @@ bool DeviceSession::openForService(const QString &portName, const QString &locat
 
 void DeviceSession::disconnectPort()
 {
-    endExchange();
+    endAll(ExchangeEnd::Interrupted, kDisconnectedReason);
     m_line->close();
     resetConnection();
 }
@@ -363,10 +467,6 @@ void DeviceSession::resetConnection()
 {
     // Without a line no bootloader owns it.
     m_bootloaderActive = false;
-    d->seq.VerifyAfterWrite = false;
-    // The next connect reads the device's actual programming, whatever
-    // history entry a read that gave up was at.
-    d->seq.HistIndex = 0;
     static constexpr IndicatorId kDisabledAtDisconnect[] = {
         IndicatorId::ShipName, IndicatorId::ID,     IndicatorId::Type,   IndicatorId::Destination, IndicatorId::Freq1,
         IndicatorId::Freq2,    IndicatorId::Tamper, IndicatorId::Secure, IndicatorId::Prox,        IndicatorId::Geof,
@@ -375,31 +475,52 @@ void DeviceSession::resetConnection()
     setIndicatorsEnabled(kDisabledAtDisconnect, false);
     m_deviceReference.clear();
     setState(ConnectionState::Disconnected);
-    emit progressChanged(false, 0);
+    m_progress = ExchangeProgress{};
+    emitProgress();
     emit disconnected();
 }
 
-void DeviceSession::endExchange()
+void DeviceSession::endAll(ExchangeEnd how, const QString &reason)
 {
-    d->pending.clear();
-    d->seq.HaltSequencer();
-    // Also after an exchange that ended by itself: a failed handshake leaves
-    // its status behind, and the next abort would report it again.
-    d->seq.ExchangeStep = 0;
-    d->seq.ResponseStatus = rs::Finished;
+    // A bootloader run that loses the line says so in its own words and
+    // ends itself (lineLost); any other end stops it here.
+    if (how != ExchangeEnd::LineLost && m_bootRun != ExchangeKind::None && d->boot.stop()) {
+        BootloaderRunResult r;
+        r.kind = std::exchange(m_bootRun, ExchangeKind::None);
+        r.outcome = ExchangeOutcome{how, reason};
+        emitResult(r);
+    }
+    if (!d->boot.isRunning())
+        m_bootRun = ExchangeKind::None;
+    if (std::exchange(m_readConfigPending, false)) {
+        BootloaderRunResult r;
+        r.kind = ExchangeKind::ReadConfiguration;
+        r.outcome = ExchangeOutcome{how, reason};
+        emitResult(r);
+    }
+    d->exchanges.stop(how, reason);
     updateBusy();
+}
+
+void DeviceSession::stop()
+{
+    endAll(ExchangeEnd::Interrupted, kStoppedReason);
+    m_progress = ExchangeProgress{};
+    emitProgress();
 }
 
 void DeviceSession::onLineLost(const QString &reason)
 {
     // Only an open line is lost, also one opened for the terminal or the
-    // update window without a handshake: the user is always told.
-    disconnectPort();
+    // update window without a handshake: the user is always told, once.
+    const QString text = QStringLiteral("The connection to the device on %1 was lost (%2).\r\n"
+                                        "Check the cable and the device, then press \"Connect\" again.")
+                             .arg(m_portName, reason);
+    endAll(ExchangeEnd::LineLost, text);
+    m_line->close();
+    resetConnection();
     emit lineLost(m_portName, reason);
-    emit message(MessageKind::Error, QStringLiteral("Error"),
-                 QStringLiteral("The connection to the device on %1 was lost (%2).\r\n"
-                                "Check the cable and the device, then press \"Connect\" again.")
-                     .arg(m_portName, reason));
+    emit message(MessageKind::Error, kErrorCaption, text);
 }
 
 void DeviceSession::setState(ConnectionState state)
@@ -410,116 +531,25 @@ void DeviceSession::setState(ConnectionState state)
     emit connectionChanged(state);
 }
 
-void DeviceSession::abortConnection()
+bool DeviceSession::openTrafficLog(const QString &folder)
 {
-    d->pending.clear();
-    d->seq.HaltSequencer();
-    // The handshake is over; nothing runs any more.
-    d->seq.ExchangeStep = 0;
-    d->seq.HistIndex = 0;
-    m_line->close();
-    setState(ConnectionState::Disconnected);
-    emit progressChanged(false, 0);
+    return m_log.open(folder, QDate::currentDate());
+}
+
+// ---- exchanges -------------------------------------------------------------------
+
+bool DeviceSession::startReadOut(StartWhen when)
+{
+    const bool started = d->exchanges.startReadOut(DeviceExchanges::StartWhen(when));
     updateBusy();
-    if (d->seq.ResponseStatus == rs::ConnectFailed)
-        emit message(MessageKind::Error, QStringLiteral("Error"), QStringLiteral("Connection failed."));
+    return started;
 }
 
-// ---- exchanges -------------------------------------------------------------
-
-bool DeviceSession::isQueued(int firstStep) const
+bool DeviceSession::startHistoryRead(StartWhen when)
 {
-    return std::any_of(d->pending.begin(), d->pending.end(),
-                       [firstStep](const Impl::PendingStart &p) { return p.step == firstStep; });
-}
-
-bool DeviceSession::startExchange(int firstStep, int intervalMs, quint8 status, StartWhen when)
-{
-    if (m_busy || !d->pending.empty()) {
-        // Those that wait go first, also in the moment between the end of
-        // one exchange and the start of the next.
-        if (when == StartWhen::Now)
-            return false;
-        d->pending.push_back(Impl::PendingStart{firstStep, intervalMs, status});
-        updateBusy();
-        return true;
-    }
-    d->seq.start(firstStep, intervalMs, status);
-    return true;
-}
-
-// ---- the map transfer and the track download ----------------------------------
-
-MapTransferSequence &DeviceSession::mapTransfer()
-{
-    return *d->mapTransfer;
-}
-
-TrackDownloadSequence &DeviceSession::trackDownload()
-{
-    return *d->trackDownload;
-}
-
-bool DeviceSession::programMap(const MapSnapshot &map)
-{
-    // Asked for twice while another exchange runs: it runs once.
-    if (isQueued(MapTransferSequence::kFirstStep))
-        return true;
-    d->mapHost.programming = map;
-    return startExchange(MapTransferSequence::kFirstStep, MapTransferSequence::kProgrammingStartMs, rs::Start,
-                         StartWhen::AfterRunning);
-}
-
-bool DeviceSession::verifyMap(const MapSnapshot &map)
-{
-    // A verification of its own compares with the map it was asked for
-    // with, also when it waits for another exchange.
-    d->mapHost.verification = map;
-    d->mapTransfer->verificationRequested();
-    return startExchange(MapTransferSequence::kVerifyStep, MapTransferSequence::kVerificationStartMs, rs::Start,
-                         StartWhen::AfterRunning);
-}
-
-bool DeviceSession::mapRunQueued() const
-{
-    return isQueued(MapTransferSequence::kFirstStep) || isQueued(MapTransferSequence::kVerifyStep);
-}
-
-bool DeviceSession::expectMap(const MapSnapshot &map)
-{
-    return d->mapTransfer->setExpectations(map);
-}
-
-bool DeviceSession::downloadTrack(const QString &mapPath, const TMapReference &pages)
-{
-    // Refused before anything changes: a running download keeps its files.
-    if (m_busy || !d->pending.empty())
-        return false;
-    d->trackDownload->prepare(mapPath, pages);
-    return startExchange(TrackDownloadSequence::kStep, 10, rs::Start, StartWhen::Now);
-}
-
-const TTrack &DeviceSession::downloadedTrack() const
-{
-    return d->trackDownload->track();
-}
-
-bool DeviceSession::startReadOut()
-{
-    if (m_busy)
-        return false;
-    d->seq.VerifyAfterWrite = false;
-    d->seq.HistIndex = 0;
-    return startExchange(ReadOutSequence::kFirstStep, 100);
-}
-
-bool DeviceSession::startHistoryRead()
-{
-    if (m_busy)
-        return false;
-    d->seq.VerifyAfterWrite = false;
-    d->seq.HistIndex = 2;
-    return startExchange(ReadOutSequence::kFirstStep, 100);
+    const bool started = d->exchanges.startHistoryRead(DeviceExchanges::StartWhen(when));
+    updateBusy();
+    return started;
 }
 
 std::optional<QString> DeviceSession::writeRefusal() const
@@ -536,7 +566,7 @@ bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inp
     if (m_busy)
         return false;
     if (const auto why = writeRefusal()) {
-        emit message(MessageKind::Error, QStringLiteral("Error"), *why);
+        emit message(MessageKind::Error, kErrorCaption, *why);
         return false;
     }
     m_record = record;
@@ -545,104 +575,166 @@ bool DeviceSession::startWrite(const TDeviceData &record, const WriteInputs &inp
     // programming a map moves the corners its map words are relative to.
     m_writeInputs.mapReferencePc = writecmd::referenceToWrite(m_deviceReference, inputs.mapReferencePc);
     m_writeUnanswered.fill(false);
-    m_adminId = inputs.adminId;
-    m_progDate = inputs.progDate;
     setAllIndicatorsEnabled(false);
-    d->seq.HistIndex = 0;
-    return startExchange(WriteSequence::kFirstStep, 100);
+    return d->exchanges.startWrite();
 }
 
 bool DeviceSession::startCommandList(const QStringList &commands)
 {
-    if (m_busy)
-        return false;
-    d->commands = commands;
-    d->commandList->restart();
-    return startExchange(CommandListSequence::kStep, 100);
-}
-
-bool DeviceSession::readMotherships()
-{
-    return startExchange(mothershipstep::FirstQuery, 10);
-}
-
-bool DeviceSession::writeMotherships(const mothership::Slots &fields, const mothership::ReadSlots &read)
-{
-    if (m_busy)
-        return false;
-    return d->settings->begin(d->seq, fields, read);
+    return d->exchanges.startCommandList(commands);
 }
 
 bool DeviceSession::deleteTrack()
 {
-    if (!isOpen())
+    if (!isOpen() || m_busy)
         return false;
     // The flag first: the acknowledgement may be handled as soon as the
     // command is out.
     m_trackDeleteFlag = true;
-    sendNMEA(QString::fromLatin1(TrackDelete::kCommand));
-    return true;
+    return d->exchanges.startServiceCommand(ExchangeKind::TrackDelete);
 }
 
 bool DeviceSession::factoryReset()
 {
     if (!isOpen())
         return false;
-    sendNMEA(kFactoryCommand);
-    return true;
+    return d->exchanges.startServiceCommand(ExchangeKind::FactoryReset);
 }
 
-bool DeviceSession::startAdminEntry(const QString &progDate)
+bool DeviceSession::requestDeviceInfo()
+{
+    if (!isOpen())
+        return false;
+    return d->exchanges.startServiceCommand(ExchangeKind::DeviceInfo);
+}
+
+bool DeviceSession::readMotherships()
+{
+    return d->exchanges.startMothershipRead();
+}
+
+bool DeviceSession::writeMotherships(const mothership::Slots &fields, const mothership::ReadSlots &read)
 {
     if (m_busy)
         return false;
-    m_progDate = progDate;
-    return startExchange(AdminEntrySequence::kVendStep, AdminEntrySequence::kStartMs);
+    QString refusal;
+    const bool started = d->exchanges.startMothershipWrite(fields, read, &refusal);
+    if (!started && !refusal.isEmpty())
+        emit message(MessageKind::Error, kErrorCaption, refusal);
+    return started;
 }
 
-void DeviceSession::updateWindowClosed()
+// ---- the map ------------------------------------------------------------------------
+
+bool DeviceSession::programMap(const MapSnapshot &map, const AdminStamp &stamp)
 {
-    d->boot.windowClosed();
-    d->adminEntry->updateWindowClosed(d->seq);
+    // Asked for twice while another exchange runs: it runs once.
+    if (isQueued(ExchangeKind::MapProgramming))
+        return false;
+    const bool started = d->exchanges.startMapProgramming(map, stamp);
+    updateBusy();
+    return started;
+}
+
+bool DeviceSession::verifyMap(const MapSnapshot &map)
+{
+    const bool started = d->exchanges.startMapVerification(map);
+    updateBusy();
+    return started;
+}
+
+bool DeviceSession::mapRunQueued() const
+{
+    return isQueued(ExchangeKind::MapProgramming) || isQueued(ExchangeKind::MapVerification);
+}
+
+std::optional<MapExpectation> DeviceSession::expectMap(const MapSnapshot &map)
+{
+    const std::optional<MapExpectation> expectation = MapTransferSequence::expectationOf(map);
+    if (!expectation)
+        return std::nullopt;
+    m_mapExpectedReference = expectation->reference;
+    m_record.Map_CheckSum_HDD = expectation->checksums;
+    m_mapVerifyActive = true;
+    return expectation;
+}
+
+// ---- the GPS track ----------------------------------------------------------------------
+
+bool DeviceSession::downloadTrack(const QString &mapPath, const TMapReference &pages)
+{
+    return d->exchanges.startTrackDownload(mapPath, pages);
+}
+
+// ---- the update --------------------------------------------------------------------------
+
+bool DeviceSession::startAdminEntry(const AdminStamp &stamp)
+{
+    return d->exchanges.startAdminEntry(stamp);
+}
+
+void DeviceSession::endUpdate()
+{
+    if (m_bootRun != ExchangeKind::None && d->boot.isRunning()) {
+        BootloaderRunResult r;
+        r.kind = std::exchange(m_bootRun, ExchangeKind::None);
+        r.outcome = ExchangeOutcome{ExchangeEnd::Interrupted, QStringLiteral("Ended when the update was closed.")};
+        d->boot.updateEnded();
+        emitResult(r);
+    } else {
+        d->boot.updateEnded();
+    }
+    if (std::exchange(m_readConfigPending, false)) {
+        BootloaderRunResult r;
+        r.kind = ExchangeKind::ReadConfiguration;
+        r.outcome = ExchangeOutcome{ExchangeEnd::NoAnswer, QString()};
+        emitResult(r);
+    }
+    d->exchanges.endAdminEntry();
+    updateBusy();
 }
 
 BootloaderRun::StartResult DeviceSession::startUpdate(const QString &path)
 {
-    return d->boot.startUpdate(path);
+    m_bootLastMessage.clear();
+    const BootloaderRun::StartResult started = d->boot.startUpdate(path);
+    if (started == BootloaderRun::StartResult::Started)
+        m_bootRun = ExchangeKind::Update;
+    updateBusy();
+    return started;
 }
 
 BootloaderRun::StartResult DeviceSession::startConfiguration(const ConfigRecordInput &input)
 {
-    return d->boot.startConfiguration(input);
+    m_bootLastMessage.clear();
+    const BootloaderRun::StartResult started = d->boot.startConfiguration(input);
+    if (started == BootloaderRun::StartResult::Started)
+        m_bootRun = ExchangeKind::Configuration;
+    updateBusy();
+    return started;
 }
 
 bool DeviceSession::readConfiguration()
 {
     if (d->boot.isRunning())
         return false;
+    // Pressed again before the device greeted: the earlier one has ended
+    // without its answer, the device restarts once more.
+    if (std::exchange(m_readConfigPending, false)) {
+        BootloaderRunResult r;
+        r.kind = ExchangeKind::ReadConfiguration;
+        r.outcome = ExchangeOutcome{ExchangeEnd::NoAnswer, QString()};
+        emitResult(r);
+    }
     // The greeting after the restart goes to the response dispatcher.
-    expectResponse(rs::WaitBooDev);
-    return d->boot.readConfiguration();
+    d->exchanges.expectGreeting();
+    if (!d->boot.readConfiguration())
+        return false;
+    m_readConfigPending = true;
+    return true;
 }
 
-void DeviceSession::expectResponse(quint8 status)
-{
-    d->seq.ResponseStatus = status;
-}
-
-void DeviceSession::requestDeviceInfo()
-{
-    expectResponse(rs::WaitBooDev);
-    sendNMEA(QStringLiteral("PKVX,SET,RESET"));
-}
-
-void DeviceSession::expectMapChecksums(const std::array<int, 6> &sums)
-{
-    m_record.Map_CheckSum_HDD = sums;
-    m_mapVerifyActive = true;
-}
-
-// ---- sending ---------------------------------------------------------------
+// ---- sending ---------------------------------------------------------------------------
 
 void DeviceSession::sendNMEA(const QString &body)
 {
@@ -657,20 +749,31 @@ void DeviceSession::sendRaw(const QByteArray &bytes)
 
 void DeviceSession::updateBusy()
 {
-    // An exchange that waits keeps the tool busy until it has started.
-    const bool busy = d->seq.ExchangeStep != 0 || !d->pending.empty();
+    // An exchange that waits keeps the tool busy until it has started; a
+    // bootloader run takes the line and the timer.
+    const bool busy = d->exchanges.busy() || m_bootRun != ExchangeKind::None;
     if (busy == m_busy)
         return;
     m_busy = busy;
     emit busyChanged(busy);
 }
 
-// ---- receiving ---------------------------------------------------------------
+void DeviceSession::emitProgress()
+{
+    emit progress(m_progress);
+}
+
+void DeviceSession::emitResult(const ExchangeResult &result)
+{
+    emit exchangeEnded(result);
+}
+
+// ---- receiving -----------------------------------------------------------------------------
 
 void DeviceSession::onCaptured(const QString &text)
 {
-    const ExchangeSequencer::Arrival arrival(d->seq);
-    const CaptureReceiver receiver = routeCapture(m_bootloaderActive, d->seq.ResponseStatus);
+    const AnswerArrival arrival(*m_timer);
+    const CaptureReceiver receiver = routeCapture(m_bootloaderActive, d->exchanges.responseStatus());
     if (receiver == CaptureReceiver::Bootloader) {
         emit bootloaderText(text);
         return;
@@ -686,11 +789,9 @@ void DeviceSession::onCaptured(const QString &text)
 
 void DeviceSession::handleResponse(const QString &text)
 {
-    ExchangeSequencer &seq = d->seq;
-    const DispatchResult result = dispatchResponse(seq.ResponseStatus, text);
+    const DispatchResult result = dispatchResponse(d->exchanges.responseStatus(), text);
     if (!result.recognised()) {
-        if (auto *consumer = dynamic_cast<IResponseConsumer *>(seq.exchangeFor(seq.ExchangeStep)))
-            consumer->takeUnrecognised(text, seq);
+        d->exchanges.takeUnrecognised(text);
         return;
     }
     if (!result.parsed()) {
@@ -700,10 +801,13 @@ void DeviceSession::handleResponse(const QString &text)
     }
     const RecognitionRow &row = *result.row;
     applyAnswer(row.kind, *result.values);
-    if (seq.reportRecognised(row.arm) || row.arm != ArmAfter::Exchange)
-        return;
-    if (auto *consumer = dynamic_cast<IResponseConsumer *>(seq.exchangeFor(seq.ExchangeStep)))
-        consumer->takeResponse(row.kind, text, seq);
+    d->exchanges.takeRecognised(row, text);
+    if (row.kind == ResponseKind::DeviceIdentity && std::exchange(m_readConfigPending, false)) {
+        BootloaderRunResult r;
+        r.kind = ExchangeKind::ReadConfiguration;
+        r.identity = std::get<DeviceIdentityValues>(*result.values);
+        emitResult(r);
+    }
 }
 
 void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
@@ -716,6 +820,7 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
         break;
     case K::DeviceIdentity:
         m_identity = std::get<DeviceIdentityValues>(values).identity;
+        d->greeting = std::get<DeviceIdentityValues>(values);
         break;
     case K::MapChecksums: {
         const auto &words = std::get<MapChecksumValues>(values).words;
@@ -728,13 +833,13 @@ void DeviceSession::applyAnswer(ResponseKind kind, const ResponseValues &values)
     case K::MapReference:
         m_deviceReference = std::get<MapReferenceValues>(values).reference;
         if (const auto same =
-                mapverify::afterReferenceAnswer(m_deviceReference, m_expectedReference, m_mapVerifyActive))
+                mapverify::afterReferenceAnswer(m_deviceReference, m_mapExpectedReference, m_mapVerifyActive))
             m_mapVerifyResult = *same;
         break;
     default:
         break;
     }
-    emit answered(DeviceAnswer{kind, values, d->seq.HistIndex + 1});
+    emit answered(DeviceAnswer{kind, values, d->exchanges.historyEntry() + 1});
 }
 
 void DeviceSession::reportParseFailure(const ParseFailure &failure)
@@ -743,7 +848,7 @@ void DeviceSession::reportParseFailure(const ParseFailure &failure)
     // one conversion message however often the device repeats it.
     if (failure.reason == ParseFailure::Reason::TooShort || failure.message.isEmpty() || m_failureShownThisStep)
         return;
-    m_failureShownThisStep = d->seq.ExchangeStep != 0;
+    m_failureShownThisStep = d->exchanges.step() != 0;
     emit message(MessageKind::Error, QString::fromLatin1(kConversionErrorCaption), failure.message);
 }
 
@@ -760,9 +865,11 @@ void DeviceSession::secondParser(const QString &text)
         m_motherships.report(answer.mothership->slot, answer.mothership->mmsi);
     if (answer.frequency || answer.trackDeleted || answer.mothership)
         emit unsolicited(answer);
+    if (answer.trackDeleted)
+        d->exchanges.trackDeleteAcknowledged();
 }
 
-// ---- indicators --------------------------------------------------------------
+// ---- indicators ------------------------------------------------------------------------------
 
 void DeviceSession::setIndicator(IndicatorId id, const IndicatorState &state)
 {
@@ -790,27 +897,6 @@ void DeviceSession::setAllIndicatorsEnabled(bool enabled, std::span<const Indica
         const IndicatorId id[] = {row.id};
         setIndicatorsEnabled(id, enabled);
     }
-}
-
-// ---- region and traffic log ----------------------------------------------------
-
-void DeviceSession::setMapCountry(TCountry country)
-{
-    m_country = country;
-    emit mapCountryChanged(country);
-}
-
-void DeviceSession::setExpectedMapReference(const QString &reference)
-{
-    if (reference == m_expectedReference)
-        return;
-    m_expectedReference = reference;
-    emit expectedMapReferenceChanged(reference);
-}
-
-bool DeviceSession::openTrafficLog(const QString &folder)
-{
-    return m_log.open(folder, QDate::currentDate());
 }
 
 #include "moc_DeviceSession.cpp"

@@ -3,23 +3,20 @@
 #include "device/ChangeIndicators.h"
 #include "device/DeviceReport.h"
 #include "device/FieldParsers.h"
-#include "device/ResponseStatus.h"
 #include "device/UnitDeviceData.h"
 #include "device/UnsolicitedAnswer.h"
+#include "domain/MapSnapshot.h"
+#include "exchange/AdminStamp.h"
+#include "exchange/ExchangeProgress.h"
+#include "exchange/MapRunResult.h"
 #include "exchange/OptionalGroup.h"
 #include "exchange/SequencerTimer.h"
 #include "exchange/WriteCommands.h"
 #include "firmware/BootloaderRun.h"
 #include "link/DeviceLine.h"
 #include "link/TrafficLog.h"
-#include "domain/MapContent.h"
-#include "domain/MapSentenceBuilder.h"
-#include "domain/MapSnapshot.h"
-#include "domain/MapVerdict.h"
-#include "domain/RegionCatalogue.h"
+#include "session/ExchangeResult.h"
 #include "tools/MothershipMmsis.h"
-#include "track/TTrack.h"
-#include "track/TrackDownloadResult.h"
 
 #include <QObject>
 #include <QString>
@@ -28,10 +25,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
-class ExchangeSequencer;
-class MapTransferSequence;
+class DeviceExchanges;
 class TrackDownloadSequence;
 
 enum class ConnectionState {
@@ -53,11 +50,17 @@ struct DeviceAnswer
     int historyColumn = 1;
 };
 
-// The one owner of the line to the device: the serial line, the exchange
-// sequencer and its timer, the response dispatch, the capture routing, the
-// bootloader runs, the traffic log and the protocol state of the tool.
-// Windows start every exchange by one of its named methods and follow it
-// through its signals; it knows no window.
+// The one owner of the line to one device: the serial line, the exchanges
+// and their step machine, the response dispatch, the capture routing, the
+// bootloader runs, the traffic log and the protocol state. It speaks the
+// device's language only and knows no window: several sessions, each on
+// its own line, run side by side in one program.
+//
+// Every exchange is started by one call below and ends in one typed result
+// (exchangeEnded, ExchangeResult.h): exactly once for every start that was
+// accepted (the call returned true), also when it gives up, is stopped, or
+// ends with a Disconnect or a lost line. stop() ends the running exchange
+// and any that wait. progress() follows the running one.
 class DeviceSession : public QObject
 {
     Q_OBJECT
@@ -71,58 +74,94 @@ public:
                            QObject *parent = nullptr, std::function<qint64()> clockMs = {});
     ~DeviceSession() override;
 
-    // ---- the connection ----------------------------------------------------
+    // ---- the line ------------------------------------------------------------
 
     // Connect: resets as Disconnect does, opens `location` and starts the
-    // handshake. `portName` is how messages name the port. False when the
-    // port could not be opened (a message says why).
+    // handshake and the read-out (ExchangeKind::Connect, a ReadOutResult).
+    // `portName` is how messages name the port. False when the port could
+    // not be opened (a message says why).
     bool connectPort(const QString &portName, const QString &location);
-    // Disconnect: ends any running exchange at once, closes the line and
-    // resets the protocol state of the connection.
+    // Disconnect: ends any running exchange at once (interrupted), closes
+    // the line and resets the protocol state of the connection.
     void disconnectPort();
     bool isOpen() const;
     ConnectionState connectionState() const { return m_state; }
     QString portName() const { return m_portName; }
     QString portLocation() const { return m_location; }
-    // Opens the last chosen port without a handshake (the terminal and the
-    // update window use the line on their own). False with a message when
-    // it cannot be opened.
+    // Opens the port without a handshake (the terminal and the update
+    // window use the line on their own). False, the reason in `error`,
+    // when it cannot be opened.
     bool openForService(const QString &portName, const QString &location, QString *error = nullptr);
 
-    // ---- exchanges ---------------------------------------------------------
+    // The traffic log in `folder`, opened once and kept open.
+    bool openTrafficLog(const QString &folder);
+    bool trafficLogOpen() const { return m_log.isOpen(); }
+    QString trafficLogPath() const { return m_log.path(); }
+
+    // ---- any exchange --------------------------------------------------------
 
     enum class StartWhen {
-        Now,         // refused while another exchange runs
+        Now,         // refused while another exchange runs or waits
         AfterRunning // waits until the running exchange, and those that waited before, have ended
     };
 
     // An exchange runs or waits to start. Every start below is refused
-    // (false) while one runs, unless it says otherwise.
+    // (false, and no result follows) while one runs, unless it says
+    // otherwise.
     bool isBusy() const { return m_busy; }
-    // The step that runs (0: none) and what it waits for.
+    // The exchange that runs (None: none), its step (0: none) and the
+    // response status it waits under, which routes what the device sends.
+    ExchangeKind runningExchange() const;
     int exchangeStep() const;
     quint8 responseStatus() const;
 
+    // Ends the running exchange, and every one that waits, the way a
+    // give-up ends it: its result says Interrupted, nothing more is sent (a
+    // write stopped in the middle never sends PKVX,VEND,W), and the line
+    // stays open. A bootloader run stops too.
+    void stop();
+
+    // ---- reading the configuration (ReadOutResult) ---------------------------
+
     // "Read-out Device": reads the device's configuration.
-    bool startReadOut();
-    // "Read History": the same read of history entry 2, into its column.
-    bool startHistoryRead();
-    // "Save to Device": writes `record` and reads it back (writeJudged).
-    // Refused, with a message, while writeRefusal() says why.
+    bool startReadOut(StartWhen when = StartWhen::Now);
+    // "Read History": the same read of history entries 2, 1 and 0, each into
+    // its column.
+    bool startHistoryRead(StartWhen when = StartWhen::Now);
+
+    // ---- writing the configuration (WriteResult) ------------------------------
+
+    // "Save to Device": writes `record` with `inputs` (which carry the
+    // administrator and date PKVX,SET,ADM records), then reads it back and
+    // judges it. Refused, with a message, while writeRefusal() says why.
     bool startWrite(const TDeviceData &record, const WriteInputs &inputs);
     // Why a write may not start now: a history read ended before it had
     // read the device's actual programming whole, so the window shows an
     // older one. Nothing once a read of the actual programming completes.
     std::optional<QString> writeRefusal() const;
-    // "Track =>": sends the prepared commands one by one.
-    bool startCommandList(const QStringList &commands);
 
-    // Opening the mothership window: the eight queries; mothershipsRead
-    // gives the slots 200 ms after the last. An answer that comes later is
-    // reported as an unsolicited answer.
+    // ---- service commands -----------------------------------------------------
+
+    // "Track =>": sends the prepared commands one by one (CommandListResult).
+    bool startCommandList(const QStringList &commands);
+    // "Delete" of the GPS track: PKVX,SET,TRACK,0. Completed when the device
+    // acknowledges it within 5 s; a later acknowledgement still arrives as an
+    // unsolicited answer (trackDeleted). ServiceCommandResult.
+    bool deleteTrack();
+    // "Factory Reset": PKVX,SET,FACTORY, which the device does not answer.
+    bool factoryReset();
+    // "Device Info": the device restarts; its greeting is reported as an
+    // answer and in the result.
+    bool requestDeviceInfo();
+
+    // ---- motherships ---------------------------------------------------------
+
+    // Opening the mothership window: the eight queries; the result
+    // (MothershipReadResult) gives the slots 200 ms after the last. An
+    // answer that comes later is reported as an unsolicited answer.
     bool readMotherships();
     // "Save and Close": writes the window's fields and reads the written
-    // slots back (mothershipsWritten). `read` says which fields show what
+    // slots back (MothershipWriteResult). `read` says which fields show what
     // the device reported: an empty field that does not is left out, not
     // cleared. A field that is no number is refused with a message before
     // anything is sent.
@@ -130,26 +169,48 @@ public:
     // The eight mothership MMSIs as last reported (or saved).
     const mothership::Slots &motherships() const { return m_motherships.values(); }
 
-    // "Delete" of the GPS track: PKVX,SET,TRACK,0; the device's
-    // acknowledgement arrives as an unsolicited answer (trackDeleted). False
-    // while the line is closed.
-    bool deleteTrack();
-    // "Factory Reset": PKVX,SET,FACTORY, which the device does not answer.
-    // False while the line is closed.
-    bool factoryReset();
+    // ---- the map (MapRunResult) ---------------------------------------------
 
-    // "Update": PKVX,VEND,X, then PKVX,SET,ADM with the administrator and
-    // `progDate`, which becomes the programming date; then
-    // updateWindowRequested. The exchange lasts until updateWindowClosed.
-    bool startAdminEntry(const QString &progDate);
-    // The update window has closed: a bootloader run still going stops,
-    // PKVX,VEND,L goes out when the entry left the device in vendor mode,
-    // and the administrator entry ends.
-    void updateWindowClosed();
+    // A map reaches the session only as a snapshot, taken and checked when
+    // the user asked for the run: a run that waits for another exchange
+    // sends and compares exactly that map, whatever is loaded meanwhile.
 
-    // The bootloader runs of the update window, on the session's timer:
-    // "Start Update", "Config Korvex" and "Read Config" (which restarts the
-    // device, whose greeting is then reported as an answer).
+    // "Program Map": PKVX,VEND,X, PKVX,SET,ADM with `stamp`, the reference
+    // and the map sentences of `map`, PKVX,VEND,W, then the verification
+    // against the map sent (steps 50..55). Waits for a running exchange;
+    // refused while one waits already.
+    bool programMap(const MapSnapshot &map, const AdminStamp &stamp);
+    // Verify map: compares the device's reference and page checksums with
+    // `map` (steps 54 and 55). Waits for a running exchange.
+    bool verifyMap(const MapSnapshot &map);
+    // Whether a map programming or verification waits for the running one.
+    bool mapRunQueued() const;
+    // The reference and checksums the device should report for `map`, from
+    // now on compared with its answers (MapVerifyActive); nothing, and
+    // nothing changed, when the map cannot be encoded.
+    std::optional<MapExpectation> expectMap(const MapSnapshot &map);
+    // MapVerifyActive: a map verification has been asked for since the
+    // program started, so the device's checksums are compared.
+    bool mapVerifyActive() const { return m_mapVerifyActive; }
+
+    // ---- the GPS track (TrackDownloadResult) -----------------------------------
+
+    // "Download": PKVX,GET,TRACK into the track file beside `mapPath`, the
+    // points decoded on `pages` (those of the map the device holds).
+    bool downloadTrack(const QString &mapPath, const TMapReference &pages);
+
+    // ---- the update (AdminEntryResult, BootloaderRunResult) ------------------
+
+    // "Update": PKVX,VEND,X, then PKVX,SET,ADM with `stamp`; then
+    // vendorModeEntered, and the bootloader runs may start. The entry lasts
+    // until endUpdate().
+    bool startAdminEntry(const AdminStamp &stamp);
+    // The update is over: a bootloader run still going stops, PKVX,VEND,L
+    // goes out when the entry left the device in vendor mode, and the
+    // administrator entry ends.
+    void endUpdate();
+    // The bootloader runs, on the session's timer: "Start Update", "Config
+    // Korvex" and "Read Config" (the device restarts and greets).
     BootloaderRun::StartResult startUpdate(const QString &path);
     BootloaderRun::StartResult startConfiguration(const ConfigRecordInput &input);
     bool readConfiguration();
@@ -157,41 +218,7 @@ public:
     // Every captured text goes to the bootloader run (BootloaderActive).
     bool bootloaderActive() const { return m_bootloaderActive; }
 
-    // "Device Info": restarts the device, whose greeting is then reported.
-    void requestDeviceInfo();
-
-    // ---- the map transfer and the track download ------------------------
-
-    // A map reaches the session only as a snapshot, taken and checked when
-    // the user asked for the run: the session keeps it, and a run that waits
-    // for another exchange sends and compares exactly that map, whatever the
-    // map window loads meanwhile.
-
-    // "Program Map": PKVX,VEND,X, PKVX,SET,ADM, the reference and the map
-    // sentences of `map`, PKVX,VEND,W, then the verification against the map
-    // sent (steps 50..55). Waits for a running exchange; asked for again
-    // while it waits, it runs once (true), with the map it was first asked
-    // for with.
-    bool programMap(const MapSnapshot &map);
-    // Verify map: compares the device's reference and page checksums with
-    // `map` (steps 54 and 55). Waits for a running exchange.
-    bool verifyMap(const MapSnapshot &map);
-    // Whether a map programming or verification waits for the running exchange.
-    bool mapRunQueued() const;
-    // The reference and checksums the device should report for `map`, set
-    // now (mapChecksumsExpected). False, with nothing set, when the map
-    // cannot be encoded.
-    bool expectMap(const MapSnapshot &map);
-
-    // "Download" of the GPS track: PKVX,GET,TRACK into the track file beside
-    // `mapPath`, the points decoded on `pages` (those of the map the device
-    // holds); trackDownloadEnded, then trackMapEditorRequested when points
-    // came. Refused while another exchange runs.
-    bool downloadTrack(const QString &mapPath, const TMapReference &pages);
-    // The last download's track (Word1 and Word2 kept across downloads).
-    const TTrack &downloadedTrack() const;
-
-    // ---- protocol state ------------------------------------------------------
+    // ---- protocol state --------------------------------------------------------
 
     // The configuration written, or to be written (DeviceRecord).
     const TDeviceData &deviceRecord() const { return m_record; }
@@ -199,22 +226,8 @@ public:
     const TDevice &deviceIdentity() const { return m_identity; }
     // What the device reported in the current or last read.
     const DeviceReport &report() const { return m_report; }
-
-    // AdminID: the administrator the access level names, recorded in the
-    // device with every write, map programming and update.
-    QString adminId() const { return m_adminId; }
-    void setAdminId(const QString &adminId) { m_adminId = adminId; }
-    // ProgDate: the programming date recorded with them; set when the main
-    // window first shows, by every write and by "Update".
-    QString progDate() const { return m_progDate; }
-    void setProgDate(const QString &progDate) { m_progDate = progDate; }
-
-    // The checksums the device should report for the PC's map
-    // (Map_CheckSum_HDD): from now on the reference and checksum answers
-    // are compared with the PC's map (MapVerifyActive, MapVerify_Result).
-    void expectMapChecksums(const std::array<int, 6> &sums);
-    bool mapVerifyActive() const { return m_mapVerifyActive; }
-    bool mapVerifyResult() const { return m_mapVerifyResult; }
+    // The map reference the device reported in this connection, if any.
+    QString deviceMapReference() const { return m_deviceReference; }
 
     const IndicatorState &indicator(IndicatorId id) const { return m_indicators[std::size_t(id)]; }
     const std::array<IndicatorState, IndicatorCount> &indicators() const { return m_indicators; }
@@ -224,104 +237,64 @@ public:
     void setIndicatorsEnabled(std::span<const IndicatorId> ids, bool enabled);
     void setAllIndicatorsEnabled(bool enabled, std::span<const IndicatorId> except = {});
 
-    // The traffic log in `folder`, opened once and kept open.
-    bool openTrafficLog(const QString &folder);
-    bool trafficLogOpen() const { return m_log.isOpen(); }
-    QString trafficLogPath() const { return m_log.path(); }
-
-    // The chosen region (MapCountry) and the map reference expected for it
-    // (Edit_MapReference_HDD).
-    TCountry mapCountry() const { return m_country; }
-    void setMapCountry(TCountry country);
-    QString expectedMapReference() const { return m_expectedReference; }
-    void setExpectedMapReference(const QString &reference);
-    // The reference the device reported in this connection, if any.
-    QString deviceMapReference() const { return m_deviceReference; }
-
 signals:
+    // ---- the line
     void connectionChanged(ConnectionState state);
-    // An exchange started or ended; windows show the busy cursor and lock
-    // the buttons that start exchanges.
-    void busyChanged(bool busy);
-    // ProgressBar_Connect and ProgressBar_Save.
-    void progressChanged(bool visible, int value);
-    // A message box for the user.
-    void message(MessageKind kind, const QString &caption, const QString &text);
-    // A parsed answer of the device.
-    void answered(const DeviceAnswer &answer);
-    void indicatorChanged(IndicatorId id, const IndicatorState &state);
-    void groupVisibilityChanged(OptionalGroup group, bool visible);
-    // An answer that arrived while no exchange waited for it.
-    void unsolicited(const UnsolicitedAnswer &answer);
-    // A captured text while the bootloader owns the line.
-    void bootloaderText(const QString &captured);
+    // The line broke (adapter pulled, device gone); the session has reset
+    // and ended what ran (LineLost).
+    void lineLost(const QString &portName, const QString &reason);
+    // The connection ended (Disconnect, a failed handshake or a lost line):
+    // what depends on it resets.
+    void disconnected();
     // Every sentence sent or received, as the terminal shows it.
     void traffic(const QString &line, TrafficDirection direction);
-    // The line broke (adapter pulled, device gone); the session has reset.
-    void lineLost(const QString &portName, const QString &reason);
-    // The device took the bracket command: "Please insert Korvex into
-    // desired Bracket !".
+
+    // ---- the exchanges
+    // An exchange started or ended, or one waits: nothing else may start.
+    void busyChanged(bool busy);
+    void progress(const ExchangeProgress &progress);
+    // The one result of an exchange.
+    void exchangeEnded(const ExchangeResult &result);
+    // What the user is told apart from the results: an answer that could not
+    // be read, a start refused, a lost line.
+    void message(MessageKind kind, const QString &caption, const QString &text);
+
+    // ---- what the device reports
+    // A parsed answer of the device.
+    void answered(const DeviceAnswer &answer);
+    // An answer that arrived while no exchange waited for it.
+    void unsolicited(const UnsolicitedAnswer &answer);
+    void indicatorChanged(IndicatorId id, const IndicatorState &state);
+    // The device answered the query of an optional group (present) or left
+    // it unanswered (absent: it does not have the group).
+    void optionalGroupReported(OptionalGroup group, bool present);
+    // The device took the bracket command of a write.
     void tamperAcknowledged();
-    // The read-back after a write has been judged.
-    void writeJudged(bool success);
-    // Step 200 progress (ProgressBar_TrackProg).
-    void commandListProgress(int percent);
-    void mapCountryChanged(TCountry country);
-    void expectedMapReferenceChanged(const QString &reference);
-    // The connection ended (Disconnect, abort or lost line): what depends on
-    // it resets (the region file is read again, the logo reloaded).
-    void disconnected();
 
-    // The mothership slots, 200 ms after the last query (Timer1), and the
-    // slots the device answered for by then.
-    void mothershipsRead(const mothership::Slots &values, const mothership::ReadSlots &read);
-    // A mothership write was read back and judged; its message was shown.
-    void mothershipsWritten(const MothershipWriteResult &result);
-
-    // The administrator entry is done: the update window opens.
-    void updateWindowRequested();
-    // The bootloader runs: a line of Memo_Log, a message box, the
-    // transfer's progress, grid row "CRC-32", and the end of a run (the
-    // update window closes).
+    // ---- the update
+    // The administrator entry is done: the bootloader runs may start.
+    void vendorModeEntered();
+    // A captured text while the bootloader owns the line.
+    void bootloaderText(const QString &captured);
+    // The runs: a line of their log, a notice (with its own title and icon)
+    // and the CRC-32 of the production record of "Config Korvex".
     void bootloaderLog(const QString &line);
     void bootloaderMessage(const BootloaderMessage &message);
-    void bootloaderProgress(const TransferProgress &progress);
     void bootloaderConfigCrc(const QString &crcText);
-    void bootloaderRunEnded(RunOutcome outcome);
-
-    // A map run: ProgressBar_P0..ProgressBar_P5 by wire page, the verdict
-    // labels, and the checksums the device should report for the PC's map
-    // (Map_CheckSum_HDD, Memo_ChkSum_HDD, Edit_MapVer_HDD).
-    void mapPageProgress(const TPageProgress &values);
-    void mapVerdict(MapVerdict verdict);
-    void mapChecksumsExpected(const std::array<int, WirePageCount> &sums);
-    // Step 56: the map editor opens (as "Edit Map-Data  (HDD)" does).
-    void mapEditorRequested();
-    // A track download ended ("Loading..." goes); `track` is what it decoded.
-    void trackDownloadEnded(const TrackDownloadResult &result, const TTrack &track);
-    // The track of `mapPath` was written with at least one point: the map
-    // editor opens on it. The exchange has already ended.
-    void trackMapEditorRequested(const QString &mapPath);
 
 private:
     friend struct SessionProbe; // tests look inside
     friend class SessionBootloaderLine;
     class Impl;
 
-    // The step machine (for the probe of the tests).
-    ExchangeSequencer &sequencer();
-    MapTransferSequence &mapTransfer();
+    // The exchanges and their step machine (for the probe of the tests).
+    DeviceExchanges &exchanges();
     TrackDownloadSequence &trackDownload();
-    // Starts the exchange whose first step is `firstStep`, or lets it wait
-    // for the running one (`when`); `status` is the response status of its
-    // first tick.
-    bool startExchange(int firstStep, int intervalMs, quint8 status = rs::Start, StartWhen when = StartWhen::Now);
-    // Whether an exchange starting at `firstStep` waits for the running one.
-    bool isQueued(int firstStep) const;
+    // Whether an exchange of `kind` waits for the running one.
+    bool isQueued(ExchangeKind kind) const;
     void sendNMEA(const QString &body);
     void sendRaw(const QByteArray &bytes);
     void setBootloaderActive(bool active) { m_bootloaderActive = active; }
-    void expectResponse(quint8 status);
     void onCaptured(const QString &text);
     void onLineLost(const QString &reason);
     void handleResponse(const QString &text);
@@ -330,9 +303,12 @@ private:
     void reportParseFailure(const ParseFailure &failure);
     void setState(ConnectionState state);
     void updateBusy();
-    void endExchange();
+    // Ends what runs (`how`, `reason`): the exchanges, a bootloader run, a
+    // read of the configuration's greeting.
+    void endAll(ExchangeEnd how, const QString &reason);
     void resetConnection();
-    void abortConnection();
+    void emitProgress();
+    void emitResult(const ExchangeResult &result);
 
     std::unique_ptr<IDeviceLine> m_line;
     std::unique_ptr<ISequencerTimer> m_timer;
@@ -348,6 +324,7 @@ private:
     // pass over the actual programming has completed since.
     bool m_olderProgrammingShown = false;
     bool m_failureShownThisStep = false;
+    ExchangeProgress m_progress;
 
     TDeviceData m_record;
     TDevice m_identity;
@@ -356,20 +333,24 @@ private:
     std::array<IndicatorState, IndicatorCount> m_indicators{};
     // Groups whose write step the device left unanswered in this write.
     std::array<bool, IndicatorCount> m_writeUnanswered{};
+    bool m_tamperAcknowledged = false;
+    int m_entriesRead = 0;
 
     // While set, every captured text goes to the bootloader (update window).
     bool m_bootloaderActive = false;
+    // The bootloader run that goes on (Update or Configuration; None) and
+    // the last notice it gave; a "Read Config" that waits for the greeting.
+    ExchangeKind m_bootRun = ExchangeKind::None;
+    QString m_bootLastMessage;
+    bool m_readConfigPending = false;
     // Set by the first map verification and never cleared: reference and
     // checksum answers are compared while it is set.
     bool m_mapVerifyActive = false;
     bool m_mapVerifyResult = false;
+    QString m_mapExpectedReference;
     // A track delete waits for its acknowledgement.
     bool m_trackDeleteFlag = false;
-    QString m_adminId;
-    QString m_progDate;
     MothershipSlots m_motherships;
 
-    TCountry m_country = cyAfrica;
-    QString m_expectedReference;
     QString m_deviceReference;
 };

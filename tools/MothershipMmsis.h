@@ -52,19 +52,6 @@ WritePlan planWrite(const Slots &fields, const ReadSlots &read);
 
 } // namespace mothership
 
-// How a write of the eight slots ended. Every command sent is confirmed by
-// reading its slot back: the device does not answer PKVX,SET,NSHID. A
-// number outside the valid range sends nothing: its slot is listed as
-// unchanged (the device keeps its value) and does not count against
-// success, since "000000000" as read from a cleared slot is the usual case.
-struct MothershipWriteResult
-{
-    QList<int> unconfirmed; // written, but read back different or not answered
-    QList<int> unchanged;   // numbers outside the valid range: nothing sent
-    QList<int> notRead;     // empty fields of slots never reported: left out
-    bool success() const { return unconfirmed.isEmpty(); }
-};
-
 // The eight slots as the device last reported them (or the window last
 // saved them); empty after program start (MothershipMMSI). The second
 // parser reports the device's answers here; each slot also knows whether

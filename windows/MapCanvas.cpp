@@ -1,6 +1,6 @@
 #include "windows/MapCanvas.h"
 
-#include "session/DeviceSession.h"
+#include "map/RegionChoice.h"
 #include "map/MapDocument.h"
 #include "windows/MapEditHistory.h"
 #include "domain/MapLimits.h"
@@ -20,9 +20,9 @@ MapCanvas::MapCanvas(QWidget *parent) : MapPaintBox(parent)
     connect(this, &MapPaintBox::wheelTurned, this, &MapCanvas::wheel);
 }
 
-void MapCanvas::attach(DeviceSession &session, MapDocument &document, TMapEditHistory &history)
+void MapCanvas::attach(RegionChoice &region, MapDocument &document, TMapEditHistory &history)
 {
-    m_session = &session;
+    m_region = &region;
     m_document = &document;
     m_history = &history;
 }
@@ -61,12 +61,12 @@ std::optional<TZoneRadii> MapCanvas::radii(bool tell)
 
 TCountry MapCanvas::drawnCountry() const
 {
-    return m_session->mapCountry();
+    return m_region->country();
 }
 
 bool MapCanvas::regionLoaded() const
 {
-    return m_document->region().country() == m_session->mapCountry();
+    return m_document->region().country() == m_region->country();
 }
 
 const TMapReference &MapCanvas::pages() const
@@ -102,7 +102,7 @@ void MapCanvas::reset()
 
 QSize MapCanvas::fitRegion()
 {
-    const TRegion &r = region::of(m_session->mapCountry());
+    const TRegion &r = region::of(m_region->country());
     view.setCanvas(r.canvasWidth, r.canvasHeight);
     zoom.setCanvas(r.canvasWidth, r.canvasHeight);
     edit.setCanvas(r.canvasWidth, r.canvasHeight);

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class DeviceSession;
+class RegionChoice;
 class MapDocument;
 class TMapEditHistory;
 
@@ -34,9 +34,9 @@ public:
 
     explicit MapCanvas(QWidget *parent = nullptr);
 
-    // The session gives the region, the document holds the map; edits are
+    // The region choice gives the region, the document holds the map; edits are
     // recorded in `history`. All must outlive the canvas.
-    void attach(DeviceSession &session, MapDocument &document, TMapEditHistory &history);
+    void attach(RegionChoice &region, MapDocument &document, TMapEditHistory &history);
 
     // ---- the window's controls ------------------------------------------------------
 
@@ -54,7 +54,7 @@ public:
 
     // Window shown: no gesture in progress, the view to go back to is this one.
     void reset();
-    // Sizes the view and the gestures for the session's region; the size.
+    // Sizes the view and the gestures for the chosen region; the size.
     QSize fitRegion();
     // A blank picture of the view's size.
     void clearPicture();
@@ -123,7 +123,7 @@ private:
     int waterFlagAt(const TMapProjection &target, int x, int y);
     const QImage &regionFullView();
 
-    DeviceSession *m_session = nullptr;
+    RegionChoice *m_region = nullptr;
     MapDocument *m_document = nullptr;
     TMapEditHistory *m_history = nullptr;
 

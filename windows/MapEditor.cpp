@@ -2,10 +2,10 @@
 
 #include "map/MapClosing.h"
 #include "map/MapDocument.h"
-#include "session/DeviceSession.h"
+#include "map/RegionChoice.h"
 
-TMapEditor::TMapEditor(DeviceSession &session, MapDocument &document)
-    : m_session(session), m_document(document), m_history(document.content), m_region(session.mapCountry())
+TMapEditor::TMapEditor(RegionChoice &region, MapDocument &document)
+    : m_region(region), m_document(document), m_history(document.content), m_fileRegion(region.country())
 {
     // Undo never brings back the objects of a map (or a region) before.
     QObject::connect(&m_document, &MapDocument::contentReplaced, &m_history, &TMapEditHistory::clear);
@@ -22,9 +22,9 @@ void TMapEditor::shown()
 
 QString TMapEditor::loadRegion()
 {
-    // Always the session's region: after another region was chosen the pages
+    // Always the chosen region: after another region was chosen the pages
     // of the one before are neither shown, edited nor saved under its name.
-    return m_document.loadRegionPages(m_session.mapCountry());
+    return m_document.loadRegionPages(m_region.country());
 }
 
 QString TMapEditor::loadRegionView()
@@ -33,21 +33,21 @@ QString TMapEditor::loadRegionView()
     // was chosen its pages must not be drawn over the coast of the one before.
     QString error = loadRegion();
     if (error.isEmpty())
-        error = m_document.loadCoastLine(m_session.mapCountry());
+        error = m_document.loadCoastLine(m_region.country());
     return error;
 }
 
 TMapPages TMapEditor::pages() const
 {
-    return TMapPages{m_session.mapCountry(), m_document.region().file().MapReference};
+    return TMapPages{m_region.country(), m_document.region().file().MapReference};
 }
 
 TMapLoading TMapEditor::load()
 {
-    const TMapLoading loaded = maploading::load(m_document, m_session.mapCountry());
+    const TMapLoading loaded = maploading::load(m_document, m_region.country());
     if (!loaded.stop.isEmpty())
         return loaded;
-    m_session.setExpectedMapReference(m_document.reference());
+    m_region.setExpectedMapReference(m_document.reference());
     m_history.clear();
     if (loaded.listError.isEmpty() && !m_openedByLoad) {
         m_opened = m_document.content;
@@ -126,9 +126,9 @@ QString TMapEditor::discardEdits()
 
 bool TMapEditor::regionChosen(TCountry country)
 {
-    if (country == m_region)
+    if (country == m_fileRegion)
         return false;
-    m_region = country;
+    m_fileRegion = country;
     m_document.forgetMapFile();
     return true;
 }

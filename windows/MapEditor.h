@@ -8,11 +8,11 @@
 
 #include <QString>
 
-class DeviceSession;
+class RegionChoice;
 class MapDocument;
 
 // The map the map window edits: the shared document, always of the
-// session's region, the undo history of its content, whether the map has
+// chosen region, the undo history of its content, whether the map has
 // edits its files do not hold (MapSaved), and whether it differs from the
 // map as it was opened (MapChange: the device may need programming). The
 // window reads its controls, calls these and shows what they return; edits
@@ -21,7 +21,7 @@ class MapDocument;
 class TMapEditor
 {
 public:
-    TMapEditor(DeviceSession &session, MapDocument &document);
+    TMapEditor(RegionChoice &region, MapDocument &document);
 
     MapDocument &document() { return m_document; }
     TMapEditHistory &history() { return m_history; }
@@ -31,7 +31,7 @@ public:
     // map MapChange compares with.
     void shown();
 
-    // The region pages of the session's region; the error text, or empty.
+    // The region pages of the chosen region; the error text, or empty.
     QString loadRegion();
     // The same and the region's coast line, for a view of the whole region.
     QString loadRegionView();
@@ -61,7 +61,7 @@ public:
     // changed when the files hold what was saved since the map was opened.
     QString discardEdits();
 
-    // The session's region became `country`. A map file belongs to its
+    // The chosen region became `country`. A map file belongs to its
     // region: true when the map file of the region before was forgotten.
     bool regionChosen(TCountry country);
 
@@ -70,10 +70,10 @@ private:
     // MapChange := the map differs from the map as it was opened.
     void followChanges();
 
-    DeviceSession &m_session;
+    RegionChoice &m_region;
     MapDocument &m_document;
     TMapEditHistory m_history;
-    TCountry m_region; // the region the map file was chosen for
+    TCountry m_fileRegion; // the region the map file was chosen for
     // The map as it was opened; the first load after the window was shown
     // sets it.
     TMapContent m_opened;

@@ -3,6 +3,7 @@
 #include "exchange/MapTransferSequence.h"
 #include "domain/MapChecksum.h"
 #include "map/MapDocument.h"
+#include "map/RegionChoice.h"
 #include "windows/MapFileDialogs.h"
 #include "domain/MapLimits.h"
 
@@ -47,21 +48,39 @@ const QString &MapProgramming::selectMapTitle()
     return text;
 }
 
-MapProgramming::MapProgramming(DeviceSession &session, MapDocument &document, QObject *parent)
-    : QObject(parent), m_session(session), m_document(document)
+MapProgramming::MapProgramming(DeviceSession &session, RegionChoice &region, MapDocument &document, QObject *parent)
+    : QObject(parent), m_session(session), m_region(region), m_document(document)
 {
-    connect(&m_session, &DeviceSession::mapPageProgress, this, &MapProgramming::pageProgressChanged);
-    connect(&m_session, &DeviceSession::mapVerdict, this, &MapProgramming::verdictChanged);
-    connect(&m_session, &DeviceSession::mapChecksumsExpected, this, [this](const std::array<int, WirePageCount> &sums) {
-        emit checksumMemoChanged(checksumMemoLines(sums));
-        emit mapVersionChanged(checksumText(sums));
+    connect(&m_session, &DeviceSession::progress, this, [this](const ExchangeProgress &p) {
+        if (p.kind == ExchangeKind::MapProgramming)
+            emit pageProgressChanged(p.pages);
     });
-    connect(&m_session, &DeviceSession::mapEditorRequested, this, &MapProgramming::editMap);
+    connect(&m_session, &DeviceSession::exchangeEnded, this, [this](const ExchangeResult &result) {
+        if (const auto *run = std::get_if<MapRunResult>(&result))
+            runEnded(*run);
+    });
     // A map run ends with the last exchange: the session is idle again.
     connect(&m_session, &DeviceSession::busyChanged, this, [this](bool busy) {
         if (!busy)
             setRunning(false);
     });
+}
+
+// A map run has ended: the map it compared (the reference a write records,
+// the PC's checksums) and its verdict. Its message is the result's.
+void MapProgramming::runEnded(const MapRunResult &result)
+{
+    if (!result.expected.reference.isEmpty())
+        showExpectation(result.expected);
+    if (result.verdict != MapVerdict::Hidden)
+        emit verdictChanged(result.verdict);
+}
+
+void MapProgramming::showExpectation(const MapExpectation &expectation)
+{
+    m_region.setExpectedMapReference(expectation.reference);
+    emit checksumMemoChanged(checksumMemoLines(expectation.checksums));
+    emit mapVersionChanged(checksumText(expectation.checksums));
 }
 
 void MapProgramming::setRunning(bool running)
@@ -107,9 +126,8 @@ bool MapProgramming::programMap()
         return false;
     }
     // The run sends this map, also when it waits for another exchange that
-    // loads another one. Asked for twice while another exchange runs, it
-    // runs once.
-    const bool started = m_session.programMap(*map);
+    // loads another one.
+    const bool started = m_session.programMap(*map, adminStamp ? adminStamp() : AdminStamp{});
     if (started && m_session.isBusy())
         setRunning(true);
     return started;
@@ -167,10 +185,12 @@ bool MapProgramming::verifyMap(Trigger trigger)
     }
     // The PC's side is shown at once, also while the device is busy or away.
     const std::optional<MapSnapshot> map = snapshot();
-    if (!map || !m_session.expectMap(*map)) {
+    const std::optional<MapExpectation> expectation = map ? m_session.expectMap(*map) : std::nullopt;
+    if (!expectation) {
         showError(MapTransferSequence::unencodableMessage());
         return false;
     }
+    showExpectation(*expectation);
     if (!m_session.isOpen()) {
         if (trigger == Trigger::User)
             showError(notConnectedMessage());
@@ -197,7 +217,7 @@ QString MapProgramming::choose(const QString &title)
 {
     if (!m_prompts)
         return {};
-    TMapFileDialog dialog = mapdialogs::openPreset(m_session.mapCountry(), m_document.dataFolder());
+    TMapFileDialog dialog = mapdialogs::openPreset(m_region.country(), m_document.dataFolder());
     dialog.title = title;
     return m_prompts->openFile(dialog);
 }
@@ -207,7 +227,7 @@ QString MapProgramming::choose(const QString &title)
 // not read here.
 bool MapProgramming::loadMap()
 {
-    QString error = m_document.loadRegionPages(m_session.mapCountry());
+    QString error = m_document.loadRegionPages(m_region.country());
     if (!error.isEmpty()) {
         showError(error + regionDataHint());
         return false;
@@ -224,7 +244,7 @@ bool MapProgramming::loadMap()
 
 void MapProgramming::showError(const QString &text)
 {
-    emit m_session.message(MessageKind::Error, QStringLiteral("Error"), text);
+    emit failed(text);
 }
 
 std::optional<MapSnapshot> MapProgramming::snapshot() const

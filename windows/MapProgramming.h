@@ -11,12 +11,13 @@
 #include <optional>
 
 class MapDocument;
+class RegionChoice;
 
 // What the "Create Map" page does, without its widgets: programming the
 // map of the shared map document into the device, verifying the device's
 // map against it, and opening the map editor. The session runs the
-// programming and the verification; this class starts them and follows
-// their signals. A run asked for while another exchange runs waits for it.
+// programming and the verification; this class starts them and shows their
+// results. A run asked for while another exchange runs waits for it.
 class MapProgramming : public QObject
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     // map window closed), when only the PC's side is shown.
     enum class Trigger { User, Automatic };
 
-    MapProgramming(DeviceSession &session, MapDocument &document, QObject *parent = nullptr);
+    MapProgramming(DeviceSession &session, RegionChoice &region, MapDocument &document, QObject *parent = nullptr);
     ~MapProgramming() override;
 
     // "Program Map (HDD  to  Korvex)": the map file (chosen first when none
@@ -46,12 +47,15 @@ public:
     void editMap();
 
     // The prompts the map file is chosen with: the map window's open
-    // dialog, preset for the session's region, under the operation's title.
+    // dialog, preset for the chosen region, under the operation's title.
     // Without them no file can be chosen. They must outlive this.
     void setPrompts(Prompts &prompts) { m_prompts = &prompts; }
     // Shows the map editor (the map window) modally. Without it nothing
     // opens.
     std::function<void()> mapEditor;
+    // The administrator and date "Program Map" records in the device (the
+    // access state's); without it the device records "USER" and no date.
+    std::function<AdminStamp()> adminStamp;
 
     // A programming run or a verification started here runs, or waits for
     // the running exchange: "Program Map", "Edit Map-Data" and "Verify Map"
@@ -75,14 +79,20 @@ signals:
     void mapVersionChanged(const QString &text);
     // running() changed.
     void runningChanged(bool running);
+    // What went wrong before a run was asked for (a map that cannot be read
+    // or sent, no device); the run's own message is in its result.
+    void failed(const QString &text);
 
 private:
     void setRunning(bool running);
+    void runEnded(const MapRunResult &result);
+    void showExpectation(const MapExpectation &expectation);
     QString choose(const QString &title);
     bool loadMap();
     void showError(const QString &text);
 
     DeviceSession &m_session;
+    RegionChoice &m_region;
     MapDocument &m_document;
     // The map document's map as it is now, with its region's pages; nothing
     // when it cannot be encoded.

@@ -72,9 +72,14 @@ TForm_BootL::TForm_BootL(DeviceSession &session, QWidget *parent)
 
     connect(&m_session, &DeviceSession::bootloaderLog, this, &TForm_BootL::addLog);
     connect(&m_session, &DeviceSession::bootloaderMessage, this, &TForm_BootL::showMessage);
-    connect(&m_session, &DeviceSession::bootloaderProgress, this, &TForm_BootL::showProgress);
+    connect(&m_session, &DeviceSession::progress, this, &TForm_BootL::showProgress);
     connect(&m_session, &DeviceSession::bootloaderConfigCrc, this, &TForm_BootL::showConfigCrc);
-    connect(&m_session, &DeviceSession::bootloaderRunEnded, this, &TForm_BootL::runEnded);
+    // A run's messages came as it went; its end closes the window.
+    connect(&m_session, &DeviceSession::exchangeEnded, this, [this](const ExchangeResult &result) {
+        const ExchangeKind kind = kindOf(result);
+        if (kind == ExchangeKind::Update || kind == ExchangeKind::Configuration)
+            runEnded();
+    });
 
     connect(ui->BitBtnOpenCrypt, &QPushButton::clicked, this, &TForm_BootL::BitBtnOpenCryptClick);
     connect(ui->BitBtn_Info, &QPushButton::clicked, this, &TForm_BootL::BitBtn_InfoClick);
@@ -153,7 +158,7 @@ void TForm_BootL::done(int result)
             addLog(QStringLiteral("Update stopped by the user."));
     }
     m_closeWhenMessagesShown = false;
-    m_session.updateWindowClosed();
+    m_session.endUpdate();
     updateButtons();
     QDialog::done(result);
     emit closed();
@@ -363,11 +368,13 @@ void TForm_BootL::showMessage(const BootloaderMessage &m)
     message(boxIcon(m.icon), m.title, m.text);
 }
 
-void TForm_BootL::showProgress(const TransferProgress &progress)
+void TForm_BootL::showProgress(const ExchangeProgress &progress)
 {
+    if (progress.kind != ExchangeKind::Update && progress.kind != ExchangeKind::Configuration)
+        return;
     QProgressBar *bar = ui->ProgressBar_Trans;
-    bar->setMaximum(int(qMax<qint64>(1, progress.total / 256)));
-    bar->setValue(int(qMin<qint64>(bar->maximum(), progress.sent / 256)));
+    bar->setMaximum(int(qMax<qint64>(1, progress.maximum / 256)));
+    bar->setValue(int(qMin<qint64>(bar->maximum(), progress.value / 256)));
     const QString format = transfertext::progressFormat(progress.remainingMs);
     bar->setFormat(format);
     bar->setAccessibleDescription(
@@ -379,7 +386,7 @@ void TForm_BootL::showConfigCrc(const QString &crcText)
     setGridText(configgrid::Crc, crcText);
 }
 
-void TForm_BootL::runEnded(RunOutcome)
+void TForm_BootL::runEnded()
 {
     updateButtons();
     closeWhenMessagesShown();

@@ -15,6 +15,7 @@ class TForm_BootL;
 class DeviceSession;
 class WidgetPrompts;
 struct DeviceAnswer;
+struct ExchangeProgress;
 
 // The firmware update window: the "Boot-Loader" page streams an update file
 // into the device's bootloader, the "Config" page (service level only)
@@ -76,9 +77,9 @@ private:
     // What the session reports of its bootloader runs.
     void addLog(const QString &line);
     void showMessage(const BootloaderMessage &message);
-    void showProgress(const TransferProgress &progress);
+    void showProgress(const ExchangeProgress &progress);
     void showConfigCrc(const QString &crcText);
-    void runEnded(RunOutcome outcome);
+    void runEnded();
 
     void message(Prompts::Icon icon, const QString &caption, const QString &text);
     void showPendingMessages();

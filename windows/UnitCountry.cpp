@@ -2,7 +2,7 @@
 
 #include "ui_UnitCountry.h"
 
-#include "session/DeviceSession.h"
+#include "map/RegionChoice.h"
 #include "domain/RegionCatalogue.h"
 
 #include <QButtonGroup>
@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
-TForm_Country::TForm_Country(DeviceSession &session, QWidget *parent)
-    : QDialog(parent), ui(new Ui::TForm_Country), m_session(session), m_buttons(new QButtonGroup(this))
+TForm_Country::TForm_Country(RegionChoice &region, QWidget *parent)
+    : QDialog(parent), ui(new Ui::TForm_Country), m_region(region), m_buttons(new QButtonGroup(this))
 {
     ui->setupUi(this);
     m_buttons->setObjectName(QStringLiteral("ButtonGroup_CountryButtons"));
@@ -69,7 +69,7 @@ TForm_Country::~TForm_Country()
 void TForm_Country::ButtonGroup_CountryButtonClicked(int index)
 {
     if (const std::optional<TCountry> country = region::fromOrdinal(index))
-        m_session.setMapCountry(*country);
+        m_region.setCountry(*country);
     accept();
 }
 

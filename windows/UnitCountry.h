@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class DeviceSession;
+class RegionChoice;
 class QButtonGroup;
 
 namespace Ui {
@@ -10,7 +10,7 @@ class TForm_Country;
 }
 
 // The region choice window: one button per region, in catalogue order. A
-// click sets the session's region (MapCountry) and closes the window;
+// click sets the chosen region (MapCountry) and closes the window;
 // closing it any other way keeps the region. The window is kHeight high and
 // at least kWidth wide, wider when the longest caption needs it in the
 // window's font.
@@ -22,7 +22,7 @@ public:
     static constexpr int kWidth = 206;
     static constexpr int kHeight = 638;
 
-    explicit TForm_Country(DeviceSession &session, QWidget *parent = nullptr);
+    explicit TForm_Country(RegionChoice &region, QWidget *parent = nullptr);
     ~TForm_Country() override;
 
     // The button with index `index` (the region's ordinal) was clicked.
@@ -43,7 +43,7 @@ protected:
 private:
     void fitCaptions();
 
-    DeviceSession &m_session;
+    RegionChoice &m_region;
     QButtonGroup *m_buttons;
     bool m_built = false; // the buttons are there (the form's own set-up changes its font)
 };

@@ -11,8 +11,12 @@ TForm5::TForm5(DeviceSession &session, QWidget *parent) : QDialog(parent), ui(ne
     setFixedSize(300, 408);
     setWindowModality(Qt::ApplicationModal);
     m_fields = {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8};
-    connect(&m_session, &DeviceSession::mothershipsRead, this, &TForm5::showMothershipSlots);
-    connect(&m_session, &DeviceSession::mothershipsWritten, this, &TForm5::mothershipsWritten);
+    connect(&m_session, &DeviceSession::exchangeEnded, this, [this](const ExchangeResult &result) {
+        if (const auto *read = std::get_if<MothershipReadResult>(&result))
+            showMothershipSlots(*read);
+        else if (const auto *written = std::get_if<MothershipWriteResult>(&result))
+            mothershipsWritten(*written);
+    });
     connect(&m_session, &DeviceSession::unsolicited, this, &TForm5::takeLateAnswer);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     connect(&m_session, &DeviceSession::busyChanged, this, &TForm5::busyChanged);
@@ -51,11 +55,16 @@ void TForm5::Button1Click()
         m_takesLateAnswers = false;
 }
 
-void TForm5::showMothershipSlots(const mothership::Slots &values, const mothership::ReadSlots &read)
+// Timer1: the slots go into Edit1 .. Edit8; the slots the device did not
+// answer for in time show what was known before. A read that was stopped
+// fills nothing.
+void TForm5::showMothershipSlots(const MothershipReadResult &result)
 {
+    if (result.outcome.end == ExchangeEnd::Interrupted || result.outcome.end == ExchangeEnd::LineLost)
+        return;
     for (int n = 0; n < mothership::kSlotCount; ++n)
-        m_fields[std::size_t(n)]->setText(values[std::size_t(n)]);
-    m_read = read;
+        m_fields[std::size_t(n)]->setText(result.values[std::size_t(n)]);
+    m_read = result.read;
     m_takesLateAnswers = true;
 }
 
@@ -75,7 +84,8 @@ void TForm5::takeLateAnswer(const UnsolicitedAnswer &answer)
 
 void TForm5::mothershipsWritten(const MothershipWriteResult &result)
 {
-    if (result.success())
+    // Every slot read back as written: the window closes.
+    if (result.outcome.completed())
         accept();
 }
 

@@ -41,7 +41,7 @@ public:
     Ui::TForm5 *ui;
 
 private:
-    void showMothershipSlots(const mothership::Slots &values, const mothership::ReadSlots &read);
+    void showMothershipSlots(const MothershipReadResult &result);
     void takeLateAnswer(const UnsolicitedAnswer &answer);
     void mothershipsWritten(const MothershipWriteResult &result);
     void busyChanged(bool busy);

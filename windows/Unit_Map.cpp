@@ -10,7 +10,7 @@
 #include "map/MapDocument.h"
 #include "map/MapTextFields.h"
 #include "map/ZoneRadii.h"
-#include "session/DeviceSession.h"
+#include "map/RegionChoice.h"
 #include "ui/WidgetPrompts.h"
 #include "windows/MapCanvas.h"
 #include "windows/MapWindowDisplay.h"
@@ -32,14 +32,14 @@ QString text(const char *latin)
 
 } // namespace
 
-TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *parent)
+TForm_Map::TForm_Map(RegionChoice &region, MapDocument &document, QWidget *parent)
     : QDialog(parent),
       ui(new Ui::TForm_Map),
-      m_session(session),
+      m_region(region),
       m_document(document),
       m_ownPrompts(std::make_unique<WidgetPrompts>(this)),
       m_prompts(m_ownPrompts.get()),
-      m_editor(session, document)
+      m_editor(region, document)
 {
     ui->setupUi(this);
     m_display = std::make_unique<MapWindowDisplay>(*ui);
@@ -82,7 +82,7 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
     }
 
     MapCanvas &map = canvas();
-    map.attach(m_session, m_document, m_editor.history());
+    map.attach(m_region, m_document, m_editor.history());
     map.setFramesShown(ui->CheckBox_Frame->isChecked());
     map.setColourFill(ui->CheckBox_Colour->isChecked());
     connect(ui->CheckBox_Frame, &QCheckBox::toggled, &map, &MapCanvas::setFramesShown);
@@ -120,11 +120,11 @@ TForm_Map::TForm_Map(DeviceSession &session, MapDocument &document, QWidget *par
     connect(&map, &MapCanvas::bandPreviewEnded, this, [this] { m_display->hideBandPreview(); });
     m_display->hideBandPreview();
 
-    // After a disconnect the region map file is read again.
-    connect(&m_session, &DeviceSession::disconnected, this, [this] { m_document.forgetRegion(); });
     // A map file belongs to its region: after another region is chosen the
-    // editor asks for a map of that region instead of mixing the two.
-    connect(&m_session, &DeviceSession::mapCountryChanged, this, [this](TCountry country) {
+    // editor asks for a map of that region instead of mixing the two. (The
+    // region map file is read again after a disconnect: the main window
+    // has the document forget it.)
+    connect(&m_region, &RegionChoice::countryChanged, this, [this](TCountry country) {
         if (m_editor.regionChosen(country))
             emit mapFileForgotten();
     });

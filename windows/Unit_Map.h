@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class DeviceSession;
+class RegionChoice;
 class MapCanvas;
 class MapWindowDisplay;
 class MapDocument;
@@ -30,7 +30,7 @@ class TForm_Map;
 // with water and land, the page boundaries, the map's geofences and
 // coast-line marks and the GPS track; zooms and pans; edits the map with the
 // mouse or by typed coordinates; saves the map files and exports KML. The
-// map itself lives in the shared MapDocument; the region is the session's.
+// map itself lives in the shared MapDocument; the region is the region choice's.
 // The picture and the mouse are the canvas's (MapCanvas, PaintBox_Map);
 // the map under edit with its history is the editor's (TMapEditor), and
 // what loading, saving, closing and the KML exports decide is plain code
@@ -41,7 +41,7 @@ class TForm_Map : public QDialog
     Q_OBJECT
 
 public:
-    TForm_Map(DeviceSession &session, MapDocument &document, QWidget *parent = nullptr);
+    TForm_Map(RegionChoice &region, MapDocument &document, QWidget *parent = nullptr);
     ~TForm_Map() override;
 
     void setLinks(TMapWindowLinks links) { m_links = std::move(links); }
@@ -120,7 +120,7 @@ private:
     QString chooseMapFile(const QString &title);
     bool askToClose();
 
-    // Loads the pages of the session's region; tells a fault.
+    // Loads the pages of the chosen region; tells a fault.
     bool loadRegion();
     void sizeCanvas();
     void colourSquares();
@@ -143,7 +143,7 @@ private:
     void historyRestored();
     void showTrackButton();
 
-    DeviceSession &m_session;
+    RegionChoice &m_region;
     MapDocument &m_document;
     TMapWindowLinks m_links;
     std::unique_ptr<WidgetPrompts> m_ownPrompts;

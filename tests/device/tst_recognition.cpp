@@ -82,10 +82,8 @@ class NullHost : public ISequencerHost
 {
 public:
     void sendNMEA(const QString &) override {}
-    void showProgress(bool, int) override {}
-    void setBusyCursor(bool) override {}
-    void showError(const QString &) override {}
-    void showInformation(const QString &) override {}
+    void armed(int) override {}
+    void exchangeEnded(const ExchangeOutcome &) override {}
 };
 
 } // namespace
@@ -243,14 +241,14 @@ private slots:
         FakeTimer timer;
         NullHost host;
         ExchangeSequencer seq(timer, host);
-        seq.ResponseStatus = quint8(status);
+        seq.expect(quint8(status));
         timer.active = true;
         timer.ms_ = -1;
-        const DispatchResult result = dispatchResponse(seq.ResponseStatus, text);
+        const DispatchResult result = dispatchResponse(seq.status(), text);
         QCOMPARE(result.recognised(), recognised);
         if (result.parsed())
             seq.reportRecognised(result.row->arm);
-        QCOMPARE(int(seq.ResponseStatus), statusAfter);
+        QCOMPARE(int(seq.status()), statusAfter);
         QCOMPARE(timer.ms_, armedMs);
     }
 };

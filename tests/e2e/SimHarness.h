@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ResponseStatus.h"
 #include "link/VirtualPorts.h"
 #include "main/MainExchanges.h"
 #include "main/ConnectionGroup.h"

@@ -124,12 +124,12 @@ void TestCoastBandPty::norwegianCoastBandProgramsAndVerifies()
     QVERIFY(mapexample::saveMap(mapName, cyNorway, TMapContent{}));
     MapDocument &document = h.form.mapDocument();
     document.setDataFolder(data.path());
-    h.session.setMapCountry(cyNorway);
+    h.form.regionChoice().setCountry(cyNorway);
     QVERIFY(h.connectAndRead());
     h.prompts.fileRule = [&](const RecordingPrompts::Call &) { return mapName; };
 
     RecordingPrompts editorPrompts;
-    TForm_Map editor(h.session, document);
+    TForm_Map editor(h.form.regionChoice(), document);
     editor.presetDialogs(cyNorway, data.path());
     editor.setPrompts(editorPrompts);
     editorPrompts.fileRule = [&](const RecordingPrompts::Call &) { return mapName; };

@@ -207,7 +207,7 @@ void TestDeviceSim::anotherRegionsReferenceIsKept()
     live.mapReference = uk;
     h.program(live);
     QVERIFY(h.connectAndRead());
-    QCOMPARE(h.session.mapCountry(), cyAfrica);
+    QCOMPARE(h.form.regionChoice().country(), cyAfrica);
     h.device.device().clearLog();
     pageForms(h.form).statics.BitBtn_Save->click();
     QVERIFY(h.waitForEnd());

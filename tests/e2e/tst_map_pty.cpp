@@ -63,7 +63,7 @@ void TestMapPty::kuwaitCityIsRefused()
     QVERIFY(data.isValid());
     QVERIFY(mapexample::writeRegionData(data.path(), cyKuwait));
     h.form.mapDocument().setDataFolder(data.path());
-    h.session.setMapCountry(cyKuwait);
+    h.form.regionChoice().setCountry(cyKuwait);
     QVERIFY(h.connectAndRead());
     const QString mapName = QDir(data.path()).filePath(QStringLiteral("Gulf.ku"));
     TMapContent held;
@@ -72,7 +72,7 @@ void TestMapPty::kuwaitCityIsRefused()
     h.prompts.fileRule = [&](const RecordingPrompts::Call &) { return mapName; };
 
     RecordingPrompts editorPrompts;
-    TForm_Map editor(h.session, h.form.mapDocument());
+    TForm_Map editor(h.form.regionChoice(), h.form.mapDocument());
     editor.presetDialogs(cyKuwait, data.path());
     QStringList &shown = editorPrompts.messages;
     editor.setPrompts(editorPrompts);

@@ -31,6 +31,7 @@
 #include "exchange/MapTransferSequence.h"
 #include "firmware/DemoUpdateFile.h"
 #include "link/NmeaCodec.h"
+#include "map/RegionChoice.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -42,6 +43,7 @@ namespace {
 const QString kWireAdminId = QStringLiteral("ADMIN01");
 const QString kWireProgDate = QStringLiteral("14.03.2026 12:00:00");
 const QString kWireSuccess = QStringLiteral("Information: Programming was successful");
+const AdminStamp kWireStamp{kWireAdminId, kWireProgDate};
 constexpr qint64 kWireImageSize = UpdateFile::kBlockSize + 100; // two blocks, the second short
 
 QString wireReference(const QString &name)
@@ -53,12 +55,7 @@ QString wireReference(const QString &name)
 // recorded.
 struct WireRig : SimRig
 {
-    explicit WireRig(SimOptions options = SimRig::quick()) : SimRig(options)
-    {
-        line->transcript = &wire;
-        session.setAdminId(kWireAdminId);
-        session.setProgDate(kWireProgDate);
-    }
+    explicit WireRig(SimOptions options = SimRig::quick()) : SimRig(options) { line->transcript = &wire; }
 
     // Connects with the read-out; the transcript starts after it.
     bool connected()
@@ -123,7 +120,7 @@ bool wireSave(WireRig &rig, const TFormValues &values, bool adminMode)
     const DeviceReport &report = rig.session.report();
     in.mapVersionDevice = report.mapChecksums ? report.mapChecksums->text : QString();
     in.trackPage = report.trackPage ? report.trackPage->page : QString();
-    in.mapReferencePc = rig.session.expectedMapReference();
+    in.mapReferencePc = RegionChoice().expectedMapReference(); // the region chosen at the start
     in.adminMode = adminMode;
     in.adminId = staged.adminId;
     in.progDate = staged.progDate;
@@ -158,14 +155,15 @@ bool wireUpdateWindow(WireRig &rig, const std::function<bool()> &inWindow)
 {
     int opened = 0;
     const QMetaObject::Connection c =
-        QObject::connect(&rig.session, &DeviceSession::updateWindowRequested, [&] { ++opened; });
-    const bool entered = rig.session.startAdminEntry(kWireProgDate) && rig.runUntil([&] { return opened > 0; }, 5000);
+        QObject::connect(&rig.session, &DeviceSession::vendorModeEntered, [&] { ++opened; });
+    const bool entered = rig.session.startAdminEntry(kWireStamp) && rig.runUntil([&] { return opened > 0; }, 5000);
     QObject::disconnect(c);
     if (!entered || opened != 1)
         return false;
     const bool done = inWindow();
-    rig.session.updateWindowClosed();
-    return done;
+    rig.session.endUpdate();
+    // The entry has ended with the update, once.
+    return done && rig.resultsOf<AdminEntryResult>().size() == 1;
 }
 
 // The traffic the simulated device on the pseudo-terminal saw: what it
@@ -335,7 +333,10 @@ void TestWireTranscripts::updateAfterAdminEntry()
     WireRig rig(o);
     QVERIFY(rig.connected());
     QList<RunOutcome> ended;
-    QObject::connect(&rig.session, &DeviceSession::bootloaderRunEnded, [&](RunOutcome r) { ended << r; });
+    QObject::connect(&rig.session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &r) {
+        if (const auto *run = std::get_if<BootloaderRunResult>(&r); run && run->run)
+            ended << *run->run;
+    });
     QVERIFY(wireUpdateWindow(rig, [&] {
         return rig.session.startUpdate(path) == BootloaderRun::StartResult::Started
             && rig.runUntil([&] { return !ended.isEmpty(); }, 120000);
@@ -371,7 +372,10 @@ void TestWireTranscripts::configKorvex()
     WireRig rig;
     QVERIFY(rig.connected());
     QList<RunOutcome> ended;
-    QObject::connect(&rig.session, &DeviceSession::bootloaderRunEnded, [&](RunOutcome r) { ended << r; });
+    QObject::connect(&rig.session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &r) {
+        if (const auto *run = std::get_if<BootloaderRunResult>(&r); run && run->run)
+            ended << *run->run;
+    });
     const ConfigRecordInput input{QStringLiteral("7"), QStringLiteral("ABCDEFGHI"), QStringLiteral("X123"),
                                   QStringLiteral("140326")};
     QVERIFY(wireUpdateWindow(rig, [&] {
@@ -390,8 +394,11 @@ void TestWireTranscripts::programMap()
     WireRig rig;
     QVERIFY(rig.connected());
     QList<MapVerdict> verdicts;
-    QObject::connect(&rig.session, &DeviceSession::mapVerdict, [&](MapVerdict v) { verdicts << v; });
-    QVERIFY(rig.session.programMap(wireMapSource()));
+    QObject::connect(&rig.session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &r) {
+        if (const auto *run = std::get_if<MapRunResult>(&r))
+            verdicts << run->verdict;
+    });
+    QVERIFY(rig.session.programMap(wireMapSource(), kWireStamp));
     rig.run(20);
     QVERIFY(rig.runUntilIdle(600000));
     QCOMPARE(rig.messages, QStringList{QStringLiteral("Information: ") + MapTransferSequence::programmedMessage()});
@@ -405,13 +412,16 @@ void TestWireTranscripts::verifyMap()
 {
     WireRig rig;
     QVERIFY(rig.connected());
-    QVERIFY(rig.session.programMap(wireMapSource()));
+    QVERIFY(rig.session.programMap(wireMapSource(), kWireStamp));
     rig.run(20);
     QVERIFY(rig.runUntilIdle(600000));
     rig.wire.clear();
     rig.messages.clear();
     QList<MapVerdict> verdicts;
-    QObject::connect(&rig.session, &DeviceSession::mapVerdict, [&](MapVerdict v) { verdicts << v; });
+    QObject::connect(&rig.session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &r) {
+        if (const auto *run = std::get_if<MapRunResult>(&r))
+            verdicts << run->verdict;
+    });
     QVERIFY(rig.session.verifyMap(wireMapSource()));
     rig.run(20);
     QVERIFY(rig.runUntilIdle());
@@ -427,11 +437,9 @@ void TestWireTranscripts::downloadTrack()
     QVERIFY(dir.isValid());
     WireRig rig;
     QVERIFY(rig.connected());
-    QList<TrackDownloadResult> ended;
-    QObject::connect(&rig.session, &DeviceSession::trackDownloadEnded,
-                     [&](const TrackDownloadResult &r, const TTrack &) { ended << r; });
     QVERIFY(rig.session.downloadTrack(QDir(dir.path()).filePath(QStringLiteral("Africa.za")), mapexample::africa()));
     QVERIFY(rig.runUntilIdle());
+    const QList<TrackDownloadResult> ended = rig.resultsOf<TrackDownloadResult>();
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.first().outcome, TrackDownloadResult::Outcome::Complete);
     QVERIFY(ended.first().points > 10);
@@ -459,13 +467,11 @@ void TestWireTranscripts::mothershipsReadAndSave()
     WireRig rig;
     rig.device.motherships()[2] = QStringLiteral("211234560");
     QVERIFY(rig.connected());
-    std::optional<mothership::Slots> shown;
-    QList<MothershipWriteResult> written;
-    QObject::connect(&rig.session, &DeviceSession::mothershipsRead, [&](const mothership::Slots &s) { shown = s; });
-    QObject::connect(&rig.session, &DeviceSession::mothershipsWritten,
-                     [&](const MothershipWriteResult &r) { written << r; });
     QVERIFY(rig.session.readMotherships());
     QVERIFY(rig.runUntilIdle());
+    std::optional<mothership::Slots> shown;
+    if (const QList<MothershipReadResult> reads = rig.resultsOf<MothershipReadResult>(); reads.size() == 1)
+        shown = reads.first().values;
     QVERIFY(shown);
     QCOMPARE((*shown)[2], QStringLiteral("211234560"));
     mothership::Slots fields = *shown;
@@ -476,6 +482,7 @@ void TestWireTranscripts::mothershipsReadAndSave()
     read.fill(true); // every query was answered before the fill
     QVERIFY(rig.session.writeMotherships(fields, read));
     QVERIFY(rig.runUntilIdle());
+    const QList<MothershipWriteResult> written = rig.resultsOf<MothershipWriteResult>();
     QCOMPARE(written.size(), 1);
     QVERIFY(written.first().success());
     QCOMPARE(rig.device.motherships()[7], QStringLiteral("538009876"));

@@ -1,4 +1,5 @@
 #include "support/FakeSequencerTimer.h"
+#include "support/SequencerProbe.h"
 #include "support/TestCase.h"
 
 #include "device/ResponseDispatcher.h"
@@ -15,7 +16,9 @@ struct Sent
     QString body;
 };
 
-// Records what the step machine does to its window.
+const QString kReopenFailed = QStringLiteral("The port could not be opened again.");
+
+// Records what the step machine reports, as the session would show it.
 class SequencerHost : public ISequencerHost, public IConnectHost
 {
 public:
@@ -27,30 +30,34 @@ public:
         if (onSend)
             onSend(body);
     }
-    void showProgress(bool visible, int value) override
+    // The bars show the step modulo their maximum, hidden at rest.
+    void armed(int step) override
     {
-        progressVisible = visible;
-        progress = value;
+        progressVisible = step != 0;
+        progress = step % ExchangeSequencer::kProgressMaximum;
     }
-    void setBusyCursor(bool b) override { busy = b; }
-    void showError(const QString &m) override { errors << m; }
-    void showInformation(const QString &m) override { infos << m; }
+    void exchangeEnded(const ExchangeOutcome &outcome) override
+    {
+        ++ended;
+        if (!outcome.reason.isEmpty())
+            (outcome.completed() ? infos : errors) << outcome.reason;
+    }
 
-    void showConnecting() override { panel = QStringLiteral("Connecting to KORVEX (R210/215). Wait..."); }
-    bool reopenForHandshake() override
+    void handshakeStarted() override { panel = QStringLiteral("Connecting to KORVEX (R210/215). Wait..."); }
+    bool reopenForHandshake(QString *error) override
     {
         ++reopens;
         sendNMEA(QStringLiteral("PKVX,GET,MMSI"));
+        if (!reopenWorks && error)
+            *error = kReopenFailed;
         return reopenWorks;
     }
-    void abortConnection() override
+    void handshakeFailed() override
     {
         ++aborts;
         panel = QStringLiteral("Disconnected");
-        if (seq && seq->ResponseStatus == rs::ConnectFailed)
-            errors << QStringLiteral("Connection failed.");
     }
-    void showConnected() override { panel = QStringLiteral("Connected"); }
+    void deviceAnswered() override { panel = QStringLiteral("Connected"); }
 
     FakeSequencerTimer &timer;
     ExchangeSequencer *seq = nullptr;
@@ -60,10 +67,10 @@ public:
     QString panel;
     bool progressVisible = false;
     int progress = -1;
-    bool busy = false;
     bool reopenWorks = true;
     int reopens = 0;
     int aborts = 0;
+    int ended = 0;
 };
 
 // A one-step exchange at step 5 built from a CommonStep.
@@ -80,7 +87,7 @@ public:
 // the current status, parse it and report it as its row says.
 bool dispatch(ExchangeSequencer &seq, const QString &text)
 {
-    const DispatchResult result = dispatchResponse(seq.ResponseStatus, text);
+    const DispatchResult result = dispatchResponse(seq.status(), text);
     if (!result.recognised() || !result.parsed())
         return false;
     seq.reportRecognised(result.row->arm);
@@ -131,8 +138,8 @@ void TestSequencer::silentStepGivesUpAfterThreeSends()
     for (const Sent &s : host.sent)
         QCOMPARE(s.body, QStringLiteral("PKVX,GET,ACCU"));
     QCOMPARE(host.errors, QStringList{step.giveUpMessage});
-    QCOMPARE(seq.ExchangeStep, 0);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(seq.step(), 0);
+    QCOMPARE(seq.status(), quint8(rs::Finished));
     QVERIFY(!host.progressVisible); // the last arm at step 0 hides the bars
 }
 
@@ -157,8 +164,8 @@ void TestSequencer::silentStepSkipsAfterThreeSends()
     timer.advance(10);
     QVERIFY(hidden);
     QVERIFY(host.errors.isEmpty());
-    QCOMPARE(seq.ExchangeStep, 6);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::Start));
+    QCOMPARE(seq.step(), 6);
+    QCOMPARE(seq.status(), quint8(rs::Start));
 }
 
 void TestSequencer::answeredStepAdvances()
@@ -174,11 +181,11 @@ void TestSequencer::answeredStepAdvances()
     seq.addExchange(std::make_shared<OneStep>(step));
     seq.start(5, 10);
     timer.advance(10);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::WaitRR));
+    QCOMPARE(seq.status(), quint8(rs::WaitRR));
     seq.reportAnswer(1);
     timer.advance(1);
     QCOMPARE(followUps, 1);
-    QCOMPARE(seq.ExchangeStep, 6);
+    QCOMPARE(seq.step(), 6);
     QCOMPARE(timer.interval(), 10);
     QCOMPARE(host.sent.size(), size_t(1));
 }
@@ -227,7 +234,7 @@ void TestSequencer::pacesRunFromTheirEventWaitsFromTheSend()
     QCOMPARE(timer.due(), 34 + 1);
     timer.advance(1);
     QCOMPARE(followUps, 1);
-    QCOMPARE(seq.ExchangeStep, 6);
+    QCOMPARE(seq.step(), 6);
     QCOMPARE(timer.due(), 35 + 10); // from the tick's due time, not from 38
     // Outside any event a wait starts now.
     timer.elapse(50);
@@ -263,7 +270,7 @@ void TestSequencer::answerInsideTheSend()
     seq.addExchange(std::make_shared<OneStep>(step));
     seq.start(5, 10);
     timer.advance(20);
-    QCOMPARE(seq.ExchangeStep, stepAfter);
+    QCOMPARE(seq.step(), stepAfter);
 }
 
 void TestSequencer::progressShowsStepModulo30_data()
@@ -285,8 +292,7 @@ void TestSequencer::progressShowsStepModulo30()
     FakeSequencerTimer timer;
     SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
-    seq.ExchangeStep = step;
-    seq.ArmSequencer(10, rs::Start);
+    seq.start(step, 10, rs::Start);
     QCOMPARE(host.progressVisible, visible);
     QCOMPARE(host.progress, value);
 }
@@ -300,14 +306,12 @@ void TestSequencer::unexpectedStatusLeavesTimerStopped()
     step.command = QStringLiteral("PKVX,GET,RR");
     step.waitStatus = rs::WaitRR;
     seq.addExchange(std::make_shared<OneStep>(step));
-    seq.ExchangeStep = 5;
-    seq.ArmSequencer(10, rs::WaitGeof);
+    seq.start(5, 10, rs::WaitGeof);
     timer.advance(10);
     QVERIFY(!timer.isActive());
     QVERIFY(host.sent.empty());
     // An unknown step number does nothing either.
-    seq.ExchangeStep = 77;
-    seq.ArmSequencer(10, rs::Start);
+    seq.start(77, 10, rs::Start);
     timer.advance(10);
     QVERIFY(!timer.isActive());
 }
@@ -324,7 +328,7 @@ void TestSequencer::keepRetryCountForClosingQuery()
     step.giveUpArmMs = 100;
     step.giveUpMessage = QStringLiteral("No MMSI response from KORVEX (R210/215).\r\nTry to connect again.");
     seq.addExchange(std::make_shared<OneStep>(step));
-    seq.RetryCount = 1; // what the step before left
+    SequencerProbe::setRetries(seq, 1); // what the step before left
     seq.start(5, 10);
     timer.advance(10 + 1000);
     QCOMPARE(host.sent.size(), size_t(1));
@@ -338,7 +342,7 @@ void TestSequencer::handshakeSilentPeerFails()
     SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     host.seq = &seq;
-    seq.addExchange(std::make_shared<ConnectHandshake>(host));
+    seq.addExchange(std::make_shared<ConnectHandshake>(host, [&seq] { seq.start(2, 10); }));
     seq.start(ConnectHandshake::kStep, 1000);
     timer.advance(1000);
     QCOMPARE(host.panel, QStringLiteral("Connecting to KORVEX (R210/215). Wait..."));
@@ -348,7 +352,7 @@ void TestSequencer::handshakeSilentPeerFails()
     QCOMPARE(host.sent[1].at - 1000, 1100); // and 1.1 s
     QCOMPARE(host.errors, QStringList{QStringLiteral("Connection failed.")});
     QCOMPARE(host.aborts, 1);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::ConnectFailed));
+    QCOMPARE(seq.status(), quint8(rs::ConnectFailed));
 }
 
 void TestSequencer::handshakeAnsweredAtFirstTick()
@@ -357,16 +361,16 @@ void TestSequencer::handshakeAnsweredAtFirstTick()
     SequencerHost host(timer);
     ExchangeSequencer seq(timer, host);
     host.seq = &seq;
-    seq.addExchange(std::make_shared<ConnectHandshake>(host));
+    seq.addExchange(std::make_shared<ConnectHandshake>(host, [&seq] { seq.start(2, 10); }));
     seq.start(ConnectHandshake::kStep, 1000);
     timer.advance(1000);
     // A device that reports fixes on its own is connected before any query.
     QVERIFY(dispatch(seq, QStringLiteral("GPRMC,120000,A*00\r")));
     timer.advance(1);
     QCOMPARE(host.panel, QStringLiteral("Connected"));
-    QCOMPARE(seq.ExchangeStep, 2);
+    QCOMPARE(seq.step(), 2);
     QVERIFY(host.sent.empty());
-    QVERIFY(!host.busy);
+    QCOMPARE(host.ended, 0); // the read-out goes on as the same exchange
 }
 
 void TestSequencer::handshakeReopenFailureAbortsOnce()
@@ -376,13 +380,16 @@ void TestSequencer::handshakeReopenFailureAbortsOnce()
     ExchangeSequencer seq(timer, host);
     host.seq = &seq;
     host.reopenWorks = false;
-    seq.addExchange(std::make_shared<ConnectHandshake>(host));
+    seq.addExchange(std::make_shared<ConnectHandshake>(host, [&seq] { seq.start(2, 10); }));
     seq.start(ConnectHandshake::kStep, 1000);
     timer.advance(1100);
     QCOMPARE(host.reopens, 1);
-    QCOMPARE(seq.ResponseStatus, quint8(rs::ConnectFailed));
+    QCOMPARE(seq.status(), quint8(rs::ConnectFailed));
     QVERIFY(!timer.isActive());
-    QCOMPARE(host.aborts, 0); // the failed reopen reports itself
+    // The connect ends once, with the port's reason, not "Connection failed.".
+    QCOMPARE(host.aborts, 1);
+    QCOMPARE(host.errors, QStringList{kReopenFailed});
+    QCOMPARE(host.ended, 1);
 }
 
 KORVEX_TEST_GUILESS_MAIN(tst_sequencer, TestSequencer)

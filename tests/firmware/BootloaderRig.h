@@ -55,15 +55,15 @@ inline QByteArray pattern(qsizetype size, int seed)
 class RecordingHost : public IBootloaderHost
 {
 public:
-    void addLog(const QString &line) override { log.append(line); }
-    void showMessage(const BootloaderMessage &message) override
+    void logged(const QString &line) override { log.append(line); }
+    void noticed(const BootloaderMessage &message) override
     {
         messages.append(message);
         if (onMessage)
             onMessage(message);
     }
-    void showProgress(const TransferProgress &p) override { progress.push_back(p); }
-    void showConfigCrc(const QString &text) override { crcText = text; }
+    void transferProgressed(const TransferProgress &p) override { progress.push_back(p); }
+    void recordCrcMade(const QString &text) override { crcText = text; }
     void runEnded(RunOutcome outcome) override
     {
         ++endedCount;

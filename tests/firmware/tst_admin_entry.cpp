@@ -5,7 +5,7 @@
 #include "support/FakeSequencerTimer.h"
 #include "support/TestCase.h"
 
-#include "firmware/AdminEntrySequence.h"
+#include "exchange/AdminEntrySequence.h"
 
 #include <QTest>
 
@@ -23,14 +23,18 @@ public:
     explicit EntryHost(FakeSequencerTimer &timer) : timer(timer) {}
 
     void sendNMEA(const QString &body) override { sent.push_back({timer.now(), body}); }
-    void showProgress(bool, int) override {}
-    void setBusyCursor(bool b) override { busy = b; }
-    void showError(const QString &m) override { errors << m; }
-    void showInformation(const QString &m) override { errors << m; }
+    // Busy while a step runs.
+    void armed(int step) override { busy = step != 0; }
+    void exchangeEnded(const ExchangeOutcome &outcome) override
+    {
+        ++ended;
+        if (!outcome.reason.isEmpty())
+            errors << outcome.reason;
+    }
 
-    QString adminId() override { return QStringLiteral("ADMIN01"); }
-    QString progDate() override { return progDateText; }
-    void openUpdateWindow() override
+    AdminStamp stamp() const { return AdminStamp{QStringLiteral("ADMIN01"), progDateText}; }
+    // The update window opens once the device is in vendor mode.
+    void vendorModeEntered() override
     {
         ++windowOpened;
         openedAt = timer.now();
@@ -50,6 +54,7 @@ public:
     std::vector<EntrySent> sent;
     QStringList errors;
     bool busy = false;
+    int ended = 0;
     int windowOpened = 0;
     qint64 openedAt = -1;
     std::function<void()> onOpen;
@@ -65,7 +70,7 @@ struct EntryRig
     {
         seq.addExchange(entry);
         // As the "Update" entry starts it: step 150 with a 10 ms tick.
-        seq.start(AdminEntrySequence::kVendStep, AdminEntrySequence::kStartMs);
+        entry->start(seq, host.stamp());
     }
     FakeSequencerTimer timer;
     EntryHost host{timer};
@@ -86,10 +91,10 @@ private slots:
         r.timer.advance(10);
         QVERIFY(r.host.busy);
         QCOMPARE(r.host.bodies(), QStringList{kEntryVendX});
-        QCOMPARE(r.seq.ResponseStatus, quint8(rs::WaitAck));
+        QCOMPARE(r.seq.status(), quint8(rs::WaitAck));
         r.seq.reportAnswer();
         r.timer.advance(20);
-        QCOMPARE(r.seq.ExchangeStep, AdminEntrySequence::kAdminStep);
+        QCOMPARE(r.seq.step(), AdminEntrySequence::kAdminStep);
         QCOMPARE(r.host.bodies(), (QStringList{kEntryVendX, kAdm}));
         QCOMPARE(r.host.windowOpened, 0);
         r.seq.reportAnswer();
@@ -98,20 +103,24 @@ private slots:
 
         // The exchange waits for the window as long as it is open.
         r.timer.advance(60000);
-        QCOMPARE(r.seq.ExchangeStep, AdminEntrySequence::kAdminStep);
+        QCOMPARE(r.seq.step(), AdminEntrySequence::kAdminStep);
         QCOMPARE(r.host.sent.size(), std::size_t(2));
         QCOMPARE(r.host.windowOpened, 1);
-        QVERIFY(r.entry->updateWindowOpen());
+        QVERIFY(r.entry->entered());
 
-        r.entry->updateWindowClosed(r.seq);
-        QCOMPARE(r.seq.ExchangeStep, 0);
-        QCOMPARE(r.seq.ResponseStatus, quint8(rs::Finished));
+        r.entry->end(r.seq);
+        QCOMPARE(r.seq.step(), 0);
+        QCOMPARE(r.seq.status(), quint8(rs::Finished));
         r.timer.advance(10);
         QVERIFY(!r.host.busy);
         QVERIFY(r.host.errors.isEmpty());
+        // The entry ended once, completed, both commands acknowledged.
+        QCOMPARE(r.host.ended, 1);
+        QVERIFY(r.entry->vendAcknowledged() && r.entry->adminAcknowledged());
         // A second report of the closing changes nothing.
-        r.entry->updateWindowClosed(r.seq);
-        QCOMPARE(r.seq.ExchangeStep, 0);
+        r.entry->end(r.seq);
+        QCOMPARE(r.seq.step(), 0);
+        QCOMPARE(r.host.ended, 1);
     }
 
     // A silent device: each command three times 200 ms apart, no message,
@@ -133,17 +142,17 @@ private slots:
     void modalWindowClosesInsideTheCall()
     {
         EntryRig r;
-        r.host.onOpen = [&r] { r.entry->updateWindowClosed(r.seq); };
+        r.host.onOpen = [&r] { r.entry->end(r.seq); };
         r.timer.advance(10);
         r.seq.reportAnswer();
         r.timer.advance(20);
         r.seq.reportAnswer();
         r.timer.advance(1);
         QCOMPARE(r.host.windowOpened, 1);
-        QCOMPARE(r.seq.ExchangeStep, 0);
-        QCOMPARE(r.seq.ResponseStatus, quint8(rs::Finished));
+        QCOMPARE(r.seq.step(), 0);
+        QCOMPARE(r.seq.status(), quint8(rs::Finished));
         r.timer.advance(100);
-        QVERIFY(!r.entry->updateWindowOpen());
+        QVERIFY(!r.entry->entered());
         QCOMPARE(r.host.windowOpened, 1);
     }
 

@@ -318,9 +318,9 @@ private slots:
         r.line.writes.clear();
         r.run.vendorModeEntered();
         QVERIFY(r.run.leaveVendorMode());
-        r.run.windowClosed();
+        r.run.updateEnded();
         QCOMPARE(r.line.sentences(), QStringList{QStringLiteral("PKVX,VEND,L")});
-        r.run.windowClosed(); // sent once for one entry
+        r.run.updateEnded(); // sent once for one entry
         QCOMPARE(r.line.sentences().size(), 1);
     }
 
@@ -680,7 +680,7 @@ private slots:
         RunRig r;
         QVERIFY(r.run.leaveVendorMode());
         r.line.active = true; // the administrator entry routes to the window
-        r.run.windowClosed();
+        r.run.updateEnded();
         QCOMPARE(r.line.sentences(), QStringList{QStringLiteral("PKVX,VEND,L")});
         QVERIFY(!r.line.active);
         QCOMPARE(r.host.log.last(),
@@ -695,8 +695,8 @@ private slots:
         QCOMPARE(r.host.ended, std::optional(RunOutcome::ConfigSent));
         QVERIFY(!r.run.leaveVendorMode());
         r.line.writes.clear();
-        r.run.windowClosed();
-        r.run.windowClosed(); // opened and closed once more
+        r.run.updateEnded();
+        r.run.updateEnded(); // opened and closed once more
         QVERIFY(r.line.writes.empty());
     }
 
@@ -723,7 +723,7 @@ private slots:
         RunRig r;
         r.startUpdate(5000);
         r.enter();
-        r.run.windowClosed();
+        r.run.updateEnded();
         QVERIFY(!r.run.isRunning());
         QVERIFY(!r.timer.isActive());
         QVERIFY(!r.line.active);
@@ -794,7 +794,7 @@ private slots:
         QCOMPARE(r.run.remainingMs(), std::optional<qint64>(0));
         QCOMPARE(r.host.progress.back().remainingMs, std::optional<qint64>(0));
 
-        r.run.windowClosed();
+        r.run.updateEnded();
         QCOMPARE(r.run.remainingMs(), std::nullopt);
     }
 };

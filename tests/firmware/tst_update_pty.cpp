@@ -173,7 +173,7 @@ void TestUpdatePty::wholeUpdateFromTheDemoFile()
     QCOMPARE(h.device->device().firmwareVersion(), QStringLiteral("4.08"));
     QTest::qWait(50);
     QVERIFY(!h.session.isBusy());
-    QVERIFY(!SessionProbe::bootloaderActive(h.session));
+    QVERIFY(!h.session.bootloaderActive());
 
     // After the restart, "Read Config" brings the device's greeting with the
     // new version.
@@ -234,7 +234,7 @@ void TestUpdatePty::linePulledDuringAnUpdate()
     QVERIFY2(h.messages[0].startsWith(QStringLiteral("ERROR: ")), qPrintable(h.messages[0]));
     QVERIFY2(h.messages[0].contains(QStringLiteral("the update did not complete")), qPrintable(h.messages[0]));
     QVERIFY(!h.window.run().isRunning());
-    QVERIFY(!SessionProbe::bootloaderActive(h.session));
+    QVERIFY(!h.session.bootloaderActive());
     QVERIFY(!h.session.isOpen());
     QTest::qWait(50);
     QVERIFY(!h.session.isBusy());

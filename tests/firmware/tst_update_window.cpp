@@ -328,7 +328,7 @@ void TestUpdateWindow::filesThatAreNoUpdate()
     w.run(3000);
     QCOMPARE(w.received().size(), before);
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("Failed to open ") + path));
     QVERIFY(w.ui().BitBtn_Send->isEnabled());
 }
@@ -375,7 +375,7 @@ void TestUpdateWindow::recordRefusals()
     QCOMPARE(w.received().size(), before);
     QVERIFY(w.rig.device.receivedBodies().size() == before);
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QCOMPARE(gridText(grid, 5), QString()); // no CRC of a record that was not built
     QVERIFY(w.window.isVisible());
     QVERIFY(w.ui().BitBtn_SendConfig->isEnabled());
@@ -423,12 +423,12 @@ void TestUpdateWindow::configurationRunThenReadConfig()
     const ConfigRecordResult built = buildConfigRecord({values[0], values[1], values[2], values[3]});
     QCOMPARE(gridText(grid, 5), built.record->crcText());
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(built.record->logLine()));
-    QVERIFY(SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(w.rig.session.bootloaderActive());
     QVERIFY(!w.ui().BitBtn_ReadConf->isEnabled());
 
     QVERIFY(w.runUntil([&] { return closed.size() == 1; }, 10000));
     QCOMPARE(w.messages, QStringList{QStringLiteral("Information: Config successfully finished.")});
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QCOMPARE(w.rig.device.productionRecord().serialNumber, QByteArray("ABCDEFGHI"));
 
     // "Read Config" shows what was written.
@@ -458,7 +458,7 @@ void TestUpdateWindow::updateRun()
     QSignalSpy echoed(&w.rig.session, &DeviceSession::traffic);
     const qsizetype before = w.received().size();
     w.window.BitBtn_SendClick();
-    QVERIFY(SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(w.rig.session.bootloaderActive());
     for (QWidget *button : {static_cast<QWidget *>(ui.BitBtn_Send), static_cast<QWidget *>(ui.BitBtnOpenCrypt),
                             static_cast<QWidget *>(ui.BitBtn_Info), static_cast<QWidget *>(ui.BitBtn_ReadConf)})
         QVERIFY(!button->isEnabled());
@@ -493,7 +493,7 @@ void TestUpdateWindow::updateRun()
           QStringLiteral("--> send IV and header"), QStringLiteral("--> send data block"),
           QStringLiteral("Transmission finished"), nmea::withChecksum(QStringLiteral("PKVX,BOO,Restarting"))})
         QVERIFY2(log.contains(line), qPrintable(line));
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(ui.BitBtn_Send->isEnabled());
 
     // The device's greeting reports the new version; the window shows it.
@@ -535,21 +535,26 @@ void TestUpdateWindow::bootloaderFaultsEndWithoutSuccess()
     w.show();
     w.open(w.demoFile(image));
     QSignalSpy closed(&w.window, &TForm_BootL::closed);
-    QSignalSpy ended(&w.rig.session, &DeviceSession::bootloaderRunEnded);
+    QList<BootloaderRunResult> ended;
+    QObject::connect(&w.rig.session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &r) {
+        if (const auto *run = std::get_if<BootloaderRunResult>(&r))
+            ended << *run;
+    });
     w.window.BitBtn_SendClick();
     // The stall is given 10 s; the run never waits for ever.
     QVERIFY(w.runUntil([&] { return closed.size() == 1; }, 30000));
 
     QCOMPARE(w.messages, QStringList{message});
     QCOMPARE(ended.size(), 1);
-    const RunOutcome outcome = ended[0][0].value<RunOutcome>();
+    QVERIFY(ended[0].run);
+    const RunOutcome outcome = *ended[0].run;
     QVERIFY(outcome
             == (fault == int(SimOptions::BootFault::Restart) ? RunOutcome::RestartedEarly : RunOutcome::Stalled));
     QCOMPARE(w.rig.device.firmwareVersion(), QStringLiteral("4.07")); // the old firmware runs on
     const QString log = w.ui().Memo_Log->toPlainText();
     QVERIFY2(log.contains(logLine), qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("Transmission finished")));
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(!w.rig.timer->isActive());
     QVERIFY(w.ui().BitBtn_Send->isEnabled());
 }
@@ -647,14 +652,14 @@ void TestUpdateWindow::closingDuringAnUpdateAsks()
     QCOMPARE(w.questions.size(), 1);
     QVERIFY(w.window.isVisible());
     QVERIFY(w.window.run().isUpdateRun());
-    QVERIFY(SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(w.rig.session.bootloaderActive());
 
     w.answer = QMessageBox::Yes;
     w.window.close();
     QCOMPARE(w.questions.size(), 2);
     QVERIFY(!w.window.isVisible());
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(!w.rig.timer->isActive());
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("Update stopped by the user.")));
 }
@@ -676,7 +681,7 @@ void TestUpdateWindow::lineLostDuringAnUpdate()
     QVERIFY2(w.messages[0].startsWith(QStringLiteral("ERROR: ")), qPrintable(w.messages[0]));
     QVERIFY2(w.messages[0].contains(QStringLiteral("the update did not complete")), qPrintable(w.messages[0]));
     QVERIFY(!w.window.run().isRunning());
-    QVERIFY(!SessionProbe::bootloaderActive(w.rig.session));
+    QVERIFY(!w.rig.session.bootloaderActive());
     QVERIFY(!w.rig.timer->isActive());
     QCOMPARE(closed.size(), 1);
     QVERIFY(w.ui().Memo_Log->toPlainText().contains(QStringLiteral("The connection to the device was lost.")));
@@ -775,7 +780,7 @@ void TestUpdateWindow::updateMenuEntry()
     form.setPrompts(formPrompts);
     form.setUpdateWindow(&w.window);
     QVERIFY(w.connect());
-    w.rig.session.setAdminId(QStringLiteral("ADMIN01"));
+    form.access().setAdminId(QStringLiteral("ADMIN01"));
     const qsizetype before = w.received().size();
 
     QVERIFY(pageForms(form).window.Update1->isEnabled());
@@ -784,7 +789,7 @@ void TestUpdateWindow::updateMenuEntry()
 
     const QString progDate = pageForms(form).statics.Edit_ProgDate->text();
     QCOMPARE(pageForms(form).statics.Edit_AdminID->text(), QStringLiteral("ADMIN01"));
-    QCOMPARE(w.rig.session.progDate(), progDate);
+    QCOMPARE(form.access().progDate(), progDate);
     // The fixed numeric form a write records, whatever the user's locale.
     const QDateTime now = QDateTime::currentDateTime();
     bool recent = false;

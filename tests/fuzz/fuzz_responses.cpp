@@ -333,7 +333,7 @@ void fuzzFraming(const QByteArray &bytes, quint8 selector, FuzzLine &line, Devic
     QStringList again = pieces.feed(raw.left(cut));
     again += pieces.feed(raw.mid(cut));
     check(again == texts, "framing does not depend on how the bytes arrive");
-    SessionProbe::expectResponse(session, quint8(selector % 40));
+    SessionProbe::sequencer(session).expect(quint8(selector % 40));
     for (const QString &text : texts) {
         check(text.size() <= CaptureFramer::kMaxLength, "captured text within its bound");
         check(!text.contains(u'\n'), "captured text holds no LF");
@@ -361,8 +361,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // plain read and in the read-back after a write.
     SessionProbe::mapVerifyActive(session) = selector & 2;
     SessionProbe::trackDeleteFlag(session) = selector & 4;
-    SessionProbe::sequencer(session).VerifyAfterWrite = selector & 8;
-    SessionProbe::sequencer(session).ExchangeStep = (selector & 16) ? 27 : 0;
+    SequencerProbe::placeRead(SessionProbe::readOut(session), 0, selector & 8);
+    SequencerProbe::place(SessionProbe::sequencer(session), (selector & 16) ? 27 : 0,
+                          SessionProbe::sequencer(session).status());
     for (int status = 0; status < 40; ++status) {
         const RecognitionRow *row = recogniseResponse(quint8(status), text);
         check(!row || row->status == status, "row status");
@@ -370,7 +371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(result.row == row, "dispatcher and table agree");
         if (result.parsed())
             checkValues(*result.values);
-        SessionProbe::expectResponse(session, quint8(status));
+        SessionProbe::sequencer(session).expect(quint8(status));
         line->feed(text);
     }
     // The comparisons of a read-back over whatever the session now holds.

@@ -3,8 +3,9 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QHash>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -16,7 +17,9 @@
 // links the folders as the table says. The logic layers stay free of
 // windows: none of their sources reaches a Qt GUI or Widgets header,
 // directly or through another header of the project, however the include is
-// spelled. No window includes another window's header.
+// spelled, and none of their libraries links a GUI module. No window
+// includes another window's header. The step machine's state is written in
+// exchange/ only, and the session's interfaces speak the device's language.
 namespace {
 
 QSet<QString> headerNames(const char *dirs)
@@ -139,13 +142,13 @@ const QList<Layer> &allowedLayers()
         {"domain", {}},
         {"link", {}},
         {"device", {"domain", "link"}},
-        {"exchange", {"domain", "link", "device"}},
+        {"track", {"domain", "link", "device"}},
+        {"tools", {"domain", "link", "device"}},
+        {"exchange", {"domain", "link", "device", "track", "tools"}},
         {"config", {"domain", "link", "device", "exchange"}},
-        {"track", {"domain", "link", "device", "exchange"}},
         {"firmware", {"domain", "link", "device", "exchange"}},
-        {"tools", {"domain", "link", "device", "exchange"}},
         {"map", {"domain", "track"}},
-        {"session", {"domain", "link", "device", "exchange", "track", "firmware", "tools", "map"}},
+        {"session", {"domain", "link", "device", "track", "tools", "exchange", "firmware", "map"}},
         // The device register: records, its stores and queries; plain values, no device session.
         {"register", {}},
         // The production line: what a run of several devices reads, records and reports.
@@ -167,8 +170,8 @@ const QList<Layer> &allowedLayers()
 }
 
 // The folders below the windows: plain logic, no GUI module.
-constexpr const char *kLogicLayers[] = {"domain",   "link",  "device", "exchange", "config",   "track",
-                                        "firmware", "tools", "map",    "session",  "register", "line"};
+constexpr const char *kLogicLayers[] = {"domain", "link",     "device", "track",   "tools",    "exchange",
+                                        "config", "firmware", "map",    "session", "register", "line"};
 
 // The windows' own headers, and the sources that make up each window: a
 // window's header is included by its own parts, by the program that puts the
@@ -214,10 +217,10 @@ QString folderOf(const QString &include)
 // The step machine and the exchanges the device session runs itself:
 // windows start them by the session's named methods, never through these.
 constexpr const char *kSessionInternals[] = {
-    "exchange/ExchangeSequencer.h",  "exchange/ConnectHandshake.h",     "exchange/ReadOutSequence.h",
-    "exchange/WriteSequence.h",      "exchange/CommandList.h",          "firmware/AdminEntrySequence.h",
-    "tools/MothershipExchanges.h",   "session/SessionBootloaderLine.h", "exchange/MapTransferSequence.h",
-    "track/TrackDownloadSequence.h",
+    "exchange/ExchangeSequencer.h",   "exchange/ConnectHandshake.h",      "exchange/ReadOutSequence.h",
+    "exchange/WriteSequence.h",       "exchange/CommandList.h",           "exchange/AdminEntrySequence.h",
+    "exchange/MothershipExchanges.h", "exchange/DeviceExchanges.h",       "session/SessionBootloaderLine.h",
+    "exchange/MapTransferSequence.h", "exchange/TrackDownloadSequence.h",
 };
 
 bool isSessionInternal(const QString &path)
@@ -262,6 +265,155 @@ QStringList windowHeaders()
                 headers << file;
         }
     return headers;
+}
+
+// ---- libraries -------------------------------------------------------------------
+
+// The GUI modules of Qt: a library below ui/ links none of them.
+bool isGuiModule(const QString &library)
+{
+    static const QRegularExpression gui(QStringLiteral("^Qt[0-9]*::(Gui|Widgets|OpenGL|OpenGLWidgets|PrintSupport|Svg"
+                                                       "|SvgWidgets|Quick|Qml)$"));
+    return gui.match(library).hasMatch();
+}
+
+// The library of each folder and its link closure, as the build wrote it.
+QHash<QString, QStringList> linkClosures(const QString &text)
+{
+    QHash<QString, QStringList> closures;
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        QStringList items = line.split(u' ', Qt::SkipEmptyParts);
+        if (!items.isEmpty())
+            closures.insert(items.takeFirst(), items);
+    }
+    return closures;
+}
+
+// The GUI modules among `libraries`, joined for a message.
+QString guiModulesAmong(const QStringList &libraries)
+{
+    QStringList gui;
+    for (const QString &library : libraries)
+        if (isGuiModule(library))
+            gui << library;
+    return gui.join(QStringLiteral(", "));
+}
+
+// The Qt GUI libraries a built shared library loads, as the dynamic loader
+// resolves them (ldd); empty when it loads none.
+QString guiLibrariesLoaded(const QString &sharedLibrary)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {sharedLibrary});
+    if (!ldd.waitForFinished(30000))
+        return QStringLiteral("(ldd did not finish)");
+    QStringList found;
+    static const QRegularExpression gui(QStringLiteral("libQt[0-9]*(Gui|Widgets|OpenGL|PrintSupport|Svg)\\S*"));
+    for (auto it = gui.globalMatch(QString::fromLocal8Bit(ldd.readAllStandardOutput())); it.hasNext();)
+        found << it.next().captured(0);
+    return found.join(QStringLiteral(", "));
+}
+
+// ---- source text -----------------------------------------------------------------
+
+// The code of a source without its comments and string literals.
+QString codeOf(const QString &text)
+{
+    static const QRegularExpression comments(
+        QStringLiteral("//[^\\n]*|/\\*.*?\\*/|\"(\\\\.|[^\"\\\\\\n])*\"|'(\\\\.|[^'\\\\\\n])*'"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString code = text;
+    return code.replace(comments, QStringLiteral(" "));
+}
+
+// What writes the step machine's state: its old fields assigned or counted,
+// the calls that arm, stop, jump or give up, and the step machine itself
+// (only it holds the state: a file that cannot name it cannot change it).
+QString stateWriteIn(const QString &code)
+{
+    static const QRegularExpression writes[] = {
+        QRegularExpression(QStringLiteral("\\b(ExchangeStep|ResponseStatus|RetryCount|ConnectTries|HistIndex|"
+                                          "VerifyAfterWrite)\\s*(=(?!=)|\\+\\+|--|[-+*/|&^]=)")),
+        QRegularExpression(QStringLiteral("(\\+\\+|--)\\s*[\\w.>()\\[\\]-]*\\b(ExchangeStep|ResponseStatus|RetryCount|"
+                                          "ConnectTries|HistIndex|VerifyAfterWrite)\\b")),
+        QRegularExpression(QStringLiteral("\\b(ArmSequencer|HaltSequencer|runCommonStep|reportRecognised|reportAnswer|"
+                                          "spendRetry|setRetries|giveUp)\\s*\\(")),
+        QRegularExpression(QStringLiteral("\\bExchangeSequencer\\b")),
+    };
+    for (const QRegularExpression &re : writes)
+        if (const QRegularExpressionMatch m = re.match(code); m.hasMatch())
+            return m.captured(0);
+    return {};
+}
+
+// The body of the declaration of `name` (from "class name" to the brace
+// that closes it); empty when the text declares no such class.
+QString classBody(const QString &code, const QString &name)
+{
+    const QRegularExpression head(QStringLiteral("\\b(class|struct)\\s+") + QRegularExpression::escape(name)
+                                  + QStringLiteral("\\b[^;{]*\\{"));
+    const QRegularExpressionMatch m = head.match(code);
+    if (!m.hasMatch())
+        return {};
+    int depth = 1;
+    for (qsizetype i = m.capturedEnd(); i < code.size(); ++i) {
+        if (code[i] == u'{')
+            ++depth;
+        else if (code[i] == u'}' && --depth == 0)
+            return code.mid(m.capturedEnd(), i - m.capturedEnd());
+    }
+    return {};
+}
+
+// Words of a window's world: a name that holds one speaks of a cursor, a
+// window, a widget, or what is shown on one.
+QString windowWordIn(const QString &body)
+{
+    static const QRegularExpression identifier(QStringLiteral("\\b[A-Za-z_]\\w*\\b"));
+    static const QStringList words = {
+        QStringLiteral("cursor"), QStringLiteral("window"), QStringLiteral("widget"),      QStringLiteral("dialog"),
+        QStringLiteral("editor"), QStringLiteral("button"), QStringLiteral("label"),       QStringLiteral("panel"),
+        QStringLiteral("memo"),   QStringLiteral("grid"),   QStringLiteral("progressbar"), QStringLiteral("messagebox"),
+        QStringLiteral("show"),   QStringLiteral("hide"),   QStringLiteral("visible"),     QStringLiteral("modal"),
+        QStringLiteral("prompt"), QStringLiteral("screen"),
+    };
+    for (auto it = identifier.globalMatch(body); it.hasNext();) {
+        const QString name = it.next().captured(0);
+        for (const QString &word : words)
+            if (name.contains(word, Qt::CaseInsensitive))
+                return name;
+    }
+    return {};
+}
+
+// The interfaces of the session: every host interface (I...Host) below the
+// windows, the lines it runs on, and what the session itself offers
+// (DeviceSession up to its private part).
+struct SessionInterface
+{
+    QString file;
+    QString name;
+};
+QList<SessionInterface> sessionInterfaces()
+{
+    static const QRegularExpression declared(QStringLiteral("\\bclass\\s+(I\\w*(Host|Line))\\b[^;{]*\\{"));
+    QList<SessionInterface> found;
+    for (const char *folder : kLogicLayers)
+        for (const QString &file : sourcesOf(QString::fromLatin1(folder))) {
+            if (!file.endsWith(QLatin1String(".h")))
+                continue;
+            for (auto it = declared.globalMatch(codeOf(readText(file))); it.hasNext();)
+                found.append({file, it.next().captured(1)});
+        }
+    found.append({sourceFile("session/DeviceSession.h"), QStringLiteral("DeviceSession")});
+    return found;
+}
+
+// The part of a class others see: up to its first "private:".
+QString publicPart(const QString &body)
+{
+    const qsizetype hidden = body.indexOf(QLatin1String("private:"));
+    return hidden < 0 ? body : body.left(hidden);
 }
 
 } // namespace
@@ -535,13 +687,158 @@ private slots:
         QVERIFY2(chain.isEmpty(), qPrintable(chain));
     }
 
+    // The libraries below ui/ link no GUI module, however indirectly: their
+    // link closure as the build has it, and, in a build of shared
+    // libraries, what the dynamic loader loads for them.
+    void logicLibrariesLinkNoGuiModule_data()
+    {
+        QTest::addColumn<QString>("folder");
+        for (const char *folder : kLogicLayers)
+            QTest::newRow(folder) << QString::fromLatin1(folder);
+    }
+
+    void logicLibrariesLinkNoGuiModule()
+    {
+        QFETCH(QString, folder);
+        const QHash<QString, QStringList> closures = linkClosures(readText(QStringLiteral(KORVEX_LINK_CLOSURE)));
+        // The closures are read through: the widgets' library links Qt GUI.
+        QVERIFY2(closures.value(QStringLiteral("korvex_widgets")).contains(QStringLiteral("Qt6::Gui")),
+                 "the link closures were not written (layers/link-closure.txt)");
+        const QString library = QStringLiteral("korvex_") + folder;
+        QVERIFY2(closures.contains(library), qPrintable(library + QStringLiteral(" has no link closure")));
+        const QString gui = guiModulesAmong(closures.value(library));
+        QVERIFY2(gui.isEmpty(), qPrintable(library + QStringLiteral(" links ") + gui));
+
+        const QString built = QStringLiteral(KORVEX_LIBRARY_DIR);
+        if (built.isEmpty())
+            return;
+        const QString path = QDir(built).filePath(QStringLiteral("lib") + library + QStringLiteral(".so"));
+        const QString widgets = QDir(built).filePath(QStringLiteral("libkorvex_widgets.so"));
+        if (!QFile::exists(path) || !QFile::exists(widgets))
+            QSKIP("the libraries are not built in this build");
+        // The loader's list is read through: the widgets' library loads Qt GUI.
+        QVERIFY(!guiLibrariesLoaded(widgets).isEmpty());
+        const QString loaded = guiLibrariesLoaded(path);
+        QVERIFY2(loaded.isEmpty(), qPrintable(library + QStringLiteral(" loads ") + loaded));
+    }
+
+    // The check tells a GUI module from the others.
+    void guiModulesAreRecognised()
+    {
+        QVERIFY(isGuiModule(QStringLiteral("Qt6::Gui")));
+        QVERIFY(isGuiModule(QStringLiteral("Qt6::Widgets")));
+        QVERIFY(!isGuiModule(QStringLiteral("Qt6::Core")));
+        QVERIFY(!isGuiModule(QStringLiteral("Qt6::SerialPort")));
+        const QHash<QString, QStringList> closures =
+            linkClosures(QStringLiteral("korvex_a Qt6::Core\nkorvex_b korvex_a Qt6::Widgets Qt6::Gui\n"));
+        QVERIFY(guiModulesAmong(closures.value(QStringLiteral("korvex_a"))).isEmpty());
+        QCOMPARE(guiModulesAmong(closures.value(QStringLiteral("korvex_b"))), QStringLiteral("Qt6::Widgets, Qt6::Gui"));
+    }
+
+    // The step machine's state (its step, its response status, its sends
+    // left; the read's history entry and read-back mode, the handshake's
+    // tries) is written in exchange/ only: no other folder names the step
+    // machine, assigns those fields or calls what arms, jumps or gives up.
+    void onlyExchangesWriteTheSequencersState_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const Layer &layer : allowedLayers()) {
+            if (QLatin1String(layer.folder) == QLatin1String("exchange"))
+                continue;
+            for (const QString &file : sourcesOf(QString::fromLatin1(layer.folder)))
+                QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file))) << file;
+        }
+        for (const QString &file : sourcesOf(QStringLiteral("bench")))
+            QTest::newRow(qPrintable(QDir(QStringLiteral(KORVEX_SOURCE_DIR)).relativeFilePath(file))) << file;
+    }
+
+    void onlyExchangesWriteTheSequencersState()
+    {
+        QFETCH(QString, file);
+        const QString write = stateWriteIn(codeOf(readText(file)));
+        QVERIFY2(write.isEmpty(), qPrintable(QStringLiteral("writes the step machine's state: ") + write));
+    }
+
+    // The check finds the writes however they are spelled, and not in
+    // comments or text.
+    void stateWritesAreFound_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("write");
+        QTest::newRow("assigned") << "seq.ResponseStatus = rs::Finished;" << true;
+        QTest::newRow("through a pointer") << "d->seq->ExchangeStep=0;" << true;
+        QTest::newRow("counted down") << "--seq.RetryCount;" << true;
+        QTest::newRow("counted down through calls") << "--s.exchanges().sequencer().RetryCount;" << true;
+        QTest::newRow("counted up") << "seq.HistIndex++;" << true;
+        QTest::newRow("added to") << "seq.ConnectTries += 1;" << true;
+        QTest::newRow("armed") << "seq.ArmSequencer(10, 0);" << true;
+        QTest::newRow("given up") << "seq.giveUp({});" << true;
+        QTest::newRow("the step machine named") << "ExchangeSequencer &seq = run.sequencer();" << true;
+        QTest::newRow("compared") << "if (seq.ResponseStatus == 3)" << false;
+        QTest::newRow("read") << "const int step = exchanges.step();" << false;
+        QTest::newRow("in a comment") << "// seq.ResponseStatus = 0;" << false;
+        QTest::newRow("in a block comment") << "/* ExchangeSequencer\n seq.HistIndex = 2; */" << false;
+        QTest::newRow("in a text") << "QStringLiteral(\"ExchangeStep = 0\")" << false;
+    }
+
+    void stateWritesAreFound()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, write);
+        QCOMPARE(!stateWriteIn(codeOf(code)).isEmpty(), write);
+    }
+
+    // The session's host interfaces and its own speak the device's
+    // language: no name in them holds a cursor, a window, a widget or what
+    // is shown on one. The windows' reactions are theirs.
+    void sessionInterfacesNameNoWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        const QList<SessionInterface> interfaces = sessionInterfaces();
+        // The host interfaces are found: those of the exchanges, the
+        // bootloader run's, the lines and the session.
+        QStringList names;
+        for (const SessionInterface &i : interfaces)
+            names << i.name;
+        for (const char *expected : {"ISequencerHost", "IExchangeHost", "IReadOutHost", "IMapTransferHost",
+                                     "IBootloaderHost", "IBootloaderLine", "IDeviceLine", "DeviceSession"})
+            QVERIFY2(names.contains(QLatin1String(expected)), expected);
+        for (const SessionInterface &i : interfaces)
+            QTest::newRow(qPrintable(i.name)) << i.file << i.name;
+    }
+
+    void sessionInterfacesNameNoWindow()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        const QString body = classBody(codeOf(readText(file)), name);
+        QVERIFY2(!body.isEmpty(), qPrintable(name + QStringLiteral(" is not declared in ") + file));
+        const QString found = windowWordIn(publicPart(body));
+        QVERIFY2(found.isEmpty(), qPrintable(name + QStringLiteral(" names ") + found));
+    }
+
+    // The check reads a declaration whole and finds the window's words.
+    void windowWordsAreFound()
+    {
+        const QString code =
+            QStringLiteral("class IFooHost\n{\npublic:\n    virtual void setBusyCursor(bool) = 0;\n"
+                           "    struct Inner { int x; };\n    virtual void openUpdateWindow() = 0;\n};\n");
+        const QString body = classBody(code, QStringLiteral("IFooHost"));
+        QVERIFY(body.contains(QLatin1String("openUpdateWindow")));
+        QCOMPARE(windowWordIn(body), QStringLiteral("setBusyCursor"));
+        QCOMPARE(windowWordIn(QStringLiteral("void showVerdict(MapVerdict v);")), QStringLiteral("showVerdict"));
+        QVERIFY(windowWordIn(QStringLiteral("void sendNMEA(const QString &body); void armed(int step);")).isEmpty());
+        QCOMPARE(publicPart(QStringLiteral("void a(); private: void showB();")), QStringLiteral("void a(); "));
+    }
+
     // The chain is followed through every project header on the way.
     void chainsAreFollowedThroughHeaders()
     {
         QSet<QString> seen;
         // An exchange's source reaches it through its own header.
         const QString chain =
-            chainTo(sourceFile("tools/MothershipExchanges.cpp"), sourceFile("exchange/ExchangeSequencer.h"), seen);
+            chainTo(sourceFile("exchange/MothershipExchanges.cpp"), sourceFile("exchange/ExchangeSequencer.h"), seen);
         QVERIFY2(chain.endsWith(QLatin1String("exchange/ExchangeSequencer.h")), qPrintable(chain));
         QVERIFY2(chain.count(QLatin1String(" -> ")) >= 2, qPrintable(chain));
         seen.clear();

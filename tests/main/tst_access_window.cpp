@@ -138,7 +138,7 @@ void TestAccessWindow::serviceOpensFactoryFunctions()
     for (const char *name : kServiceControls)
         QVERIFY2(!w.f.form->findChild<QWidget *>(QLatin1String(name))->isHidden(), name);
     QCOMPARE(w.ui().statics.Edit_AdminID->text(), QStringLiteral("SERVICE"));
-    QCOMPARE(w.f.session->adminId(), QStringLiteral("SERVICE"));
+    QCOMPARE(w.f.form->access().adminId(), QStringLiteral("SERVICE"));
     QVERIFY(w.area("Shape_Debug")->isEnabled());
     QVERIFY(w.terminal.transmittedShown());
     // A later write records the service name, not "USER".
@@ -146,7 +146,7 @@ void TestAccessWindow::serviceOpensFactoryFunctions()
     w.ui().statics.Edit_ID_Unit->setText(QStringLiteral("970210001"));
     w.ui().statics.Edit_ID_MMSI->setText(QStringLiteral("887210001"));
     const StageResult staged =
-        stageRecord(readFormValues(w.f.form->pages()), TDeviceData{}, w.f.session->adminId(), "now");
+        stageRecord(readFormValues(w.f.form->pages()), TDeviceData{}, w.f.form->access().adminId(), "now");
     QVERIFY2(staged.ok, qPrintable(staged.error));
     QCOMPARE(staged.adminId, QStringLiteral("SERVICE"));
 }
@@ -222,7 +222,7 @@ void TestAccessWindow::traceChangesNoTab()
     QVERIFY(!w.f.form->access().serviceMode());
     QVERIFY(w.ui().admin.BitBtn_Factory->isHidden());
     QCOMPARE(w.ui().parameters.ComboBox_RepR_T->count(), items);
-    QVERIFY(w.f.session->adminId().isEmpty());
+    QVERIFY(w.f.form->access().adminId().isEmpty());
 }
 
 void TestAccessWindow::cancelChangesNothing()

@@ -261,7 +261,7 @@ private slots:
             f->w<QWidget>(name)->show();
         for (const IndicatorRow &row : indicatorTable())
             f->session->setIndicator(row.id, IndicatorState{true, row.id != IndicatorId::Type, true});
-        SessionProbe::sequencer(*f->session).VerifyAfterWrite = true;
+        SequencerProbe::placeRead(SessionProbe::readOut(*f->session), 0, true);
         f->w<QWidget>("BitBtn_Save")->setEnabled(true);
 
         f->form->connection().BitBtn_DisconnectClick();
@@ -277,7 +277,7 @@ private slots:
         for (const char *name :
              {"Image_Accu_050", "Label_TrackData", "Label_VerifyMap_OK", "Label_VerifyMap_Fail", "Edit_A"})
             QVERIFY2(f->w<QWidget>(name)->isHidden(), name);
-        QVERIFY(!SessionProbe::sequencer(*f->session).VerifyAfterWrite);
+        QVERIFY(!SessionProbe::readOut(*f->session).readBack());
         QVERIFY(!f->w<QWidget>("BitBtn_Save")->isEnabled());
         QVERIFY(f->w<QWidget>("BitBtn_Connect")->isEnabled());
         QCOMPARE(f->w<QLabel>("Panel_Connect")->text(), QStringLiteral("Disconnected"));

@@ -524,8 +524,8 @@ private slots:
         QVERIFY(file.at(1)->isVisible());
         QVERIFY(file.at(1)->isEnabled());
         QVERIFY(!f->w<QLineEdit>("Edit_Serial2")->isReadOnly());
-        QCOMPARE(f->session->progDate(), f->w<QLineEdit>("Edit_ProgDate")->text());
-        QVERIFY(!f->session->progDate().isEmpty());
+        QCOMPARE(f->form->access().progDate(), f->w<QLineEdit>("Edit_ProgDate")->text());
+        QVERIFY(!f->form->access().progDate().isEmpty());
     }
 
     // Every control can be found by the caption or label a user sees.

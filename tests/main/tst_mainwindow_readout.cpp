@@ -165,7 +165,7 @@ private slots:
     void fullReadOutFillsHistoryColumn()
     {
         QFETCH(int, histIndex);
-        SessionProbe::sequencer(*f->session).HistIndex = histIndex;
+        SequencerProbe::placeRead(SessionProbe::readOut(*f->session), histIndex, false);
         feedAll();
         const QStringList expected = {"01.02.2026 10:11:12",
                                       "ADMIN1",
@@ -381,7 +381,7 @@ private slots:
         SessionProbe::mapVerifyActive(*f->session) = true;
         SessionProbe::record(*f->session).Map_CheckSum_HDD = {0x1A2B, 0x3C4D, 0x5E6F, 0x7081, 0x92A3, 0xB4C5};
         feed(rs::WaitMCS, "PKVX,RES,MCS,1a2b,3C4D,5E6F,7081,92A3,B4C5*00\r");
-        QVERIFY(f->session->mapVerifyResult());
+        QVERIFY(SessionProbe::mapVerifyResult(*f->session));
         QCOMPARE(f->w<QPlainTextEdit>("Memo_ChkSum_KRV")->toPlainText().split(QLatin1Char('\n')),
                  (QStringList{"1A2B", "3C4D", "5E6F", "7081", "92A3", "B4C5"}));
         QCOMPARE(f->timer->lastInterval, 100);
@@ -391,7 +391,7 @@ private slots:
 private:
     void feed(quint8 status, const QString &text)
     {
-        SessionProbe::sequencer(*f->session).ResponseStatus = status;
+        SessionProbe::sequencer(*f->session).expect(status);
         f->feed(text);
     }
 

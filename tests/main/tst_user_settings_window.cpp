@@ -258,23 +258,24 @@ void TestUserSettingsWindow::settingsSaveLeavesWhatTheNextWriteRecords()
 {
     SettingsWindow w;
     DeviceSession &session = *w.f->session;
-    session.setAdminId(QString());
-    session.setProgDate(QStringLiteral("01.02.2026 03:04:05")); // the last write
+    AccessState &access = w.f->form->access();
+    access.setAdminId(QString());
+    access.setProgDate(QStringLiteral("01.02.2026 03:04:05")); // the last write
     w.save(QStringLiteral("Fleet B"));
     QVERIFY2(w.f->messages.isEmpty(), qPrintable(w.f->messages.join('\n')));
     QVERIFY(QFile::exists(w.filePath(QStringLiteral("Fleet B"))));
-    // The window shows what a write would record; the session keeps what
-    // the next write or map programming starts from.
+    // The window shows what a write would record; the access state keeps
+    // what the next write or map programming starts from.
     QCOMPARE(w.ui().statics.Edit_AdminID->text(), QStringLiteral("USER"));
-    QCOMPARE(session.adminId(), QString());
-    QCOMPARE(session.progDate(), QStringLiteral("01.02.2026 03:04:05"));
+    QCOMPARE(access.adminId(), QString());
+    QCOMPARE(access.progDate(), QStringLiteral("01.02.2026 03:04:05"));
 
     // A write takes both over.
     w.f->form->exchanges().BitBtn_SaveClick();
     QVERIFY(session.isBusy());
-    QCOMPARE(session.adminId(), QStringLiteral("USER"));
-    QCOMPARE(session.progDate(), w.ui().statics.Edit_ProgDate->text());
-    QVERIFY(session.progDate() != QStringLiteral("01.02.2026 03:04:05"));
+    QCOMPARE(access.adminId(), QStringLiteral("USER"));
+    QCOMPARE(access.progDate(), w.ui().statics.Edit_ProgDate->text());
+    QVERIFY(access.progDate() != QStringLiteral("01.02.2026 03:04:05"));
 }
 
 void TestUserSettingsWindow::failedStagingWritesNothing()

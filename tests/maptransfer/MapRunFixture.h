@@ -146,7 +146,7 @@ public:
         const qint64 end = timer.now() + maxMs;
         while (timer.now() < end) {
             run(1);
-            if (seq.ExchangeStep == 0 && seq.ResponseStatus == rs::Finished && !timer.isActive() && pending.isEmpty())
+            if (seq.step() == 0 && seq.status() == rs::Finished && !timer.isActive() && pending.isEmpty())
                 return true;
         }
         return false;
@@ -206,10 +206,15 @@ public:
         if (f.twice)
             pending.append({timer.now() + f.delayMs + 2, answer});
     }
-    void showProgress(bool, int) override {}
-    void setBusyCursor(bool busy) override { busyCursor = busy; }
-    void showError(const QString &m) override { errors.push_back({timer.now(), m}); }
-    void showInformation(const QString &m) override { infos.push_back({timer.now(), m}); }
+    void armed(int) override {}
+    // How a run ended, as the windows tell it.
+    void exchangeEnded(const ExchangeOutcome &outcome) override
+    {
+        ++ended;
+        if (outcome.reason.isEmpty())
+            return;
+        (outcome.completed() ? infos : errors).push_back({timer.now(), outcome.reason});
+    }
 
     // ---- IResponseSink: what the window does with the answers ----
     bool applyResponse(ResponseKind kind, const QString &captured) override
@@ -234,23 +239,27 @@ public:
         return true;
     }
 
-    // ---- IMapTransferHost ----
-    // The map as `content` and `pages` hold it when the run's first step asks.
-    std::optional<MapSnapshot> mapToProgram() override { return snapshot(); }
-    std::optional<MapSnapshot> mapToVerify() override { return snapshot(); }
+    // ---- starting, as the session does ----
+    // The map as `content` and `pages` hold it when the run is asked for.
     MapSnapshot snapshot() const { return MapSnapshot{content, pages, mapref::encode(pages).value_or(QString())}; }
-    QString adminId() override { return QStringLiteral("ADMIN01"); }
-    QString progDate() override { return QStringLiteral("12.12.2026 21:00:00"); }
-    void showPageProgress(const TPageProgress &values) override { progress = values; }
-    void setExpectedReference(const QString &reference) override { expectedReference = reference; }
-    void setExpectedChecksums(const std::array<int, WirePageCount> &sums) override
+    void startProgramming()
+    {
+        exchange->startProgramming(seq, snapshot(),
+                                   AdminStamp{QStringLiteral("ADMIN01"), QStringLiteral("12.12.2026 21:00:00")});
+    }
+    void startVerification() { exchange->startVerification(seq, snapshot()); }
+
+    // ---- IMapTransferHost ----
+    void pageProgress(const TPageProgress &values) override { progress = values; }
+    void expectReference(const QString &reference) override { expectedReference = reference; }
+    void expectChecksums(const std::array<int, WirePageCount> &sums) override
     {
         expectedChecksums = sums;
         mapVerifyActive = true;
     }
-    bool mapVerifyResult() override { return result; }
-    void showVerdict(MapVerdict v) override { verdicts << v; }
-    void openMapEditor() override
+    bool deviceMatches() override { return result; }
+    void verdictReached(MapVerdict v) override { verdicts << v; }
+    void mapHandedOver() override
     {
         ++editorOpened;
         if (onOpenEditor)
@@ -278,7 +287,7 @@ public:
     std::array<int, WirePageCount> expectedChecksums{};
     bool mapVerifyActive = false;
     bool result = false;
-    bool busyCursor = false;
+    int ended = 0;
     int editorOpened = 0;
     int mapAcksTaken = 0;
 

@@ -32,7 +32,7 @@ struct PageRig
         programming.mapEditor = [this] { ++editorOpened; };
         form.mapDocument().setDataFolder(dir.path());
         mapName = QDir(dir.path()).filePath(QStringLiteral("Cape.za"));
-        rig.session.setAdminId(QStringLiteral("ADMIN01"));
+        form.access().setAdminId(QStringLiteral("ADMIN01"));
     }
 
     bool writeMap(const TMapContent &content)

@@ -55,7 +55,7 @@ private slots:
 void TestMapTransfer::fullRunAcknowledged()
 {
     MapRun run;
-    run.exchange->startProgramming(run.seq);
+    run.startProgramming();
     // The map is taken when the first step runs, not when the run is asked for.
     QVERIFY(!run.mapVerifyActive);
     QVERIFY(run.verdicts.isEmpty());
@@ -78,14 +78,14 @@ void TestMapTransfer::fullRunAcknowledged()
     QVERIFY(run.deviceHoldsTheMap());
     // The verification waits 100 ms after VEND,W was answered.
     QVERIFY(run.sentTimes(kGetRef).first() - run.sentTimes(kVendW).first() >= 100);
-    QVERIFY(!run.busyCursor);
+    QCOMPARE(run.ended, 1); // once, the verification included
 }
 
 void TestMapTransfer::silentMapSentenceGivesUp()
 {
     MapRun run;
     run.fate = [](const QString &body, int) { return Fate{true, body != kPage4}; };
-    run.exchange->startProgramming(run.seq);
+    run.startProgramming();
     QVERIFY(run.runToEnd());
 
     const QList<qint64> times = run.sentTimes(kPage4);
@@ -96,8 +96,8 @@ void TestMapTransfer::silentMapSentenceGivesUp()
     QCOMPARE(run.sentBodies().last(), kPage4); // nothing after it
     QVERIFY(!run.verdict());
     QVERIFY(run.infos.isEmpty());
-    QCOMPARE(run.seq.ExchangeStep, 0);
-    QCOMPARE(run.seq.ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(run.seq.step(), 0);
+    QCOMPARE(run.seq.status(), quint8(rs::Finished));
     QCOMPARE(run.timer.interval(), 100);
 }
 
@@ -105,7 +105,7 @@ void TestMapTransfer::storingNotConfirmed()
 {
     MapRun run;
     run.fate = [](const QString &body, int) { return Fate{true, body != kVendW}; };
-    run.exchange->startProgramming(run.seq);
+    run.startProgramming();
     QVERIFY(run.runToEnd());
 
     QCOMPARE(gaps(run.sentTimes(kVendW)), (QList<qint64>{200, 200}));
@@ -122,7 +122,7 @@ void TestMapTransfer::silentEntryCommandsAreSkipped()
 {
     MapRun run;
     run.fate = [](const QString &body, int) { return Fate{true, body != kVendX && body != kAdmin}; };
-    run.exchange->startProgramming(run.seq);
+    run.startProgramming();
     QVERIFY(run.runToEnd());
     QCOMPARE(gaps(run.sentTimes(kVendX)), (QList<qint64>{200, 200}));
     QCOMPARE(gaps(run.sentTimes(kAdmin)), (QList<qint64>{200, 200}));
@@ -171,7 +171,7 @@ void TestMapTransfer::verification()
             (body == kGetRef && reference == Answer::Silent) || (body == kGetMcs && checksums == Answer::Silent);
         return Fate{true, !silent};
     };
-    run.exchange->startVerification(run.seq);
+    run.startVerification();
     QVERIFY(run.runToEnd());
     QCOMPARE(run.expectedReference, mapexample::africaReference());
 
@@ -213,7 +213,7 @@ void TestMapTransfer::answerInsideTheSend()
             f.delayMs = 0;
         return f;
     };
-    run.exchange->startProgramming(run.seq);
+    run.startProgramming();
     QVERIFY(run.runToEnd());
     QCOMPARE(run.sentTimes(body).size(), sends);
     QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
@@ -261,7 +261,7 @@ void TestMapTransfer::staleAcknowledgements()
         }
         return f;
     };
-    run.exchange->startProgramming(run.seq);
+    run.startProgramming();
     QVERIFY(run.runToEnd());
 
     const QList<qint64> page4 = run.sentTimes(kPage4);
@@ -326,7 +326,7 @@ void TestMapTransfer::lateAndLostAcknowledgements()
         }
         return f;
     };
-    run.exchange->startProgramming(run.seq);
+    run.startProgramming();
     QVERIFY(run.runToEnd());
     QVERIFY(late + lost > 0);
 
@@ -348,16 +348,16 @@ void TestMapTransfer::openMapEditor()
 {
     MapRun run;
     MapTransferSequence::startMapEditor(run.seq);
-    QCOMPARE(run.seq.ResponseStatus, quint8(rs::OpenMapEditor));
+    QCOMPARE(run.seq.status(), quint8(rs::OpenMapEditor));
     run.run(99);
     QCOMPARE(run.editorOpened, 0);
     // Closing the map window verifies the map: that exchange is not undone
     // when the editor returns.
-    run.onOpenEditor = [&] { run.exchange->startVerification(run.seq); };
+    run.onOpenEditor = [&] { run.startVerification(); };
     run.device.program(mapexample::smallBodies());
     run.run(2);
     QCOMPARE(run.editorOpened, 1);
-    QCOMPARE(run.seq.ExchangeStep, MapTransferSequence::kVerifyStep);
+    QCOMPARE(run.seq.step(), MapTransferSequence::kVerifyStep);
     QVERIFY(run.runToEnd());
     QCOMPARE(run.editorOpened, 1);
     QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
@@ -371,8 +371,7 @@ void TestMapTransfer::openMapEditor()
 
     // Step 56 under any other status does nothing.
     MapRun other;
-    other.seq.ExchangeStep = MapTransferSequence::kOpenEditorStep;
-    other.seq.ArmSequencer(10, rs::Answered);
+    other.seq.start(MapTransferSequence::kOpenEditorStep, 10, rs::Answered);
     other.run(50);
     QCOMPARE(other.editorOpened, 0);
     QVERIFY(!other.timer.isActive());
@@ -384,13 +383,13 @@ void TestMapTransfer::mapThatCannotBeEncoded()
         MapRun run;
         run.content.marks[2].append(TKoord{std::numeric_limits<double>::quiet_NaN(), 20.0});
         if (programming)
-            run.exchange->startProgramming(run.seq);
+            run.startProgramming();
         else
-            run.exchange->startVerification(run.seq);
+            run.startVerification();
         QVERIFY(run.runToEnd());
         QCOMPARE(run.texts(run.errors), QStringList{MapTransferSequence::unencodableMessage()});
         QVERIFY(run.sent.empty());
-        QCOMPARE(run.seq.ExchangeStep, 0);
+        QCOMPARE(run.seq.step(), 0);
         QVERIFY(!run.mapVerifyActive);
         QVERIFY(!run.verdict());
     }
@@ -402,7 +401,7 @@ void TestMapTransfer::mapThatCannotBeEncoded()
 void TestMapTransfer::nextRunTakesItsMapWhenItStarts()
 {
     MapRun run;
-    run.exchange->startProgramming(run.seq);
+    run.startProgramming();
     run.run(60); // a few sentences of the small map have gone out
     QVERIFY(run.sentBodies().size() < 2 + mapexample::smallBodies().size());
     const QStringList firstBodies = mapexample::smallBodies();
@@ -417,14 +416,14 @@ void TestMapTransfer::nextRunTakesItsMapWhenItStarts()
 
     // Verifying now compares with the changed map: the device holds the other.
     run.verdicts.clear();
-    run.exchange->startVerification(run.seq);
+    run.startVerification();
     QVERIFY(run.runToEnd());
     QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Different));
     QCOMPARE(run.expectedChecksums, lowChecksums(*CalcMap_CheckSum(second, mapexample::africa())));
 
     // Programming it and verifying again agrees.
     run.verdicts.clear();
-    run.exchange->startProgramming(run.seq);
+    run.startProgramming();
     QVERIFY(run.runToEnd());
     QCOMPARE(run.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
     QVERIFY(run.deviceHoldsTheMap());

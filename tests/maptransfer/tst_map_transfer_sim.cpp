@@ -5,6 +5,7 @@
 #include "MapExamples.h"
 #include "support/RecordingPrompts.h"
 #include "support/SimRig.h"
+#include "map/RegionChoice.h"
 #include "support/SessionProbe.h"
 #include "support/TestCase.h"
 
@@ -53,8 +54,12 @@ struct MapRig
                          [this](const QString &text) { mapVersion = text; });
         QObject::connect(&programming, &MapProgramming::pageProgressChanged,
                          [this](const TPageProgress &values) { progress = values; });
-        rig.session.setAdminId(QStringLiteral("ADMIN01"));
-        rig.session.setProgDate(QStringLiteral("14.03.2026 12:00:00"));
+        // What the page refuses itself is told as the session's messages are.
+        QObject::connect(&programming, &MapProgramming::failed,
+                         [this](const QString &text) { rig.messages << QStringLiteral("Error: ") + text; });
+        programming.adminStamp = [] {
+            return AdminStamp{QStringLiteral("ADMIN01"), QStringLiteral("14.03.2026 12:00:00")};
+        };
     }
 
     // The region data and `content` as the map file Trip.za, offered when
@@ -94,7 +99,8 @@ struct MapRig
     QTemporaryDir dir;
     MapDocument document;
     RecordingPrompts prompts;
-    MapProgramming programming{rig.session, document};
+    RegionChoice region;
+    MapProgramming programming{rig.session, region, document};
     QString mapName;
     QString chosenFile;
     QStringList titles;
@@ -152,7 +158,7 @@ void TestMapTransferSim::workedExample()
     QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_HDD,
              (std::array<int, 6>{0xFFFF, 0x0257, 0xFFFF, 0x4185, 0xFFFF, 0xFFFF}));
     QCOMPARE(m.rig.session.deviceRecord().Map_CheckSum_KRV, m.rig.session.deviceRecord().Map_CheckSum_HDD);
-    QCOMPARE(m.rig.session.expectedMapReference(), mapexample::africaReference());
+    QCOMPARE(m.region.expectedMapReference(), mapexample::africaReference());
     QCOMPARE(m.rig.session.deviceMapReference(), mapexample::africaReference());
     QCOMPARE(m.verdict(), std::optional<MapVerdict>(MapVerdict::Same));
     QCOMPARE(m.progress, (TPageProgress{100, 100, 100, 100, 100, 100}));
@@ -280,8 +286,7 @@ void TestMapTransferSim::programDuringReadOutWaits()
     QVERIFY(!m.programming.programMap()); // never twice
     QVERIFY(m.programming.verifyChosenMap());
     // Another exchange asked for after it waits its turn behind it.
-    QVERIFY(SessionProbe::startExchange(m.rig.session, ReadOutSequence::kFirstStep, 100, rs::Start,
-                                        DeviceSession::StartWhen::AfterRunning));
+    QVERIFY(m.rig.session.startReadOut(DeviceSession::StartWhen::AfterRunning));
     QCOMPARE(m.rig.session.exchangeStep(), readOutStep);
     QVERIFY(m.rig.runUntilIdle());
     const QStringList readOut = m.rig.received(from);
@@ -320,8 +325,7 @@ void TestMapTransferSim::verifyDuringProgrammingWaits()
     m.rig.run(30);
     QVERIFY(m.programming.verifyMap(MapProgramming::Trigger::Automatic)); // asked for again: it runs once
     QVERIFY(m.runToEnd());
-    QVERIFY(m.rig.session.isBusy()
-            || SessionProbe::isQueued(m.rig.session, MapTransferSequence::kVerifyStep)); // the verification follows
+    QVERIFY(m.rig.session.isBusy() || m.rig.session.mapRunQueued()); // the verification follows
     QVERIFY(m.runToEnd());
 
     const QStringList sent = m.rig.received(from);
@@ -402,11 +406,20 @@ void TestMapTransferSim::programmedWithoutACoastLineFile()
     QVERIFY(m.document.coastLine().empty());
 }
 
+// A download with points ends its exchange before the map editor opens on
+// the track (the editor is modal): the page's "Edit Map-Data  (HDD)" opens
+// it as the main window does on the result, and again on a press.
 void TestMapTransferSim::mapEditorAfterTrackDownload()
 {
     MapRig m;
     QVERIFY(m.rig.connectAndRead());
-    QVERIFY(SessionProbe::startExchange(m.rig.session, MapTransferSequence::kOpenEditorStep, 100, rs::OpenMapEditor));
+    QObject::connect(&m.rig.session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &result) {
+        const auto *download = std::get_if<TrackDownloadResult>(&result);
+        QVERIFY(!m.rig.session.isBusy());
+        if (download && download->opensEditor())
+            m.programming.editMap();
+    });
+    QVERIFY(m.rig.session.downloadTrack(m.mapName, mapexample::africa()));
     QVERIFY(m.runToEnd());
     QCOMPARE(m.editorOpened, 1);
     m.programming.editMap();
@@ -459,7 +472,7 @@ void TestMapTransferSim::refusedMapsSendNothing()
     QFETCH(QString, message);
     MapRig m;
     QVERIFY(m.rig.connectAndRead());
-    m.rig.session.setMapCountry(TCountry(country));
+    m.region.setCountry(TCountry(country));
     QVERIFY(mapexample::writeRegionData(m.dir.path(), TCountry(country)));
     m.chosenFile = QDir(m.dir.path()).filePath(name);
     QVERIFY(mapexample::saveMap(m.chosenFile, TCountry(country), content));
@@ -522,7 +535,7 @@ void TestMapTransferSim::editorClosedMidRunKeepsTheRunsExpectations()
     const std::array<int, 6> sentSums = lowChecksums(*CalcMap_CheckSum(sent, mapexample::africa()));
     QVERIFY(m.programming.programMap());
     m.rig.run(60);
-    QCOMPARE(SessionProbe::sequencer(m.rig.session).ExchangeStep, MapTransferSequence::kMapStep);
+    QCOMPARE(m.rig.session.exchangeStep(), MapTransferSequence::kMapStep);
 
     TMapContent edited = sent;
     edited.marks[0].append(mapexample::at(0, 5, 5));
@@ -580,9 +593,13 @@ void TestMapTransferSim::runAfterTrackDownloadProgramsTheMapPressed()
     const QString otherPath = QDir(m.dir.path()).filePath(QStringLiteral("Other.za"));
     QVERIFY(mapexample::saveMap(otherPath, cyAfrica, other));
     int editorOpened = 0;
-    QObject::connect(&m.rig.session, &DeviceSession::trackMapEditorRequested, [&](const QString &path) {
+    // As the main window opens the map editor on a downloaded track.
+    QObject::connect(&m.rig.session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &result) {
+        const auto *download = std::get_if<TrackDownloadResult>(&result);
+        if (!download || !download->opensEditor())
+            return;
         ++editorOpened;
-        m.document.setMapName(path, true);
+        m.document.setMapName(download->mapPath, true);
         QCOMPARE(m.document.loadMap(), QString());
     });
     const qsizetype from = m.rig.received().size();

@@ -2,7 +2,7 @@
 
 #include "data/CoastLineFile.h"
 #include "data/RegionMapFile.h"
-#include "session/DeviceSession.h"
+#include "map/RegionChoice.h"
 #include "windows/MapCanvas.h"
 #include "map/MapDocument.h"
 #include "windows/MapPainter.h"
@@ -91,7 +91,7 @@ inline int markCount(const TMapContent &content)
     return n;
 }
 
-// A map window on a session without a device, with the region data of
+// A map window without a device, with the region data of
 // Singapore in a temporary data folder. Message boxes, questions and file
 // dialogs are answered by the fixture and recorded.
 struct MapWindowFixture
@@ -108,10 +108,9 @@ struct MapWindowFixture
             QVERIFY(
                 writeAll(QDir(data).filePath(QStringLiteral("Singapore_CoastLine.dat")), singapore::islandCoastLine()));
 
-        session = std::make_unique<DeviceSession>(std::make_unique<FakeLine>(), std::make_unique<FakeSequencerTimer>());
-        session->setMapCountry(cySingapore);
+        region.setCountry(cySingapore);
         document.setDataFolder(data);
-        form = std::make_unique<TForm_Map>(*session, document);
+        form = std::make_unique<TForm_Map>(region, document);
         form->presetDialogs(cySingapore, data);
         form->setPrompts(prompts);
         prompts.answerRule = [this](const RecordingPrompts::Call &) {
@@ -195,7 +194,7 @@ struct MapWindowFixture
     QTemporaryDir dir;
     QString data;
     QString maps;
-    std::unique_ptr<DeviceSession> session;
+    RegionChoice region;
     MapDocument document;
     RecordingPrompts prompts;
     std::unique_ptr<TForm_Map> form;

@@ -6,7 +6,7 @@
 #include "support/TestCase.h"
 
 #include "map/MapDocument.h"
-#include "session/DeviceSession.h"
+#include "map/RegionChoice.h"
 #include "support/FakeLine.h"
 #include "support/FakeSequencerTimer.h"
 #include "windows/MapEditor.h"
@@ -23,10 +23,9 @@ struct Fixture : mapexample::CapeFolder
 {
     Fixture()
     {
-        session = std::make_unique<DeviceSession>(std::make_unique<FakeLine>(), std::make_unique<FakeSequencerTimer>());
-        session->setMapCountry(cyAfrica);
+        region.setCountry(cyAfrica);
         document.setMapName(path(QStringLiteral("Cape.za")), true);
-        editor = std::make_unique<TMapEditor>(*session, document);
+        editor = std::make_unique<TMapEditor>(region, document);
         editor->shown();
         document.MapDrawn = true;
         const TMapLoading loaded = editor->load();
@@ -42,7 +41,7 @@ struct Fixture : mapexample::CapeFolder
 
     bool save(const QString &name) { return editor->save(editor->planSave(path(name)), true).ok; }
 
-    std::unique_ptr<DeviceSession> session;
+    RegionChoice region;
     std::unique_ptr<TMapEditor> editor;
 };
 
@@ -70,7 +69,7 @@ void TestMapEditor::loadStartsAHistoryAndSetsTheExpectedReference()
 {
     Fixture f;
     QCOMPARE(f.document.content, mapexample::small());
-    QCOMPARE(f.session->expectedMapReference(), mapexample::africaReference());
+    QCOMPARE(f.region.expectedMapReference(), mapexample::africaReference());
     QVERIFY(f.addCircle().error.isEmpty());
     QVERIFY(f.editor->history().canUndo());
     QVERIFY(f.editor->load().stop.isEmpty());
@@ -82,13 +81,13 @@ void TestMapEditor::loadThatStopsKeepsHistoryAndReference()
 {
     Fixture f;
     QVERIFY(f.addCircle().error.isEmpty());
-    f.session->setExpectedMapReference(QStringLiteral("before"));
+    f.region.setExpectedMapReference(QStringLiteral("before"));
     QVERIFY(QFile::remove(f.path(region::coastLineFileName(cyAfrica))));
     f.document.setDataFolder(f.dir.path()); // the region and coast line are read again
     const TMapLoading loaded = f.editor->load();
     QVERIFY2(loaded.stop.contains(region::coastLineFileName(cyAfrica)), qPrintable(loaded.stop));
     QVERIFY(f.editor->history().canUndo());
-    QCOMPARE(f.session->expectedMapReference(), QStringLiteral("before"));
+    QCOMPARE(f.region.expectedMapReference(), QStringLiteral("before"));
 }
 
 void TestMapEditor::unsavedAfterEachStep_data()

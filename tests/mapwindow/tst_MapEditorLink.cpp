@@ -19,13 +19,13 @@ namespace {
 
 struct LinkFixture
 {
-    LinkFixture() : map(*main.session, document), link(*main.form, map)
+    LinkFixture() : map(main.form->regionChoice(), document), link(*main.form, map)
     {
         data = dir.filePath(QStringLiteral("data"));
         QDir().mkpath(data);
         writeAll(QDir(data).filePath(QStringLiteral("Singapore.sg")), singapore::regionFile());
         writeAll(QDir(data).filePath(QStringLiteral("Singapore_CoastLine.dat")), singapore::islandCoastLine());
-        main.session->setMapCountry(cySingapore);
+        main.form->regionChoice().setCountry(cySingapore);
         document.setDataFolder(data);
         map.presetDialogs(cySingapore, data);
         map.setPrompts(mapPrompts);
@@ -133,7 +133,7 @@ private slots:
         LinkFixture f;
         f.edit([] {});
         QCOMPARE(pageForms(*f.main.form).createMap.Panel_MapName->text(), QStringLiteral("Trip.sg"));
-        f.main.session->setMapCountry(cyThailand);
+        f.main.form->regionChoice().setCountry(cyThailand);
         QVERIFY(pageForms(*f.main.form).createMap.Panel_MapName->text().isEmpty());
     }
 };

@@ -146,7 +146,7 @@ private slots:
 
         MapWindowFixture f;
         f.document.setDataFolder(norway.path());
-        f.session->setMapCountry(cyNorway);
+        f.region.setCountry(cyNorway);
         f.form->presetDialogs(cyNorway, norway.path());
         f.openMap(QStringLiteral("Trip.no"));
         QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join(u'\n')));

@@ -220,7 +220,7 @@ void TestMapWindow::drawsWaterAndLand()
     QCOMPARE(f.ui().Shape_TL->accessibleName(), QStringLiteral("Top left: water"));
     QCOMPARE(f.ui().Shape_MM->accessibleName(), QStringLiteral("Centre: land"));
     QCOMPARE(f.ui().Panel_MapName->text(), QStringLiteral("Trip.sg"));
-    QCOMPARE(f.session->expectedMapReference(), QString::fromLatin1(region::of(cySingapore).mapReference.data(), 59));
+    QCOMPARE(f.region.expectedMapReference(), QString::fromLatin1(region::of(cySingapore).mapReference.data(), 59));
     QVERIFY(f.document.MapDrawn);
     QCOMPARE(f.zoneChangesSeen, 1);
 }
@@ -528,7 +528,7 @@ void TestMapWindow::savedMapMatchesTheReferenceAndOpensAgainTheSame()
     MapWindowFixture f;
     // The reference map is a map of Malaysia: its map file is the region
     // map file, with the test island as coast line.
-    f.session->setMapCountry(cyMalaysia);
+    f.region.setCountry(cyMalaysia);
     QVERIFY(QFile::copy(QDir(ReferenceDir).filePath(QStringLiteral("Trip.my")),
                         QDir(f.data).filePath(QStringLiteral("Malaysia.my"))));
     QVERIFY(writeAll(QDir(f.data).filePath(QStringLiteral("Malaysia_CoastLine.dat")), singapore::islandCoastLine()));
@@ -1062,10 +1062,10 @@ void TestMapWindow::anotherRegionForgetsTheMapFile()
     f.openMap(QStringLiteral("Trip.sg"));
     f.document.content.circles[0] = {TKoord{4.0, 100.0}};
     f.close();
-    f.session->setMapCountry(cySingapore); // the same region again: nothing changes
+    f.region.setCountry(cySingapore); // the same region again: nothing changes
     QVERIFY(f.document.mapFileChosen());
     QCOMPARE(f.document.content.circles[0].size(), 1);
-    f.session->setMapCountry(cyMalaysia);
+    f.region.setCountry(cyMalaysia);
     QVERIFY(!f.document.mapFileChosen());
     QVERIFY(f.document.mapName().isEmpty());
     QCOMPARE(f.document.content, TMapContent{});
@@ -1079,7 +1079,7 @@ void TestMapWindow::anotherRegionNeverShowsOrSavesThePagesBefore()
     QVERIFY(f.messages.isEmpty());
     f.close();
     // Malaysia is chosen; its map file choice is cancelled.
-    f.session->setMapCountry(cyMalaysia);
+    f.region.setCountry(cyMalaysia);
     f.openChoice.clear();
     f.open();
     QCOMPARE(f.openDialogs.size(), 1);

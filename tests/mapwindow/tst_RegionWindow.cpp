@@ -32,9 +32,9 @@ QString referenceOf(TCountry c)
 struct RegionFixture
 {
     RegionFixture()
-        : map(*main.session, document),
-          choice(*main.session),
-          setup(main.form->pages().statics, *main.session, choice, map, dir.path())
+        : map(main.form->regionChoice(), document),
+          choice(main.form->regionChoice()),
+          setup(main.form->pages().statics, *main.session, main.form->regionChoice(), choice, map, dir.path())
     {
         setup.setPrompts(setupPrompts);
         setup.runChoice = [this](TForm_Country &window) {
@@ -77,7 +77,7 @@ private slots:
     void thirtySevenChoicesInTableOrder()
     {
         MainWindowFixture f;
-        TForm_Country window(*f.session);
+        TForm_Country window(f.form->regionChoice());
         QCOMPARE(window.windowTitle(), QStringLiteral("Select Country"));
         QCOMPARE(window.height(), 638);
         QVERIFY(window.width() >= 206);
@@ -117,7 +117,7 @@ private slots:
     {
         QFETCH(int, pointSize);
         MainWindowFixture f;
-        TForm_Country window(*f.session);
+        TForm_Country window(f.form->regionChoice());
         if (pointSize > 0) {
             QFont font = window.font();
             font.setPointSize(pointSize);
@@ -138,16 +138,16 @@ private slots:
     void aClickChoosesTheRegionAndCloses()
     {
         MainWindowFixture f;
-        TForm_Country window(*f.session);
+        TForm_Country window(f.form->regionChoice());
         window.show();
         QTest::mouseClick(window.buttons()->button(int(cyNorway)), Qt::LeftButton);
-        QCOMPARE(f.session->mapCountry(), cyNorway);
+        QCOMPARE(f.form->regionChoice().country(), cyNorway);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
         // Closed otherwise, the region stays.
         window.show();
         window.close();
-        QCOMPARE(f.session->mapCountry(), cyNorway);
+        QCOMPARE(f.form->regionChoice().country(), cyNorway);
     }
 
     void regionAppliedToTheMainWindow()
@@ -156,7 +156,7 @@ private slots:
         QVERIFY(f.writeLogo(cyNorway, Qt::darkBlue));
         f.pick = cyNorway;
         f.main.form->Shape_CountryMouseDown();
-        QCOMPARE(f.main.session->mapCountry(), cyNorway);
+        QCOMPARE(f.main.form->regionChoice().country(), cyNorway);
         QVERIFY(!f.logo()->pixmap().isNull());
         QCOMPARE(f.logo()->pixmap().size(), QSize(200, 120));
         QCOMPARE(f.logo()->accessibleName(), QStringLiteral("Region logo: Norway"));
@@ -176,7 +176,7 @@ private slots:
         RegionFixture f;
         QVERIFY(f.writeLogo(cyAfrica, Qt::darkGreen));
         f.main.form->Shape_CountryMouseDown(); // closed without a choice
-        QCOMPARE(f.main.session->mapCountry(), cyAfrica);
+        QCOMPARE(f.main.form->regionChoice().country(), cyAfrica);
         QVERIFY(!f.logo()->pixmap().isNull());
         QCOMPARE(pageForms(*f.main.form).createMap.Edit_MapReference_HDD->text(), referenceOf(cyAfrica));
         QCOMPARE(f.map.OpenDialog_Map.filter, QStringLiteral("Map-File (*.za)"));

@@ -1,4 +1,5 @@
 #include "support/SimRig.h"
+#include "map/RegionChoice.h"
 #include "support/TestCase.h"
 
 #include "config/StagedRecord.h"
@@ -74,7 +75,7 @@ void TestHistoryRefusal::writeAfterHistoryRead()
     record.AdminEnabled = true;
     WriteInputs inputs;
     inputs.adminId = QStringLiteral("USER");
-    inputs.mapReferencePc = rig.session.expectedMapReference();
+    inputs.mapReferencePc = RegionChoice().expectedMapReference();
     const qsizetype before = rig.device.receivedBodies().size();
     if (refused) {
         QVERIFY(!rig.session.startWrite(record, inputs));

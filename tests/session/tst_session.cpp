@@ -6,6 +6,7 @@
 #include "exchange/WriteSequence.h"
 #include "link/NmeaCodec.h"
 #include "config/StagedRecord.h"
+#include "map/RegionChoice.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -39,7 +40,7 @@ SessionWrite defaultsWrite(const DeviceSession &session)
     w.inputs.adminMode = true;
     w.inputs.adminId = QStringLiteral("USER");
     w.inputs.progDate = QStringLiteral("12.12.26 10:00:00");
-    w.inputs.mapReferencePc = session.expectedMapReference();
+    w.inputs.mapReferencePc = RegionChoice().expectedMapReference(); // the region chosen at the start
     w.inputs.mapVersionDevice = session.report().mapChecksums ? session.report().mapChecksums->text : QString();
     w.inputs.trackPage = session.report().trackPage ? session.report().trackPage->page : QString();
     return w;
@@ -100,7 +101,6 @@ void TestSession::writeAndReadBackWithoutWindow()
     SimRig rig;
     QVERIFY(rig.connectAndRead());
     const qsizetype before = rig.device.receivedBodies().size();
-    QSignalSpy judged(&rig.session, &DeviceSession::writeJudged);
     QSignalSpy tamper(&rig.session, &DeviceSession::tamperAcknowledged);
     const SessionWrite w = defaultsWrite(rig.session);
     QVERIFY(rig.session.startWrite(w.record, w.inputs));
@@ -112,8 +112,11 @@ void TestSession::writeAndReadBackWithoutWindow()
     expected << QStringLiteral("PKVX,HIST,0") << kReadOutQueries;
     QCOMPARE(rig.received(before), expected);
     QCOMPARE(rig.messages, QStringList{kSuccess});
-    QCOMPARE(judged.count(), 1);
-    QCOMPARE(judged.at(0).at(0).toBool(), true);
+    const QList<WriteResult> judged = rig.resultsOf<WriteResult>();
+    QCOMPARE(judged.size(), 1);
+    QVERIFY(judged.first().judged);
+    QCOMPARE(judged.first().outcome.end, ExchangeEnd::Completed);
+    QVERIFY(judged.first().tamperAcknowledged);
     QCOMPARE(tamper.count(), 1);
     QVERIFY(!rig.session.deviceRecord().AdminEnabled);
     for (const IndicatorRow &row : indicatorTable()) {
@@ -197,7 +200,7 @@ void TestSession::deviceWithoutSatelliteHidesGroups()
     o.satellite = false;
     SimRig rig(o);
     QHash<OptionalGroup, bool> visible;
-    QObject::connect(&rig.session, &DeviceSession::groupVisibilityChanged,
+    QObject::connect(&rig.session, &DeviceSession::optionalGroupReported,
                      [&](OptionalGroup g, bool v) { visible[g] = v; });
     QVERIFY(rig.connectAndRead());
     const QStringList sent = rig.received();
@@ -254,7 +257,12 @@ void TestSession::commandListSendsEachAndReportsProgress()
     QVERIFY(rig.connectAndRead());
     const QStringList commands = {"PKVX,SET,TRACK,1,0x1,0x2", "PKVX,SET,TRACK,1,0x3,0x4", "PKVX,SET,TRACK,1,0x5,0x6"};
     QList<int> progress;
-    QObject::connect(&rig.session, &DeviceSession::commandListProgress, [&](int p) { progress << p; });
+    // ProgressBar_TrackProg: index x 100 / (count - 1) after each answer.
+    QObject::connect(&rig.session, &DeviceSession::progress, [&](const ExchangeProgress &p) {
+        if (p.kind == ExchangeKind::CommandList && p.maximum > 0
+            && (progress.isEmpty() || progress.last() != int(p.value * 100 / p.maximum)))
+            progress << int(p.value * 100 / p.maximum);
+    });
     const qsizetype before = rig.device.receivedBodies().size();
     QVERIFY(rig.session.startCommandList(commands));
     QVERIFY(rig.runUntilIdle());
@@ -332,8 +340,7 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
     const qsizetype before = rig.device.receivedBodies().size();
     // A second read-out queued behind the first runs after it.
     QSignalSpy busy(&rig.session, &DeviceSession::busyChanged);
-    QVERIFY(SessionProbe::startExchange(rig.session, ReadOutSequence::kFirstStep, 100, rs::Start,
-                                        DeviceSession::StartWhen::AfterRunning));
+    QVERIFY(rig.session.startReadOut(DeviceSession::StartWhen::AfterRunning));
     for (int ms = 0; ms < 60000 && rig.session.exchangeStep() != 0; ++ms)
         rig.run(1);
     QCOMPARE(rig.session.exchangeStep(), 0);
@@ -343,15 +350,15 @@ void TestSession::queuedStartWaitsForTheRunningExchange()
     QVERIFY(rig.session.isBusy());
     const TDeviceData record = rig.session.deviceRecord();
     const auto indicators = rig.session.indicators();
-    const int histIndex = SessionProbe::sequencer(rig.session).HistIndex;
+    const int histIndex = SessionProbe::exchanges(rig.session).historyEntry();
     QVERIFY(!rig.session.startHistoryRead());
     const SessionWrite w = defaultsWrite(rig.session);
     QVERIFY(!rig.session.startWrite(w.record, w.inputs));
     QVERIFY(!rig.session.startCommandList(QStringList{QStringLiteral("PKVX,SET,TRACK,1,0x1,0x2")}));
-    QCOMPARE(SessionProbe::sequencer(rig.session).HistIndex, histIndex);
+    QCOMPARE(SessionProbe::exchanges(rig.session).historyEntry(), histIndex);
     QVERIFY(rig.session.deviceRecord() == record);
     QVERIFY(rig.session.indicators() == indicators);
-    QVERIFY(rig.session.adminId().isEmpty());
+    QVERIFY(rig.resultsOf<WriteResult>().isEmpty());
     rig.run(20); // the tick at rest starts the queued one
     QVERIFY(rig.session.isBusy());
     QVERIFY(rig.runUntilIdle());

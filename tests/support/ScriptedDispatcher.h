@@ -23,7 +23,7 @@ public:
 
     const RecognitionRow *dispatch(const QString &captured)
     {
-        const DispatchResult result = dispatchResponse(m_seq.ResponseStatus, captured);
+        const DispatchResult result = dispatchResponse(m_seq.status(), captured);
         if (!result.recognised())
             return nullptr;
         if (result.parsed() && m_sink.applyResponse(result.row->kind, captured))

@@ -1,31 +1,32 @@
 #pragma once
 
-// What tests look at inside a device session: its step machine and the
+// What tests look at inside a device session: its exchanges and the
 // protocol state that windows only reach through its named methods.
 
 #include "session/DeviceSession.h"
+#include "exchange/DeviceExchanges.h"
 #include "exchange/ExchangeSequencer.h"
 #include "exchange/MapTransferSequence.h"
-#include "track/TrackDownloadSequence.h"
+#include "exchange/ReadOutSequence.h"
+#include "exchange/TrackDownloadSequence.h"
+#include "support/SequencerProbe.h"
 
 struct SessionProbe
 {
-    static ExchangeSequencer &sequencer(DeviceSession &s) { return s.sequencer(); }
-    static MapTransferSequence &mapTransfer(DeviceSession &s) { return s.mapTransfer(); }
+    static DeviceExchanges &exchanges(DeviceSession &s) { return s.exchanges(); }
+    // The step machine, for a test that feeds answers under a status of its
+    // choice (the fuzz target, the window's answer display).
+    static ExchangeSequencer &sequencer(DeviceSession &s) { return s.exchanges().sequencer(); }
+    static ReadOutSequence &readOut(DeviceSession &s) { return s.exchanges().readOutState(); }
     static TrackDownloadSequence &trackDownload(DeviceSession &s) { return s.trackDownload(); }
-    // An exchange started by its first step, as the named methods start them.
-    static bool startExchange(DeviceSession &s, int firstStep, int intervalMs, quint8 status = rs::Start,
-                              DeviceSession::StartWhen when = DeviceSession::StartWhen::Now)
-    {
-        return s.startExchange(firstStep, intervalMs, status, when);
-    }
-    static bool isQueued(const DeviceSession &s, int firstStep) { return s.isQueued(firstStep); }
     static TDeviceData &record(DeviceSession &s) { return s.m_record; }
     static bool &trackDeleteFlag(DeviceSession &s) { return s.m_trackDeleteFlag; }
-    static bool &bootloaderActive(DeviceSession &s) { return s.m_bootloaderActive; }
+    // Every captured text goes to the bootloader, as while a run goes on.
+    static void setBootloaderActive(DeviceSession &s, bool active) { s.m_bootloaderActive = active; }
     static bool &mapVerifyActive(DeviceSession &s) { return s.m_mapVerifyActive; }
+    // MapVerify_Result: the last reference or checksum answer matched.
+    static bool mapVerifyResult(const DeviceSession &s) { return s.m_mapVerifyResult; }
     static MothershipSlots &motherships(DeviceSession &s) { return s.m_motherships; }
     // A sentence sent outside any exchange (as a terminal user would).
     static void sendNMEA(DeviceSession &s, const QString &body) { s.sendNMEA(body); }
-    static void expectResponse(DeviceSession &s, quint8 status) { s.expectResponse(status); }
 };

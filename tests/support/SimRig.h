@@ -5,6 +5,7 @@
 // whole exchanges run in milliseconds and always alike.
 
 #include "session/DeviceSession.h"
+#include "device/ResponseStatus.h"
 #include "link/CaptureFramer.h"
 #include "sim/SimDevice.h"
 #include "support/WireTranscript.h"
@@ -46,6 +47,7 @@ public:
             ++writesWhileClosed;
             return;
         }
+        bytesWritten += bytes.size();
         if (transcript)
             transcript->sent(bytes);
         m_device.receiveFromLine(bytes);
@@ -75,6 +77,7 @@ public:
     bool refuseOpen = false;
     int opens = 0;
     int writesWhileClosed = 0;
+    qint64 bytesWritten = 0; // sentences and raw frames alike
 
 private:
     SimDevice &m_device;
@@ -132,10 +135,23 @@ struct SimRig
                   [t = timer] { return t->now(); })
     {
         timer->onPause = [this](int ms) { run(ms); };
+        // What the main window would tell the user: the session's messages
+        // and the reasons of the results, in the order they come (the update
+        // window tells those of its runs).
         QObject::connect(&session, &DeviceSession::message,
                          [this](MessageKind, const QString &caption, const QString &text) {
                              messages << caption + QStringLiteral(": ") + text;
                          });
+        QObject::connect(&session, &DeviceSession::exchangeEnded, [this](const ExchangeResult &result) {
+            results << result;
+            const ExchangeOutcome &outcome = outcomeOf(result);
+            const ExchangeKind kind = kindOf(result);
+            const bool updateWindows = kind == ExchangeKind::Update || kind == ExchangeKind::Configuration
+                                    || kind == ExchangeKind::ReadConfiguration;
+            if (outcome.told() && !updateWindows)
+                messages << (outcome.completed() ? QStringLiteral("Information: ") : QStringLiteral("Error: "))
+                                + outcome.reason;
+        });
     }
 
     static SimOptions quick()
@@ -178,9 +194,20 @@ struct SimRig
     // Bodies the device received since `from`.
     QStringList received(qsizetype from = 0) const { return device.receivedBodies().mid(from); }
 
+    // The results of one kind, in the order they came.
+    template<typename Result> QList<Result> resultsOf() const
+    {
+        QList<Result> out;
+        for (const ExchangeResult &r : results)
+            if (const auto *typed = std::get_if<Result>(&r))
+                out << *typed;
+        return out;
+    }
+
     SimDevice device;
     SimLine *line;
     VirtualTimer *timer;
     DeviceSession session;
     QStringList messages;
+    QList<ExchangeResult> results;
 };

@@ -6,8 +6,8 @@
 #include "session/DeviceSession.h"
 #include "link/NmeaCodec.h"
 #include "sim/SimDevice.h"
-#include "tools/MothershipExchanges.h"
-#include "tools/MothershipSteps.h"
+#include "exchange/MothershipExchanges.h"
+#include "exchange/MothershipSteps.h"
 
 #include <QTest>
 
@@ -38,13 +38,20 @@ public:
                          [this](MessageKind kind, const QString &, const QString &m) {
                              (kind == MessageKind::Information ? infos : errors) << m;
                          });
-        QObject::connect(&session, &DeviceSession::mothershipsRead,
-                         [this](const Slots &s, const mothership::ReadSlots &r) {
-                             shown.push_back({timer->now(), s});
-                             read = r;
-                         });
-        QObject::connect(&session, &DeviceSession::mothershipsWritten,
-                         [this](const MothershipWriteResult &r) { written.push_back(r); });
+        // The fill (a read that was not stopped) and the write's verdict,
+        // whose message the windows show.
+        QObject::connect(&session, &DeviceSession::exchangeEnded, [this](const ExchangeResult &result) {
+            if (const auto *r = std::get_if<MothershipReadResult>(&result)) {
+                if (r->outcome.end == ExchangeEnd::Interrupted || r->outcome.end == ExchangeEnd::LineLost)
+                    return;
+                shown.push_back({timer->now(), r->values});
+                read = r->read;
+            } else if (const auto *w = std::get_if<MothershipWriteResult>(&result)) {
+                if (w->outcome.told())
+                    (w->outcome.completed() ? infos : errors) << w->outcome.reason;
+                written.push_back(*w);
+            }
+        });
     }
 
     // As the mothership window opens and saves: the fields count as read
@@ -483,11 +490,11 @@ void TestMotherships::rangeBoundsSendNothingForThatSlot()
 void TestMotherships::busySequencerStartsNothing()
 {
     Harness h;
-    QVERIFY(SessionProbe::startExchange(h.session, 12, 1000)); // a read-out is running
+    QVERIFY(h.session.startReadOut()); // a read-out is running: its first tick is 100 ms away
     QVERIFY(!h.startQueries());
     QVERIFY(!h.save(Slots{}));
-    QCOMPARE(h.step(), 12);
-    QCOMPARE(h.timer->interval(), 1000); // the read-out's own arm, nothing else
+    QCOMPARE(h.step(), 2);
+    QCOMPARE(h.timer->interval(), 100); // the read-out's own arm, nothing else
     QVERIFY(h.sent.empty());
     QVERIFY(h.line->written.isEmpty());
 }

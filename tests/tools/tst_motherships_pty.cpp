@@ -104,6 +104,12 @@ void TestMothershipsPty::lateAnswersFillTheirFieldsAndAreNotCleared()
     QObject::connect(&session, &DeviceSession::message, [&](MessageKind, const QString &caption, const QString &text) {
         messages << caption + QStringLiteral(": ") + text;
     });
+    QObject::connect(&session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &result) {
+        const ExchangeOutcome &outcome = outcomeOf(result);
+        if (outcome.told())
+            messages << (outcome.completed() ? QStringLiteral("Information: ") : QStringLiteral("Error: "))
+                            + outcome.reason;
+    });
     QObject::connect(&session, &DeviceSession::traffic, [&](const QString &line, TrafficDirection direction) {
         if (direction == TrafficDirection::Transmitted)
             sent << line.section(QLatin1Char('$'), 1).section(QLatin1Char('*'), 0, 0);
@@ -114,9 +120,11 @@ void TestMothershipsPty::lateAnswersFillTheirFieldsAndAreNotCleared()
     TForm5 window(session);
     QStringList atFill;
     int fills = 0;
-    QObject::connect(&session, &DeviceSession::mothershipsRead, [&] {
-        ++fills;
-        atFill = fieldTexts(window);
+    QObject::connect(&session, &DeviceSession::exchangeEnded, [&](const ExchangeResult &result) {
+        if (std::holds_alternative<MothershipReadResult>(result)) {
+            ++fills;
+            atFill = fieldTexts(window);
+        }
     });
     QVERIFY(window.showWithQueries());
     QTRY_COMPARE_WITH_TIMEOUT(fills, 1, 5000);

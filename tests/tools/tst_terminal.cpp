@@ -133,7 +133,7 @@ void TestTerminal::bootloaderLineBypassesViewAndLog()
         QVERIFY(w.session.trafficLogOpen());
         QStringList toBootloader;
         QObject::connect(&w.session, &DeviceSession::bootloaderText, [&](const QString &t) { toBootloader << t; });
-        SessionProbe::bootloaderActive(w.session) = true;
+        SessionProbe::setBootloaderActive(w.session, true);
         w.receive(QStringLiteral("PKVX,BOO,Next*5B\r"));
         QCOMPARE(toBootloader, QStringList{QStringLiteral("PKVX,BOO,Next*5B\r")});
         QVERIFY(w.terminal.lines().isEmpty());

@@ -12,7 +12,7 @@
 
 #include "link/NmeaCodec.h"
 #include "track/TrackDecoder.h"
-#include "track/TrackDownloadSequence.h"
+#include "exchange/TrackDownloadSequence.h"
 #include "track/TrackFile.h"
 
 #include <QDir>
@@ -24,15 +24,20 @@ namespace {
 
 using Outcome = TrackDownloadResult::Outcome;
 
-// The session's download signals, recorded.
+// The session's download results, recorded, and the map editor opened as
+// the main window opens it: on a download whose track was written whole
+// with points.
 struct Host
 {
     void listen(DeviceSession &session)
     {
-        QObject::connect(&session, &DeviceSession::trackDownloadEnded,
-                         [this](const TrackDownloadResult &result, const TTrack &) { trackDownloadEnded(result); });
-        QObject::connect(&session, &DeviceSession::trackMapEditorRequested,
-                         [this](const QString &mapPath) { openMapEditor(mapPath); });
+        QObject::connect(&session, &DeviceSession::exchangeEnded, [this](const ExchangeResult &result) {
+            if (const auto *download = std::get_if<TrackDownloadResult>(&result)) {
+                trackDownloadEnded(*download);
+                if (download->opensEditor())
+                    openMapEditor(download->mapPath);
+            }
+        });
     }
     void trackDownloadEnded(const TrackDownloadResult &result)
     {
@@ -74,6 +79,8 @@ struct SimDownload
         QObject::connect(&rig.session, &DeviceSession::traffic, [this](const QString &line, TrafficDirection d) {
             if (d == TrafficDirection::Transmitted && line.contains(QLatin1String("PKVX,GET,TRACK")))
                 getSentAt << rig.timer->now();
+            if (d == TrafficDirection::Received && line.contains(QLatin1String("PKVX,RES,TRACK")))
+                lastAnswerAt = rig.timer->now();
         });
         host.onEnded = [this](const TrackDownloadResult &) { endedAt << rig.timer->now(); };
         host.onEditor = [this] {
@@ -90,6 +97,7 @@ struct SimDownload
     TrackDownloadSequence *download = &SessionProbe::trackDownload(rig.session);
     QString mapPath;
     QList<qint64> getSentAt;
+    qint64 lastAnswerAt = -1;
     QList<qint64> endedAt;
     QList<qint64> editorAt;
     int stepAtEditor = -1;
@@ -111,6 +119,12 @@ struct ScriptedDownload
                          [this](MessageKind, const QString &caption, const QString &text) {
                              messages << caption + QStringLiteral(": ") + text;
                          });
+        QObject::connect(session.get(), &DeviceSession::exchangeEnded, [this](const ExchangeResult &result) {
+            const ExchangeOutcome &outcome = outcomeOf(result);
+            if (outcome.told())
+                messages << (outcome.completed() ? QStringLiteral("Information: ") : QStringLiteral("Error: "))
+                                + outcome.reason;
+        });
         download = &SessionProbe::trackDownload(*session);
         download->setToday([] { return kToday; });
         host.listen(*session);
@@ -205,10 +219,11 @@ void TestTrackDownloadSession::builtInTrip()
              lastTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z")).toLatin1() + "\t22.150000\t-34.183330\t0\r");
 
     // The editor opens 100 ms after the last answer, once the exchange has
-    // ended and released the status.
+    // ended and released the status: with its result.
     QCOMPARE(d.host.editors, QStringList{d.mapPath});
     QCOMPARE(d.endedAt.size(), 1);
-    QCOMPARE(d.editorAt.first() - d.endedAt.first(), qint64(TrackDownloadSequence::kEditorDelayMs));
+    QCOMPARE(d.editorAt.first() - d.lastAnswerAt, qint64(TrackDownloadSequence::kEditorDelayMs));
+    QCOMPARE(d.editorAt.first(), d.endedAt.first());
     QCOMPARE(d.stepAtEditor, 0);
     QCOMPARE(d.rig.session.responseStatus(), quint8(rs::Finished));
     QCOMPARE(d.download->track().Path.size(), pointCount);
@@ -354,6 +369,11 @@ void TestTrackDownloadSession::damagedAnswerShownOnce()
     QCoreApplication::processEvents();
     QCOMPARE(s.messages.size(), 1);
     QVERIFY(s.messages.first().contains(QLatin1String("0G3BA3")));
+    // The last answer ended the download; its result comes when the editor
+    // step has ended the exchange.
+    QCOMPARE(s.step(), TrackDownloadSequence::kOpenEditorStep);
+    s.timer->advance(TrackDownloadSequence::kEditorDelayMs);
+    QCOMPARE(s.messages.size(), 1);
     QCOMPARE(s.host.ended.size(), 1);
     QCOMPARE(s.host.ended.first().outcome, Outcome::Complete);
     QCOMPARE(s.host.ended.first().points, 2);
@@ -370,14 +390,17 @@ void TestTrackDownloadSession::secondDownloadRefusedWhileOneRuns()
 {
     ScriptedDownload s;
     QList<TTrack> tracks;
-    QObject::connect(s.session.get(), &DeviceSession::trackDownloadEnded,
-                     [&](const TrackDownloadResult &, const TTrack &track) { tracks << track; });
+    QObject::connect(s.session.get(), &DeviceSession::exchangeEnded, [&](const ExchangeResult &result) {
+        if (const auto *download = std::get_if<TrackDownloadResult>(&result))
+            tracks << download->track;
+    });
     s.start();
     const QString other = QDir(s.dir.path()).filePath(QStringLiteral("Other.za"));
     QVERIFY(!s.session->downloadTrack(other, region::pages(cyAfrica)));
     QVERIFY(s.line->written.isEmpty()); // nothing more was sent
     s.answer(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C,033BA3,8FB29D"));
     QCoreApplication::processEvents();
+    s.timer->advance(TrackDownloadSequence::kEditorDelayMs);
     QCOMPARE(s.host.ended.size(), 1);
     QCOMPARE(s.host.ended.first().mapPath, s.mapPath);
     QCOMPARE(s.host.ended.first().points, 2);
@@ -398,6 +421,8 @@ void TestTrackDownloadSession::damagedLastAnswerStillEnds()
     QCoreApplication::processEvents();
     QCOMPARE(s.messages.size(), 1);
     QVERIFY(s.messages.first().contains(QLatin1String("XYZ123")));
+    QCOMPARE(s.step(), TrackDownloadSequence::kOpenEditorStep); // ended: the editor step follows
+    s.timer->advance(TrackDownloadSequence::kEditorDelayMs);
     QCOMPARE(s.host.ended.size(), 1);
     QCOMPARE(s.host.ended.first().outcome, Outcome::Complete);
     QCOMPARE(s.host.ended.first().points, 1);
@@ -421,6 +446,7 @@ void TestTrackDownloadSession::timeWordCarriedToTheNextDownload()
 
     s.start();
     s.answer(QStringLiteral("PKVX,RES,TRACK,0,FFFFFF,8FB29D"));
+    s.timer->advance(TrackDownloadSequence::kEditorDelayMs);
     QCOMPARE(s.host.ended.size(), 2);
     QCOMPARE(s.host.ended.last().points, 1);
     const QList<QByteArray> file = lines(readAll(trackfile::fileName(s.mapPath)));
@@ -580,6 +606,7 @@ void TestTrackDownloadSession::unrecognisedSentences()
     s.line->feed(sentence);
     s.answer(QStringLiteral("PKVX,RES,TRACK,0,033BA3,8FB29D"));
     QCoreApplication::processEvents();
+    s.timer->advance(TrackDownloadSequence::kEditorDelayMs); // the editor step of a whole track
     QCOMPARE(s.host.ended.size(), 1);
     QCOMPARE(s.host.ended.first().outcome, damages ? Outcome::Damaged : Outcome::Complete);
     QCOMPARE(s.host.ended.first().points, damages ? 1 : 2);
@@ -634,7 +661,7 @@ void TestTrackDownloadSession::corruptingLineKeepsOnlyGoodPoints()
     QCOMPARE(d.rig.messages.size(), 1);
     QVERIFY(d.rig.messages.first().startsWith(QStringLiteral("Error: Track answer %1 ").arg(damagedAt)));
     QVERIFY(d.host.editors.isEmpty());
-    QCOMPARE(SessionProbe::sequencer(d.rig.session).ResponseStatus, quint8(rs::Finished));
+    QCOMPARE(d.rig.session.responseStatus(), quint8(rs::Finished));
 }
 
 KORVEX_TEST_GUILESS_MAIN(tst_track_download_session, TestTrackDownloadSession)

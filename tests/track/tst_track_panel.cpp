@@ -44,11 +44,11 @@ struct PanelFixture : MainWindowFixture
     // connect.
     void reportReference(std::string_view reference)
     {
-        SessionProbe::expectResponse(*session, rs::WaitRef);
+        SessionProbe::sequencer(*session).expect(rs::WaitRef);
         reply(QStringLiteral("PKVX,RES,REF,") + QString::fromLatin1(reference.data(), qsizetype(reference.size())));
         QCOMPARE(session->deviceMapReference().size(), qsizetype(reference.size()));
         SessionProbe::sequencer(*session).HaltSequencer();
-        SessionProbe::expectResponse(*session, rs::Finished);
+        SessionProbe::sequencer(*session).expect(rs::Finished);
     }
 
     void writeRegionFile(TCountry country)
@@ -147,18 +147,18 @@ void TestTrackPanel::downloadWithPoints()
     QVERIFY(f->shown(f->ui().admin.Label_Loading));
     QVERIFY(f->made.isEmpty());
     f->reply(QStringLiteral("PKVX,RES,TRACK,0,033BA3,8FB29D"));
-
-    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
-    QVERIFY(!f->shown(f->ui().admin.Label_TrackData));
-    QCOMPARE(f->made, QStringList{f->chosen});
-    QCOMPARE(f->ui().window.PageControl->currentWidget(), f->ui().createMapPage);
     QCOMPARE(f->trackFile(), QByteArray("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n"
                                         "2026-03-07T14:35:00Z\t20.575000\t-33.908330\t0\r\n"));
     QVERIFY(f->editors.isEmpty());
 
-    // The map editor step follows 100 ms later and frees the buttons first.
+    // The map editor step follows 100 ms later and frees the buttons first;
+    // the download's result then shows it and the editor opens on it.
     QCOMPARE(f->timer->lastInterval, 100);
     f->timer->fireNow();
+    QVERIFY(!f->shown(f->ui().admin.Label_Loading));
+    QVERIFY(!f->shown(f->ui().admin.Label_TrackData));
+    QCOMPARE(f->made, QStringList{f->chosen});
+    QCOMPARE(f->ui().window.PageControl->currentWidget(), f->ui().createMapPage);
     QCOMPARE(f->editors, QStringList{f->chosen});
     QVERIFY(!f->session->isBusy());
     QVERIFY(f->ui().admin.BitBtn_DownloadTrack->isEnabled());
@@ -250,7 +250,7 @@ void TestTrackPanel::fileDialogOffersTheRegionFile()
 
 void TestTrackPanel::dialogPresetFollowsRegion()
 {
-    f->session->setMapCountry(cyUK);
+    f->form->regionChoice().setCountry(cyUK);
     f->reportReference(region::of(cyUK).mapReference);
     f->writeRegionFile(cyUK);
     f->chosen = QDir(f->dir.path()).filePath(QStringLiteral("UK.uk"));
@@ -265,6 +265,7 @@ void TestTrackPanel::dialogPresetFollowsRegion()
     // The points lie on the UK's pages: page 0's south-west corner is
     // 48° N, 12° W.
     f->reply(QStringLiteral("PKVX,RES,TRACK,0,033B85,800000"));
+    f->timer->fireNow(); // the map editor step ends the download
     QCOMPARE(f->panel->track().Path.size(), 1);
     QCOMPARE(f->panel->track().Path.first().Position.Lat, 48.0);
     QCOMPARE(f->panel->track().Path.first().Position.Lon, -12.0);
@@ -377,6 +378,7 @@ void TestTrackPanel::downloadAsksBeforeReplacingATrack()
     QCOMPARE(f->line->written, QList<QByteArray>{kGet});
     f->reply(QStringLiteral("PKVX,RES,TRACK,0,033B85,8FB19C"));
     QCOMPARE(f->trackFile(), QByteArray("2026-03-07T14:05:00Z\t18.433330\t-33.908330\t0\r\n"));
+    f->timer->fireNow(); // the map editor step ends the download
     QCOMPARE(f->made, QStringList{f->chosen});
 }
 
@@ -492,14 +494,16 @@ void TestTrackPanel::deleteAskedAndAcknowledged()
     QVERIFY(SessionProbe::trackDeleteFlag(*f->session));
     QVERIFY(!f->shown(f->ui().admin.Label_TrackData));
     QCOMPARE(f->line->written, QList<QByteArray>{nmea::frame(QStringLiteral("PKVX,SET,TRACK,0"))});
-    QVERIFY(!f->session->isBusy());
+    // The delete waits for its acknowledgement as an exchange of its own.
+    QVERIFY(f->session->isBusy());
 
-    // Any other answer leaves it waiting; there is no timeout.
+    // Any other answer leaves it waiting.
     f->feed(nmea::withChecksum(QStringLiteral("PKVX,RES,FREQ,2087,2088")) + u'\r');
     QVERIFY(!f->shown(f->ui().admin.Label_TrackData));
     f->feed(nmea::withChecksum(QStringLiteral("PKVX,RES,ACK")) + u'\r');
     QVERIFY(f->shown(f->ui().admin.Label_TrackData));
     QVERIFY(!SessionProbe::trackDeleteFlag(*f->session));
+    QVERIFY(!f->session->isBusy());
     QCOMPARE(f->ui().admin.Label_TrackData->accessibleName(), QStringLiteral("No Data"));
     QAccessible::setActive(false);
 }

@@ -139,7 +139,7 @@ void TestTrackPty::trackOfAnotherRegionsMap()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(regionMapFile(region::pages(cySE_Africa_Madagascar), WaterFlags{true, true, true, true, true}));
     }
-    h.session.setMapCountry(cySE_Africa_Madagascar);
+    h.form.regionChoice().setCountry(cySE_Africa_Madagascar);
     TrackPanel &panel = h.form.trackPanel();
     h.map.setDataFolder(data.path());
     SessionProbe::trackDownload(h.session).setToday([] { return QDate(2026, 3, 14); });

@@ -1,4 +1,4 @@
-#include "track/TrackDownloadSequence.h"
+#include "exchange/TrackDownloadSequence.h"
 
 #include "track/TrackFile.h"
 
@@ -14,18 +14,21 @@ void TrackDownloadSequence::prepare(const QString &mapPath, const TMapReference 
 
 void TrackDownloadSequence::tick(ExchangeSequencer &seq)
 {
-    if (seq.ExchangeStep == kStep)
+    if (seq.step() == kStep)
         downloadTick(seq);
-    else if (seq.ExchangeStep == kOpenEditorStep)
+    else if (seq.step() == kOpenEditorStep)
         editorTick(seq);
 }
 
 void TrackDownloadSequence::downloadTick(ExchangeSequencer &seq)
 {
-    switch (seq.ResponseStatus) {
+    switch (seq.status()) {
     case rs::Start:
         m_receiver.begin(m_pages, m_today());
         m_conversionShown = false;
+        m_result = TrackDownloadResult{};
+        m_result.mapPath = m_mapPath;
+        m_result.trackFile = trackfile::fileName(m_mapPath);
         // Armed before the send: the first answer must find status 29.
         seq.ArmSequencer(kSilenceMs, rs::WaitTrack);
         seq.host().sendNMEA(QString::fromLatin1(trackdownload::kCommand));
@@ -39,13 +42,8 @@ void TrackDownloadSequence::downloadTick(ExchangeSequencer &seq)
             return;
         }
         // Five seconds without an answer: the device did not answer.
-        seq.finish(10);
-        TrackDownloadResult result;
-        result.outcome = TrackDownloadResult::Outcome::NoAnswer;
-        result.mapPath = m_mapPath;
-        result.trackFile = trackfile::fileName(m_mapPath);
-        ended(result);
-        seq.host().showError(QString::fromLatin1(trackdownload::kNoAnswerMessage));
+        m_result.outcome = TrackDownloadResult::Outcome::NoAnswer;
+        end(seq, ExchangeOutcome{ExchangeEnd::NoAnswer, QString::fromLatin1(trackdownload::kNoAnswerMessage)});
         return;
     }
     default:
@@ -56,7 +54,7 @@ void TrackDownloadSequence::downloadTick(ExchangeSequencer &seq)
 
 bool TrackDownloadSequence::waiting(const ExchangeSequencer &seq) const
 {
-    return seq.ExchangeStep == kStep && seq.ResponseStatus == rs::WaitTrack && m_receiver.receiving();
+    return seq.step() == kStep && seq.status() == rs::WaitTrack && m_receiver.receiving();
 }
 
 void TrackDownloadSequence::takeUnrecognised(const QString &captured, ExchangeSequencer &seq)
@@ -78,7 +76,8 @@ void TrackDownloadSequence::takeResponse(ResponseKind kind, const QString &captu
         // The rest of that answer is lost; one box per download however
         // many answers are damaged.
         m_conversionShown = true;
-        seq.host().showError(*received.conversionError);
+        if (m_host)
+            m_host->trackAnswerUnreadable(*received.conversionError);
     }
     if (!received.ended) {
         seq.ArmSequencer(kSilenceMs, rs::WaitTrack);
@@ -87,34 +86,36 @@ void TrackDownloadSequence::takeResponse(ResponseKind kind, const QString &captu
     complete(seq);
 }
 
+namespace {
+
+QString notSavedMessage(const QString &error)
+{
+    return error
+         + QStringLiteral("\r\nThe track was not saved. Choose a map file in a folder you can write to, then press "
+                          "\"Download\" again.");
+}
+
+} // namespace
+
 void TrackDownloadSequence::complete(ExchangeSequencer &seq)
 {
     if (m_receiver.damagedAnswer() > 0) {
         completeDamaged(seq);
         return;
     }
-    TrackDownloadResult result;
-    result.mapPath = m_mapPath;
-    result.trackFile = trackfile::fileName(m_mapPath);
-    result.points = m_receiver.points().size();
+    m_result.points = m_receiver.points().size();
+    m_result.track = m_receiver.track();
 
-    if (const std::optional<QString> error = trackfile::write(result.trackFile, m_receiver.points())) {
-        result.outcome = TrackDownloadResult::Outcome::WriteFailed;
-        seq.finish(10);
-        ended(result);
-        seq.host().showError(*error
-                             + QStringLiteral("\r\nThe track was not saved. Choose a map file in a folder you can "
-                                              "write to, then press \"Download\" again."));
+    if (const std::optional<QString> error = trackfile::write(m_result.trackFile, m_receiver.points())) {
+        m_result.outcome = TrackDownloadResult::Outcome::WriteFailed;
+        end(seq, ExchangeOutcome{ExchangeEnd::Refused, notSavedMessage(*error)});
         return;
     }
 
-    if (result.points > 0) {
-        seq.ExchangeStep = kOpenEditorStep;
-        seq.ArmSequencer(kEditorDelayMs, rs::OpenMapEditor);
-    } else {
-        seq.finish(10);
-    }
-    ended(result);
+    if (m_result.points > 0)
+        seq.start(kOpenEditorStep, kEditorDelayMs, rs::OpenMapEditor);
+    else
+        end(seq, ExchangeOutcome{});
 }
 
 // The points before the damaged answer are kept: written when there are
@@ -123,41 +124,32 @@ void TrackDownloadSequence::complete(ExchangeSequencer &seq)
 // map holds what was kept.
 void TrackDownloadSequence::completeDamaged(ExchangeSequencer &seq)
 {
-    TrackDownloadResult result;
-    result.outcome = TrackDownloadResult::Outcome::Damaged;
-    result.mapPath = m_mapPath;
-    result.trackFile = trackfile::fileName(m_mapPath);
-    result.points = m_receiver.points().size();
-    result.damagedAnswer = m_receiver.damagedAnswer();
+    m_result.outcome = TrackDownloadResult::Outcome::Damaged;
+    m_result.points = m_receiver.points().size();
+    m_result.damagedAnswer = m_receiver.damagedAnswer();
+    m_result.track = m_receiver.track();
 
-    if (result.points > 0) {
-        if (const std::optional<QString> error = trackfile::write(result.trackFile, m_receiver.points())) {
-            result.outcome = TrackDownloadResult::Outcome::WriteFailed;
-            seq.finish(10);
-            ended(result);
-            seq.host().showError(*error
-                                 + QStringLiteral("\r\nThe track was not saved. Choose a map file in a folder you "
-                                                  "can write to, then press \"Download\" again."));
+    if (m_result.points > 0) {
+        if (const std::optional<QString> error = trackfile::write(m_result.trackFile, m_receiver.points())) {
+            m_result.outcome = TrackDownloadResult::Outcome::WriteFailed;
+            end(seq, ExchangeOutcome{ExchangeEnd::Refused, notSavedMessage(*error)});
             return;
         }
     }
-    seq.finish(10);
-    ended(result);
-    seq.host().showError(trackdownload::damagedMessage(result.damagedAnswer, result.points, result.trackFile));
+    end(seq, ExchangeOutcome{ExchangeEnd::Refused, trackdownload::damagedMessage(m_result.damagedAnswer,
+                                                                                 m_result.points, m_result.trackFile)});
 }
 
 // The exchange ends before the editor opens: the editor is modal.
 void TrackDownloadSequence::editorTick(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus != rs::OpenMapEditor)
+    if (seq.status() != rs::OpenMapEditor)
         return;
-    seq.finish(10);
-    if (m_host)
-        m_host->openMapEditor(m_mapPath);
+    end(seq, ExchangeOutcome{});
 }
 
-void TrackDownloadSequence::ended(const TrackDownloadResult &result)
+void TrackDownloadSequence::end(ExchangeSequencer &seq, const ExchangeOutcome &outcome)
 {
-    if (m_host)
-        m_host->trackDownloadEnded(result);
+    m_result.common = outcome;
+    seq.finish(10, outcome);
 }

@@ -1,4 +1,6 @@
-#include "tools/MothershipExchanges.h"
+#include "exchange/MothershipExchanges.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -12,22 +14,36 @@ QString labels(const QList<int> &slotNumbers)
 
 } // namespace
 
+void MothershipQueries::start(ExchangeSequencer &seq)
+{
+    seq.start(mothershipstep::FirstQuery, kStartMs);
+}
+
+MothershipReadResult MothershipQueries::result() const
+{
+    MothershipReadResult r;
+    r.values = m_slots.values();
+    r.read = m_slots.reportedSlots();
+    const bool any = std::find(r.read.begin(), r.read.end(), true) != r.read.end();
+    if (!any)
+        r.outcome.end = ExchangeEnd::NoAnswer;
+    return r;
+}
+
 void MothershipQueries::tick(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus != rs::Start)
+    if (seq.status() != rs::Start)
         return;
-    const int step = seq.ExchangeStep;
+    const int step = seq.step();
     if (step == mothershipstep::Fill) {
-        m_host.showMothershipSlots(m_slots.values(), m_slots.reportedSlots());
-        seq.finish(10);
+        seq.finish(10, result().outcome);
         return;
     }
     const int slot = step - mothershipstep::FirstQuery;
     m_slots.forget(slot);
     seq.host().sendNMEA(mothership::queryCommand(slot));
-    seq.ExchangeStep = step + 1;
     // Status 0 while waiting: the answers go to the second parser.
-    seq.ArmSequencer(step == mothershipstep::LastQuery ? kFillMs : kSpacingMs, rs::Start);
+    seq.start(step + 1, step == mothershipstep::LastQuery ? kFillMs : kSpacingMs, rs::Start);
 }
 
 QString MothershipSettings::unconfirmedMessage(const QList<int> &slotNumbers)
@@ -45,13 +61,14 @@ QString MothershipSettings::notReadMessage(const QList<int> &slotNumbers)
 }
 
 bool MothershipSettings::begin(ExchangeSequencer &seq, const mothership::Slots &fields,
-                               const mothership::ReadSlots &read)
+                               const mothership::ReadSlots &read, QString *refusal)
 {
-    if (seq.ExchangeStep != 0)
+    if (seq.step() != 0)
         return false;
     mothership::WritePlan plan = mothership::planWrite(fields, read);
     if (!plan.error.isEmpty()) {
-        seq.host().showError(plan.error);
+        if (refusal)
+            *refusal = plan.error;
         return false;
     }
     m_plan = std::move(plan);
@@ -69,11 +86,11 @@ bool MothershipSettings::begin(ExchangeSequencer &seq, const mothership::Slots &
 
 void MothershipSettings::tick(ExchangeSequencer &seq)
 {
-    if (seq.ResponseStatus != rs::Start)
+    if (seq.status() != rs::Start)
         return;
-    if (seq.ExchangeStep <= mothershipstep::LastSetting)
+    if (seq.step() <= mothershipstep::LastSetting)
         settingTick(seq);
-    else if (seq.ExchangeStep <= mothershipstep::LastCheck)
+    else if (seq.step() <= mothershipstep::LastCheck)
         checkTick(seq);
     else
         judge(seq);
@@ -81,7 +98,7 @@ void MothershipSettings::tick(ExchangeSequencer &seq)
 
 void MothershipSettings::settingTick(ExchangeSequencer &seq)
 {
-    const int slot = seq.ExchangeStep - mothershipstep::FirstSetting;
+    const int slot = seq.step() - mothershipstep::FirstSetting;
     const std::optional<QString> &command = m_plan.commands[std::size_t(slot)];
     if (command) {
         seq.host().sendNMEA(*command);
@@ -93,13 +110,13 @@ void MothershipSettings::settingTick(ExchangeSequencer &seq)
     }
     // No answer comes: the next command follows after the pause, the read
     // back after the last one. A slot with nothing to send keeps its pause.
-    seq.ExchangeStep = slot == mothership::kSlotCount - 1 ? mothershipstep::FirstCheck : seq.ExchangeStep + 1;
-    seq.ArmSequencer(kSpacingMs, rs::Start);
+    seq.start(slot == mothership::kSlotCount - 1 ? int(mothershipstep::FirstCheck) : seq.step() + 1, kSpacingMs,
+              rs::Start);
 }
 
 void MothershipSettings::checkTick(ExchangeSequencer &seq)
 {
-    int slot = seq.ExchangeStep - mothershipstep::FirstCheck;
+    int slot = seq.step() - mothershipstep::FirstCheck;
     while (slot < mothership::kSlotCount && !m_written[std::size_t(slot)])
         ++slot;
     if (slot == mothership::kSlotCount) {
@@ -115,8 +132,8 @@ void MothershipSettings::checkTick(ExchangeSequencer &seq)
     // Status 0 while waiting: the answers go to the second parser. The
     // slotNumbers are compared 200 ms after the last query.
     const bool last = next == mothership::kSlotCount;
-    seq.ExchangeStep = last ? int(mothershipstep::Judge) : mothershipstep::FirstCheck + next;
-    seq.ArmSequencer(last ? kJudgeMs : kCheckSpacingMs, rs::Start);
+    seq.start(last ? int(mothershipstep::Judge) : mothershipstep::FirstCheck + next, last ? kJudgeMs : kCheckSpacingMs,
+              rs::Start);
 }
 
 void MothershipSettings::judge(ExchangeSequencer &seq)
@@ -128,13 +145,9 @@ void MothershipSettings::judge(ExchangeSequencer &seq)
         if (!m_slots.reported(slot) || m_slots.values()[std::size_t(slot)] != *digits)
             m_result.unconfirmed << slot;
     }
-    seq.finish(10);
     QString text = m_result.success() ? successMessage() : unconfirmedMessage(m_result.unconfirmed);
     if (!m_result.notRead.isEmpty())
         text += QStringLiteral("\r\n") + notReadMessage(m_result.notRead);
-    if (m_result.success())
-        seq.host().showInformation(text);
-    else
-        seq.host().showError(text);
-    m_host.mothershipsWritten(m_result);
+    m_result.outcome = ExchangeOutcome{m_result.success() ? ExchangeEnd::Completed : ExchangeEnd::Refused, text};
+    seq.finish(10, m_result.outcome);
 }

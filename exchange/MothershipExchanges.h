@@ -1,45 +1,38 @@
 #pragma once
 
 #include "exchange/ExchangeSequencer.h"
+#include "exchange/MothershipReadResult.h"
+#include "exchange/MothershipSteps.h"
+#include "exchange/MothershipWriteResult.h"
 #include "tools/MothershipMmsis.h"
-#include "tools/MothershipSteps.h"
 
 #include <QList>
 
 #include <array>
 #include <optional>
 
-// Where the mothership exchanges report (the device session).
-class IMothershipHost
-{
-public:
-    virtual ~IMothershipHost() = default;
-    // Timer1: the slots go into Edit1 .. Edit8; `read` names the slots the
-    // device answered for in time, the others show what was known before.
-    virtual void showMothershipSlots(const mothership::Slots &values, const mothership::ReadSlots &read) = 0;
-    // The write ended; the message has been shown. The window closes when
-    // it succeeded and stays open otherwise.
-    virtual void mothershipsWritten(const MothershipWriteResult &result) = 0;
-};
-
 // Steps 210..218: the eight queries 160 ms apart, then, 200 ms after the
-// last, the slots as the second parser has filled them meanwhile, with the
-// slots answered by then. An answer that comes later reaches the window as
-// an unsolicited answer.
+// last (Timer1), the slots as the second parser has filled them meanwhile,
+// with the slots answered by then: the exchange's result. An answer that
+// comes later arrives as an unsolicited answer.
 class MothershipQueries final : public IExchange
 {
 public:
     static constexpr int kSpacingMs = 160;
     static constexpr int kFillMs = 200;
+    static constexpr int kStartMs = 10;
 
-    MothershipQueries(MothershipSlots &store, IMothershipHost &host) : m_slots(store), m_host(host) {}
+    explicit MothershipQueries(MothershipSlots &store) : m_slots(store) {}
 
     bool handles(int step) const override { return step >= mothershipstep::FirstQuery && step <= mothershipstep::Fill; }
     void tick(ExchangeSequencer &seq) override;
 
+    void start(ExchangeSequencer &seq);
+    // The slots at the fill (or as far as the queries got).
+    MothershipReadResult result() const;
+
 private:
     MothershipSlots &m_slots;
-    IMothershipHost &m_host;
 };
 
 // Steps 220..227: one PKVX,SET,NSHID per slot to write, 100 ms apart. The
@@ -54,7 +47,7 @@ public:
     static constexpr int kCheckSpacingMs = 160;
     static constexpr int kJudgeMs = 200;
 
-    MothershipSettings(MothershipSlots &store, IMothershipHost &host) : m_slots(store), m_host(host) {}
+    explicit MothershipSettings(MothershipSlots &store) : m_slots(store) {}
 
     bool handles(int step) const override
     {
@@ -64,11 +57,15 @@ public:
 
     // "Save and Close" with the window's eight fields and, for each, whether
     // it shows what the device reported (`read`). A field that is no number
-    // is refused with a message before anything is sent; otherwise the
-    // slots take the fields and the commands start. An empty field that was
-    // not read is left out: the device may hold an MMSI there. Returns false
-    // when nothing was started (also while another exchange runs).
-    bool begin(ExchangeSequencer &seq, const mothership::Slots &fields, const mothership::ReadSlots &read);
+    // is refused before anything is sent (false, the message in `refusal`);
+    // otherwise the slots take the fields and the commands start. An empty
+    // field that was not read is left out: the device may hold an MMSI
+    // there. Also false while another exchange runs.
+    bool begin(ExchangeSequencer &seq, const mothership::Slots &fields, const mothership::ReadSlots &read,
+               QString *refusal = nullptr);
+
+    // The write as far as it got; whole once the exchange has ended.
+    const MothershipWriteResult &result() const { return m_result; }
 
     static QString successMessage() { return QStringLiteral("Programming of ship MMSIs successful"); }
     // The error for slots that did not read back as written.
@@ -82,7 +79,6 @@ private:
     void judge(ExchangeSequencer &seq);
 
     MothershipSlots &m_slots;
-    IMothershipHost &m_host;
     mothership::WritePlan m_plan;
     // The nine digits sent for each slot written.
     std::array<std::optional<QString>, mothership::kSlotCount> m_written;

@@ -3,7 +3,7 @@
 #include "exchange/ExchangeSequencer.h"
 #include "domain/RegionCatalogue.h"
 #include "track/TTrack.h"
-#include "track/TrackDownloadResult.h"
+#include "exchange/TrackDownloadResult.h"
 #include "track/TrackReceiver.h"
 
 #include <QDate>
@@ -25,20 +25,15 @@ enum : int {
 
 } // namespace trackstep
 
-// What the download tells the device session.
+// What the download tells the device session while it runs.
 class ITrackDownloadHost
 {
 public:
     virtual ~ITrackDownloadHost() = default;
 
-    // The download has ended: "Loading..." goes, "No Data" shows when
-    // result.noData(). Called once per download, after the step machine
-    // was armed for what follows (the map editor step or the end).
-    virtual void trackDownloadEnded(const TrackDownloadResult &result) = 0;
-
-    // The map editor step: the track of `mapPath` was written and has at
-    // least one point. The exchange has already ended.
-    virtual void openMapEditor(const QString &mapPath) = 0;
+    // An answer held a word that is no number: the rest of that answer is
+    // lost. Told once per download, however many answers are damaged so.
+    virtual void trackAnswerUnreadable(const QString &message) = 0;
 };
 
 // "Download" as an exchange of the step machine: it serialises with the
@@ -49,9 +44,10 @@ public:
 // does not end the download re-arms the 5 s wait. The last answer (flag "0"
 // or no words) writes the track file beside the map file, even when empty;
 // a track with points then goes on to step OpenMapEditor (100 ms, status
-// 4), an empty one ends the exchange. When 5 s pass without an answer the
+// 4), which ends the exchange so that the map editor can open on it; an
+// empty one ends the exchange. When 5 s pass without an answer the
 // exchange ends at once, status released, with the message that the
-// device did not answer.
+// device did not answer. The result comes when the exchange has ended.
 //
 // An answer that fails its checksum (or a sentence with a bad checksum that
 // was not recognised at all) ends the taking of points; the step follows
@@ -86,6 +82,8 @@ public:
     // The last download's track (Word1 and Word2 kept across downloads).
     const TTrack &track() const { return m_receiver.track(); }
     const QString &mapPath() const { return m_mapPath; }
+    // The download as far as it got; whole once the exchange has ended.
+    const TrackDownloadResult &result() const { return m_result; }
 
 private:
     void downloadTick(ExchangeSequencer &seq);
@@ -93,9 +91,10 @@ private:
     bool waiting(const ExchangeSequencer &seq) const;
     void complete(ExchangeSequencer &seq);
     void completeDamaged(ExchangeSequencer &seq);
-    void ended(const TrackDownloadResult &result);
+    void end(ExchangeSequencer &seq, const ExchangeOutcome &outcome);
 
     ITrackDownloadHost *m_host;
+    TrackDownloadResult m_result;
     std::function<QDate()> m_today;
     TrackReceiver m_receiver;
     QString m_mapPath;
