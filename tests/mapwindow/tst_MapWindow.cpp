@@ -1177,13 +1177,13 @@ void TestMapWindow::hatchedPartNamesTheLimit()
     QVERIFY(mapexample::writeRegionData(data.path(), cyKuwait));
     const QString mapName = QDir(data.path()).filePath(QStringLiteral("Gulf.ku"));
     QVERIFY(mapexample::saveMap(mapName, cyKuwait, TMapContent{}));
-    DeviceSession session(std::make_unique<FakeLine>(), std::make_unique<FakeSequencerTimer>());
-    session.setMapCountry(cyKuwait);
+    RegionChoice region;
+    region.setCountry(cyKuwait);
     MapDocument document;
     document.setDataFolder(data.path());
     document.setMapName(mapName, true);
     RecordingPrompts prompts;
-    TForm_Map form(session, document);
+    TForm_Map form(region, document);
     form.setPrompts(prompts);
     form.show();
     QCoreApplication::processEvents();
@@ -1329,7 +1329,7 @@ void TestMapWindow::undoNeverReachesIntoTheRegionBefore()
     QVERIFY(f.form->BitBtn_SaveClick());
     f.close();
 
-    f.session->setMapCountry(cyMalaysia);
+    f.region.setCountry(cyMalaysia);
     QVERIFY(!f.ui().BitBtn_Undo->isEnabled());
     f.openChoice.clear();
     f.open();
